@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Text helpers shared by every reader and writer of the game's text formats.
+
+// Appends every maximal run of characters containing none of `delimiters` to `out`.
+// Empty pieces never appear; `out` is not emptied first.
+void tokenize(const std::string& text, const std::string& delimiters, std::vector<std::string>& out);
+
+std::string toLowerCase(const std::string& text);
+
+// 0 when equal ignoring case; otherwise +1 when `a` sorts first, -1 when `b` does.
+int compareNoCase(const std::string& a, const std::string& b);
+
+// "save1.xml" -> "save1", ".xml". False (both empty) when there is no dot.
+bool splitAtLastDot(std::string& base, std::string& extension, const std::string& path);
+
+// Writes with 15 significant digits, then cuts (no rounding) to `digits` characters from the dot.
+std::string formatDecimal(double value, int digits);
+
+// True only for exactly "true".
+bool parseBool(const char* text);
+std::string boolToString(bool value);
+
+// The standard stream's default float form (at most six significant digits).
+std::string floatToString(float value);
+std::string intToString(int value);
