@@ -1,0 +1,188 @@
+#include "core/console/CommandInterpreter.h"
+
+#include <iostream>
+#include <stdexcept>
+#include <vector>
+
+#include "core/console/Console.h"
+#include "core/console/GameCommand.h"
+#include "core/console/GameVar.h"
+#include "core/resources/ResourceManager.h"
+#include "core/util/StringUtil.h"
+
+namespace {
+
+int execDepth = 0;
+
+struct DepthGuard {
+    DepthGuard() { ++execDepth; }
+    ~DepthGuard() { --execDepth; }
+};
+
+// The buffer must end up empty even when a handler throws half-way through it.
+struct BufferClearer {
+    ~BufferClearer() { commandBuffer.clear(); }
+};
+
+} // namespace
+
+void parseCommandLine(const std::string& line)
+{
+    commandArgs.clear();
+    commandArgCount = 0;
+    commandName.clear();
+
+    std::vector<std::string> words;
+    tokenize(line, " ", words);
+    if (words.empty())
+        return;
+    commandName = words[0];
+    commandArgs.assign(words.begin() + 1, words.end());
+    commandArgCount = static_cast<int>(commandArgs.size());
+}
+
+void executeCommandLine(const std::string& line)
+{
+    if (line.empty())
+        return;
+    parseCommandLine(line);
+    if (GameCommand* command = findCommand(commandName)) {
+        // A copy, so a handler that clears the registry does not destroy itself while running.
+        CommandHandler handler = command->handler;
+        if (handler)
+            handler();
+        return;
+    }
+    if (!executeVariableCommand(commandName)) {
+        std::string message = "Unknown Command: " + commandName;
+        std::cout << message << std::endl;
+        consolePrint(message);
+    }
+}
+
+bool executeVariableCommand(const std::string& name)
+{
+    GameVar* var = findGameVar(name);
+    if (!var)
+        return false;
+    if (commandArgCount == 0) {
+        std::string message = var->name + " = " + var->value;
+        std::cout << message << std::endl;
+        consolePrint(message);
+    } else {
+        var->setValue(commandArgs[0]);
+    }
+    return true;
+}
+
+void trimCommandBuffer()
+{
+    const char* blanks = " \t\n";
+    std::string::size_type first = commandBuffer.find_first_not_of(blanks);
+    if (first == std::string::npos) {
+        commandBuffer.clear();
+        return;
+    }
+    std::string::size_type last = commandBuffer.find_last_not_of(blanks);
+    commandBuffer = commandBuffer.substr(first, last - first + 1);
+}
+
+void executeCommandBuffer()
+{
+    BufferClearer clearer;
+    trimCommandBuffer();
+    // A bind's command text may hold ';', so a bind line is never split.
+    const bool bindLine = commandBuffer.compare(0, 5, "bind ") == 0;
+
+    std::string piece;
+    bool afterComment = false;
+    // Handlers may change commandBuffer while this runs (exec empties it), so read it afresh each step.
+    for (std::string::size_type i = 0; i < commandBuffer.size();) {
+        if (!afterComment && i + 1 < commandBuffer.size() && commandBuffer[i] == '/') {
+            if (commandBuffer[i + 1] == '/')
+                break;
+            if (commandBuffer[i + 1] == '*') {
+                std::string::size_type end = commandBuffer.find("*/", i + 1);
+                if (end == std::string::npos)
+                    break;
+                i = end + 2;
+                afterComment = true;
+                continue;
+            }
+        }
+        afterComment = false;
+        char c = commandBuffer[i];
+        if (!bindLine && c == ';') {
+            executeCommandLine(piece);
+            piece.clear();
+        } else {
+            piece += c;
+        }
+        ++i;
+    }
+    executeCommandLine(piece);
+}
+
+const std::string& getCommandArg(int index)
+{
+    if (index < 0)
+        throw std::out_of_range("command argument index below 0");
+    return commandArgs.at(static_cast<std::size_t>(index));
+}
+
+void registerScriptCommands()
+{
+    registerCommand("list all commands", "listcmds", listCommands);
+    registerCommand("execute a script file", "exec", execScript);
+}
+
+void execScript()
+{
+    commandBuffer.clear();
+    if (commandArgCount < 1) {
+        consolePrint("Usage: exec <filename>");
+        consolePrint("e.g.: exec config.cfg");
+        return;
+    }
+    std::string path = "data/" + commandArgs[0];
+    if (execDepth >= maxExecDepth) {
+        std::string message = "Couldn't exec " + path + ": scripts nested deeper than "
+            + intToString(maxExecDepth) + " (does it exec itself?)";
+        std::cout << message << std::endl;
+        consolePrint(message);
+        return;
+    }
+    std::string text = readTextResource(path);
+    if (text.empty()) {
+        consolePrint("Couldn't exec " + path);
+        return;
+    }
+    consolePrint("Found: " + path);
+
+    DepthGuard depth;
+    std::vector<std::string> scriptLines;
+    tokenize(text, "\n", scriptLines);
+    for (std::string& line : scriptLines) {
+        // Scripts saved with CR LF line ends would otherwise keep the CR on their last word.
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        commandBuffer = line;
+        executeCommandBuffer();
+    }
+    consolePrint("executed " + path);
+}
+
+void listCommands()
+{
+    consolePrintColour("    Command Listings", 255, 205, 22, 255);
+    consolePrintColour("    cmdname : description", 255, 255, 255, 255);
+    int count = 0;
+    for (const auto& entry : commandRegistry) {
+        const GameCommand& command = *entry.second;
+        if (commandArgCount > 0 && command.name.compare(0, commandArgs[0].size(), commandArgs[0]) != 0)
+            continue;
+        consolePrint("    " + command.name + " : " + command.description);
+        ++count;
+    }
+    consolePrintColour("    Found " + intToString(count) + " Commands", 255, 205, 22, 255);
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+
+// Scripts that exec each other stop at this depth instead of recursing without end.
+constexpr int maxExecDepth = 16;
+
+// Splits one command at spaces into commandName, commandArgs and commandArgCount.
+void parseCommandLine(const std::string& line);
+// Runs one command; a word that names no command is tried as a game variable.
+void executeCommandLine(const std::string& line);
+// Prints (no arguments) or sets (first argument) the named variable; false when there is none.
+bool executeVariableCommand(const std::string& name);
+// Runs and empties commandBuffer; it is emptied even when a handler throws.
+void executeCommandBuffer();
+void trimCommandBuffer();
+// Throws std::out_of_range for a missing argument; handlers test commandArgCount first.
+const std::string& getCommandArg(int index);
+
+// "listcmds" and "exec".
+void registerScriptCommands();
+void execScript();
+void listCommands();

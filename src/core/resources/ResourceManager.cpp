@@ -1,0 +1,110 @@
+#include "core/resources/ResourceManager.h"
+
+#include <iostream>
+
+#include "core/resources/FileOps.h"
+
+ResourceManager resourceManager;
+
+ResourceManager::ResourceManager()
+{
+    addArchive("data.zip");
+}
+
+ResourceManager::~ResourceManager()
+{
+    closeArchives();
+}
+
+bool ResourceManager::addArchive(const std::string& path)
+{
+    if (path.empty()) {
+        std::cout << "Failed to load " << path << std::endl;
+        return false;
+    }
+    std::unique_ptr<ZipFile> archive(new ZipFile(path));
+    archive->open();
+    archives.push_back(std::move(archive));
+    return true;
+}
+
+ZipResultsBundle* ResourceManager::findEntry(const std::string& name)
+{
+    for (const std::unique_ptr<ZipFile>& archive : archives) {
+        for (const std::unique_ptr<ZipEntry>& entry : archive->getEntries()) {
+            if (entry->name == name)
+                return new ZipResultsBundle(archive.get(), entry.get());
+        }
+    }
+    return nullptr;
+}
+
+void ResourceManager::closeArchives()
+{
+    archives.clear();
+}
+
+char* ResourceManager::getFileBytes(const std::string& name, bool* failed, std::size_t* size)
+{
+    bool dummyFailed;
+    std::size_t dummySize;
+    if (failed == nullptr)
+        failed = &dummyFailed;
+    if (size == nullptr)
+        size = &dummySize;
+
+    char* data = readDiskFile(name, size, failed);
+    if (data != nullptr) {
+        std::cout << "Found on disk: " << name << std::endl;
+        return data;
+    }
+    std::cout << "NOT Found on disk: " << name << std::endl;
+    *size = 0;
+
+    std::unique_ptr<ZipResultsBundle> bundle(findEntry(name));
+    if (!bundle) {
+        std::cout << "NULL ZipResultsBundle" << std::endl;
+        std::cout << "NULL PTR getting Zip file bytes" << std::endl;
+        *failed = true;
+        return nullptr;
+    }
+    *failed = false;
+    return bundle->zip->getBytes(bundle->entry, failed, size);
+}
+
+bool loadXmlDocument(TiXmlDocument& document, const std::string& name)
+{
+    bool failed = false;
+    std::size_t size = 0;
+    std::unique_ptr<char[]> data(resourceManager.getFileBytes(name, &failed, &size));
+    if (!failed && data && size != 0) {
+        document.Clear();
+        document.Parse(data.get(), nullptr, TIXML_DEFAULT_ENCODING);
+        if (document.Error()) {
+            std::cout << "Failed to parse: " << name << " Error: " << document.ErrorDesc() << std::endl;
+            return false;
+        }
+        return true;
+    }
+
+    std::cout << "Error reading bytes for: " << name << std::endl;
+    std::cout << "Reason: ";
+    if (failed)
+        std::cout << " Error";
+    if (!data)
+        std::cout << " NULL filedata";
+    if (size == 0)
+        std::cout << " numBytes==0";
+    std::cout << std::endl;
+    return false;
+}
+
+std::string readTextResource(const std::string& name)
+{
+    bool failed = false;
+    std::size_t size = 0;
+    std::unique_ptr<char[]> data(resourceManager.getFileBytes(name, &failed, &size));
+    if (failed || !data || size == 0)
+        return std::string();
+    return std::string(data.get());
+}

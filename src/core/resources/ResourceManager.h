@@ -1,0 +1,44 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <tinyxml.h>
+#include <vector>
+
+#include "core/resources/ZipFile.h"
+#include "core/resources/ZipResultsBundle.h"
+
+// Hands out the bytes of data files by name: from disk when the file exists there, otherwise
+// from the first archive holding a member of exactly that name.
+class ResourceManager {
+public:
+    // Opens "data.zip" in the working directory.
+    ResourceManager();
+    virtual ~ResourceManager();
+    ResourceManager(const ResourceManager&) = delete;
+    ResourceManager& operator=(const ResourceManager&) = delete;
+
+    // A new[] buffer with the file's bytes and one trailing zero that *size does not count, or
+    // nullptr. The caller delete[]s it.
+    char* getFileBytes(const std::string& name, bool* failed, std::size_t* size);
+
+    // Keeps the archive even when it is missing or invalid (it then has no members); false only
+    // for an empty path.
+    bool addArchive(const std::string& path);
+    // First member of that exact name, archives in the order added. The caller deletes the result.
+    ZipResultsBundle* findEntry(const std::string& name);
+    void closeArchives();
+
+    const std::vector<std::unique_ptr<ZipFile>>& getArchives() const { return archives; }
+
+private:
+    std::vector<std::unique_ptr<ZipFile>> archives;
+};
+
+extern ResourceManager resourceManager;
+
+// Parses a data file read through resourceManager. Reports failures on standard output.
+bool loadXmlDocument(TiXmlDocument& document, const std::string& name);
+// The whole file read through resourceManager, up to its first zero byte; "" when it cannot be
+// read, is empty or is not found.
+std::string readTextResource(const std::string& name);

@@ -1,0 +1,277 @@
+#include "core/resources/ZipFile.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <new>
+#include <zlib.h>
+
+#include "core/resources/FileOps.h"
+#include "core/resources/LocalZipEntry.h"
+
+namespace {
+
+const std::uint32_t endOfDirectorySignature = 0x06054b50;
+const std::size_t endOfDirectorySize = 22;
+const std::size_t maxArchiveComment = 0xffff;
+const std::size_t chunkSize = 512;
+// Deflate cannot expand better than 1032:1; anything claiming more is forged.
+const std::size_t maxDeflateRatio = 1032;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+} // namespace
+
+ZipFile::ZipFile(const std::string& path) : path(path) {}
+
+ZipFile::~ZipFile() = default;
+
+bool ZipFile::open()
+{
+    entries.clear();
+    std::size_t length = 0;
+    FilePtr file(openRegularFile(path, &length));
+    if (!file) {
+        std::cout << "couldn't open file, exiting" << std::endl;
+        return false;
+    }
+    std::vector<unsigned char> bytes(length);
+    if (length > 0 && std::fread(bytes.data(), 1, length, file.get()) != length) {
+        std::cout << "couldn't open file, exiting" << std::endl;
+        return false;
+    }
+    file.reset();
+
+    if (length < 4 || readLe32(bytes.data()) != LocalZipEntry::signatureValue) {
+        std::cout << "file is not a valid zip, exiting" << std::endl;
+        return false;
+    }
+    std::cout << "valid zip file" << std::endl;
+    return readCentralDirectory(bytes.data(), length);
+}
+
+// Prefers the end-of-directory record, so that member data which happens to hold the record
+// signature is not taken for the directory; falls back to a forward scan for archives whose
+// end record is missing or wrong.
+std::size_t ZipFile::findCentralDirectory(const unsigned char* bytes, std::size_t length) const
+{
+    if (length >= endOfDirectorySize) {
+        std::size_t last = length - endOfDirectorySize;
+        std::size_t first = last > maxArchiveComment ? last - maxArchiveComment : 0;
+        for (std::size_t pos = last + 1; pos-- > first;) {
+            if (readLe32(bytes + pos) != endOfDirectorySignature)
+                continue;
+            std::size_t dirSize = readLe32(bytes + pos + 12);
+            std::size_t dirOffset = readLe32(bytes + pos + 16);
+            if (dirOffset <= pos && dirSize <= pos - dirOffset && pos - dirOffset >= 4 &&
+                readLe32(bytes + dirOffset) == ZipEntry::signatureValue)
+                return dirOffset;
+        }
+    }
+    for (std::size_t pos = 0; pos + 4 < length; ++pos) {
+        if (readLe32(bytes + pos) == ZipEntry::signatureValue)
+            return pos;
+    }
+    return length;
+}
+
+bool ZipFile::readCentralDirectory(const unsigned char* bytes, std::size_t length)
+{
+    std::size_t pos = findCentralDirectory(bytes, length);
+    if (pos >= length) {
+        std::cout << "couldn't find central directory, exiting" << std::endl;
+        return false;
+    }
+    std::cout << "found central directory" << std::endl;
+    const std::string rule(61, '-');
+    std::cout << rule << std::endl
+              << "Type  Name  CompressedSize  UncompressedSize  CRC  Method  Offset  DOffset" << std::endl
+              << rule << std::endl;
+
+    while (pos < length) {
+        std::unique_ptr<ZipEntry> entry(new ZipEntry);
+        std::size_t used = entry->parse(bytes + pos, length - pos);
+        if (used == 0)
+            break;
+        entries.push_back(std::move(entry));
+        pos += used;
+    }
+    return true;
+}
+
+void ZipFile::reportDamaged(const ZipEntry& entry, const char* reason) const
+{
+    std::cout << "Damaged zip member: " << entry.name << " in " << path << " (" << reason << ")"
+              << std::endl;
+}
+
+char* ZipFile::getBytes(const ZipEntry* entry, bool* failed, std::size_t* size) const
+{
+    bool dummyFailed;
+    std::size_t dummySize;
+    if (failed == nullptr)
+        failed = &dummyFailed;
+    if (size == nullptr)
+        size = &dummySize;
+    *size = 0;
+    if (entry == nullptr) {
+        *failed = true;
+        return nullptr;
+    }
+
+    std::size_t archiveSize = 0;
+    FilePtr file(openRegularFile(path, &archiveSize));
+    if (!file) {
+        std::cout << "couldn't open file, exiting" << std::endl;
+        *failed = true;
+        return nullptr;
+    }
+
+    std::size_t offset = entry->localHeaderOffset;
+    if (offset > archiveSize || archiveSize - offset < LocalZipEntry::fixedSize ||
+        std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0) {
+        reportDamaged(*entry, "local header outside the archive");
+        *failed = true;
+        return nullptr;
+    }
+    LocalZipEntry local;
+    std::size_t headerLength = local.read(file.get());
+    if (headerLength == 0) {
+        reportDamaged(*entry, "bad local header");
+        *failed = true;
+        return nullptr;
+    }
+    std::size_t dataStart = offset + headerLength;
+    if (dataStart > archiveSize || archiveSize - dataStart < entry->compressedSize) {
+        reportDamaged(*entry, "member data outside the archive");
+        *failed = true;
+        return nullptr;
+    }
+
+    char* data = nullptr;
+    if (local.method == 0)
+        data = readStored(file.get(), *entry, failed);
+    else if (local.method == 8)
+        data = readDeflated(file.get(), *entry, failed);
+    else
+        return nullptr;
+    if (data == nullptr)
+        return nullptr;
+
+    std::size_t length = entry->uncompressedSize;
+    uLong crc = ::crc32(0L, Z_NULL, 0);
+    crc = ::crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(length));
+    if (crc != entry->crc32) {
+        reportDamaged(*entry, "CRC mismatch");
+        delete[] data;
+        *failed = true;
+        return nullptr;
+    }
+    *size = length;
+    *failed = false;
+    return data;
+}
+
+char* ZipFile::readStored(std::FILE* file, const ZipEntry& entry, bool* failed) const
+{
+    std::size_t length = entry.uncompressedSize;
+    if (length != entry.compressedSize) {
+        reportDamaged(entry, "stored sizes differ");
+        *failed = true;
+        return nullptr;
+    }
+    char* data = new (std::nothrow) char[length + 1]();
+    if (data == nullptr) {
+        reportDamaged(entry, "member too large");
+        *failed = true;
+        return nullptr;
+    }
+    if (length > 0 && std::fread(data, 1, length, file) != length) {
+        if (std::ferror(file))
+            std::cout << "ZipFile::getBytes(): fread file error" << std::endl;
+        else
+            reportDamaged(entry, "member data cut short");
+        delete[] data;
+        *failed = true;
+        return nullptr;
+    }
+    return data;
+}
+
+char* ZipFile::readDeflated(std::FILE* file, const ZipEntry& entry, bool* failed) const
+{
+    std::size_t length = entry.uncompressedSize;
+    std::size_t remaining = entry.compressedSize;
+    if (length > maxMemberSize || length / maxDeflateRatio > remaining + 8) {
+        reportDamaged(entry, "declared size too large");
+        *failed = true;
+        return nullptr;
+    }
+
+    z_stream stream;
+    std::memset(&stream, 0, sizeof(stream));
+    if (inflateInit2(&stream, -15) != Z_OK) {
+        std::cout << "inflateinit2 failed" << std::endl;
+        *failed = true;
+        return nullptr;
+    }
+    std::unique_ptr<char[]> data(new (std::nothrow) char[length + 1]());
+    if (!data) {
+        inflateEnd(&stream);
+        reportDamaged(entry, "member too large");
+        *failed = true;
+        return nullptr;
+    }
+
+    unsigned char input[chunkSize];
+    unsigned char output[chunkSize];
+    std::size_t produced = 0;
+    const char* damage = nullptr;
+    int status = Z_OK;
+    while (status != Z_STREAM_END && damage == nullptr) {
+        if (stream.avail_in == 0) {
+            std::size_t want = remaining < chunkSize ? remaining : chunkSize;
+            std::size_t got = want == 0 ? 0 : std::fread(input, 1, want, file);
+            if (std::ferror(file)) {
+                std::cout << "ZipFile::getBytes(): fread file error" << std::endl;
+                inflateEnd(&stream);
+                *failed = true;
+                return nullptr;
+            }
+            if (got == 0) {
+                damage = "deflate stream ends early";
+                break;
+            }
+            remaining -= got;
+            stream.next_in = input;
+            stream.avail_in = static_cast<uInt>(got);
+        }
+        stream.next_out = output;
+        stream.avail_out = chunkSize;
+        status = inflate(&stream, Z_NO_FLUSH);
+        std::size_t out = chunkSize - stream.avail_out;
+        if (out > length - produced) {
+            damage = "inflates beyond its declared size";
+            break;
+        }
+        std::memcpy(data.get() + produced, output, out);
+        produced += out;
+        if (status == Z_STREAM_END)
+            break;
+        if (status != Z_OK && !(status == Z_BUF_ERROR && stream.avail_in == 0))
+            damage = "deflate stream error";
+    }
+    inflateEnd(&stream);
+
+    if (damage == nullptr && produced != length)
+        damage = "inflated size differs from the declared size";
+    if (damage != nullptr) {
+        reportDamaged(entry, damage);
+        *failed = true;
+        return nullptr;
+    }
+    return data.release();
+}

@@ -1,0 +1,41 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/resources/ZipEntry.h"
+
+// A zip archive on disk. The directory is read once by open(); every member read opens the
+// file again, so nothing stays open between calls.
+class ZipFile {
+public:
+    // Largest member we are willing to inflate; a forged size must not allocate gigabytes.
+    static const std::size_t maxMemberSize = 256u * 1024u * 1024u;
+
+    explicit ZipFile(const std::string& path);
+    virtual ~ZipFile();
+    ZipFile(const ZipFile&) = delete;
+    ZipFile& operator=(const ZipFile&) = delete;
+
+    bool open();
+    // Fills the entries from the archive's bytes; false when no central directory is found.
+    bool readCentralDirectory(const unsigned char* bytes, std::size_t length);
+
+    // Reads one member: a new[] buffer with the bytes plus a trailing zero that *size does not
+    // count, or nullptr. A member that cannot be opened, is damaged or fails its CRC sets *failed;
+    // a member stored with a method other than stored or deflated gives nullptr without it.
+    char* getBytes(const ZipEntry* entry, bool* failed, std::size_t* size) const;
+
+    const std::string& getPath() const { return path; }
+    const std::vector<std::unique_ptr<ZipEntry>>& getEntries() const { return entries; }
+
+private:
+    std::size_t findCentralDirectory(const unsigned char* bytes, std::size_t length) const;
+    char* readStored(std::FILE* file, const ZipEntry& entry, bool* failed) const;
+    char* readDeflated(std::FILE* file, const ZipEntry& entry, bool* failed) const;
+    void reportDamaged(const ZipEntry& entry, const char* reason) const;
+
+    std::vector<std::unique_ptr<ZipEntry>> entries;
+    std::string path;
+};

@@ -1,0 +1,3 @@
+#include "core/resources/ZipResultsBundle.h"
+
+ZipResultsBundle::~ZipResultsBundle() = default;

@@ -1,0 +1,187 @@
+#include "core/util/Vector.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "core/util/StringUtil.h"
+
+Vector::Vector() : x(0), y(0), z(0), w(0) {}
+
+Vector::Vector(float x, float y, float z) : x(x), y(y), z(z), w(0) {}
+
+Vector::Vector(const Vector& other) : x(other.x), y(other.y), z(other.z), w(other.w) {}
+
+Vector::Vector(const std::string& text) : x(0), y(0), z(0), w(0)
+{
+    fromString(text);
+}
+
+Vector::~Vector() = default;
+
+Vector& Vector::operator=(const Vector& other)
+{
+    x = other.x;
+    y = other.y;
+    z = other.z;
+    w = other.w;
+    cachedText = other.cachedText;
+    return *this;
+}
+
+const std::string& Vector::toString() const
+{
+    cachedText = floatToString(x) + "," + floatToString(y) + "," + floatToString(z);
+    return cachedText;
+}
+
+void Vector::fromString(const std::string& text)
+{
+    std::vector<std::string> pieces;
+    tokenize(text, ",", pieces);
+    if (pieces.size() >= 3) {
+        setXYZ(static_cast<float>(std::atof(pieces[0].c_str())),
+               static_cast<float>(std::atof(pieces[1].c_str())),
+               static_cast<float>(std::atof(pieces[2].c_str())));
+    } else if (pieces.size() == 2) {
+        x = static_cast<float>(std::atof(pieces[0].c_str()));
+        y = static_cast<float>(std::atof(pieces[1].c_str()));
+    }
+}
+
+void Vector::set(const Vector& other)
+{
+    setXYZ(other.x, other.y, other.z);
+}
+
+void Vector::setXY(float nx, float ny)
+{
+    x = nx;
+    y = ny;
+    z = 0;
+}
+
+void Vector::setXYZ(float nx, float ny, float nz)
+{
+    x = nx;
+    y = ny;
+    z = nz;
+}
+
+bool Vector::equals(const Vector& o) const
+{
+    return x == o.x && y == o.y && z == o.z;
+}
+
+bool Vector::isZero() const
+{
+    return x == 0 && y == 0 && z == 0;
+}
+
+static Vector make4(float x, float y, float z, float w)
+{
+    Vector v(x, y, z);
+    v.w = w;
+    return v;
+}
+
+Vector Vector::operator+(const Vector& o) const
+{
+    return make4(x + o.x, y + o.y, z + o.z, w + o.w);
+}
+
+Vector Vector::operator-(const Vector& o) const
+{
+    return make4(x - o.x, y - o.y, z - o.z, w - o.w);
+}
+
+Vector Vector::operator+=(const Vector& o)
+{
+    x += o.x;
+    y += o.y;
+    z += o.z;
+    w += o.w;
+    return make4(x, y, z, w);
+}
+
+Vector Vector::operator-=(const Vector& o)
+{
+    x -= o.x;
+    y -= o.y;
+    z -= o.z;
+    w -= o.w;
+    return make4(x, y, z, w);
+}
+
+Vector Vector::operator*=(float s)
+{
+    x *= s;
+    y *= s;
+    z *= s;
+    w *= s;
+    return make4(x, y, z, w);
+}
+
+Vector Vector::operator*(float s) const
+{
+    return make4(x * s, y * s, z * s, w * s);
+}
+
+Vector Vector::operator/(float s) const
+{
+    return Vector(x / s, y / s, z / s);
+}
+
+Vector Vector::multiply(const Vector& o)
+{
+    x *= o.x;
+    y *= o.y;
+    z *= o.z;
+    w *= o.w;
+    return make4(x, y, z, w);
+}
+
+Vector Vector::negate() const
+{
+    return Vector(-x, -y, -z);
+}
+
+Vector Vector::cross(const Vector& o) const
+{
+    return Vector(y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x);
+}
+
+float Vector::dot(const Vector& o) const
+{
+    return x * o.x + y * o.y + z * o.z;
+}
+
+float Vector::normalise()
+{
+    float length = squareRoot(x * x + y * y + z * z + w * w);
+    // Dividing by zero would turn every component into not-a-number.
+    if (length == 0)
+        return 0;
+    x /= length;
+    y /= length;
+    z /= length;
+    w /= length;
+    return length;
+}
+
+float distance2D(const Vector& a, const Vector& b)
+{
+    return squareRoot(distanceSquared2D(a, b));
+}
+
+float distanceSquared2D(const Vector& a, const Vector& b)
+{
+    float dx = a.x - b.x;
+    float dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+float squareRoot(float value)
+{
+    return static_cast<float>(std::sqrt(static_cast<double>(value)));
+}

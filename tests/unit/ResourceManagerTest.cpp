@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <tinyxml.h>
+
+#include "core/resources/ResourceManager.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+void runZip(const std::string& dir, const std::string& args)
+{
+    std::string command = "cd '" + dir + "' && zip -q -X " + args + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// A run directory whose data.zip holds the members below; the shared resourceManager is pointed
+// at it for the test and back at the original working directory's data.zip afterwards.
+class ResourceManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string staging = dir.file("staging");
+        writeFile(staging + "/data/config.txt", "bind a +attack\n");
+        writeFile(staging + "/data/both.txt", "from the archive");
+        writeFile(staging + "/data/level.xml", "<level name=\"one\"><body type=\"door\"/></level>\n");
+        writeFile(staging + "/data/broken.xml", "<level><body></level>\n");
+        writeFile(staging + "/data\\back.xml", "<back/>");
+        writeFile(staging + "/data/zero.txt", std::string("abc\0def", 7));
+        writeFile(staging + "/empty.xml", "");
+        runZip(staging, "-r ../data.zip data 'data\\back.xml'");
+        runZip(staging, "-Z store ../data.zip empty.xml");
+        writeFile(dir.file("data/both.txt"), "from the disk");
+
+        workingDir.reset(new ScopedWorkingDir(dir.path()));
+        StdoutCapture quiet;
+        resourceManager.closeArchives();
+        resourceManager.addArchive("data.zip");
+    }
+
+    void TearDown() override
+    {
+        workingDir.reset();
+        StdoutCapture quiet;
+        resourceManager.closeArchives();
+        resourceManager.addArchive("data.zip");
+    }
+
+    // Reads through a manager and returns what it printed.
+    static std::string read(ResourceManager& manager, const std::string& name, std::unique_ptr<char[]>& data,
+                            bool& failed, std::size_t& size)
+    {
+        failed = false;
+        size = 12345;
+        StdoutCapture capture;
+        data.reset(manager.getFileBytes(name, &failed, &size));
+        return capture.text();
+    }
+
+    TempDir dir;
+    std::unique_ptr<ScopedWorkingDir> workingDir;
+};
+
+} // namespace
+
+TEST_F(ResourceManagerTest, DiskComesBeforeTheArchive)
+{
+    std::unique_ptr<char[]> data;
+    bool failed;
+    std::size_t size;
+    EXPECT_EQ(read(resourceManager, "data/both.txt", data, failed, size), "Found on disk: data/both.txt\n");
+    ASSERT_NE(data, nullptr);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(std::string(data.get(), size), "from the disk");
+    EXPECT_EQ(data[size], '\0');
+
+    EXPECT_EQ(read(resourceManager, "data/config.txt", data, failed, size), "NOT Found on disk: data/config.txt\n");
+    ASSERT_NE(data, nullptr);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(std::string(data.get(), size), "bind a +attack\n");
+    EXPECT_EQ(data[size], '\0');
+}
+
+TEST_F(ResourceManagerTest, ArchiveNamesMatchExactly)
+{
+    const char* const misses[] = {"Data/Config.txt", "data/CONFIG.TXT", "data\\config.txt", "config.txt", "data/back.xml", ""};
+    for (const char* name : misses) {
+        std::unique_ptr<char[]> data;
+        bool failed;
+        std::size_t size;
+        EXPECT_EQ(read(resourceManager, name, data, failed, size), std::string("NOT Found on disk: ") + name +
+                                                                       "\nNULL ZipResultsBundle\nNULL PTR getting Zip file bytes\n");
+        EXPECT_EQ(data, nullptr) << name;
+        EXPECT_TRUE(failed) << name;
+        EXPECT_EQ(size, 0u) << name;
+    }
+    StdoutCapture quiet;
+    EXPECT_EQ(readTextResource("data\\back.xml"), "<back/>");
+}
+
+TEST_F(ResourceManagerTest, FirstArchiveHoldingTheNameWins)
+{
+    writeFile(dir.file("more/data/config.txt"), "second archive");
+    writeFile(dir.file("more/data/extra.txt"), "only here");
+    runZip(dir.file("more"), "../more.zip data/config.txt data/extra.txt");
+
+    std::unique_ptr<ResourceManager> owner;
+    {
+        StdoutCapture quiet;
+        owner.reset(new ResourceManager);
+        EXPECT_TRUE(owner->addArchive("more.zip"));
+    }
+    ResourceManager& manager = *owner;
+    ASSERT_EQ(manager.getArchives().size(), 2u);
+    std::unique_ptr<ZipResultsBundle> bundle(manager.findEntry("data/config.txt"));
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(bundle->zip, manager.getArchives()[0].get());
+    EXPECT_EQ(bundle->entry->name, "data/config.txt");
+    bundle.reset(manager.findEntry("data/extra.txt"));
+    ASSERT_NE(bundle, nullptr);
+    EXPECT_EQ(bundle->zip, manager.getArchives()[1].get());
+    EXPECT_EQ(manager.findEntry("data/none.txt"), nullptr);
+
+    StdoutCapture capture;
+    EXPECT_FALSE(manager.addArchive(""));
+    EXPECT_EQ(capture.text(), "Failed to load \n");
+    EXPECT_EQ(manager.getArchives().size(), 2u);
+    manager.closeArchives();
+    EXPECT_TRUE(manager.getArchives().empty());
+}
+
+TEST_F(ResourceManagerTest, MissingArchiveStaysListedWithoutMembers)
+{
+    std::remove("data.zip");
+    std::unique_ptr<ResourceManager> manager;
+    {
+        StdoutCapture capture;
+        manager.reset(new ResourceManager);
+        EXPECT_EQ(capture.text(), "couldn't open file, exiting\n");
+    }
+    ASSERT_EQ(manager->getArchives().size(), 1u);
+    EXPECT_TRUE(manager->getArchives()[0]->getEntries().empty());
+
+    std::unique_ptr<char[]> data;
+    bool failed;
+    std::size_t size;
+    EXPECT_EQ(read(*manager, "data/config.txt", data, failed, size),
+              "NOT Found on disk: data/config.txt\nNULL ZipResultsBundle\nNULL PTR getting Zip file bytes\n");
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(read(*manager, "data/both.txt", data, failed, size), "Found on disk: data/both.txt\n");
+}
+
+TEST_F(ResourceManagerTest, LoadXmlDocumentFromTheArchive)
+{
+    TiXmlDocument document;
+    StdoutCapture capture;
+    ASSERT_TRUE(loadXmlDocument(document, "data/level.xml"));
+    EXPECT_EQ(capture.text(), "NOT Found on disk: data/level.xml\n");
+    TiXmlElement* root = document.RootElement();
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(root->Value(), "level");
+    EXPECT_STREQ(root->Attribute("name"), "one");
+    ASSERT_NE(root->FirstChildElement("body"), nullptr);
+    EXPECT_STREQ(root->FirstChildElement("body")->Attribute("type"), "door");
+}
+
+TEST_F(ResourceManagerTest, LoadXmlDocumentFailures)
+{
+    // A member the reader cannot decode, and one whose bytes no longer match their CRC.
+    std::string bytes = readFile("data.zip");
+    std::string::size_type at = bytes.find("data/level.xml");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at - 30 + 8] = 12; // local header method: bzip2
+    at = bytes.find(std::string("data\\back.xml"));
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + 13 + 2] ^= 0x01; // inside the stored-or-deflated data of data\back.xml
+    writeFile("data.zip", bytes);
+    {
+        StdoutCapture quiet;
+        resourceManager.closeArchives();
+        resourceManager.addArchive("data.zip");
+    }
+
+    struct Case { const char* name; std::string expected; };
+    const Case cases[] = {
+        {"empty.xml", "NOT Found on disk: empty.xml\nError reading bytes for: empty.xml\nReason:  numBytes==0\n"},
+        {"data/missing.xml", "NOT Found on disk: data/missing.xml\nNULL ZipResultsBundle\nNULL PTR getting Zip file bytes\n"
+                             "Error reading bytes for: data/missing.xml\nReason:  Error NULL filedata numBytes==0\n"},
+        {"data/level.xml", "NOT Found on disk: data/level.xml\nError reading bytes for: data/level.xml\n"
+                           "Reason:  NULL filedata numBytes==0\n"},
+        {"data\\back.xml", "NOT Found on disk: data\\back.xml\nDamaged zip member: data\\back.xml in data.zip (CRC mismatch)\n"
+                           "Error reading bytes for: data\\back.xml\nReason:  Error NULL filedata numBytes==0\n"},
+    };
+    for (const Case& c : cases) {
+        TiXmlDocument document;
+        StdoutCapture capture;
+        EXPECT_FALSE(loadXmlDocument(document, c.name)) << c.name;
+        EXPECT_EQ(capture.text(), c.expected) << c.name;
+    }
+
+    TiXmlDocument document;
+    StdoutCapture capture;
+    EXPECT_FALSE(loadXmlDocument(document, "data/broken.xml"));
+    TiXmlDocument reference;
+    reference.Parse("<level><body></level>\n");
+    EXPECT_EQ(capture.text(), std::string("NOT Found on disk: data/broken.xml\nFailed to parse: data/broken.xml Error: ") +
+                                  reference.ErrorDesc() + "\n");
+}
+
+TEST_F(ResourceManagerTest, ReadTextResource)
+{
+    StdoutCapture quiet;
+    EXPECT_EQ(readTextResource("data/config.txt"), "bind a +attack\n");
+    EXPECT_EQ(readTextResource("data/both.txt"), "from the disk");
+    EXPECT_EQ(readTextResource("data/zero.txt"), "abc");
+    EXPECT_EQ(readTextResource("empty.xml"), "");
+    EXPECT_EQ(readTextResource("data/nothing.txt"), "");
+}

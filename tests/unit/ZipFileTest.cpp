@@ -1,0 +1,340 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/resources/ZipFile.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+void runZip(const std::string& dir, const std::string& args)
+{
+    std::string command = "cd '" + dir + "' && zip -q -X " + args + " >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+// Text that does not compress to nothing, so inflate needs many 512-byte steps.
+std::string noisyText(std::size_t length)
+{
+    std::string text;
+    std::uint32_t state = 12345;
+    while (text.size() < length) {
+        state = state * 1103515245u + 12345u;
+        text += static_cast<char>('a' + (state >> 16) % 26);
+        if ((state >> 8) % 13 == 0)
+            text += '\n';
+    }
+    return text;
+}
+
+void putLe16(std::string& bytes, std::size_t at, std::uint16_t value)
+{
+    bytes[at] = static_cast<char>(value & 0xff);
+    bytes[at + 1] = static_cast<char>(value >> 8);
+}
+
+void putLe32(std::string& bytes, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+std::uint32_t getLe32(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// Offset of the central record of `name`.
+std::size_t centralRecord(const std::string& bytes, const std::string& name)
+{
+    const std::string sig("PK\x01\x02", 4);
+    for (std::size_t pos = bytes.find(sig); pos != std::string::npos; pos = bytes.find(sig, pos + 1)) {
+        if (bytes.compare(pos + 46, name.size(), name) == 0 && static_cast<unsigned char>(bytes[pos + 28]) == name.size())
+            return pos;
+    }
+    ADD_FAILURE() << "no central record for " << name;
+    return 0;
+}
+
+std::size_t localHeader(const std::string& bytes, const std::string& name)
+{
+    return getLe32(bytes, centralRecord(bytes, name) + 42);
+}
+
+std::size_t memberData(const std::string& bytes, const std::string& name)
+{
+    std::size_t local = localHeader(bytes, name);
+    std::size_t n = static_cast<unsigned char>(bytes[local + 26]) | (static_cast<unsigned char>(bytes[local + 27]) << 8);
+    std::size_t e = static_cast<unsigned char>(bytes[local + 28]) | (static_cast<unsigned char>(bytes[local + 29]) << 8);
+    return local + 30 + n + e;
+}
+
+class ZipFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        writeFile(dir.file("data/deflated.xml"), deflated);
+        writeFile(dir.file("data/stored.txt"), stored);
+        writeFile(dir.file("empty.txt"), "");
+        runZip(dir.path(), "test.zip data/deflated.xml");
+        runZip(dir.path(), "-0 test.zip data/stored.txt empty.txt");
+        archiveBytes = readFile(dir.file("test.zip"));
+    }
+
+    // Opens a copy of the archive after `damage` changed its bytes.
+    std::unique_ptr<ZipFile> openChanged(const std::function<void(std::string&)>& damage)
+    {
+        std::string bytes = archiveBytes;
+        damage(bytes);
+        writeFile(dir.file("changed.zip"), bytes);
+        std::unique_ptr<ZipFile> zip(new ZipFile(dir.file("changed.zip")));
+        StdoutCapture quiet;
+        zip->open();
+        return zip;
+    }
+
+    static const ZipEntry* entryNamed(const ZipFile& zip, const std::string& name)
+    {
+        for (const auto& entry : zip.getEntries())
+            if (entry->name == name)
+                return entry.get();
+        return nullptr;
+    }
+
+    TempDir dir;
+    const std::string deflated = "<root>" + noisyText(20000) + "</root>\n";
+    const std::string stored = "stored text\r\nwith a CR LF pair\n";
+    std::string archiveBytes;
+};
+
+} // namespace
+
+TEST_F(ZipFileTest, OpenReadsTheDirectoryInOrder)
+{
+    ZipFile zip(dir.file("test.zip"));
+    StdoutCapture capture;
+    ASSERT_TRUE(zip.open());
+    const std::string rule(61, '-');
+    EXPECT_EQ(capture.text(), "valid zip file\nfound central directory\n" + rule +
+                                  "\nType  Name  CompressedSize  UncompressedSize  CRC  Method  Offset  DOffset\n" +
+                                  rule + "\n");
+
+    ASSERT_EQ(zip.getEntries().size(), 3u);
+    const ZipEntry& first = *zip.getEntries()[0];
+    EXPECT_EQ(first.name, "data/deflated.xml");
+    EXPECT_EQ(first.method, 8);
+    EXPECT_EQ(first.uncompressedSize, deflated.size());
+    EXPECT_LT(first.compressedSize, deflated.size());
+    EXPECT_EQ(first.localHeaderOffset, 0u);
+    EXPECT_EQ(zip.getEntries()[1]->name, "data/stored.txt");
+    EXPECT_EQ(zip.getEntries()[1]->method, 0);
+    EXPECT_EQ(zip.getEntries()[2]->name, "empty.txt");
+}
+
+TEST_F(ZipFileTest, GetBytesReadsStoredDeflatedAndEmptyMembers)
+{
+    ZipFile zip(dir.file("test.zip"));
+    {
+        StdoutCapture quiet;
+        ASSERT_TRUE(zip.open());
+    }
+    struct Case { const char* name; const std::string* content; };
+    const std::string empty;
+    const Case cases[] = {{"data/deflated.xml", &deflated}, {"data/stored.txt", &stored}, {"empty.txt", &empty}};
+    for (const Case& c : cases) {
+        const ZipEntry* entry = entryNamed(zip, c.name);
+        ASSERT_NE(entry, nullptr) << c.name;
+        bool failed = true;
+        std::size_t size = 99;
+        StdoutCapture capture;
+        std::unique_ptr<char[]> data(zip.getBytes(entry, &failed, &size));
+        ASSERT_NE(data, nullptr) << c.name;
+        EXPECT_FALSE(failed) << c.name;
+        EXPECT_EQ(std::string(data.get(), size), *c.content) << c.name;
+        EXPECT_EQ(data[size], '\0') << c.name;
+        EXPECT_EQ(capture.text(), "") << c.name;
+    }
+}
+
+TEST_F(ZipFileTest, DamagedMembersAreReportedAndNeverReturned)
+{
+    struct Case {
+        const char* what;
+        const char* member;
+        std::function<void(std::string&)> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"flipped stored byte", "data/stored.txt",
+         [](std::string& b) { b[memberData(b, "data/stored.txt") + 3] ^= 0x20; }, "CRC mismatch"},
+        {"flipped deflated bytes", "data/deflated.xml",
+         [](std::string& b) { for (int i = 100; i < 140; ++i) b[memberData(b, "data/deflated.xml") + i] ^= 0x5a; }, ""},
+        {"forged huge size", "data/deflated.xml",
+         [](std::string& b) { putLe32(b, centralRecord(b, "data/deflated.xml") + 24, 0xfffffff0u); }, "declared size too large"},
+        {"size beyond the deflate ratio", "data/deflated.xml",
+         [](std::string& b) { putLe32(b, centralRecord(b, "data/deflated.xml") + 24, 100u * 1024u * 1024u); }, "declared size too large"},
+        {"declared size one too large", "data/deflated.xml",
+         [](std::string& b) { std::size_t r = centralRecord(b, "data/deflated.xml"); putLe32(b, r + 24, getLe32(b, r + 24) + 1); },
+         "inflated size differs from the declared size"},
+        {"declared size one too small", "data/deflated.xml",
+         [](std::string& b) { std::size_t r = centralRecord(b, "data/deflated.xml"); putLe32(b, r + 24, getLe32(b, r + 24) - 1); },
+         "inflates beyond its declared size"},
+        {"deflate stream cut short", "data/deflated.xml",
+         [](std::string& b) { std::size_t r = centralRecord(b, "data/deflated.xml"); putLe32(b, r + 20, getLe32(b, r + 20) / 2); },
+         "deflate stream ends early"},
+        {"forged stored size", "data/stored.txt",
+         [](std::string& b) { std::size_t r = centralRecord(b, "data/stored.txt"); putLe32(b, r + 24, 0x7fffffffu); putLe32(b, r + 20, 0x7fffffffu); },
+         "member data outside the archive"},
+        {"stored sizes differ", "data/stored.txt",
+         [](std::string& b) { std::size_t r = centralRecord(b, "data/stored.txt"); putLe32(b, r + 24, getLe32(b, r + 24) + 1); },
+         "stored sizes differ"},
+        {"offset past the end", "data/stored.txt",
+         [](std::string& b) { putLe32(b, centralRecord(b, "data/stored.txt") + 42, 0xfffffff0u); }, "local header outside the archive"},
+        {"offset into member data", "data/stored.txt",
+         [](std::string& b) { putLe32(b, centralRecord(b, "data/stored.txt") + 42, 10); }, "bad local header"},
+        {"local name length past the end", "data/stored.txt",
+         [](std::string& b) { putLe16(b, localHeader(b, "data/stored.txt") + 26, 0xffff); }, "bad local header"},
+        // The header still fits, but the data it now points at would not.
+        {"local extra length forged", "data/stored.txt",
+         [](std::string& b) {
+             std::size_t local = localHeader(b, "data/stored.txt");
+             std::size_t compressed = getLe32(b, centralRecord(b, "data/stored.txt") + 20);
+             std::size_t shift = b.size() - memberData(b, "data/stored.txt") - compressed + 1;
+             putLe16(b, local + 28, static_cast<std::uint16_t>(b[local + 28] + shift));
+         },
+         "member data outside the archive"},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<ZipFile> zip = openChanged(c.damage);
+        const ZipEntry* entry = entryNamed(*zip, c.member);
+        ASSERT_NE(entry, nullptr) << c.what;
+        bool failed = false;
+        std::size_t size = 99;
+        StdoutCapture capture;
+        char* data = zip->getBytes(entry, &failed, &size);
+        std::string out = capture.text();
+        EXPECT_EQ(data, nullptr) << c.what;
+        delete[] data;
+        EXPECT_TRUE(failed) << c.what;
+        EXPECT_EQ(size, 0u) << c.what;
+        EXPECT_EQ(out.rfind(std::string("Damaged zip member: ") + c.member + " in " + dir.file("changed.zip") + " (", 0), 0u)
+            << c.what << ": " << out;
+        EXPECT_NE(out.find(c.reason), std::string::npos) << c.what << ": " << out;
+
+        // The other members of the same archive stay readable.
+        const char* other = std::strcmp(c.member, "data/stored.txt") == 0 ? "data/deflated.xml" : "data/stored.txt";
+        std::unique_ptr<char[]> good(zip->getBytes(entryNamed(*zip, other), &failed, &size));
+        EXPECT_NE(good, nullptr) << c.what;
+    }
+}
+
+TEST_F(ZipFileTest, UnknownMethodGivesNoDataWithoutFailure)
+{
+    std::unique_ptr<ZipFile> zip = openChanged([](std::string& b) { putLe16(b, localHeader(b, "data/stored.txt") + 8, 99); });
+    bool failed = false;
+    std::size_t size = 0;
+    StdoutCapture capture;
+    EXPECT_EQ(zip->getBytes(entryNamed(*zip, "data/stored.txt"), &failed, &size), nullptr);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(capture.text(), "");
+}
+
+TEST_F(ZipFileTest, MemberDataHoldingTheDirectorySignatureIsNotTakenForTheDirectory)
+{
+    TempDir other;
+    writeFile(other.file("a.bin"), std::string("before PK\x01\x02 after", 18));
+    writeFile(other.file("b.txt"), "second member");
+    runZip(other.path(), "-0 trap.zip a.bin b.txt");
+    ZipFile zip(other.file("trap.zip"));
+    StdoutCapture quiet;
+    ASSERT_TRUE(zip.open());
+    ASSERT_EQ(zip.getEntries().size(), 2u);
+    EXPECT_EQ(zip.getEntries()[0]->name, "a.bin");
+    EXPECT_EQ(zip.getEntries()[1]->name, "b.txt");
+}
+
+TEST_F(ZipFileTest, WithoutEndRecordTheDirectoryIsFoundByScanning)
+{
+    std::string bytes = archiveBytes;
+    std::size_t end = bytes.rfind(std::string("PK\x05\x06", 4));
+    ASSERT_NE(end, std::string::npos);
+    bytes.resize(end);
+    writeFile(dir.file("noend.zip"), bytes);
+    ZipFile zip(dir.file("noend.zip"));
+    StdoutCapture quiet;
+    ASSERT_TRUE(zip.open());
+    EXPECT_EQ(zip.getEntries().size(), 3u);
+}
+
+TEST_F(ZipFileTest, RefusedArchives)
+{
+    std::size_t directory = centralRecord(archiveBytes, "data/deflated.xml");
+    struct Case { const char* what; std::string bytes; bool opens; std::string message; std::size_t entries; };
+    const Case cases[] = {
+        {"self-extracting stub", "MZ\x90\x00stub" + archiveBytes, false, "file is not a valid zip, exiting\n", 0},
+        {"plain text", "just some text", false, "file is not a valid zip, exiting\n", 0},
+        {"three bytes", "PK\x03", false, "file is not a valid zip, exiting\n", 0},
+        {"empty file", "", false, "file is not a valid zip, exiting\n", 0},
+        {"cut before the directory", archiveBytes.substr(0, directory), false,
+         "valid zip file\ncouldn't find central directory, exiting\n", 0},
+        {"signature four bytes before the end", archiveBytes.substr(0, directory + 4), false,
+         "valid zip file\ncouldn't find central directory, exiting\n", 0},
+        // The records that still fit are kept; the one cut in half is dropped.
+        {"cut inside the directory", archiveBytes.substr(0, directory + 46 + 17 + 10), true, "valid zip file\nfound central directory\n", 1},
+    };
+    for (const Case& c : cases) {
+        writeFile(dir.file("bad.zip"), c.bytes);
+        ZipFile zip(dir.file("bad.zip"));
+        StdoutCapture capture;
+        EXPECT_EQ(zip.open(), c.opens) << c.what;
+        EXPECT_EQ(capture.text().substr(0, c.message.size()), c.message) << c.what;
+        EXPECT_EQ(zip.getEntries().size(), c.entries) << c.what;
+    }
+}
+
+TEST_F(ZipFileTest, MissingOrVanishedArchive)
+{
+    ZipFile missing(dir.file("nothere.zip"));
+    {
+        StdoutCapture capture;
+        EXPECT_FALSE(missing.open());
+        EXPECT_EQ(capture.text(), "couldn't open file, exiting\n");
+    }
+
+    // The archive is opened again for every read; one that vanished since open() fails cleanly.
+    writeFile(dir.file("gone.zip"), archiveBytes);
+    ZipFile gone(dir.file("gone.zip"));
+    {
+        StdoutCapture quiet;
+        ASSERT_TRUE(gone.open());
+    }
+    std::remove(dir.file("gone.zip").c_str());
+    bool failed = false;
+    std::size_t size = 0;
+    StdoutCapture capture;
+    EXPECT_EQ(gone.getBytes(gone.getEntries()[0].get(), &failed, &size), nullptr);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(capture.text(), "couldn't open file, exiting\n");
+}
+
+TEST(ZipEntry, ParseRefusesRecordsThatRunPastTheBytes)
+{
+    unsigned char record[46 + 5] = {0x50, 0x4b, 0x01, 0x02};
+    record[28] = 5; // name length
+    std::memcpy(record + 46, "ab\0cd", 5);
+    ZipEntry entry;
+    EXPECT_EQ(entry.parse(record, sizeof(record)), sizeof(record));
+    EXPECT_EQ(entry.name, "ab");
+    EXPECT_EQ(entry.parse(record, sizeof(record) - 1), 0u);
+    EXPECT_EQ(entry.parse(record, 45), 0u);
+    record[3] = 0x03;
+    EXPECT_EQ(entry.parse(record, sizeof(record)), 0u);
+}
