@@ -9,6 +9,8 @@
 #include "core/console/GameCommand.h"
 #include "core/console/GameVar.h"
 #include "core/util/StringUtil.h"
+#include "presentation/render/FontRenderer.h"
+#include "presentation/render/IRenderer.h"
 
 namespace {
 
@@ -299,6 +301,77 @@ bool Console::updateCursor()
     if (elapsed >= cursorTimer.interval)
         cursorTimer.reset();
     return shown;
+}
+
+void Console::setRenderer(IRenderer* newRenderer)
+{
+    renderer = newRenderer;
+}
+
+void Console::draw()
+{
+    if (!open || !renderer)
+        return;
+    const int height = areaHeight();
+    applyBackgroundColour();
+
+    renderer->enableBlend(false);
+    renderer->enableTexturing(false);
+    renderer->colour(backgroundColour);
+    renderer->drawTexturedQuad(0.0f, static_cast<float>(screenHeight), 0.0f, static_cast<float>(screenWidth),
+                               static_cast<float>(height));
+
+    const float bottom = static_cast<float>(screenHeight - height);
+    renderer->colour(separatorColour);
+    renderer->drawLine2DWidth(0.0f, bottom, static_cast<float>(screenWidth), bottom, 2.0f);
+
+    drawLines(height);
+    drawInputLine(height);
+}
+
+// Newest shown line at the bottom, older ones stacking upwards until the top of the window.
+void Console::drawLines(int height)
+{
+    renderer->colour(textColour);
+    renderer->enableBlend(true);
+    renderer->enableTexturing(true);
+    FontRenderer* fonts = renderer->fontRenderer();
+    if (!fonts)
+        return;
+    fonts->selectFont("vera", 14);
+    if (lines.empty())
+        return;
+
+    int y = screenHeight - height + 25;
+    if (scrollPosition != lastIndex) {
+        renderer->colour4ub(255, 205, 22, 255);
+        fonts->drawText(10.0f, static_cast<float>(y), std::string(19, '^'));
+        y += static_cast<int>(fonts->textHeight("^")) + 2;
+    }
+    const int newest = std::min(scrollPosition, static_cast<int>(lines.size()) - 1);
+    for (int i = newest; i >= 0; --i) {
+        const ConLine& line = *lines[i];
+        if (!isLineShown(line))
+            continue;
+        const int textHeight = static_cast<int>(fonts->textHeight(line.text));
+        y += textHeight + 2;
+        if (y > screenHeight - textHeight - 5)
+            break;
+        renderer->colour(line.colour);
+        fonts->drawText(10.0f, static_cast<float>(y), line.text);
+    }
+}
+
+void Console::drawInputLine(int height)
+{
+    renderer->colour(textColour);
+    const int y = screenHeight - height + 5;
+    std::string text = "]" + input;
+    // The timer runs on whether or not there is a font to draw with.
+    if (updateCursor())
+        text += "_";
+    if (FontRenderer* fonts = renderer->fontRenderer())
+        fonts->drawText(10.0f, static_cast<float>(y), text);
 }
 
 void consolePrint(const std::string& text)

@@ -10,6 +10,7 @@
 #include "core/util/RGBAColour.h"
 
 class GameVar;
+class IRenderer;
 
 // The drop-down console and the program-wide place to show a message to the user.
 // Console lines are never copied to standard output.
@@ -60,6 +61,13 @@ public:
     // Advances the blink timer; true while the cursor is to be shown.
     bool updateCursor();
 
+    // Not owned; the game hands over its renderer once, before the first frame.
+    void setRenderer(IRenderer* renderer);
+    IRenderer* getRenderer() const { return renderer; }
+    // Draws the open console over the top of the window; call in 2-D mode. Nothing
+    // without a renderer.
+    void draw();
+
     int screenWidth = 0;
     int screenHeight = 0;
     bool open = false;
@@ -81,7 +89,11 @@ public:
     GameVar* con_height = nullptr;
 
 private:
+    void drawLines(int height);
+    void drawInputLine(int height);
+
     std::function<void()> quitHandler;
+    IRenderer* renderer = nullptr;
 };
 
 // Print through the live console; dropped when there is none.

@@ -2,12 +2,6 @@
 
 #include "core/util/StringUtil.h"
 
-std::map<std::string, std::unique_ptr<GameCommand>> commandRegistry;
-std::vector<std::string> commandArgs;
-int commandArgCount = 0;
-std::string commandName;
-std::string commandBuffer;
-
 GameCommand::GameCommand(const std::string& name, const std::string& description, CommandHandler handler)
     : name(name), description(description), handler(std::move(handler))
 {

@@ -11,8 +11,6 @@
 #include "core/resources/ResourceManager.h"
 #include "core/util/StringUtil.h"
 
-std::map<std::string, std::unique_ptr<GameVar>> gameVarRegistry;
-
 GameVar::GameVar() = default;
 GameVar::~GameVar() = default;
 

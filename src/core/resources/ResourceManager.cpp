@@ -4,8 +4,6 @@
 
 #include "core/resources/FileOps.h"
 
-ResourceManager resourceManager;
-
 ResourceManager::ResourceManager()
 {
     addArchive("data.zip");

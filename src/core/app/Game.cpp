@@ -1,0 +1,802 @@
+#include "core/app/Game.h"
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_mixer.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "core/app/GameResourceBundle.h"
+#include "core/console/CommandInterpreter.h"
+#include "core/console/Console.h"
+#include "core/console/GameCommand.h"
+#include "core/console/GameVar.h"
+#include "core/input/GameInput.h"
+#include "core/resources/FileOps.h"
+#include "core/resources/ResourceManager.h"
+#include "core/world/Body.h"
+#include "core/world/Collision.h"
+#include "frontend/gui/DefaultGUIFactory.h"
+#include "frontend/gui/GUIManager.h"
+#include "gameplay/IGameplay.h"
+#include "presentation/fx/ParticleManager.h"
+#include "presentation/render/FontRenderer.h"
+#include "presentation/render/ImageFontRenderer.h"
+#include "presentation/render/Renderer.h"
+#include "presentation/sound/Sound.h"
+
+namespace {
+
+const char* const automaticConfigPath = "data/config.txt";
+const char* const pausedImage = "data/images/paused.png";
+
+// Console commands outlive any one Game in the registry, so they reach the Game that registered
+// them last through this instead of each holding a pointer that may dangle.
+Game* commandGame = nullptr;
+
+std::string versionText(const SDL_version& v)
+{
+    return std::to_string(v.major) + "." + std::to_string(v.minor) + "." + std::to_string(v.patch);
+}
+
+void appendLevelTimesHeader()
+{
+    std::ofstream out("leveltimes.txt", std::ios::out | std::ios::app);
+    const std::string rule(31, '=');
+    out << "\n\n" << rule << "\n" << " New Run " << "\n" << rule << "\n";
+}
+
+void printSDLInfo()
+{
+    SDL_version compiled;
+    SDL_VERSION(&compiled);
+    SDL_version mixerCompiled;
+    MIX_VERSION(&mixerCompiled);
+    std::cout << "===SDL Info===" << std::endl;
+    std::cout << "SDL compiled version: : " << versionText(compiled) << std::endl;
+    std::cout << "running with SDL version: " << versionText(*SDL_Linked_Version()) << std::endl;
+    std::cout << "SDL_mixer compiled version: : " << versionText(mixerCompiled) << std::endl;
+    std::cout << "running with SDL_mixer version: " << versionText(*Mix_Linked_Version()) << std::endl;
+}
+
+// Where exec would find it, on disk or in the archives, without reading it.
+bool dataFileExists(const std::string& path)
+{
+    std::size_t length = 0;
+    if (std::FILE* file = openRegularFile(path, &length)) {
+        std::fclose(file);
+        return true;
+    }
+    std::unique_ptr<ZipResultsBundle> entry(resourceManager.findEntry(path));
+    return entry != nullptr;
+}
+
+std::string firstArgOr(const std::string& fallback)
+{
+    return commandArgCount > 0 ? commandArgs[0] : fallback;
+}
+
+} // namespace
+
+Game::Game()
+{
+    updateIterator = activeBodies.end();
+    sound = new Sound();
+    renderer = new Renderer();
+    renderer->setFontRenderer(new ImageFontRenderer());
+    guiManager = new GUIManager();
+    guiManager->shown = true;
+    guiManager->setFactory(new DefaultGUIFactory());
+    console = new Console();
+    console->open = false;
+}
+
+Game::~Game()
+{
+    if (commandGame == this)
+        commandGame = nullptr;
+    deleteAllBodies();
+    activeBodies.clear();
+    bodies.clear();
+}
+
+bool Game::init()
+{
+    std::cout << "======== GAME INIT ========" << std::endl;
+
+    registerScriptCommands();
+    registerGameVarCommands();
+
+    loadGameVars(toNativePath("data/gamevars.xml"));
+    inputManager.loadKeymap(toNativePath("data/keymaps.xml"));
+
+    inputManager.setGUITarget(guiManager);
+    inputManager.setConsoleTarget(console);
+    inputManager.registerTarget("gui", guiManager);
+    inputManager.registerTarget("console", console);
+    inputManager.setCurrentTarget("gui");
+    inputManager.setRenderer(renderer);
+    inputManager.setGUIShownFlag(&guiManager->shown);
+    inputManager.setLevelFlags(&levelActive, &levelLoaded);
+    console->setQuitHandler([this] { setQuitting(true); });
+    console->setRenderer(renderer);
+
+    if (!renderer->init()) {
+        SDL_Quit();
+        return false;
+    }
+
+    // Without game rules the plain bind table still serves as the "game" target, so key binds
+    // load, work and are written back.
+    gameplayInput = gameplay ? gameplay->createInput() : nullptr;
+    if (!gameplayInput)
+        gameplayInput = new GameInput();
+    gameplayInput->registerCommands();
+    gameplayInput->setRenderer(renderer);
+    inputManager.setGameTarget(gameplayInput);
+    inputManager.registerTarget("game", gameplayInput);
+
+    if (gameplay) {
+        player = gameplay->createBody("player");
+        if (player) {
+            player->autoid = 1;
+            player->makeRectangleWhite(16, 16);
+            player->mass = 100.0f;
+            player->invMass = 0.01f;
+            player->calculateBounds();
+        }
+    }
+
+    // The console's own commands ("quit", "condump", ...) are registered before the start-up
+    // scripts run, so that those scripts can use them.
+    console->init();
+    registerCommands();
+
+    GameVar* vidwidth = getGameVar("vidwidth");
+    GameVar* vidheight = getGameVar("vidheight");
+    GameVar* vidfullscreen = getGameVar("vidfullscreen");
+    GameVar* firstrun = getGameVar("firstrun");
+    if (firstrun->intValue == 1) {
+        firstrun->setValue("0");
+        // Once a window is open SDL reports its size; the renderer opened it at the desktop size.
+        const SDL_VideoInfo* info = SDL_GetVideoInfo();
+        int w = info ? info->current_w : renderer->width();
+        int h = info ? info->current_h : renderer->height();
+        std::cout << "Current Desktop Res: " << w << " x " << h << std::endl;
+        renderer->setVideoMode(w, h, true);
+        vidwidth->setInt(w);
+        vidheight->setInt(h);
+        vidfullscreen->setInt(1);
+    } else {
+        renderer->setVideoMode(vidwidth->intValue, vidheight->intValue, vidfullscreen->intValue > 0);
+    }
+
+    if (gameplay)
+        gameplay->setScreenSize(renderer->width(), renderer->height());
+    guiManager->setScreenSize(static_cast<float>(renderer->width()), static_cast<float>(renderer->height()));
+
+    console->screenWidth = renderer->width();
+    console->screenHeight = renderer->height();
+
+    sound->init();
+    sound->loadSoundDefs(toNativePath("data/sounds/sounds.xml"));
+
+    timer.interval = 1000.0f;
+    timer.running = true;
+    timer.start = timer.now = timer.last = currentTicks();
+
+    particleManager.setRenderer(renderer);
+    particleManager.addDefaultDefinition();
+    particleManager.loadDefinitions(toNativePath("data/particles/particles.xml"));
+
+    FontRenderer* fonts = renderer->fontRenderer();
+    fonts->setRenderer(renderer);
+    if (!fonts->init()) {
+        std::cout << "Error Initialising font renderer" << std::endl;
+        return false;
+    }
+
+    GameVar* recordleveltimes = findGameVar("recordleveltimes");
+    if (recordleveltimes && recordleveltimes->floatValue > 0)
+        appendLevelTimesHeader();
+
+    // A movie recording never carries over into the next run.
+    getGameVar("movierecord")->setValue("0");
+    return true;
+}
+
+void Game::registerCommands()
+{
+    commandGame = this;
+    registerCommand("print out sdl info", "sdlinfo", printSDLInfo);
+    registerCommand("dump texture cache info to file", "dumptextures", [] {
+        if (!commandGame || !commandGame->renderer)
+            return;
+        std::ofstream out(firstArgOr("texturecachedump.txt").c_str(), std::ios::out | std::ios::trunc);
+        if (out)
+            commandGame->renderer->dumpTextures(out);
+    });
+    registerCommand("lock mouse in frame", "lockmouse", [] { SDL_WM_GrabInput(SDL_GRAB_ON); });
+    registerCommand("unlock mouse from frame", "unlockmouse", [] { SDL_WM_GrabInput(SDL_GRAB_OFF); });
+    registerCommand("debug res test", "resdbg", [] {
+        if (!commandGame)
+            return;
+        Game& game = *commandGame;
+        game.renderer->setVideoMode(1024, 768, false);
+        game.renderer->fontRenderer()->init();
+        game.guiManager->setScreenSize(static_cast<float>(game.renderer->width()),
+                                       static_cast<float>(game.renderer->height()));
+        game.console->screenWidth = game.renderer->width();
+        game.console->screenHeight = game.renderer->height();
+    });
+    registerCommand("take a screenshot", "screenshot", [] {
+        if (commandGame)
+            commandGame->screenshotPending = true;
+    });
+    registerCommand("change the video mode based on vars", "vidrestart", [] {
+        if (commandGame)
+            commandGame->applyVideoVars();
+    });
+    registerCommand("pause game", "pause", [] {
+        if (!commandGame)
+            return;
+        if (commandGame->paused)
+            commandGame->unpause();
+        else
+            commandGame->pause();
+    });
+    registerCommand("show map", "+showmap", [] {
+        if (!commandGame)
+            return;
+        commandGame->mapView = true;
+        if (!commandGame->paused)
+            commandGame->pause();
+    });
+    registerCommand("stop showing map", "-showmap", [] {
+        if (!commandGame)
+            return;
+        commandGame->mapView = false;
+        if (commandGame->paused)
+            commandGame->unpause();
+    });
+    registerCommand("write all keybinds and variables to a config file", "writeconfig", [] {
+        if (!commandGame)
+            return;
+        if (commandArgCount > 0)
+            commandGame->writeConfig(false, commandArgs[0]);
+        else
+            commandGame->writeConfig(true, automaticConfigPath);
+        consolePrint("Wrote keybinds and variables to " + firstArgOr(automaticConfigPath));
+    });
+
+    lookUpVariables();
+    runStartupScripts();
+}
+
+void Game::lookUpVariables()
+{
+    chasecam = getGameVar("chasecam");
+    gravity = getGameVar("gravity");
+    frustumcull = getGameVar("frustumcull");
+    frustumcull2 = getGameVar("frustumcull2");
+    collideoutsidefrustum = getGameVar("collideoutsidefrustum");
+    drawgrid = getGameVar("drawgrid");
+    drawboundingspheres = getGameVar("drawboundingspheres");
+    drawboundingboxes = getGameVar("drawboundingboxes");
+    drawsky = getGameVar("drawsky");
+    drawbloom = getGameVar("drawbloom");
+    drawparticles = getGameVar("drawparticles");
+    bodyinfo = getGameVar("bodyinfo");
+    partcileinfo = getGameVar("partcileinfo");
+    drawspeed = getGameVar("drawspeed");
+    debuginfo = getGameVar("debuginfo");
+    movierecord = getGameVar("movierecord");
+}
+
+void Game::runStartupScripts()
+{
+    // A new player has no config.txt yet; the shipped defaults stand in for it until the first
+    // exit writes one.
+    commandBuffer += dataFileExists(automaticConfigPath) ? "exec config.txt" : "exec defaultconfig.txt";
+    executeCommandBuffer();
+    commandBuffer += "exec userconfig.txt";
+    executeCommandBuffer();
+    std::FILE* autoexec = std::fopen("data/autoexec.txt", "r");
+    if (autoexec) {
+        std::fclose(autoexec);
+        commandBuffer += "exec autoexec.txt";
+        executeCommandBuffer();
+    }
+}
+
+void Game::shutdown()
+{
+    deleteGameplay();
+    writeConfig(true, automaticConfigPath);
+    deleteAllBodies();
+    bodies.clear();
+    activeBodies.clear();
+    updateIterator = activeBodies.end();
+    if (sound)
+        sound->shutdown();
+    deleteSubsystems();
+    particleManager.shutdown();
+    resourceManager.closeArchives();
+    clearCommands();
+    clearGameVars();
+    // The registry no longer holds the variables these pointed at.
+    chasecam = gravity = frustumcull = frustumcull2 = collideoutsidefrustum = drawgrid = nullptr;
+    drawboundingspheres = drawboundingboxes = drawsky = drawbloom = drawparticles = nullptr;
+    bodyinfo = partcileinfo = drawspeed = debuginfo = movierecord = nullptr;
+}
+
+void Game::deleteSubsystems()
+{
+    if (inputManager.guiTarget == guiManager)
+        inputManager.setGUITarget(nullptr);
+    if (inputManager.consoleTarget == console)
+        inputManager.setConsoleTarget(nullptr);
+    if (inputManager.gameTarget == gameplayInput)
+        inputManager.setGameTarget(nullptr);
+    inputManager.targets.clear();
+    inputManager.setRenderer(nullptr);
+    inputManager.setGUIShownFlag(nullptr);
+
+    delete guiManager;
+    guiManager = nullptr;
+    delete renderer;
+    renderer = nullptr;
+    delete console;
+    console = nullptr;
+    delete sound;
+    sound = nullptr;
+    delete player;
+    player = nullptr;
+    delete gameplayInput;
+    gameplayInput = nullptr;
+}
+
+void Game::quit()
+{
+    SDL_WM_GrabInput(SDL_GRAB_OFF);
+    float seconds = static_cast<float>(SDL_GetTicks() - startTicks) / 1000.0f;
+    SDL_CloseAudio();
+    SDL_Quit();
+    std::cout << "AVG FPS:" << static_cast<float>(frameCount) / seconds << std::endl;
+    setQuitting(true);
+}
+
+void Game::runFrame()
+{
+    renderer->begin2D();
+    guiManager->draw(renderer);
+    console->draw();
+    renderer->end2D();
+    finishFrame();
+
+    if (paused) {
+        renderer->beginFrame();
+        // The world is drawn where it stands; the timer stays still until the game resumes.
+        if (levelLoaded && levelActive && frustumcull && frustumcull->intValue != 0)
+            collectVisibleBodies();
+        if (gameplay)
+            gameplay->drawHud(renderer, static_cast<float>(frameSeconds()));
+        renderer->begin2D();
+        renderer->enableTexturing(true);
+        renderer->colour4ub(255, 255, 255, 150);
+        renderer->drawImageSimple(static_cast<float>(renderer->width() / 2 - 128),
+                                  static_cast<float>(renderer->height() / 2 - 32), 0.0f, 256.0f, 64.0f, pausedImage);
+        renderer->end2D();
+        return;
+    }
+
+    updateTicks();
+    renderer->beginFrame();
+    if (levelLoaded && levelActive)
+        updateWorld();
+    if (gameplay)
+        gameplay->drawHud(renderer, static_cast<float>(frameSeconds()));
+}
+
+void Game::finishFrame()
+{
+    renderer->drawFps();
+    if (movierecord && movierecord->floatValue > 0) {
+        float period = 1.0f / movierecord->floatValue;
+        movieTime += static_cast<float>(frameSeconds());
+        // The remainder is dropped: recording restarts its count from this frame.
+        if (period < movieTime) {
+            screenshotPending = true;
+            movieTime = 0.0f;
+        }
+    }
+    if (screenshotPending) {
+        renderer->takeScreenshot();
+        screenshotPending = false;
+    }
+    renderer->endFrame();
+    ++frameCount;
+}
+
+double Game::frameSeconds() const
+{
+    return (static_cast<double>(timer.now) - static_cast<double>(timer.last)) / 1000.0;
+}
+
+void Game::updateWorld()
+{
+    // A clock that went backwards must not eat into time already gathered.
+    double dt = std::max(0.0, std::min(frameSeconds(), maxFrameSeconds));
+    stepAccumulator += dt;
+    particleAccumulator += dt;
+
+    if (frustumcull && frustumcull->intValue != 0)
+        collectVisibleBodies();
+
+    if (gameplayInput)
+        gameplayInput->applyActions(player);
+
+    const float step = static_cast<float>(stepSeconds);
+    while (stepAccumulator >= stepSeconds) {
+        if (gameplayInput)
+            gameplayInput->applyMovement(player, step);
+        if (gameplay) {
+            gameplay->preStep();
+            gameplay->update(step);
+        }
+        applyGravity(step);
+        // Contacts of this step all see the velocities as they stood before any of them.
+        for (Body* body : activeBodies)
+            body->frozenvel = body->vel;
+        collideBodies(step);
+        updateBodies(step);
+        if (gameplay)
+            gameplay->postStep();
+        stepAccumulator -= stepSeconds;
+    }
+
+    if (player && sound)
+        sound->update(player->renderpos);
+
+    while (particleAccumulator >= particleStepSeconds) {
+        particleManager.update(ParticleManager::stepSeconds, renderer);
+        particleAccumulator -= particleStepSeconds;
+    }
+
+    const float alpha = static_cast<float>(stepAccumulator / stepSeconds);
+    for (Body* body : activeBodies) {
+        if (!body->isImmovable() || body->nonmassmover)
+            body->renderpos = body->oldpos + (body->pos - body->oldpos) * alpha;
+    }
+}
+
+void Game::applyGravity(float dt)
+{
+    if (!gravity)
+        return;
+    for (Body* body : activeBodies) {
+        if (body->isImmovable())
+            continue;
+        body->applyForce(Vector(0.0f, body->mass * body->gravitymultiplier * gravity->floatValue, 0.0f), dt);
+    }
+}
+
+void Game::collideBodies(float dt)
+{
+    for (Body* body : activeBodies) {
+        if (isNearPlayer(body))
+            collideBody(body, dt);
+    }
+}
+
+void Game::collideBody(Body* mover, float dt)
+{
+    candidateBodies.clear();
+    QuadTree::queryCandidates(&quadTree, mover, candidateBodies, dt);
+    // By index: a touch handler may take a body out of the world, and with it out of this list.
+    for (std::size_t i = 0; i < candidateBodies.size(); ++i)
+        ::collideBodies(candidateBodies[i], mover, dt);
+}
+
+void Game::updateBodies(float dt)
+{
+    auto it = activeBodies.begin();
+    while (it != activeBodies.end()) {
+        Body* body = *it;
+        if (body->cancleanup) {
+            if (isPlayer(body)) {
+                // A save game can carry the flag; the player belongs to the Game for the whole run.
+                body->cancleanup = false;
+            } else {
+                removeBodyNow(body);
+                body->unlinkAll();
+                delete body;
+                it = updateIterator;
+                continue;
+            }
+        }
+        if (isNearPlayer(body))
+            Body::integrate(body, dt);
+        if (!body->isImmovable() || body->nonmassmover) {
+            Body::updateWorldVertices(body);
+            quadTree.reinsert(body);
+        }
+        ++it;
+    }
+}
+
+bool Game::isNearPlayer(Body* body) const
+{
+    if (body->alwaysActive)
+        return true;
+    // Without a player there is nothing to be near.
+    return player && distance2D(body->pos, player->pos) < activityRadius;
+}
+
+bool Game::isPlayer(const Body* body) const
+{
+    return body == player || body->bodyKind == 1;
+}
+
+void Game::sortByDepth(std::vector<Body*>& list)
+{
+    std::stable_sort(list.begin(), list.end(), [](const Body* a, const Body* b) { return a->zShift < b->zShift; });
+}
+
+void Game::collectVisibleBodies()
+{
+    visibleBodies.clear();
+    quadTree.resetViewStats();
+    quadTree.collectVisible(renderer, visibleBodies);
+    sortByDepth(visibleBodies);
+}
+
+void Game::addBody(Body* body, bool assignId)
+{
+    bodies.push_back(body);
+    if (assignId)
+        body->autoid = nextBodyId++;
+}
+
+void Game::addActiveBody(Body* body)
+{
+    activeBodies.push_back(body);
+}
+
+void Game::removeBody(Body* body)
+{
+    auto it = std::find(bodies.begin(), bodies.end(), body);
+    if (it != bodies.end())
+        bodies.erase(it);
+}
+
+void Game::removeActiveBody(Body* body)
+{
+    auto it = std::find(activeBodies.begin(), activeBodies.end(), body);
+    if (it != activeBodies.end())
+        updateIterator = activeBodies.erase(it);
+}
+
+void Game::spawnBody(Body* body)
+{
+    addBody(body, true);
+    addActiveBody(body);
+    quadTree.insert(body);
+}
+
+void Game::killBody(Body* body)
+{
+    body->cancleanup = true;
+}
+
+void Game::removeBodyNow(Body* body)
+{
+    if (body->quadTreeNode)
+        body->quadTreeNode->remove(body);
+    removeActiveBody(body);
+    removeBody(body);
+    body->quadTreeNode = nullptr;
+    candidateBodies.erase(std::remove(candidateBodies.begin(), candidateBodies.end(), body), candidateBodies.end());
+    visibleBodies.erase(std::remove(visibleBodies.begin(), visibleBodies.end(), body), visibleBodies.end());
+}
+
+void Game::deleteAllBodies()
+{
+    std::vector<Body*> doomed;
+    for (Body* body : bodies) {
+        if (!isPlayer(body) && std::find(doomed.begin(), doomed.end(), body) == doomed.end())
+            doomed.push_back(body);
+    }
+    if (doomed.empty())
+        return;
+    auto isDoomed = [&doomed](Body* body) { return std::find(doomed.begin(), doomed.end(), body) != doomed.end(); };
+    bodies.remove_if(isDoomed);
+    activeBodies.remove_if(isDoomed);
+    updateIterator = activeBodies.end();
+    candidateBodies.erase(std::remove_if(candidateBodies.begin(), candidateBodies.end(), isDoomed),
+                          candidateBodies.end());
+    visibleBodies.erase(std::remove_if(visibleBodies.begin(), visibleBodies.end(), isDoomed), visibleBodies.end());
+    for (Body* body : doomed) {
+        if (body->quadTreeNode)
+            body->quadTreeNode->remove(body);
+        body->unlinkAll();
+        delete body;
+    }
+}
+
+void Game::setGameplay(IGameplay* rules)
+{
+    if (rules != gameplay)
+        deleteGameplay();
+    gameplay = rules;
+    if (!gameplay)
+        return;
+    GameResourceBundle* bundle = new GameResourceBundle();
+    bundle->game = this;
+    bundle->sound = getSound();
+    bundle->renderer = getRenderer();
+    bundle->inputManager = getInputManager();
+    bundle->guiManager = getGUIManager();
+    bundle->console = getConsole();
+    bundle->timer = getTimer();
+    bundle->quadTree = &quadTree;
+    bundle->player = getPlayer();
+    gameplay->setScreenSize(renderer ? renderer->width() : 0, renderer ? renderer->height() : 0);
+    gameplay->init(bundle);
+}
+
+bool Game::deleteGameplay()
+{
+    if (!gameplay)
+        return true;
+    bool result = gameplay->shutdown();
+    delete gameplay;
+    gameplay = nullptr;
+    return result;
+}
+
+void Game::changeVideoMode(int width, int height, bool fullscreen, int bitsPerPixel)
+{
+    getGameVar("vidwidth")->setInt(width);
+    getGameVar("vidheight")->setInt(height);
+    getGameVar("vidfullscreen")->setInt(fullscreen ? 1 : 0);
+    renderer->setVideoMode(width, height, fullscreen);
+    renderer->fontRenderer()->init();
+    guiManager->setScreenSize(static_cast<float>(renderer->width()), static_cast<float>(renderer->height()));
+    console->screenWidth = renderer->width();
+    console->screenHeight = renderer->height();
+    if (gameplay)
+        gameplay->setScreenSize(renderer->width(), renderer->height());
+    particleManager.reloadTextures(renderer);
+    for (Body* body : bodies)
+        body->textureId = -1;
+}
+
+void Game::applyVideoVars()
+{
+    changeVideoMode(getGameVar("vidwidth")->intValue, getGameVar("vidheight")->intValue,
+                    getGameVar("vidfullscreen")->intValue > 0, 32);
+}
+
+void Game::writeConfig(bool automatic, const std::string& path)
+{
+    // Written beside the target and moved over it, so a write that fails half-way leaves the
+    // previous configuration in place rather than a truncated one.
+    const std::string partial = path + ".partial";
+    {
+        std::ofstream out(partial.c_str(), std::ios::out | std::ios::trunc);
+        if (!out)
+            return;
+        if (automatic || path == automaticConfigPath) {
+            out << "//Brontavurex Config file generated automatically by Brontavurex, do not modify\n";
+            out << "//This file is overwritten everytime Brontavurex exits\n";
+            out << "//Edit data/userconfig.txt if you want to set your own values\n";
+        } else {
+            out << "//Brontavurex Config file generated by the user command 'writeconfig'\n";
+            out << "//Contains the config of Brontavurex when the writeconfig command was executed\n";
+        }
+        out << "\n";
+        if (gameplayInput)
+            gameplayInput->writeBindings(out);
+        writeGameVars(out);
+        out.flush();
+        if (!out) {
+            out.close();
+            std::remove(partial.c_str());
+            return;
+        }
+    }
+    if (std::rename(partial.c_str(), path.c_str()) != 0)
+        std::remove(partial.c_str());
+}
+
+ISound* Game::getSound()
+{
+    return sound;
+}
+
+IRenderer* Game::getRenderer()
+{
+    return renderer;
+}
+
+InputManager* Game::getInputManager()
+{
+    return &inputManager;
+}
+
+GUIManager* Game::getGUIManager()
+{
+    return guiManager;
+}
+
+Console* Game::getConsole()
+{
+    return console;
+}
+
+GameInput* Game::getGameplayInput()
+{
+    return gameplayInput;
+}
+
+BasicTimer* Game::getTimer()
+{
+    return &timer;
+}
+
+Body* Game::getPlayer()
+{
+    return player;
+}
+
+void Game::setPlayer(Body* body)
+{
+    player = body;
+}
+
+IGameplay* Game::getGameplay()
+{
+    return gameplay;
+}
+
+void Game::updateTicks()
+{
+    timer.last = timer.now;
+    timer.now = currentTicks();
+}
+
+void Game::setQuitting(bool value)
+{
+    quitting = value;
+}
+
+bool Game::isQuitting()
+{
+    return quitting;
+}
+
+void Game::pause()
+{
+    paused = true;
+    timer.pauseTime = timer.now;
+    timer.paused = true;
+    if (gameplay)
+        gameplay->pauseClocks();
+    if (sound)
+        sound->playFile("data/sounds/events/Off3.wav", 0, 100);
+}
+
+void Game::unpause()
+{
+    paused = false;
+    timer.resume();
+    if (gameplay)
+        gameplay->resumeClocks();
+    if (sound)
+        sound->playFile("data/sounds/events/On3.wav", 0, 100);
+}

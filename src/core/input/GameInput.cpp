@@ -1,0 +1,186 @@
+#include "core/input/GameInput.h"
+
+#include <vector>
+
+#include "core/console/CommandInterpreter.h"
+#include "core/console/Console.h"
+#include "core/console/GameCommand.h"
+#include "core/console/GameVar.h"
+#include "core/util/StringUtil.h"
+#include "presentation/render/IRenderer.h"
+
+namespace {
+
+// The commands outlive any one GameInput in the registry, so they reach the live one through
+// this instead of holding a pointer that may dangle.
+GameInput* commandOwner = nullptr;
+
+// A key or button that has no name finds no bind, whatever may be stored under "".
+std::map<std::string, std::string>::iterator findBind(std::map<std::string, std::string>& binds,
+                                                      const std::string& keyName)
+{
+    if (keyName.empty())
+        return binds.end();
+    return binds.find(toLowerCase(keyName));
+}
+
+} // namespace
+
+GameInput::GameInput() = default;
+
+GameInput::~GameInput()
+{
+    if (commandOwner == this)
+        commandOwner = nullptr;
+}
+
+void GameInput::registerCommands()
+{
+    commandOwner = this;
+    registerCommand("bind a command to a key", "bind", [] {
+        if (commandOwner)
+            commandOwner->bindCommand();
+    });
+    registerCommand("unbind commands from a key", "unbind", [] {
+        if (commandOwner)
+            commandOwner->unbindCommand();
+    });
+    registerCommand("list all the key bindings", "listbinds", [] {
+        if (commandOwner)
+            commandOwner->listBindsCommand();
+    });
+    sensitivity = getGameVar("sensitivity");
+
+    // SDL numbers the right button 3 and the middle one 2.
+    mouseButtonNames[1] = "MOUSE1";
+    mouseButtonNames[3] = "MOUSE2";
+    mouseButtonNames[2] = "MOUSE3";
+    mouseButtonNames[4] = "MWHEELUP";
+    mouseButtonNames[5] = "MWHEELDOWN";
+}
+
+void GameInput::applyMovement(Body*, float) {}
+void GameInput::applyActions(Body*) {}
+void GameInput::clearKeys() {}
+
+void GameInput::mouseMoved(float, float, float dx, float dy)
+{
+    const float scale = sensitivity ? sensitivity->floatValue : 1.0f;
+    motionX = dx * scale;
+    motionY = dy * scale;
+    mouseX += motionX;
+    mouseY += motionY;
+
+    if (renderer && mouseY > renderer->height())
+        mouseY = static_cast<float>(renderer->height());
+    if (mouseY < 0.0f)
+        mouseY = 0.0f;
+    if (mouseX < 0.0f)
+        mouseX = 0.0f;
+    if (renderer && mouseX > renderer->width())
+        mouseX = static_cast<float>(renderer->width());
+}
+
+void GameInput::mouseDown(float, float, int button)
+{
+    auto found = mouseButtonNames.find(button);
+    keyDown(-1, -1, found == mouseButtonNames.end() ? std::string() : found->second);
+}
+
+void GameInput::mouseUp(float, float, int button)
+{
+    auto found = mouseButtonNames.find(button);
+    keyUp(-1, -1, found == mouseButtonNames.end() ? std::string() : found->second);
+}
+
+void GameInput::keyDown(int, int, const std::string& keyName)
+{
+    auto found = findBind(binds, keyName);
+    if (found == binds.end())
+        return;
+    commandBuffer += found->second;
+    executeCommandBuffer();
+}
+
+void GameInput::keyUp(int, int, const std::string& keyName)
+{
+    auto found = findBind(binds, keyName);
+    if (found == binds.end())
+        return;
+    // A copy: a released command may rebind this very key.
+    std::vector<std::string> pieces;
+    tokenize(found->second, ";", pieces);
+
+    for (std::string& piece : pieces) {
+        // Only held actions ("+attack") have a release; one-shot commands such as "nextweap" must
+        // not run a second time. The press ran " +fire" as "+fire" (words are split at spaces),
+        // so the "+" is looked for past the spaces, or that action would never be let go.
+        std::string::size_type first = piece.find_first_not_of(' ');
+        if (first == std::string::npos || piece[first] != '+')
+            continue;
+        piece[first] = '-';
+        commandBuffer += piece;
+        executeCommandBuffer();
+    }
+}
+
+std::string GameInput::getBinding(const std::string& command)
+{
+    for (const auto& entry : binds) {
+        if (!entry.second.empty() && entry.second == command)
+            return entry.first;
+    }
+    return "unbound";
+}
+
+void GameInput::writeBindings(std::ostream& out)
+{
+    out << "\n//key bindings\n\n";
+    for (const auto& entry : binds)
+        out << "bind " << entry.first << " " << entry.second << "\n";
+    out << "\n";
+}
+
+void GameInput::bindCommand()
+{
+    if (commandArgCount < 1) {
+        consolePrint("Usage: bind <key> <command>");
+        consolePrint("e.g.: bind p pause");
+        return;
+    }
+    const std::string key = toLowerCase(commandArgs[0]);
+    if (commandArgCount == 1) {
+        auto found = binds.find(key);
+        if (found != binds.end() && !found->second.empty())
+            consolePrint(key + " is " + found->second);
+        else
+            consolePrint(key + " is unbound");
+        return;
+    }
+    // "unbound" is what getBinding answers for no key, so it cannot be a key itself.
+    if (key == "unbound")
+        return;
+    std::string text = commandArgs[1];
+    for (int i = 2; i < commandArgCount; ++i)
+        text += " " + commandArgs[i];
+    binds[key] = toLowerCase(text);
+}
+
+void GameInput::unbindCommand()
+{
+    if (commandArgCount < 1) {
+        consolePrint("Usage: unbind <key>");
+        consolePrint("e.g.: unbind p");
+        return;
+    }
+    binds[toLowerCase(commandArgs[0])].clear();
+}
+
+void GameInput::listBindsCommand()
+{
+    consolePrintColour("    Key Bindings", 255, 205, 22, 255);
+    for (const auto& entry : binds) {
+        if (!entry.second.empty())
+            consolePrint("    " + entry.first + " is " + entry.second);
+    }
+}

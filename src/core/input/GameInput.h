@@ -1,0 +1,51 @@
+#pragma once
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "core/input/InputTarget.h"
+
+class Body;
+class GameVar;
+class IRenderer;
+
+// The "game" input target: every key and mouse button runs the command text bound to it.
+// Owns the key binds and their console commands; the gameplay input derives from it and fills
+// the per-step hooks.
+class GameInput : public InputTarget {
+public:
+    GameInput();
+    ~GameInput() override;
+
+    // Moves the virtual cursor (mouseX, mouseY) by the scaled motion, kept inside the window.
+    void mouseMoved(float x, float y, float dx, float dy) override;
+    void mouseDown(float x, float y, int button) override;
+    void mouseUp(float x, float y, int button) override;
+    void keyDown(int sdlKey, int unicode, const std::string& keyName) override;
+    // Runs the "-" twin of every "+" command of the key's bind.
+    void keyUp(int sdlKey, int unicode, const std::string& keyName) override;
+
+    // "bind", "unbind", "listbinds", the sensitivity variable and the mouse button names.
+    virtual void registerCommands();
+    virtual void applyMovement(Body* player, float dt);
+    virtual void applyActions(Body* player);
+    // The first key, in key order, bound to exactly this text; "unbound" when none is.
+    virtual std::string getBinding(const std::string& command);
+    // The bind section of the configuration file.
+    virtual void writeBindings(std::ostream& out);
+    virtual void clearKeys();
+
+    // The console commands; they read commandArgs.
+    void bindCommand();
+    void unbindCommand();
+    void listBindsCommand();
+
+    // The window whose size bounds the virtual cursor; null leaves only the lower bounds.
+    void setRenderer(IRenderer* r) { renderer = r; }
+
+    // Lower-case key name -> command text; an empty text counts as unbound.
+    std::map<std::string, std::string> binds;
+    std::map<int, std::string> mouseButtonNames;
+    GameVar* sensitivity = nullptr;
+    IRenderer* renderer = nullptr;
+};

@@ -1,0 +1,560 @@
+#include "core/world/Body.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+
+#include <tinyxml.h>
+
+#include "core/util/StringUtil.h"
+#include "core/util/XmlUtil.h"
+#include "core/world/BodyGeometry.h"
+#include "core/world/BodyParticleSystemObserver.h"
+#include "presentation/fx/ParticleSystem.h"
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+// Below this an area counts as none: the centroid formula would divide by it.
+const float kMinArea = 1e-6f;
+
+void eraseAll(std::vector<Body*>& list, Body* body)
+{
+    list.erase(std::remove(list.begin(), list.end(), body), list.end());
+}
+
+void eraseFirst(std::vector<Body*>& list, Body* body)
+{
+    auto it = std::find(list.begin(), list.end(), body);
+    if (it != list.end())
+        list.erase(it);
+}
+
+std::string floatAttributeText(float value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%f", value);
+    return buffer;
+}
+
+std::string describe(const Body* body)
+{
+    return "'" + body->idname + "' (" + body->type + ")";
+}
+
+} // namespace
+
+Body::Body()
+    : touchInfo(new TouchInfo()),
+      outlinecolour(0, 0, 0, 0),
+      type("default"),
+      idname("generic"),
+      autoid(0),
+      mass(100.0f),
+      invMass(0.01f),
+      nonmassmover(false),
+      friction(0.01f),
+      restitution(0.05f),
+      staticFrictionSpeed(0.1f),
+      visible(true),
+      solid(true),
+      entity(false),
+      onGround(false),
+      noclip(false),
+      outlined(true),
+      outlinewidth(1),
+      texhshift(0.0f),
+      texvshift(0.0f),
+      texhscale(1.0f),
+      texvscale(1.0f),
+      texrotate(0.0f),
+      textured(false),
+      clampTexture(false),
+      inView(false),
+      zShift(0.0f),
+      isfiring(false),
+      thinks(false),
+      thinkInterval(200.0f),
+      nextthink(0.0f),
+      radius(0.0f),
+      sweptRadius(0.0f),
+      bounds(new BRect()),
+      gravitymultiplier(1.0f),
+      liquidfriction(0.0f),
+      inliquid(false),
+      inliquidlastframe(false),
+      cancleanup(false),
+      quadTreeNode(nullptr),
+      cameraCatchingUp(false),
+      particleSystemObserver(new BodyParticleSystemObserver(this)),
+      bodyKind(0),
+      bHasGlow(false),
+      glowSteps(0),
+      textureId(-1),
+      alwaysActive(true),
+      angle(0.0f)
+{
+}
+
+Body::~Body()
+{
+    releaseParticleSystems();
+    unlinkAll();
+}
+
+Body* Body::newInstance() const
+{
+    return new Body();
+}
+
+void Body::makeRectangle(float w, float h, const RGBAColour& colour)
+{
+    const float hw = w / 2.0f;
+    const float hh = h / 2.0f;
+    localVertices.emplace_back(-hw, -hh, 0.0f);
+    localVertices.emplace_back(hw, -hh, 0.0f);
+    localVertices.emplace_back(hw, hh, 0.0f);
+    localVertices.emplace_back(-hw, hh, 0.0f);
+    for (int i = 0; i < 4; ++i)
+        vertexColours.push_back(colour);
+    texCoords.emplace_back(0.0f, 0.0f);
+    texCoords.emplace_back(1.0f, 0.0f);
+    texCoords.emplace_back(1.0f, 1.0f);
+    texCoords.emplace_back(0.0f, 1.0f);
+    updateWorldVertices(this);
+}
+
+void Body::makeRectangleWhite(float w, float h)
+{
+    makeRectangle(w, h, RGBAColour(255, 255, 255, 255));
+}
+
+void Body::makeCircle(float circleRadius, int segments)
+{
+    // 0 would divide by zero and more than 360 gives a step of 0, which never ends.
+    if (segments < 1 || segments > 360) {
+        std::cout << "makeCircle: " << segments << " segments for " << describe(this)
+                  << ", needs 1 to 360" << std::endl;
+        return;
+    }
+    const int step = 360 / segments;
+    for (int a = 0; a < 360; a += step) {
+        const double theta = (a + 90) * kPi / 180.0;
+        localVertices.emplace_back(static_cast<float>(circleRadius * -std::cos(theta)),
+                                   static_cast<float>(circleRadius * -std::sin(theta)), 0.0f);
+        vertexColours.emplace_back(255, 255, 255, 255);
+    }
+    updateWorldVertices(this);
+}
+
+void Body::touch(Body* other, Body* self, Vector* normal, float timeOfImpact, Vector* contactPoint)
+{
+    touchInfo->other = other;
+    touchInfo->self = self;
+    touchInfo->normal = normal;
+    touchInfo->timeOfImpact = timeOfImpact;
+    touchInfo->contactPoint = contactPoint;
+    onTouch(touchInfo.get());
+}
+
+void Body::onTouch(TouchInfo*) {}
+
+void Body::addTarget(Body* target)
+{
+    targetBodies.push_back(target);
+    if (target) {
+        linkedTo.push_back(target);
+        target->linkedFrom.push_back(this);
+    }
+}
+
+void Body::removeTarget(Body* target)
+{
+    auto it = std::find(targetBodies.begin(), targetBodies.end(), target);
+    if (it == targetBodies.end())
+        return;
+    targetBodies.erase(it);
+    if (target) {
+        eraseFirst(linkedTo, target);
+        eraseFirst(target->linkedFrom, this);
+    }
+}
+
+void Body::unlinkAll()
+{
+    // Taken out first: a body that targets itself appears on both sides.
+    std::vector<Body*> from;
+    std::vector<Body*> to;
+    from.swap(linkedFrom);
+    to.swap(linkedTo);
+    for (Body* referrer : from) {
+        eraseAll(referrer->targetBodies, this);
+        eraseAll(referrer->linkedTo, this);
+    }
+    for (Body* target : to)
+        eraseAll(target->linkedFrom, this);
+    targetBodies.clear();
+}
+
+std::string Body::toString() const
+{
+    std::string text = " pos: " + pos.toString() + " vel: " + vel.toString() + " type: " + type + " id: " + idname +
+                       " targets: " + targets;
+    if (!targetBodies.empty()) {
+        text += " target pointers: ";
+        for (const Body* target : targetBodies)
+            text += (target ? target->idname : std::string()) + ", ";
+    }
+    text += " mass: " + floatToString(mass) + " invMass: " + floatToString(invMass) +
+            " visible: " + (visible ? "1" : "0") + " solid: " + (solid ? "1" : "0") + " camera: " + camera.toString();
+    return text;
+}
+
+void Body::die() {}
+
+void Body::think(float) {}
+
+void Body::update(float) {}
+
+void Body::setParams(const std::map<std::string, std::string>& levelParams)
+{
+    for (const auto& entry : levelParams) {
+        if (compareNoCase(entry.first, "glow") == 0) {
+            bHasGlow = entry.second == "true";
+            std::cout << "bHasGlow: " << (bHasGlow ? 1 : 0) << std::endl;
+        } else if (compareNoCase(entry.first, "glowsteps") == 0) {
+            glowSteps = std::atoi(entry.second.c_str());
+            std::cout << "glowSteps: " << glowSteps << std::endl;
+        }
+    }
+}
+
+void Body::init() {}
+
+void Body::syncState() {}
+
+void Body::applyStartState() {}
+
+void Body::calculateBounds()
+{
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (size_t i = 0; i < worldVertices.size(); ++i) {
+        const Vector& v = worldVertices[i];
+        radius = std::max(radius, distance2D(v, pos));
+        if (i == 0) {
+            minX = maxX = v.x;
+            minY = maxY = v.y;
+        } else {
+            minX = std::min(minX, v.x);
+            maxX = std::max(maxX, v.x);
+            minY = std::min(minY, v.y);
+            maxY = std::max(maxY, v.y);
+        }
+    }
+    BRect& b = *bounds;
+    b.centreX = pos.x;
+    b.centreY = pos.y;
+    b.left = pos.x - minX;
+    b.right = maxX - pos.x;
+    b.bottom = pos.y - minY;
+    b.top = maxY - pos.y;
+    b.sweptLeft = b.left;
+    b.sweptRight = b.right;
+    b.sweptBottom = b.bottom;
+    b.sweptTop = b.top;
+    b.updateEdges();
+    sweepBounds(0.0f);
+}
+
+void Body::sweepBounds(float dt)
+{
+    projectedPos = pos + vel * (dt * 0.5f);
+    BRect& b = *bounds;
+    if (vel.isZero()) {
+        sweptRadius = radius;
+        b.centreX = pos.x;
+        b.centreY = pos.y;
+        b.sweptLeft = b.left;
+        b.sweptRight = b.right;
+        b.sweptBottom = b.bottom;
+        b.sweptTop = b.top;
+    } else {
+        const float d = distance2D(pos, projectedPos);
+        sweptRadius = radius > d ? d + radius : d + 2.0f * radius;
+        b.centreX = projectedPos.x;
+        b.centreY = projectedPos.y;
+        const Vector half = projectedPos - pos;
+        if (half.x > 0)
+            b.sweptRight = b.right + half.x;
+        else
+            b.sweptLeft = b.left - half.x;
+        if (half.y > 0)
+            b.sweptTop = b.top + half.y;
+        else
+            b.sweptBottom = b.bottom - half.y;
+    }
+    b.updateEdges();
+}
+
+bool Body::boundsOverlap(Body* other)
+{
+    const BRect& a = *bounds;
+    const BRect& b = *other->bounds;
+    if (a.ymin >= b.ymax || a.ymax <= b.ymin || a.xmin >= b.xmax || a.xmax <= b.xmin)
+        return false;
+    return true;
+}
+
+void Body::setPosition(const Vector& position)
+{
+    pos = position;
+    renderpos = position;
+    oldpos = position;
+    projectedPos = position;
+}
+
+void Body::moveParticleSystems()
+{
+    for (ParticleSystem* system : particleSystems)
+        system->setEndpoints(renderpos, renderpos);
+}
+
+void Body::attachParticleSystem(ParticleSystem* system)
+{
+    if (!system)
+        return;
+    particleSystems.push_back(system);
+    system->addObserver(particleSystemObserver.get());
+}
+
+void Body::detachParticleSystem(ParticleSystem* system)
+{
+    auto it = std::find(particleSystems.begin(), particleSystems.end(), system);
+    if (it != particleSystems.end())
+        particleSystems.erase(it);
+}
+
+void Body::releaseParticleSystems()
+{
+    for (ParticleSystem* system : particleSystems) {
+        system->stopAfter(system->stopDelay);
+        system->removeObserver(particleSystemObserver.get());
+    }
+    particleSystems.clear();
+}
+
+void Body::drawOverlay(IRenderer*) {}
+
+bool Body::hasTextureTransform()
+{
+    return false;
+}
+
+void Body::getTextureTransform(float*, float*, float*, float*, float*, float*) {}
+
+bool Body::isCustomDrawn()
+{
+    return false;
+}
+
+void Body::drawCustom(IRenderer*) {}
+
+bool Body::canCollideWith(Body*)
+{
+    return true;
+}
+
+void Body::readState(TiXmlElement* custom)
+{
+    if (!custom)
+        return;
+    getVectorAttribute(custom, "renderpos", renderpos);
+    getVectorAttribute(custom, "oldpos", oldpos);
+    getVectorAttribute(custom, "pos", pos);
+    getVectorAttribute(custom, "vel", vel);
+    getVectorAttribute(custom, "frozenvel", frozenvel);
+    getVectorAttribute(custom, "constantvelocity", constantvelocity);
+    nonmassmover = parseBool(custom->Attribute("nonmassmover"));
+    isfiring = parseBool(custom->Attribute("isfiring"));
+    nextthink = getFloatAttribute(custom, "nextthink");
+    gravitymultiplier = getFloatAttribute(custom, "gravitymultiplier");
+    liquidfriction = getFloatAttribute(custom, "liquidfriction");
+    inliquid = parseBool(custom->Attribute("inliquid"));
+    inliquidlastframe = parseBool(custom->Attribute("inliquidlastframe"));
+    cancleanup = parseBool(custom->Attribute("cancleanup"));
+    if (const char* text = custom->Attribute("texture"))
+        texture = text;
+    autoid = getIntAttribute(custom, "autoid");
+}
+
+void Body::writeState(TiXmlElement* custom)
+{
+    if (!custom)
+        return;
+    setVectorAttribute(custom, "renderpos", renderpos);
+    setVectorAttribute(custom, "oldpos", oldpos);
+    setVectorAttribute(custom, "pos", pos);
+    setVectorAttribute(custom, "vel", vel);
+    setVectorAttribute(custom, "frozenvel", frozenvel);
+    setVectorAttribute(custom, "constantvelocity", constantvelocity);
+    setBoolAttribute(custom, "nonmassmover", nonmassmover);
+    setBoolAttribute(custom, "isfiring", isfiring);
+    setStringAttribute(custom, "nextthink", floatAttributeText(nextthink));
+    setStringAttribute(custom, "gravitymultiplier", floatAttributeText(gravitymultiplier));
+    setStringAttribute(custom, "liquidfriction", floatAttributeText(liquidfriction));
+    setBoolAttribute(custom, "inliquid", inliquid);
+    setBoolAttribute(custom, "inliquidlastframe", inliquidlastframe);
+    setBoolAttribute(custom, "cancleanup", cancleanup);
+    setStringAttribute(custom, "texture", texture);
+    setIntAttribute(custom, "autoid", autoid);
+}
+
+void Body::resolveLinks() {}
+
+void Body::postInit() {}
+
+void Body::setTexture(const std::string& name)
+{
+    texture = name;
+    textureId = -1;
+}
+
+bool Body::isImmovable() const
+{
+    return mass < kImmovableMass;
+}
+
+void Body::clampSpeed()
+{
+    const float length = std::sqrt(vel.x * vel.x + vel.y * vel.y + vel.z * vel.z + vel.w * vel.w);
+    if (length > kMaxBodySpeed) {
+        vel.normalise();
+        vel *= kMaxBodySpeed;
+    }
+}
+
+void Body::applyForce(const Vector& force, float dt)
+{
+    if (isImmovable())
+        return;
+    vel += force * (invMass * dt);
+    clampSpeed();
+}
+
+void Body::applyImpulse(const Vector& dv)
+{
+    if (isImmovable())
+        return;
+    vel += dv;
+    clampSpeed();
+}
+
+void Body::setLevelMass(float m)
+{
+    if (m <= kLevelMassZero) {
+        mass = 0.0f;
+        invMass = 0.0f;
+    } else {
+        mass = m;
+        invMass = 1.0f / m;
+    }
+}
+
+bool Body::validateShape() const
+{
+    const size_t n = worldVertices.size();
+    if (n < 3) {
+        std::cout << "Body " << describe(this) << " has " << n << " corners, needs at least 3" << std::endl;
+        return false;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const Vector& a = worldVertices[i];
+        const Vector& b = worldVertices[(i + 1) % n];
+        if (a.x == b.x && a.y == b.y) {
+            std::cout << "Body " << describe(this) << " has a zero-length edge at corner " << i << std::endl;
+            return false;
+        }
+    }
+    if (std::fabs(polygonArea(worldVertices, static_cast<int>(n))) < kMinArea) {
+        std::cout << "Body " << describe(this) << " has a polygon without area" << std::endl;
+        return false;
+    }
+    return true;
+}
+
+void Body::integrate(Body* body, float dt)
+{
+    if (body->isImmovable() && !body->nonmassmover) {
+        body->vel.setXYZ(0, 0, 0);
+        return;
+    }
+    body->oldpos = body->pos;
+    if (body->inliquid) {
+        body->pos += body->frozenvel * dt * body->liquidfriction;
+        body->pos += body->constantvelocity * dt * body->liquidfriction;
+        body->inliquidlastframe = true;
+    } else {
+        body->pos += body->frozenvel * dt;
+        body->pos += body->constantvelocity * dt;
+        body->inliquidlastframe = false;
+    }
+    body->inliquid = false;
+    body->sweepBounds(dt);
+    body->moveParticleSystems();
+}
+
+void Body::addVertex(float x, float y, float z)
+{
+    worldVertices.emplace_back(x, y, z);
+}
+
+void Body::updateWorldVertices(Body* body)
+{
+    if (body->worldVertices.size() < body->localVertices.size())
+        body->worldVertices.resize(body->localVertices.size());
+    for (size_t i = 0; i < body->localVertices.size(); ++i)
+        body->worldVertices[i] = body->localVertices[i] + body->pos;
+}
+
+void Body::makeLocalVertices(Body* body)
+{
+    if (body->localVertices.size() < body->worldVertices.size())
+        body->localVertices.resize(body->worldVertices.size());
+    for (size_t i = 0; i < body->worldVertices.size(); ++i) {
+        body->localVertices[i].x = body->worldVertices[i].x - body->pos.x;
+        body->localVertices[i].y = body->worldVertices[i].y - body->pos.y;
+    }
+}
+
+Vector Body::computeCentroid(Body* body)
+{
+    const std::vector<Vector>& v = body->worldVertices;
+    const int n = static_cast<int>(v.size());
+    const float area = polygonArea(v, n);
+    if (std::fabs(area) < kMinArea) {
+        std::cout << "Body " << describe(body) << " has a polygon without area; placing it at the mean of its "
+                  << n << " corners" << std::endl;
+        Vector mean;
+        for (const Vector& corner : v) {
+            mean.x += corner.x;
+            mean.y += corner.y;
+        }
+        if (n > 0) {
+            mean.x /= n;
+            mean.y /= n;
+        }
+        return mean;
+    }
+    float cx = 0, cy = 0;
+    for (int i = 0; i < n; ++i) {
+        const Vector& a = v[i];
+        const Vector& b = v[(i + 1) % n];
+        const float c = a.x * b.y - b.x * a.y;
+        cx += (a.x + b.x) * c;
+        cy += (a.y + b.y) * c;
+    }
+    return Vector(cx / (6.0f * area), cy / (6.0f * area), 0.0f);
+}

@@ -1,0 +1,13 @@
+#pragma once
+#include <vector>
+
+#include "core/util/Plane.h"
+#include "core/util/Vector.h"
+
+class Body;
+
+// The body's world corners against the planes: 0 inside all, 1 outside one, 2 straddling.
+int classifyBodyAgainstPlanes(const std::vector<Plane*>& planes, const Body& body);
+
+// Signed area of the first count corners (counter-clockwise is positive).
+float polygonArea(const std::vector<Vector>& corners, int count);

@@ -1,0 +1,243 @@
+#include "core/world/Collision.h"
+
+#include <cmath>
+
+#include "core/world/Body.h"
+
+namespace {
+
+const int kDefaultAxisCount = 32;
+const float kMotionAxisThreshold = 1e-6f;
+const float kProjectionThreshold = 1e-6f;
+const float kStepFractionLimit = 1.0f;
+const float kTimeQuantum = 8.0f;
+const float kContactBandLow = -0.1f;
+const float kContactBandHigh = 1e-6f;
+// Edges shorter than this (squared) give no usable axis: their normal has no direction.
+const float kMinEdgeLengthSquared = 1e-12f;
+
+float lengthXY(const Vector& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+// Adds the axis of every edge of the polygon; false as soon as one axis separates the
+// pair for the whole step.
+bool testEdgeAxes(const Vector* corners, int count, int& axisCount, const Vector& offset, const Vector& motion,
+                  const Vector* moverCorners, int moverCount, const Vector* otherCorners, int otherCount)
+{
+    for (int i = 0; i < count; ++i) {
+        const Vector& previous = corners[i == 0 ? count - 1 : i - 1];
+        const float ex = corners[i].x - previous.x;
+        const float ey = corners[i].y - previous.y;
+        if (ex * ex + ey * ey <= kMinEdgeLengthSquared)
+            continue;
+        Vector& axis = collisionAxes[axisCount];
+        axis.setXYZ(-ey, ex, 0.0f);
+        axis.w = 0.0f;
+        if (!intervalIntersect(axis, offset, motion, moverCorners, moverCount, otherCorners, otherCount,
+                               &collisionAxisTimes[axisCount], kStepFractionLimit))
+            return false;
+        ++axisCount;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<Vector> collisionAxes(kDefaultAxisCount);
+std::vector<float> collisionAxisTimes(kDefaultAxisCount);
+
+bool collideBodies(Body* other, Body* mover, float dt)
+{
+    if (!other || !mover || other == mover)
+        return false;
+    if (other->isImmovable() && mover->isImmovable())
+        return false;
+    if (mover->localVertices.empty() || other->localVertices.empty())
+        return false;
+
+    float t = 0.0f;
+    Vector normal;
+    if (!polygonsCollide(&t, mover->localVertices.data(), static_cast<int>(mover->localVertices.size()),
+                         other->localVertices.data(), static_cast<int>(other->localVertices.size()), mover->pos,
+                         other->pos, mover->vel * dt, other->vel * dt, &normal))
+        return false;
+
+    const bool solidPair = mover->solid && other->solid && other->canCollideWith(mover) && mover->canCollideWith(other);
+
+    Vector contactPoint = mover->pos + mover->vel * dt * t;
+    mover->touch(other, mover, &normal, t, &contactPoint);
+    other->touch(mover, other, &normal, t, &contactPoint);
+
+    if (solidPair) {
+        if (normal.y >= 0.5f && normal.y <= 1.0f)
+            mover->onGround = true;
+        if (t >= 0.0f)
+            respondToCollision(mover, other, normal);
+        else
+            separateBodies(other, normal * (-t), mover);
+    }
+    return true;
+}
+
+bool polygonsCollide(float* t, const Vector* moverCorners, int moverCount, const Vector* otherCorners,
+                     int otherCount, const Vector& moverPos, const Vector& otherPos, const Vector& moverMotion,
+                     const Vector& otherMotion, Vector* normal)
+{
+    if (!moverCorners || !otherCorners || moverCount <= 0 || otherCount <= 0)
+        return false;
+    const Vector offset = moverPos - otherPos;
+    const Vector v = moverMotion - otherMotion;
+
+    const size_t needed = static_cast<size_t>(1 + moverCount + otherCount);
+    if (collisionAxes.size() < needed) {
+        collisionAxes.resize(needed);
+        collisionAxisTimes.resize(needed);
+    }
+
+    int count = 0;
+    if (v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w > kMotionAxisThreshold) {
+        Vector& axis = collisionAxes[0];
+        axis.setXYZ(-v.y, v.x, 0.0f);
+        axis.w = 0.0f;
+        if (!intervalIntersect(axis, offset, v, moverCorners, moverCount, otherCorners, otherCount,
+                               &collisionAxisTimes[0], kStepFractionLimit))
+            return false;
+        count = 1;
+    }
+    if (!testEdgeAxes(moverCorners, moverCount, count, offset, v, moverCorners, moverCount, otherCorners, otherCount))
+        return false;
+    if (!testEdgeAxes(otherCorners, otherCount, count, offset, v, moverCorners, moverCount, otherCorners, otherCount))
+        return false;
+
+    float contactTime = 0.0f;
+    Vector contactNormal;
+    if (!findMinimumTranslation(count, &contactTime, &contactNormal))
+        return false;
+    if (contactNormal.dot(offset) <= 0.0f)
+        contactNormal = contactNormal.negate();
+    if (t)
+        *t = contactTime;
+    if (normal)
+        *normal = contactNormal;
+    return true;
+}
+
+bool intervalIntersect(const Vector& axis, const Vector& offset, const Vector& relativeMotion,
+                       const Vector* moverCorners, int moverCount, const Vector* otherCorners, int otherCount,
+                       float* axisTime, float limit)
+{
+    float min0, max0, min1, max1;
+    projectPolygon(axis, moverCorners, moverCount, &min0, &max0);
+    projectPolygon(axis, otherCorners, otherCount, &min1, &max1);
+    const float h = offset.dot(axis);
+    min0 += h;
+    max0 += h;
+
+    const float d0 = min0 - max1;
+    const float d1 = min1 - max0;
+    if (d0 <= 0.0f && d1 <= 0.0f) {
+        *axisTime = d0 > d1 ? d0 : d1;
+        return true;
+    }
+
+    const float va = relativeMotion.dot(axis);
+    if (std::fabs(va) < kProjectionThreshold)
+        return false;
+    float t0 = -d0 / va;
+    float t1 = d1 / va;
+    if (t0 > t1) {
+        const float swap = t0;
+        t0 = t1;
+        t1 = swap;
+    }
+    const float t = t0 > 0.0f ? t0 : t1;
+    if (t < 0.0f || t > limit)
+        return false;
+    *axisTime = t;
+    return true;
+}
+
+void projectPolygon(const Vector& axis, const Vector* corners, int count, float* min, float* max)
+{
+    float lo = 0.0f, hi = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        const Vector& c = corners[i];
+        const float d = c.x * axis.x + c.y * axis.y + c.z * axis.z + c.w * axis.w;
+        if (i == 0 || d < lo)
+            lo = d;
+        if (i == 0 || d > hi)
+            hi = d;
+    }
+    *min = lo;
+    *max = hi;
+}
+
+bool findMinimumTranslation(int axisCount, float* t, Vector* normal)
+{
+    if (axisCount <= 0 || static_cast<size_t>(axisCount) > collisionAxes.size())
+        return false;
+    int chosen = -1;
+    float best = 0.0f;
+    for (int k = 0; k < axisCount; ++k) {
+        const float length = lengthXY(collisionAxes[k]);
+        if (length <= 0.0f)
+            continue;
+        const float nt = collisionAxisTimes[k] / length;
+        if (chosen < 0 || nt > best) {
+            chosen = k;
+            best = nt;
+        }
+    }
+    if (chosen < 0)
+        return false;
+    const Vector& axis = collisionAxes[chosen];
+    *normal = axis / lengthXY(axis);
+
+    const float q = std::trunc(best * kTimeQuantum) / kTimeQuantum;
+    if (q <= kContactBandLow || q >= kContactBandHigh) {
+        *t = q;
+        return true;
+    }
+    return false;
+}
+
+void respondToCollision(Body* mover, Body* other, const Vector& normal)
+{
+    const float inverseSum = mover->invMass + other->invMass;
+    // A pair that cannot take any impulse (both inverse masses 0) has nothing to share.
+    if (!(inverseSum > 0.0f))
+        return;
+
+    const Vector rel = mover->vel - other->vel;
+    const Vector n(normal.x, normal.y, 0.0f);
+    const float vn = rel.dot(n);
+    Vector normalPart = n * vn;
+    const Vector tangent = rel - normalPart;
+    if (vn > 0.0f)
+        normalPart = Vector();
+
+    const float tangentSquared = tangent.x * tangent.x + tangent.y * tangent.y + tangent.z * tangent.z;
+    const float fric = tangentSquared < mover->staticFrictionSpeed * mover->staticFrictionSpeed ? 1.0f : mover->friction;
+    const Vector j = normalPart * (-(1.0f + mover->restitution)) - tangent * fric;
+
+    mover->vel += j * mover->invMass / inverseSum;
+    other->vel -= j * other->invMass / inverseSum;
+}
+
+void separateBodies(Body* other, const Vector& push, Body* mover)
+{
+    const Vector p(push.x, push.y, 0.0f);
+    if (mover->isImmovable()) {
+        other->pos -= p;
+    } else if (other->isImmovable()) {
+        mover->pos += p;
+    } else {
+        mover->pos += p * 0.5f;
+        other->pos -= p * 0.5f;
+    }
+    Vector direction = p;
+    direction.normalise();
+    respondToCollision(mover, other, direction);
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include <vector>
+
+#include "core/util/Vector.h"
+
+class Body;
+
+// Scratch tables shared by every test: one axis and one axis time per entry. They hold
+// 32 entries and grow (once, not per test) for a pair of polygons that needs more.
+extern std::vector<Vector> collisionAxes;
+extern std::vector<float> collisionAxisTimes;
+
+// Tests and resolves one pair for a step of dt seconds. True when the bodies touched,
+// solid or not; both are told through Body::touch.
+bool collideBodies(Body* other, Body* mover, float dt);
+
+// Swept separating-axis test. On true, t is the time of contact (a fraction of the step,
+// or a negative depth when the polygons overlap) and normal the unit contact normal,
+// pointing from the other body towards the mover.
+bool polygonsCollide(float* t, const Vector* moverCorners, int moverCount, const Vector* otherCorners,
+                     int otherCount, const Vector& moverPos, const Vector& otherPos, const Vector& moverMotion,
+                     const Vector& otherMotion, Vector* normal);
+
+// The test on one axis: axisTime gets the (negative, axis-scaled) depth of an overlap or
+// the step fraction at which the intervals meet.
+bool intervalIntersect(const Vector& axis, const Vector& offset, const Vector& relativeMotion,
+                       const Vector* moverCorners, int moverCount, const Vector* otherCorners, int otherCount,
+                       float* axisTime, float limit);
+
+// Smallest and largest dot product (all four components) of the corners with the axis.
+void projectPolygon(const Vector& axis, const Vector* corners, int count, float* min, float* max);
+
+// Picks the contact axis and time from the first axisCount entries of the scratch tables.
+bool findMinimumTranslation(int axisCount, float* t, Vector* normal);
+
+void respondToCollision(Body* mover, Body* other, const Vector& normal);
+
+// Moves overlapping bodies apart by push, then respondToCollision.
+void separateBodies(Body* other, const Vector& push, Body* mover);

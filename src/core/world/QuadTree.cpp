@@ -1,0 +1,387 @@
+#include "core/world/QuadTree.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+
+#include "core/console/GameVar.h"
+#include "core/util/Geometry.h"
+#include "core/world/Body.h"
+#include "core/world/BodyGeometry.h"
+#include "presentation/render/Frustum.h"
+#include "presentation/render/IRenderer.h"
+
+QuadTree::QuadTree()
+    : halfSize(0), size(0), boundsBody(nullptr), box(nullptr),
+      frustumcullVar(nullptr), frustumcull2Var(nullptr),
+      nodesVisited(0), bodiesInVisitedNodes(0), bodiesVisible(0),
+      splittable(true), level(0)
+{
+}
+
+QuadTree::~QuadTree()
+{
+    for (QuadTree* child : children)
+        delete child;
+    children.clear();
+    delete boundsBody;
+    delete box;
+}
+
+bool QuadTree::build(const Vector& newCentre, float newSize, int buildDepth)
+{
+    if (buildDepth < 0)
+        return false;
+
+    // A second build must not leave eight children or the old square's bodies behind.
+    clear();
+    delete boundsBody;
+    delete box;
+
+    frustumcullVar = getGameVar("frustumcull");
+    frustumcull2Var = getGameVar("frustumcull2");
+
+    centre.setXY(newCentre.x, newCentre.y);
+    size = newSize;
+    halfSize = newSize / 2;
+
+    boundsBody = new Body();
+    boundsBody->type = "quadtree";
+    boundsBody->setPosition(centre);
+    boundsBody->makeRectangleWhite(size, size);
+
+    box = new BRect();
+    box->centreX = centre.x;
+    box->centreY = centre.y;
+    box->left = box->right = box->bottom = box->top = halfSize;
+    box->sweptLeft = box->sweptRight = box->sweptBottom = box->sweptTop = halfSize;
+    box->updateEdges();
+
+    makeChildren(buildDepth - 1);
+    return true;
+}
+
+bool QuadTree::buildAround(const std::vector<Body*>& levelBodies, int buildDepth)
+{
+    float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    for (const Body* body : levelBodies) {
+        for (const Vector& v : body->worldVertices) {
+            xmin = std::min(xmin, v.x);
+            xmax = std::max(xmax, v.x);
+            ymin = std::min(ymin, v.y);
+            ymax = std::max(ymax, v.y);
+        }
+    }
+    const Vector middle((xmin + xmax) / 2, (ymin + ymax) / 2, 0);
+    return build(middle, std::max(xmax - xmin, ymax - ymin) + 16, buildDepth);
+}
+
+void QuadTree::makeChildren(int buildDepth)
+{
+    const float q = size / 4;
+    const Vector centres[4] = {
+        Vector(centre.x - q, centre.y + q, 0),
+        Vector(centre.x + q, centre.y + q, 0),
+        Vector(centre.x - q, centre.y - q, 0),
+        Vector(centre.x + q, centre.y - q, 0),
+    };
+    for (const Vector& childCentre : centres) {
+        QuadTree* child = new QuadTree();
+        child->splittable = splittable;
+        child->level = level + 1;
+        if (child->build(childCentre, halfSize, buildDepth))
+            children.push_back(child);
+        else
+            delete child;
+    }
+}
+
+bool QuadTree::remove(Body* body)
+{
+    auto it = std::find(bodies.begin(), bodies.end(), body);
+    if (it != bodies.end()) {
+        bodies.erase(it);
+        if (body->quadTreeNode == this)
+            body->quadTreeNode = nullptr;
+    }
+    return true;
+}
+
+bool QuadTree::insert(Body* body)
+{
+    if (insertBody(body))
+        return true;
+    std::cout << "insertion failed at " << body->pos.toString() << std::endl;
+    return false;
+}
+
+bool QuadTree::insertBody(Body* body)
+{
+    if (!contains(body))
+        return false;
+
+    if (children.empty()) {
+        if (static_cast<int>(bodies.size()) < splitThreshold || !splittable || body->entity
+            || level >= maxDepth) {
+            bodies.push_back(body);
+            body->quadTreeNode = this;
+            return true;
+        }
+        split();
+    }
+
+    for (QuadTree* child : children) {
+        if (child->contains(body))
+            return child->insertBody(body);
+    }
+
+    bodies.push_back(body);
+    body->quadTreeNode = this;
+    return true;
+}
+
+void QuadTree::split()
+{
+    makeChildren(0);
+    std::vector<Body*> held;
+    held.swap(bodies);
+    for (Body* body : held)
+        insertBody(body);
+}
+
+bool QuadTree::reinsert(Body* body)
+{
+    const bool wasFiled = body->quadTreeNode != nullptr;
+    if (wasFiled)
+        body->quadTreeNode->remove(body);
+    if (insertBody(body))
+        return true;
+    // A body that has left the tree fails again every step; say so once.
+    body->quadTreeNode = nullptr;
+    if (wasFiled)
+        std::cout << "insertion failed at " << body->pos.toString() << std::endl;
+    return false;
+}
+
+bool QuadTree::contains(Body* body)
+{
+    const float xmin = centre.x - halfSize;
+    const float xmax = centre.x + halfSize;
+    const float ymin = centre.y - halfSize;
+    const float ymax = centre.y + halfSize;
+    for (const Vector& v : body->worldVertices) {
+        // Written so that a corner that is not a number is never contained.
+        if (!(v.x >= xmin && v.x <= xmax && v.y >= ymin && v.y <= ymax))
+            return false;
+    }
+    return true;
+}
+
+bool QuadTree::overlaps(Body* body, float dt)
+{
+    if (!box)
+        return false;
+    const BRect& b = *body->bounds;
+    return !(b.ymin >= box->ymax || b.ymax <= box->ymin || b.xmin >= box->xmax || b.xmax <= box->xmin);
+}
+
+void QuadTree::collectOverlappingNodes(Body* body, std::vector<QuadTree*>& out, float dt)
+{
+    if (!overlaps(body, dt))
+        return;
+    out.push_back(this);
+    for (QuadTree* child : children)
+        child->collectOverlappingNodes(body, out, dt);
+}
+
+void QuadTree::queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& out, float dt)
+{
+    root->scratchNodes.clear();
+    root->collectOverlappingNodes(mover, root->scratchNodes, dt);
+    const bool moverImmovable = mover->isImmovable();
+    for (QuadTree* node : root->scratchNodes) {
+        for (Body* body : node->bodies) {
+            if (moverImmovable && body->isImmovable())
+                continue;
+            if (mover->boundsOverlap(body))
+                out.push_back(body);
+        }
+    }
+}
+
+void QuadTree::queryRadius(const Vector& point, float radius, std::vector<Body*>& out)
+{
+    if (!boundsBody)
+        return;
+    // The circle-polygon test specialised to this axis-aligned square: the distance from
+    // the centre to the nearest point of the square, boundary and inside included.
+    const float dx = std::max(std::fabs(point.x - centre.x) - halfSize, 0.0f);
+    const float dy = std::max(std::fabs(point.y - centre.y) - halfSize, 0.0f);
+    if (!(dx * dx + dy * dy <= radius * radius))
+        return;
+    for (Body* body : bodies) {
+        const float reach = body->sweptRadius + radius;
+        if (reach * reach >= distanceSquared2D(point, body->projectedPos))
+            out.push_back(body);
+    }
+    for (QuadTree* child : children)
+        child->queryRadius(point, radius, out);
+}
+
+void QuadTree::querySegment(const Ray& ray, std::vector<Body*>& out)
+{
+    if (!boundsBody || !segmentPolygonPlaneHit(ray, boundsBody->worldVertices, nullptr))
+        return;
+    for (Body* body : bodies) {
+        if (body->isImmovable() && segmentPolygonPlaneHit(ray, body->worldVertices, nullptr))
+            out.push_back(body);
+    }
+    for (QuadTree* child : children)
+        child->querySegment(ray, out);
+}
+
+void QuadTree::trace(const Ray& ray, TraceResults& out, bool includeNonSolid)
+{
+    if (!boundsBody)
+        return;
+    float t;
+    Vector point;
+    const std::vector<Vector>& square = boundsBody->worldVertices;
+    if (!segmentPolygonHit(ray, square, &t, point) && !pointInPolygon(ray.start, square))
+        return;
+    for (Body* body : bodies) {
+        if (!body->solid && !includeNonSolid)
+            continue;
+        if (!segmentPolygonHit(ray, body->worldVertices, &t, point))
+            continue;
+        TraceResult* hit = new TraceResult();
+        hit->fraction = t;
+        hit->distanceSquared = distanceSquared2D(ray.start, point);
+        hit->point = point;
+        hit->body = body;
+        out.results.push_back(hit);
+    }
+    for (QuadTree* child : children)
+        child->trace(ray, out, includeNonSolid);
+}
+
+// classifyPointsAgainstPlanes on the four corners at z 0, without building a corner
+// list for every node of every frame.
+int QuadTree::frustumTestBox(const BRect& rect, const std::vector<Plane*>& planes)
+{
+    const float xs[4] = {rect.xmin, rect.xmax, rect.xmax, rect.xmin};
+    const float ys[4] = {rect.ymax, rect.ymax, rect.ymin, rect.ymin};
+    int result = 0;
+    for (const Plane* plane : planes) {
+        int inFront = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (plane->normal.x * xs[i] + plane->normal.y * ys[i] - plane->distance >= 0)
+                ++inFront;
+        }
+        if (inFront == 0)
+            return 1;
+        if (inFront < 4)
+            result = 2;
+    }
+    return result;
+}
+
+void QuadTree::collectVisible(IRenderer* renderer, std::vector<Body*>& out)
+{
+    collectVisibleInPlanes(renderer->frustum()->planes, out);
+}
+
+void QuadTree::collectVisibleInPlanes(const std::vector<Plane*>& planes, std::vector<Body*>& out)
+{
+    const bool cull = frustumcullVar && frustumcullVar->intValue != 0;
+    const bool cullBodies = frustumcull2Var && frustumcull2Var->intValue != 0;
+    collectVisibleFrom(planes, cull, cullBodies, out, this);
+}
+
+// The counts go to the node the collection started from, so the root's figures cover
+// the whole visit.
+void QuadTree::collectVisibleFrom(const std::vector<Plane*>& planes, bool cull, bool cullBodies,
+                                  std::vector<Body*>& out, QuadTree* stats)
+{
+    if (cull && (!box || frustumTestBox(*box, planes) == 1))
+        return;
+    stats->nodesVisited += 1;
+    stats->bodiesInVisitedNodes += static_cast<int>(bodies.size());
+    for (Body* body : bodies) {
+        const bool visible = !cullBodies || classifyBodyAgainstPlanes(planes, *body) != 1;
+        body->inView = visible;
+        if (visible) {
+            out.push_back(body);
+            stats->bodiesVisible += 1;
+        }
+    }
+    for (QuadTree* child : children)
+        child->collectVisibleFrom(planes, cull, cullBodies, out, stats);
+}
+
+void QuadTree::resetViewStats()
+{
+    nodesVisited = 0;
+    bodiesInVisitedNodes = 0;
+    bodiesVisible = 0;
+}
+
+void QuadTree::drawVisible(IRenderer* renderer)
+{
+    drawVisibleFrom(renderer, renderer->frustum()->planes);
+}
+
+void QuadTree::drawVisibleFrom(IRenderer* renderer, const std::vector<Plane*>& planes)
+{
+    if (!box || frustumTestBox(*box, planes) == 1)
+        return;
+    for (Body* body : bodies)
+        renderer->drawBody(body);
+    for (QuadTree* child : children)
+        child->drawVisibleFrom(renderer, planes);
+}
+
+void QuadTree::debugDraw(float alpha)
+{
+    const GLubyte a = static_cast<GLubyte>(static_cast<int>(alpha) & 0xff);
+    glColor4ub(255, 225, 255, a);
+    glBegin(GL_POINTS);
+    glVertex3f(centre.x, centre.y, 0);
+    glEnd();
+    glBegin(GL_LINES);
+    glVertex3f(centre.x - 2, centre.y, 0);
+    glVertex3f(centre.x + 2, centre.y, 0);
+    glVertex3f(centre.x, centre.y - 2, 0);
+    glVertex3f(centre.x, centre.y + 2, 0);
+    glEnd();
+    if (box) {
+        glBegin(GL_LINE_LOOP);
+        glVertex3f(box->xmin, box->ymax, 0);
+        glVertex3f(box->xmax, box->ymax, 0);
+        glVertex3f(box->xmax, box->ymin, 0);
+        glVertex3f(box->xmin, box->ymin, 0);
+        glEnd();
+    }
+    for (QuadTree* child : children)
+        child->debugDraw(alpha - 100);
+}
+
+void QuadTree::setSplittable(bool on)
+{
+    splittable = on;
+    for (QuadTree* child : children)
+        child->setSplittable(on);
+}
+
+void QuadTree::clear()
+{
+    for (QuadTree* child : children) {
+        child->clear();
+        delete child;
+    }
+    children.clear();
+    scratchNodes.clear();
+    bodies.clear();
+}

@@ -1,0 +1,103 @@
+#pragma once
+#include <vector>
+
+#include "core/util/BRect.h"
+#include "core/util/Plane.h"
+#include "core/util/Ray.h"
+#include "core/util/TraceResults.h"
+#include "core/util/Vector.h"
+
+class Body;
+class GameVar;
+class IRenderer;
+
+// Spatial index of a level's bodies: square nodes, each holding the bodies that fit
+// inside it and in no smaller child. A body is filed at exactly one node and records it
+// in Body::quadTreeNode.
+class QuadTree {
+public:
+    // A leaf holding this many bodies splits at the next one, unless it lies maxDepth
+    // levels below the root: many bodies piled on one spot must not split without end.
+    static constexpr int splitThreshold = 21;
+    static constexpr int maxDepth = 12;
+
+    QuadTree();
+    // Deletes the children, boundsBody and box; the filed bodies are not owned.
+    virtual ~QuadTree();
+    QuadTree(const QuadTree&) = delete;
+    QuadTree& operator=(const QuadTree&) = delete;
+
+    // False when depth < 0. Otherwise a square of side `size` around `centre` with
+    // `depth` levels of children (depth 2 gives 21 nodes). Anything the node held before
+    // is dropped first.
+    virtual bool build(const Vector& centre, float size, int depth);
+    // The level's tree: a square around every world corner of the bodies and the origin,
+    // its side the larger side of that extent plus 16, built with `depth` levels.
+    bool buildAround(const std::vector<Body*>& levelBodies, int depth = 2);
+    // Takes the body out of this node's own list only; true even when it is not there.
+    virtual bool remove(Body* body);
+    // Files the body at the smallest node that contains it. False, with "insertion
+    // failed at " and its position on standard output, when this node does not contain it.
+    virtual bool insert(Body* body);
+    // Removes the body from the node it records (if any) and inserts it again from here.
+    // False when it no longer fits; the message is written only when a filed body drops out.
+    virtual bool reinsert(Body* body);
+    // Grid for debugging: alpha for this node, alpha - 100 for its children.
+    virtual void debugDraw(float alpha);
+    // Draws the bodies of every node whose box is not wholly outside the view.
+    virtual void drawVisible(IRenderer* renderer);
+    // Bodies in the renderer's view, appended to out; sets Body::inView. The view
+    // statistics of this node are added to (resetViewStats before each collection).
+    virtual void collectVisible(IRenderer* renderer, std::vector<Body*>& out);
+    // Every world corner inside the closed square; a body without corners is contained.
+    virtual bool contains(Body* body);
+    // Open-interval overlap of the body's bounds with the node's box; dt is unused.
+    virtual bool overlaps(Body* body, float dt);
+
+    // Bodies whose boxes overlap the mover's, not both immovable, from the nodes the
+    // mover's box overlaps. Appends to out; the mover itself may be among them. Uses the
+    // root's scratchNodes, so it is not reentrant.
+    static void queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& out, float dt);
+    void collectOverlappingNodes(Body* body, std::vector<QuadTree*>& out, float dt);
+    // Bodies whose swept circle reaches the circle, in nodes the circle overlaps.
+    void queryRadius(const Vector& centre, float radius, std::vector<Body*>& out);
+    // Immovable bodies whose polygon the segment pierces (segments leaving z = 0).
+    void querySegment(const Ray& ray, std::vector<Body*>& out);
+    // Bodies whose polygon edges the segment crosses, in search order (not sorted).
+    void trace(const Ray& ray, TraceResults& out, bool includeNonSolid);
+    // The view query against explicit planes; collectVisible passes the renderer's frustum.
+    void collectVisibleInPlanes(const std::vector<Plane*>& planes, std::vector<Body*>& out);
+    void resetViewStats();
+
+    void setSplittable(bool on);
+    // Deletes the children and empties the lists; boundsBody and box stay.
+    void clear();
+
+    // 1 outside, 2 straddling, 0 inside, from the box's corners at z 0.
+    static int frustumTestBox(const BRect& box, const std::vector<Plane*>& planes);
+
+    Vector centre;
+    float halfSize;
+    float size;
+    std::vector<QuadTree*> children;  // owned; empty or four
+    std::vector<Body*> bodies;        // not owned
+    std::vector<QuadTree*> scratchNodes;
+    Body* boundsBody;  // owned; the node's square as a polygon
+    BRect* box;        // owned
+    GameVar* frustumcullVar;
+    GameVar* frustumcull2Var;
+    int nodesVisited;
+    int bodiesInVisitedNodes;
+    int bodiesVisible;
+    bool splittable;
+    // Levels below the root (0 at the root); a node at maxDepth never splits.
+    int level;
+
+private:
+    bool insertBody(Body* body);
+    void split();
+    void makeChildren(int buildDepth);
+    void collectVisibleFrom(const std::vector<Plane*>& planes, bool cull, bool cullBodies,
+                            std::vector<Body*>& out, QuadTree* stats);
+    void drawVisibleFrom(IRenderer* renderer, const std::vector<Plane*>& planes);
+};

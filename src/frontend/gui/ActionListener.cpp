@@ -1,0 +1,3 @@
+#include "frontend/gui/ActionListener.h"
+
+ActionListener::~ActionListener() {}

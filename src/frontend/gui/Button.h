@@ -1,0 +1,21 @@
+#pragma once
+#include <string>
+
+#include "frontend/gui/GUIComponent.h"
+
+// A bevelled, textured rectangle with a centred caption; a click plays clickSound and fires
+// command to the listeners with the button as source.
+class Button : public GUIComponent {
+public:
+    Button();
+    ~Button() override;
+    void draw(IRenderer* r) override;
+    // Every mouse button clicks, the wheel included.
+    void onClick(float x, float y, int button) override;
+    void keyDown(int sdlKey, int unicode, const std::string& keyName) override;
+    void keyUp(int sdlKey, int unicode, const std::string& keyName) override;
+
+    std::string label;
+    std::string command;
+    std::string clickSound = "data/sounds/gui/FluxWideDown.wav";
+};

@@ -1,0 +1,3 @@
+#include "frontend/gui/IGUIFactory.h"
+
+IGUIFactory::~IGUIFactory() {}

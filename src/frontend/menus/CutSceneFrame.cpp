@@ -1,0 +1,226 @@
+#include "frontend/menus/CutSceneFrame.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <utility>
+
+#include <tinyxml.h>
+
+#include "core/app/Game.h"
+#include "core/resources/FileOps.h"
+#include "core/resources/ResourceManager.h"
+#include "frontend/gui/ImageButton.h"
+#include "frontend/gui/Label.h"
+#include "frontend/gui/Picture.h"
+#include "frontend/menus/CutSceneFrameButtonListener.h"
+
+namespace {
+
+// The level loader is not in the Game yet; the end action uses it as soon as it is declared
+// and until then says that it could not load the level.
+template <typename G>
+auto callLoadLevel(G& game, const std::string& level, const std::string& spawn, int)
+    -> decltype(game.loadLevel(level, spawn), void())
+{
+    game.loadLevel(level, spawn);
+}
+
+template <typename G>
+void callLoadLevel(G&, const std::string& level, const std::string&, long)
+{
+    std::cout << "Level loading is not available: " << level << std::endl;
+}
+
+ImageButton* makePageButton(const std::string& stem, const std::string& command, ActionListener* listener)
+{
+    ImageButton* b = new ImageButton();
+    b->normalImage = toNativePath("data/gui/" + stem + ".png");
+    b->overImage = toNativePath("data/gui/" + stem + "over.png");
+    b->pressedImage = toNativePath("data/gui/" + stem + "clicked.png");
+    b->command = command;
+    b->addActionListener(listener);
+    return b;
+}
+
+float numberAttribute(const TiXmlElement* e, const char* name)
+{
+    const char* text = e->Attribute(name);
+    return text ? static_cast<float>(std::atof(text)) : 0.0f;
+}
+
+std::string textAttribute(const TiXmlElement* e, const char* name)
+{
+    const char* text = e->Attribute(name);
+    return text ? text : "";
+}
+
+} // namespace
+
+CutSceneFrame::CutSceneFrame()
+{
+    title = "cutscene";
+    filled = true;
+    colour.setRGBA(50, 50, 100, 255);
+    textured = true;
+    image = "data/images/techbase.png";
+    bevel = true;
+
+    buttonListener = new CutSceneFrameButtonListener(this);
+    nextButton = makePageButton("butnext", "nextframe", buttonListener);
+    addChild(nextButton);
+    prevButton = makePageButton("butprev", "prevframe", buttonListener);
+    addChild(prevButton);
+
+    pageLabel = new Label();
+    pageLabel->text = "Page n of n";
+    pageLabel->fontName = "vera";
+    pageLabel->fontSize = 12;
+    pageLabel->shadowed = true;
+    addChild(pageLabel);
+
+    currentPage = 0;
+    setName("cutscene");
+    endLoadsLevel = false;
+    endChainsScene = false;
+}
+
+CutSceneFrame::~CutSceneFrame()
+{
+    delete buttonListener;
+    buttonListener = nullptr;
+    pages.clear();
+}
+
+void CutSceneFrame::setBounds(float nx, float ny, float nw, float nh)
+{
+    setPosition(nx, ny);
+    setSize(nw, nh);
+    prevButton->setBounds(x + w / 2 - 42, y - h + 42, 32, 32);
+    nextButton->setBounds(x + w / 2 + 42, y - h + 42, 32, 32);
+    pageLabel->setBounds(x + w / 2 - 40, y - h + 74, 100, 20);
+}
+
+void CutSceneFrame::draw(IRenderer* r)
+{
+    if (!visible)
+        return;
+    TransFrame::draw(r);
+}
+
+void CutSceneFrame::keyDown(int sdlKey, int unicode, const std::string& keyName) {}
+
+void CutSceneFrame::keyUp(int sdlKey, int unicode, const std::string& keyName) {}
+
+void CutSceneFrame::loadScene(const std::string& file)
+{
+    std::vector<TransFrame*> old;
+    old.swap(pages);
+    for (TransFrame* page : old)
+        removeChild(page, true);
+    readFile(file);
+    currentPage = 0;
+    updatePageLabel();
+    showPage(0);
+}
+
+void CutSceneFrame::updatePageLabel()
+{
+    pageLabel->text = "Page " + std::to_string(currentPage + 1) + " of " + std::to_string(pages.size());
+}
+
+void CutSceneFrame::nextPage()
+{
+    int count = static_cast<int>(pages.size());
+    if (currentPage >= count - 1) {
+        runEndAction();
+        return;
+    }
+    ++currentPage;
+    updatePageLabel();
+    showPage(currentPage);
+}
+
+void CutSceneFrame::previousPage()
+{
+    if (currentPage <= 0)
+        return;
+    --currentPage;
+    updatePageLabel();
+    showPage(currentPage);
+}
+
+void CutSceneFrame::showPage(int index)
+{
+    if (index < 0 || index >= static_cast<int>(pages.size()))
+        return;
+    for (TransFrame* page : pages)
+        page->visible = false;
+    pages[index]->visible = true;
+}
+
+void CutSceneFrame::runEndAction()
+{
+    if (endLoadsLevel) {
+        visible = false;
+        callLoadLevel(gameInstance, endLevel, endLevelSpawn, 0);
+    } else if (endChainsScene) {
+        // The read overwrites the field.
+        std::string next = nextSceneFile;
+        loadScene(next);
+    }
+}
+
+void CutSceneFrame::readFile(const std::string& file)
+{
+    TiXmlDocument doc;
+    if (!loadXmlDocument(doc, toNativePath(file))) {
+        std::cout << "Could not load cutscene file: " << file << std::endl;
+        return;
+    }
+    std::cout << "Read cutscene file sucessfully: " << file << std::endl;
+
+    const TiXmlElement* root = doc.RootElement();
+    std::string onend = root ? textAttribute(root, "onend") : "";
+    endLoadsLevel = onend == "level";
+    endChainsScene = onend == "scene";
+    if (!root)
+        return;
+    if (const char* level = root->Attribute("level")) {
+        endLevel = level;
+        nextSceneFile = level;
+    }
+    if (const char* spawn = root->Attribute("levelspawn"))
+        endLevelSpawn = spawn;
+
+    for (const TiXmlElement* pageElement = root->FirstChildElement(); pageElement;
+         pageElement = pageElement->NextSiblingElement()) {
+        TransFrame* page = new TransFrame();
+        page->title = "cutsceneframe";
+        page->filled = true;
+        page->colour.setRGBA(50, 50, 50, 255);
+        page->textured = true;
+        page->image = "data/images/concrete1.png";
+        page->bevel = true;
+        // A click on a page must not lift it over the page buttons, or a page that covers
+        // them would leave the viewer with no way forward.
+        page->raiseOnFocus = false;
+        page->setBounds(static_cast<float>(static_cast<int>(w / 2 - 320)),
+                        static_cast<float>(static_cast<int>(h / 2 - 240)), 640, 480);
+
+        for (const TiXmlElement* pic = pageElement->FirstChildElement("pic"); pic;
+             pic = pic->NextSiblingElement("pic")) {
+            Picture* picture = new Picture();
+            picture->setBounds(numberAttribute(pic, "x"), numberAttribute(pic, "y"), numberAttribute(pic, "width"),
+                               numberAttribute(pic, "height"));
+            picture->image = textAttribute(pic, "img");
+            picture->clampTexture = true;
+            picture->bevel = true;
+            picture->colour.setRGBA(255, 255, 255, 255);
+            picture->raiseOnFocus = false;
+            page->addChild(picture);
+        }
+
+        pages.push_back(page);
+        addChild(page);
+    }
+}

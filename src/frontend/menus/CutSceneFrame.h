@@ -1,0 +1,50 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "frontend/gui/TransFrame.h"
+
+class CutSceneFrameButtonListener;
+class ImageButton;
+class Label;
+
+// The cut-scene viewer, named "cutscene": 640 by 480 pages of pictures and texts leafed through
+// with a previous and a next button; after the last page it loads a level or opens the next
+// cut-scene file. Keys that reach it go no further.
+class CutSceneFrame : public TransFrame {
+public:
+    CutSceneFrame();
+    ~CutSceneFrame() override;
+
+    // Places the buttons and the page label along the bottom edge; pages move with the viewer.
+    void setBounds(float x, float y, float w, float h) override;
+    void draw(IRenderer* r) override;
+    void keyDown(int sdlKey, int unicode, const std::string& keyName) override;
+    void keyUp(int sdlKey, int unicode, const std::string& keyName) override;
+
+    // Replaces the pages with those of the file and shows the first. Visibility is not changed.
+    void loadScene(const std::string& file);
+    void nextPage();
+    void previousPage();
+    // Only for 0 <= index < page count.
+    void showPage(int index);
+    void runEndAction();
+    // Reads the end action and appends the file's pages; on failure nothing changes.
+    void readFile(const std::string& file);
+
+    ImageButton* nextButton = nullptr;
+    ImageButton* prevButton = nullptr;
+    Label* pageLabel = nullptr;
+    int currentPage = 0;
+    CutSceneFrameButtonListener* buttonListener = nullptr;
+    // Also children, owned through the child list.
+    std::vector<TransFrame*> pages;
+    bool endLoadsLevel = false;
+    bool endChainsScene = false;
+    std::string endLevel;
+    std::string nextSceneFile;
+    std::string endLevelSpawn;
+
+private:
+    void updatePageLabel();
+};

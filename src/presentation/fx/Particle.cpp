@@ -1,0 +1,84 @@
+#include "presentation/fx/Particle.h"
+
+#include <cmath>
+
+#include "presentation/render/IRenderer.h"
+
+Particle::Particle()
+    : position(0, 0, 0), target(0, 0, 0), velocity(0, 0, 0), acceleration(0, 0, 0), startSize(0, 0, 0),
+      endSize(0, 0, 0), scrollSpeed(0, 0, 0), width(16), height(16), halfWidth(0), halfHeight(0), endWidth(16),
+      endHeight(16), widthVelocity(0), heightVelocity(0), colour(255, 255, 255, 255),
+      colourVelocity(0, -50, -25, -1), alive(false), immortal(false), age(0), lifetime(1), variant(0)
+{
+}
+
+Particle::~Particle() {}
+
+unsigned char colourChannelByte(float value)
+{
+    // Also safe for values far outside the int range, where a plain cast would be undefined.
+    if (!std::isfinite(value))
+        return 0;
+    double wrapped = std::fmod(std::trunc(static_cast<double>(value)), 256.0);
+    if (wrapped < 0)
+        wrapped += 256.0;
+    return static_cast<unsigned char>(wrapped);
+}
+
+void Particle::draw(IRenderer* renderer)
+{
+    if (!renderer || colour.a < 1)
+        return;
+    renderer->colour4ub(colourChannelByte(colour.r), colourChannelByte(colour.g), colourChannelByte(colour.b),
+                        colourChannelByte(colour.a));
+    renderer->drawCentredQuad(position.x, position.y, position.z, halfWidth, halfHeight, false);
+}
+
+static float clampChannel(float value)
+{
+    if (value < 0)
+        return 0;
+    if (value > 255)
+        return 255;
+    return value;
+}
+
+bool Particle::update(float dt)
+{
+    position.x += velocity.x * dt;
+    position.y += velocity.y * dt;
+    position.z += velocity.z * dt;
+    velocity.x += acceleration.x * dt;
+    velocity.y += acceleration.y * dt;
+    velocity.z += acceleration.z * dt;
+    colour.r = clampChannel(colour.r + colourVelocity.r * dt);
+    colour.g = clampChannel(colour.g + colourVelocity.g * dt);
+    colour.b = clampChannel(colour.b + colourVelocity.b * dt);
+    colour.a = clampChannel(colour.a + colourVelocity.a * dt);
+    width += widthVelocity * dt;
+    height += heightVelocity * dt;
+    halfWidth = width * 0.5f;
+    halfHeight = height * 0.5f;
+    age += dt;
+    if (lifetime < age && !immortal)
+        alive = false;
+    return alive;
+}
+
+void Particle::setSize(float w, float h)
+{
+    startSize.setWH(w, h);
+    halfWidth = w * 0.5f;
+    halfHeight = h * 0.5f;
+}
+
+void Particle::setEndSize(float w, float h)
+{
+    endSize.setWH(w, h);
+}
+
+void Particle::setSizeVelocity(float dw, float dh)
+{
+    widthVelocity = dw;
+    heightVelocity = dh;
+}

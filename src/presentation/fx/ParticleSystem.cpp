@@ -1,0 +1,324 @@
+#include "presentation/fx/ParticleSystem.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <limits>
+
+#include "core/resources/FileOps.h"
+#include "core/util/Random.h"
+#include "presentation/fx/Particle.h"
+#include "presentation/fx/ParticleSystemObserver.h"
+#include "presentation/fx/ParticleSystemParams.h"
+#include "presentation/render/IRenderer.h"
+
+static const char* const fallbackImage = "data/images/fallback.png";
+
+ParticleSystem::ParticleSystem(IRenderer* renderer)
+    : origin(0, 0, -2), endPoint(0, 0, 0), textureId(0), maxParticles(256), aliveCount(0), flowDisabled(false),
+      emitInterval(0), clock(0), lastFullStep(0), lastEmission(0), lifeTime(0), active(false),
+      refillWhenEmpty(false), stopDelay(0.01f), stopTimer(0), emitting(true), cullable(true), serial(-1),
+      params(nullptr), visible(true), renderer(renderer)
+{
+}
+
+ParticleSystem::~ParticleSystem()
+{
+    deleteParticles();
+}
+
+int ParticleSystem::bindImage(IRenderer* target, const std::string& path)
+{
+    if (!target)
+        return 0;
+    std::string nativePath = toNativePath(path);
+    target->bindTexture(nativePath, true);
+    int id = target->textureId(nativePath);
+    // A path that did not load is not cached, but the bind above drew the fallback image.
+    if (id < 0)
+        id = target->textureId(toNativePath(fallbackImage));
+    return id < 0 ? 0 : id;
+}
+
+void ParticleSystem::init()
+{
+    deleteParticles();
+    for (int i = 0; i < maxParticles; ++i)
+        pool.push_back(new Particle());
+    aliveCount = 0;
+    active = true;
+    if (params && !params->texture.empty())
+        textureId = bindImage(renderer, "data/" + params->texture);
+}
+
+void ParticleSystem::deleteParticles()
+{
+    for (Particle* particle : pool)
+        delete particle;
+    pool.clear();
+    aliveCount = 0;
+}
+
+Particle* ParticleSystem::activateParticle(float x, float y, float z, float targetX, float targetY, float targetZ,
+                                           float velX, float velY, float velZ, float accX, float accY, float accZ,
+                                           float red, float green, float blue, float redVel, float greenVel,
+                                           float blueVel, float alpha, float alphaVel, float width, float height,
+                                           float endWidth, float endHeight, float lifetime)
+{
+    if (aliveCount >= maxParticles)
+        return nullptr;
+    Particle* p = static_cast<std::size_t>(aliveCount) < pool.size() ? pool[aliveCount] : nullptr;
+    if (!p) {
+        std::cout << "NULL PARTICLE, eh??" << aliveCount << std::endl;
+        return nullptr;
+    }
+    // Particles start on the plane z = 2 whatever the start state says.
+    p->position.setXYZ(x, y, 2);
+    p->target.setXYZ(targetX, targetY, targetZ);
+    p->velocity.setXYZ(velX, velY, velZ);
+    p->acceleration.setXYZ(accX, accY, accZ);
+    p->width = width;
+    p->height = height;
+    p->endWidth = endWidth;
+    p->endHeight = endHeight;
+    p->setSize(width, height);
+    p->setEndSize(endWidth, endHeight);
+    // The whole difference per second: the end size is reached one second in, whatever the lifetime.
+    p->setSizeVelocity(endWidth - width, endHeight - height);
+    p->colour.setRGBA(red, green, blue, alpha);
+    p->colourVelocity.setRGBA(redVel, greenVel, blueVel, alphaVel);
+    p->alive = true;
+    p->lifetime = lifetime;
+    p->age = 0;
+    lastEmission = clock;
+    onParticleSpawned(p);
+    ++aliveCount;
+    return p;
+}
+
+bool ParticleSystem::update(float dt, bool skip)
+{
+    return step(dt, skip);
+}
+
+bool ParticleSystem::step(float dt, bool skip)
+{
+    clock += dt;
+    if (stopTimer > 0) {
+        stopTimer -= dt;
+        if (stopTimer <= 0)
+            active = false;
+    }
+    if (lifeTime > 0 && clock > lifeTime)
+        active = false;
+    if (!active)
+        return false;
+    if (skip)
+        return true;
+
+    if (!flowDisabled && emitting && params) {
+        const int rate = params->flowRate;
+        int n = static_cast<int>(std::floor(dt * static_cast<float>(rate)));
+        // A rate of 0 (or below) never emits by flow.
+        emitInterval = rate > 0 ? 1.0 / static_cast<double>(rate) : std::numeric_limits<double>::infinity();
+        if (n < 1 && clock - lastEmission > emitInterval)
+            n = 1;
+        // Drawn in every emitting step, so the random sequence does not depend on the branch.
+        float u = static_cast<float>(randomInt15()) / 32767.0f;
+        if (n < 1 && u < dt * static_cast<float>(rate) - static_cast<float>(n) && clock < emitInterval)
+            n = 1;
+        if (rate <= 0)
+            n = 0;
+        if (aliveCount + n > maxParticles)
+            n = maxParticles - aliveCount;
+        for (int i = 0; i < n; ++i)
+            emit(origin, origin, 1);
+    }
+
+    // Catches up on the time of skipped steps as well.
+    float elapsed = clock - lastFullStep;
+    int i = 0;
+    while (i < aliveCount) {
+        Particle* p = pool[i];
+        updateParticleHook(dt, p);
+        if (p->update(elapsed))
+            ++i;
+        else
+            killParticle(i);
+    }
+    lastFullStep = clock;
+
+    if (aliveCount == 0 && refillWhenEmpty)
+        onEmpty();
+    return active;
+}
+
+bool ParticleSystem::updateParticleHook(float dt, Particle* particle)
+{
+    return true;
+}
+
+void ParticleSystem::draw()
+{
+    if (!renderer)
+        return;
+    renderer->bindTextureId(textureId);
+    if (params && params->blendMode == 2)
+        renderer->blendAlpha();
+    else
+        renderer->blendAdditive();
+    glBegin(GL_QUADS);
+    for (int i = 0; i < aliveCount; ++i)
+        pool[i]->draw(renderer);
+    glEnd();
+}
+
+void ParticleSystem::emit(const Vector& from, const Vector& to, int count)
+{
+    for (int i = 0; i < count; ++i)
+        spawnParticle(from, to);
+}
+
+void ParticleSystem::emitAt(const Vector& from, const Vector& to, float unused, int count)
+{
+    emit(from, to, count);
+}
+
+void ParticleSystem::spawnParticle(const Vector& from, const Vector& to)
+{
+    if (!params)
+        return;
+    const ParticleSystemParams& d = *params;
+    Vector position(0, 0, 0);
+    Vector velocity(0, 0, 0);
+    generateSpawnState(from, to, position, velocity);
+
+    float accX = d.acc.x + randomFloat(d.accVarLow.x, d.accVarHigh.x);
+    float accY = d.acc.y + randomFloat(d.accVarLow.y, d.accVarHigh.y);
+    float accZ = d.acc.z + randomFloat(d.accVarLow.z, d.accVarHigh.z);
+
+    float red = d.colour.r + randomFloat(d.colourVarLow.r, d.colourVarHigh.r);
+    float green = d.colour.g + randomFloat(d.colourVarLow.g, d.colourVarHigh.g);
+    float blue = d.colour.b + randomFloat(d.colourVarLow.b, d.colourVarHigh.b);
+
+    float redVel = d.colourVel.r + randomFloat(d.colourVelVarLow.r, d.colourVelVarHigh.r);
+    float greenVel = d.colourVel.g + randomFloat(d.colourVelVarLow.g, d.colourVelVarHigh.g);
+    float blueVel = d.colourVel.b + randomFloat(d.colourVelVarLow.b, d.colourVelVarHigh.b);
+
+    float alpha = d.colour.a + randomFloat(d.colourVarLow.a, d.colourVarHigh.a);
+    float alphaVel = d.colourVel.a + randomFloat(d.colourVelVarLow.a, d.colourVelVarHigh.a);
+
+    float width = d.dimension.width + randomFloat(d.dimensionVarLow.width, d.dimensionVarHigh.width);
+    float height = d.dimension.height + randomFloat(d.dimensionVarLow.height, d.dimensionVarHigh.height);
+    float endWidth = d.endDimension.width + randomFloat(d.endDimensionVarLow.width, d.endDimensionVarHigh.width);
+    float endHeight =
+        d.endDimension.height + randomFloat(d.endDimensionVarLow.height, d.endDimensionVarHigh.height);
+
+    float lifetime = d.particleLifeTime;
+    Particle* p = activateParticle(position.x, position.y, position.z, to.x, to.y, to.z, velocity.x, velocity.y,
+                                   velocity.z, accX, accY, accZ, red, green, blue, redVel, greenVel, blueVel, alpha,
+                                   alphaVel, width, height, endWidth, endHeight, lifetime);
+    if (p && lifetime == -1.0f)
+        p->immortal = true;
+}
+
+void ParticleSystem::generateSpawnState(const Vector& from, const Vector& to, Vector& position, Vector& velocity)
+{
+    if (!params)
+        return;
+    const ParticleSystemParams& d = *params;
+    position.x = from.x + randomFloat(d.posVarLow.x, d.posVarHigh.x);
+    position.y = from.y + randomFloat(d.posVarLow.y, d.posVarHigh.y);
+    position.z = from.z + randomFloat(d.posVarLow.z, d.posVarHigh.z);
+    if (d.generationShape == "sphere") {
+        float dx = 0;
+        float dy = 0;
+        randomDirection(&dx, &dy);
+        velocity.setXYZ(dx * d.vel.x, dy * d.vel.y, 0);
+    } else {
+        velocity.setXYZ(d.vel.x, d.vel.y, d.vel.z);
+    }
+    velocity.x += randomFloat(d.velVarLow.x, d.velVarHigh.x);
+    velocity.y += randomFloat(d.velVarLow.y, d.velVarHigh.y);
+    velocity.z += randomFloat(d.velVarLow.z, d.velVarHigh.z);
+}
+
+void ParticleSystem::onEmpty()
+{
+    refill(origin, endPoint);
+}
+
+void ParticleSystem::refill(const Vector& from, const Vector& to) {}
+
+void ParticleSystem::onParticleSpawned(Particle* particle) {}
+
+void ParticleSystem::setEndpoints(const Vector& from, const Vector& to)
+{
+    origin.setXYZ(from.x, from.y, from.z);
+    endPoint.setXYZ(to.x, to.y, to.z);
+}
+
+void ParticleSystem::killParticle(int index)
+{
+    if (index < 0 || index >= aliveCount)
+        return;
+    int last = aliveCount - 1;
+    Particle* dead = pool[index];
+    pool[index] = pool[last];
+    pool[last] = dead;
+    --aliveCount;
+}
+
+void ParticleSystem::emitInitialBurst()
+{
+    if (!params)
+        return;
+    for (int i = 0; i < params->initialParticles; ++i)
+        emit(origin, origin, 1);
+}
+
+void ParticleSystem::stopAfter(float seconds)
+{
+    emitting = false;
+    stopTimer = seconds;
+}
+
+void ParticleSystem::notifyObservers()
+{
+    // Walk a copy, so an observer may remove itself or others while it is told; one removed
+    // before its turn is not told.
+    std::list<ParticleSystemObserver*> toTell(observers);
+    for (ParticleSystemObserver* observer : toTell) {
+        if (std::find(observers.begin(), observers.end(), observer) != observers.end())
+            observer->onSystemEnded(this);
+    }
+}
+
+void ParticleSystem::removeObserver(ParticleSystemObserver* observer)
+{
+    for (auto it = observers.begin(); it != observers.end(); ++it) {
+        if (*it == observer) {
+            observers.erase(it);
+            return;
+        }
+    }
+}
+
+void ParticleSystem::reloadTexture(IRenderer* target)
+{
+    if (target)
+        renderer = target;
+    // Without a texture there is nothing to bind; binding "data/" alone would only report a failure.
+    if (!params || params->texture.empty()) {
+        textureId = 0;
+        return;
+    }
+    textureId = bindImage(target, "data/" + params->texture);
+}
+
+void ParticleSystem::addObserver(ParticleSystemObserver* observer)
+{
+    observers.push_back(observer);
+}

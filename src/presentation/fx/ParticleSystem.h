@@ -1,0 +1,105 @@
+#pragma once
+#include <list>
+#include <string>
+#include <vector>
+
+#include "core/util/Vector.h"
+
+class IRenderer;
+class Particle;
+class ParticleSystemObserver;
+class ParticleSystemParams;
+
+// One live effect: a fixed pool of particles emitted and animated from one definition.
+// Systems are made, stepped and deleted only by the ParticleManager; game code places them,
+// starts their burst, attaches them to bodies and stops them.
+class ParticleSystem {
+public:
+    // `renderer` is the program's renderer, used to bind images (init, the kinds' extra
+    // images) and to draw; it may be null, which binds and draws nothing.
+    explicit ParticleSystem(IRenderer* renderer = nullptr);
+    // Deletes the particles; tells no observer.
+    virtual ~ParticleSystem();
+    ParticleSystem(const ParticleSystem&) = delete;
+    ParticleSystem& operator=(const ParticleSystem&) = delete;
+
+    // Makes the pool of maxParticles dead particles, binds the definition's image, sets active.
+    virtual void init();
+    virtual void deleteParticles();
+    // Brings the first dead particle to life; null when the pool is full.
+    virtual Particle* activateParticle(float x, float y, float z, float targetX, float targetY, float targetZ,
+                                       float velX, float velY, float velZ, float accX, float accY, float accZ,
+                                       float red, float green, float blue, float redVel, float greenVel,
+                                       float blueVel, float alpha, float alphaVel, float width, float height,
+                                       float endWidth, float endHeight, float lifetime);
+    // One particle step of dt seconds; false once the system has ended.
+    virtual bool update(float dt, bool skip);
+    // skip: only the clock (and the timers) advance; the particles catch up at the next full step.
+    virtual bool step(float dt, bool skip);
+    // Called for every alive particle before its update in a full step.
+    virtual bool updateParticleHook(float dt, Particle* particle);
+    virtual void draw();
+    virtual void emit(const Vector& from, const Vector& to, int count);
+    // The third argument is not used.
+    virtual void emitAt(const Vector& from, const Vector& to, float unused, int count);
+    virtual void spawnParticle(const Vector& from, const Vector& to);
+    // Called when the last particle has died and refillWhenEmpty is on.
+    virtual void onEmpty();
+    // Nothing here; beam and bolt kinds emit anew between the two points.
+    virtual void refill(const Vector& from, const Vector& to);
+    // Nothing here; kinds pick the particle's image.
+    virtual void onParticleSpawned(Particle* particle);
+    virtual void setEndpoints(const Vector& from, const Vector& to);
+    // Swaps the particle at index behind the alive ones.
+    virtual void killParticle(int index);
+    // The definition's initialParticles, all at origin.
+    virtual void emitInitialBurst();
+    // Emission ends now; the system itself ends `seconds` later (never when 0 or less).
+    virtual void stopAfter(float seconds);
+    // Random start position and velocity; `to` is not used here.
+    virtual void generateSpawnState(const Vector& from, const Vector& to, Vector& position, Vector& velocity);
+    virtual void notifyObservers();
+    virtual void removeObserver(ParticleSystemObserver* observer);
+    // Binds the image again after the renderer dropped its textures and takes the new id.
+    virtual void reloadTexture(IRenderer* renderer);
+
+    void addObserver(ParticleSystemObserver* observer);
+
+    IRenderer* getRenderer() const { return renderer; }
+    void setRenderer(IRenderer* value) { renderer = value; }
+
+    Vector origin;
+    Vector endPoint;
+    int textureId;
+    int maxParticles;
+    // The alive particles are the first aliveCount entries of pool.
+    int aliveCount;
+    bool flowDisabled;
+    double emitInterval;
+    float clock;
+    float lastFullStep;
+    float lastEmission;
+    // 0 or less: unlimited.
+    float lifeTime;
+    bool active;
+    bool refillWhenEmpty;
+    // What a body passes to stopAfter when it lets go of the system.
+    float stopDelay;
+    float stopTimer;
+    bool emitting;
+    // The manager may skip steps and drawing while origin is outside the view.
+    bool cullable;
+    int serial;
+    // Not owned. Game code may change the definition through it; later systems see the change.
+    ParticleSystemParams* params;
+    std::vector<Particle*> pool;
+    std::list<ParticleSystemObserver*> observers;
+    bool visible;
+
+    // Binds an image such as "data/particles/x.png" (clamped) and returns its texture id: the
+    // fallback image's id when it did not load, 0 when there is no renderer or nothing bound.
+    static int bindImage(IRenderer* target, const std::string& path);
+
+protected:
+    IRenderer* renderer;
+};

@@ -1,0 +1,214 @@
+#include "presentation/render/TextureManager.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <IL/il.h>
+#include <IL/ilu.h>
+#include <iostream>
+#include <vector>
+
+#include "core/resources/FileOps.h"
+
+const char* const TextureManager::fallbackPath = "data/images/fallback.png";
+
+namespace {
+
+// DevIL keeps a stack of errors; a failed load must not leave them for the next caller.
+void drainDevilErrors() {
+    while (ilGetError() != IL_NO_ERROR) {
+    }
+}
+
+// The power of two GLU's mipmap builder would pick for a side: the nearer one, ties going up.
+int nearestPowerOfTwo(int side) {
+    int lower = 1;
+    while (lower * 2 <= side) lower *= 2;
+    return side - lower >= lower * 2 - side ? lower * 2 : lower;
+}
+
+// Uploads the bound DevIL image as the current 2-D texture with all mipmap levels.
+bool uploadMipmaps(int width, int height, int bitsPerPixel) {
+    GLenum format = bitsPerPixel == 32 ? GL_RGBA : GL_RGB;
+    GLint components = bitsPerPixel == 32 ? GL_RGBA : GL_RGB;
+    // DevIL rows are tightly packed; 24-bit rows whose width is not a multiple of four would
+    // be read with a skew at the default alignment of 4.
+    GLint previousUnpack = 4, previousPack = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &previousUnpack);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &previousPack);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+
+    const void* pixels = ilGetData();
+    // gluBuild2DMipmaps drops the last row when it rescales a side that is not a power of
+    // two itself, so scale to the size it would choose first.
+    int texWidth = nearestPowerOfTwo(width);
+    int texHeight = nearestPowerOfTwo(height);
+    std::vector<unsigned char> scaled;
+    GLint result = 0;
+    if (texWidth != width || texHeight != height) {
+        scaled.resize(static_cast<size_t>(texWidth) * texHeight * (bitsPerPixel / 8));
+        result = gluScaleImage(format, width, height, GL_UNSIGNED_BYTE, pixels, texWidth, texHeight,
+                               GL_UNSIGNED_BYTE, scaled.data());
+        pixels = scaled.data();
+    }
+    if (result == 0) {
+        result = gluBuild2DMipmaps(GL_TEXTURE_2D, components, texWidth, texHeight, format, GL_UNSIGNED_BYTE,
+                                   pixels);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, previousUnpack);
+    glPixelStorei(GL_PACK_ALIGNMENT, previousPack);
+    return result == 0;
+}
+
+}  // namespace
+
+TextureManager::~TextureManager() {
+    releaseAll();
+}
+
+Texture* TextureManager::load(const std::string& path, bool clamp) {
+    // A path that failed stays failed until released, so a draw made every frame does not
+    // read the disk and print the failure every frame.
+    if (failed.count(path) != 0) return nullptr;
+
+    ilEnable(IL_ORIGIN_SET);
+    ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
+    ILuint image = 0;
+    ilGenImages(1, &image);
+    ilBindImage(image);
+
+    Texture* texture = nullptr;
+    bool ok = ilLoadImage(const_cast<char*>(path.c_str())) == IL_TRUE;
+    if (ok) {
+        // OpenGL wants the bottom row first, so texture coordinate t = 1 is the picture's top.
+        iluFlipImage();
+        int w = ilGetInteger(IL_IMAGE_WIDTH);
+        int h = ilGetInteger(IL_IMAGE_HEIGHT);
+        int bpp = ilGetInteger(IL_IMAGE_BITS_PER_PIXEL);
+        // Targa files come in as BGR(A); the upload below expects RGB(A) bytes.
+        if (bpp == 32) ok = ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE) == IL_TRUE;
+        else if (bpp == 24) ok = ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE) == IL_TRUE;
+        else ok = false;
+
+        if (ok) {
+            texture = new Texture(h, w, bpp, path);
+            GLuint name = 0;
+            glGenTextures(1, &name);
+            glBindTexture(GL_TEXTURE_2D, name);
+            GLint wrap = clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+            texture->glId = name;
+            if (name == 0 || !uploadMipmaps(w, h, bpp)) {
+                destroy(texture);
+                texture = nullptr;
+                ok = false;
+            }
+        }
+    }
+    ilDeleteImages(1, &image);
+    drainDevilErrors();
+
+    if (!ok) {
+        std::cout << "FAILED to load texture: " << path << std::endl;
+        failed.insert(path);
+        return nullptr;
+    }
+
+    auto existing = cache.find(path);
+    if (existing != cache.end()) {
+        destroy(existing->second);
+        existing->second = texture;
+    } else {
+        cache[path] = texture;
+    }
+    return texture;
+}
+
+Texture* TextureManager::find(const std::string& path) {
+    auto it = cache.find(path);
+    return it == cache.end() ? nullptr : it->second;
+}
+
+int TextureManager::indexOfId(int glId) {
+    int index = 0;
+    for (const auto& entry : cache) {
+        if (static_cast<int>(entry.second->glId) == glId) return index;
+        ++index;
+    }
+    return -1;
+}
+
+int TextureManager::bind(const std::string& path, bool clamp) {
+    Texture* texture = find(path);
+    if (!texture) texture = load(path, clamp);
+    if (!texture) return bindFallback();
+    glBindTexture(GL_TEXTURE_2D, texture->glId);
+    return static_cast<int>(texture->glId);
+}
+
+int TextureManager::identity(int value) {
+    return value;
+}
+
+int TextureManager::bindId(int glId) {
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(glId));
+    return glId;
+}
+
+int TextureManager::bindFallback() {
+    std::string path = toNativePath(fallbackPath);
+    Texture* texture = find(path);
+    if (!texture) texture = load(path, false);
+    if (!texture) return -1;
+    glBindTexture(GL_TEXTURE_2D, texture->glId);
+    return static_cast<int>(texture->glId);
+}
+
+int TextureManager::id(const std::string& path) {
+    Texture* texture = find(path);
+    return texture ? static_cast<int>(texture->glId) : -1;
+}
+
+int TextureManager::width(const std::string& path) {
+    Texture* texture = find(path);
+    return texture ? texture->width : -1;
+}
+
+int TextureManager::height(const std::string& path) {
+    Texture* texture = find(path);
+    return texture ? texture->height : -1;
+}
+
+void TextureManager::release(const std::string& path) {
+    failed.erase(path);
+    auto it = cache.find(path);
+    if (it == cache.end()) return;
+    destroy(it->second);
+    cache.erase(it);
+}
+
+void TextureManager::releaseAll() {
+    for (auto& entry : cache) destroy(entry.second);
+    cache.clear();
+    failed.clear();
+}
+
+void TextureManager::dump(std::ostream& out) {
+    for (const auto& entry : cache) {
+        const Texture* t = entry.second;
+        out << t->path << " : w,h: " << t->width << "," << t->height << " : bpp: " << t->bitsPerPixel
+            << " : glID: " << t->glId << "\n";
+    }
+}
+
+void TextureManager::destroy(Texture* texture) {
+    if (texture->glId != 0) {
+        GLuint name = texture->glId;
+        glDeleteTextures(1, &name);
+    }
+    delete texture;
+}

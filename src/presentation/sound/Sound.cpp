@@ -1,0 +1,491 @@
+#include "presentation/sound/Sound.h"
+
+#include <SDL/SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+#include <tinyxml.h>
+
+#include "core/console/CommandInterpreter.h"
+#include "core/console/Console.h"
+#include "core/console/GameCommand.h"
+#include "core/console/GameVar.h"
+#include "core/resources/FileOps.h"
+#include "core/resources/ResourceManager.h"
+#include "core/util/StringUtil.h"
+
+namespace {
+
+// The sound that registered the commands and the volume callback; they reach it through this,
+// so a registration outliving its Sound never touches a dead object.
+Sound* liveSound = nullptr;
+
+const char* const testSoundPath = "data/sounds/test/test.ogg";
+const char* const volumeRangeMessage = "Volume must be between 0 and 128";
+
+Mix_Chunk* decodeFile(const std::string& path)
+{
+    SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
+    if (!stream)
+        return nullptr;
+    return Mix_LoadWAV_RW(stream, 1);
+}
+
+int clampVolume(int v)
+{
+    return std::max(0, std::min(MIX_MAX_VOLUME, v));
+}
+
+} // namespace
+
+Sound::Sound()
+{
+    for (int i = 0; i < channelCount; ++i)
+        channels.push_back(new SoundChannelInfo());
+}
+
+// Chunks stay with the mixer library, which may already be closed here.
+Sound::~Sound()
+{
+    for (SoundSample* s : samples)
+        delete s;
+    for (SoundChannelInfo* c : channels)
+        delete c;
+    if (liveSound == this)
+        liveSound = nullptr;
+}
+
+void Sound::lookupVariables()
+{
+    // The declarations file should hold all four; a missing one gets the shipped default
+    // rather than an empty value the mixer cannot open with.
+    auto find = [](const char* name, const char* fallback, const char* description) {
+        if (GameVar* var = findGameVar(name))
+            return var;
+        std::cout << name << " is not declared, using " << fallback << std::endl;
+        GameVar* var = defineGameVar(name, fallback, description);
+        var->setType("int");
+        return var;
+    };
+    if (!volumeVar)
+        volumeVar = find("volume", "100", "Master sound volume from 0 to 128");
+    if (!soundfrequency)
+        soundfrequency = find("soundfrequency", "22050", "Sound mixing frequency in Hz");
+    if (!soundbuffer)
+        soundbuffer = find("soundbuffer", "1024", "Sound mixer buffer size in samples");
+    if (!soundchannels)
+        soundchannels = find("soundchannels", "2", "Sound output channels: 1 mono, 2 stereo");
+}
+
+bool Sound::openAudio()
+{
+    lookupVariables();
+    Mix_CloseAudio();
+    mixerOpen = false;
+
+    std::cout << "Audio Format: " << AUDIO_S16LSB << std::endl;
+    if (Mix_OpenAudio(soundfrequency->intValue, AUDIO_S16LSB, soundchannels->intValue, soundbuffer->intValue) != 0) {
+        std::cout << "Sound init Failed: " << SDL_GetError() << std::endl;
+        // Channel calls on a closed mixer dereference its freed channel table.
+        return false;
+    }
+    mixerOpen = true;
+
+    Mix_AllocateChannels(channelCount);
+    int reserved = Mix_ReserveChannels(reservedChannels);
+    if (reserved != reservedChannels)
+        std::cout << "Audio: Tried to reserve 9 channels, but could only reserve " << reserved << std::endl;
+    int grouped = Mix_GroupChannels(0, reservedChannels - 1, 0);
+    if (grouped != reservedChannels)
+        std::cout << "Audio: Tried to group channel 0-8 = 9 channels, but only grouped " << grouped << std::endl;
+
+    redecodeSamples();
+    return true;
+}
+
+void Sound::redecodeSamples()
+{
+    int frequency = 0;
+    Uint16 format = 0;
+    int outputs = 0;
+    if (Mix_QuerySpec(&frequency, &format, &outputs) == 0)
+        return;
+    bool sameFormat = frequency == decodedFrequency && format == decodedFormat && outputs == decodedChannels;
+    decodedFrequency = frequency;
+    decodedFormat = format;
+    decodedChannels = outputs;
+    if (sameFormat)
+        return;
+    // Closing the mixer halted every channel, so no old chunk is playing.
+    for (const auto& entry : pathMap) {
+        SoundSample* s = samples[entry.second];
+        Mix_Chunk* fresh = decodeFile(entry.first);
+        if (!fresh) {
+            std::cout << "Couldn't find sound: " << entry.first << std::endl;
+            continue;
+        }
+        Mix_FreeChunk(s->chunk);
+        s->chunk = fresh;
+    }
+}
+
+bool Sound::init()
+{
+    lookupVariables();
+    liveSound = this;
+    volumeVar->onChange = [](GameVar*) {
+        if (liveSound)
+            liveSound->applyVolume();
+    };
+    enabled = openAudio();
+    registerCommands();
+    if (enabled)
+        setVolume(volumeVar->intValue);
+    return enabled;
+}
+
+void Sound::registerCommands()
+{
+    registerCommand("play a sound", "playsound", [] {
+        if (!liveSound)
+            return;
+        std::string path = commandArgCount > 0 ? commandArgs[0] : toNativePath(testSoundPath);
+        liveSound->playFile(path, 0, 100);
+    });
+    registerCommand("sets the volume", "setvolume", [] {
+        if (!liveSound || commandArgCount < 1)
+            return;
+        int v = std::atoi(commandArgs[0].c_str());
+        if (v >= 0 && v <= MIX_MAX_VOLUME)
+            liveSound->setVolume(v);
+        else
+            consolePrint(volumeRangeMessage);
+    });
+    auto step = [](int direction) {
+        if (!liveSound)
+            return;
+        int amount = commandArgCount > 0 ? std::atoi(commandArgs[0].c_str()) : 1;
+        liveSound->setVolume(clampVolume(liveSound->volume() + direction * amount));
+    };
+    registerCommand("increase the volume", "volumeup", [step] { step(1); });
+    registerCommand("decrease the volume", "volumedown", [step] { step(-1); });
+    registerCommand("restart the sound system", "soundrestart", [] {
+        if (liveSound)
+            liveSound->openAudio();
+    });
+}
+
+void Sound::shutdown()
+{
+    Mix_CloseAudio();
+    mixerOpen = false;
+}
+
+void Sound::playTestSound()
+{
+    if (!enabled || !mixerOpen)
+        return;
+    // Decoded anew each time so that it is heard with the settings just applied.
+    if (testChunk)
+        Mix_FreeChunk(testChunk);
+    testChunk = decodeFile(toNativePath(testSoundPath));
+    if (!testChunk) {
+        std::cout << "Couldn't find sound: " << toNativePath(testSoundPath) << std::endl;
+        return;
+    }
+    Mix_PlayChannel(-1, testChunk, 0);
+}
+
+int Sound::play(int sample, int loops)
+{
+    if (!enabled || !mixerOpen || sample < 0 || sample >= static_cast<int>(samples.size()) ||
+        playingCount > maxPlayingForPlain)
+        return -1;
+    SoundSample* s = samples[sample];
+    int ch = Mix_PlayChannelTimed(s->channel, s->chunk, loops, -1);
+    // The mixer hands back a named channel it does not have without playing anything.
+    if (ch < 0 || ch >= channelCount)
+        return -1;
+    SoundChannelInfo* r = channels[ch];
+    r->active = true;
+    // No position to fade from: heard at the master volume wherever the listener is.
+    r->positional = false;
+    r->volume = s->volume;
+    r->sampleIndex = sample;
+    r->position = Vector(0, 0, 0);
+    r->looping = loops == -1 || loops >= 1;
+    return ch;
+}
+
+int Sound::playOnChannelAt(int channel, const Vector& pos, int sample, int loops)
+{
+    if (!enabled || !mixerOpen || sample < 0 || sample >= static_cast<int>(samples.size()) ||
+        playingCount > maxPlayingForPlaced)
+        return -1;
+    SoundSample* s = samples[sample];
+    int ch = Mix_PlayChannelTimed(channel, s->chunk, loops, -1);
+    // The mixer hands back a named channel it does not have without playing anything.
+    if (ch < 0 || ch >= channelCount)
+        return -1;
+    SoundChannelInfo* r = channels[ch];
+    r->active = true;
+    r->positional = s->positional;
+    r->volume = s->volume;
+    r->sampleIndex = sample;
+    r->position = pos;
+    return ch;
+}
+
+int Sound::playAt(const Vector& pos, int sample, int loops)
+{
+    if (!enabled)
+        return -1;
+    return playOnChannelAt(-1, pos, sample, loops);
+}
+
+int Sound::playFile(const std::string& path, int loops, int volume)
+{
+    if (!enabled)
+        return -1;
+    int index = findSample(path);
+    if (index < 0)
+        index = loadSampleWith(-1, -1, volume, false, path);
+    return play(index, loops);
+}
+
+int Sound::playFileAt(const Vector& pos, const std::string& path, int loops, int volume)
+{
+    if (!enabled)
+        return -1;
+    int index = findSample(path);
+    if (index < 0)
+        index = loadSampleWith(-1, -1, volume, false, path);
+    return playAt(pos, index, loops);
+}
+
+int Sound::playFileOnChannelAt(int channel, const Vector& pos, const std::string& path, int loops, int volume)
+{
+    if (!enabled)
+        return -1;
+    int index = findSample(path);
+    if (index < 0)
+        index = loadSampleWith(-1, channel, volume, true, path);
+    return playOnChannelAt(channel, pos, index, loops);
+}
+
+namespace {
+
+// The sample index of a key, or -1 when it has none that can play.
+int keyedSample(const std::map<int, int>& keyMap, std::size_t sampleCount, int key)
+{
+    auto found = keyMap.find(key);
+    if (found == keyMap.end() || found->second < 0 || found->second >= static_cast<int>(sampleCount))
+        return -1;
+    return found->second;
+}
+
+} // namespace
+
+int Sound::playKey(int key, int loops)
+{
+    int index = enabled ? keyedSample(keyMap, samples.size(), key) : -1;
+    if (index < 0)
+        return -1;
+    return play(index, loops);
+}
+
+int Sound::playKeyAt(int key, const Vector& pos, int loops)
+{
+    int index = enabled ? keyedSample(keyMap, samples.size(), key) : -1;
+    if (index < 0)
+        return -1;
+    return playOnChannelAt(samples[index]->channel, pos, index, loops);
+}
+
+int Sound::playKeyOnChannelAt(int key, int channel, const Vector& pos, int loops)
+{
+    int index = enabled ? keyedSample(keyMap, samples.size(), key) : -1;
+    if (index < 0)
+        return -1;
+    return playOnChannelAt(channel, pos, index, loops);
+}
+
+void Sound::setVolume(int v)
+{
+    if (!enabled)
+        return;
+    if (v < 0 || v > MIX_MAX_VOLUME) {
+        consolePrint(volumeRangeMessage);
+        return;
+    }
+    volumeVar->setInt(v);
+}
+
+void Sound::applyVolume()
+{
+    if (!enabled || !mixerOpen || !volumeVar)
+        return;
+    for (int i = 0; i < channelCount; ++i)
+        Mix_Volume(i, volumeVar->intValue);
+}
+
+int Sound::volume()
+{
+    return enabled && volumeVar ? volumeVar->intValue : 0;
+}
+
+bool Sound::reopen(int frequency, int outputs, int buffer)
+{
+    lookupVariables();
+    int oldFrequency = soundfrequency->intValue;
+    int oldChannels = soundchannels->intValue;
+    int oldBuffer = soundbuffer->intValue;
+    soundfrequency->setInt(frequency);
+    soundchannels->setInt(outputs);
+    soundbuffer->setInt(buffer);
+    bool ok = openAudio();
+    if (!ok) {
+        std::cout << "Couldnt init sound with: Freq: " << frequency << " : Channels: " << outputs
+                  << " : Buffser Size: " << buffer << std::endl;
+        std::cout << "Falling back to last known safe: Freq" << oldFrequency << " : Channels: " << oldChannels
+                  << " : Buffser Size: " << oldBuffer << std::endl;
+        soundfrequency->setInt(oldFrequency);
+        soundchannels->setInt(oldChannels);
+        soundbuffer->setInt(oldBuffer);
+        ok = openAudio();
+    }
+    enabled = ok;
+    return ok;
+}
+
+bool Sound::applySettings(int volume, int music, int frequency, int outputs, int buffer)
+{
+    bool ok = reopen(frequency, outputs, buffer);
+    if (ok)
+        setVolume(volume);
+    return ok;
+}
+
+void Sound::getSettings(int& volume, int& music, int& frequency, int& outputs, int& buffer)
+{
+    volume = volumeVar ? volumeVar->intValue : 0;
+    music = 0;
+    frequency = soundfrequency ? soundfrequency->intValue : 0;
+    outputs = soundchannels ? soundchannels->intValue : 0;
+    buffer = soundbuffer ? soundbuffer->intValue : 0;
+}
+
+int Sound::findSample(const std::string& path)
+{
+    if (!enabled)
+        return -1;
+    auto found = pathMap.find(path);
+    return found == pathMap.end() ? -1 : found->second;
+}
+
+SoundSample* Sound::sample(const std::string& path)
+{
+    int index = findSample(path);
+    if (index < 0 || index >= static_cast<int>(samples.size()))
+        return nullptr;
+    return samples[index];
+}
+
+int Sound::loadSample(const std::string& path)
+{
+    if (!enabled)
+        return -1;
+    return loadSampleWith(-1, -1, 100, false, path);
+}
+
+int Sound::loadSampleWith(int key, int channel, int volume, bool positional, const std::string& path)
+{
+    if (!enabled)
+        return -1;
+    Mix_Chunk* chunk = mixerOpen ? decodeFile(path) : nullptr;
+    if (!chunk) {
+        std::cout << "Couldn't find sound: " << path << std::endl;
+        return -1;
+    }
+    samples.push_back(new SoundSample(chunk, key, channel, volume, positional));
+    int index = static_cast<int>(samples.size()) - 1;
+    pathMap[path] = index;
+    return index;
+}
+
+bool Sound::registerKey(int key, const std::string& path)
+{
+    return registerKeyWith(key, -1, 100, false, path);
+}
+
+bool Sound::registerKeyWith(int key, int channel, int volume, bool positional, const std::string& path)
+{
+    if (!enabled)
+        return false;
+    int index = findSample(path);
+    if (index < 0)
+        index = loadSampleWith(key, channel, volume, positional, path);
+    keyMap[key] = index;
+    return true;
+}
+
+void Sound::loadSoundDefs(const std::string& path)
+{
+    std::string nativePath = toNativePath(path);
+    TiXmlDocument document;
+    if (!loadXmlDocument(document, nativePath)) {
+        std::cout << "Could not load sound defs file: " << path << std::endl;
+        return;
+    }
+    TiXmlElement* root = document.FirstChildElement();
+    if (!root)
+        return;
+    for (TiXmlElement* def = root->FirstChildElement(); def; def = def->NextSiblingElement()) {
+        const char* id = def->Attribute("id");
+        const char* file = def->Attribute("path");
+        if (!id || !file) {
+            std::cout << "Sound def without id or path skipped in " << path << std::endl;
+            continue;
+        }
+        const char* channel = def->Attribute("channel");
+        const char* volume = def->Attribute("volume");
+        registerKeyWith(std::atoi(id), channel ? std::atoi(channel) : -1, volume ? std::atoi(volume) : 100,
+                        parseBool(def->Attribute("positional")), toNativePath(file));
+    }
+}
+
+int Sound::positionalVolume(float distance, int masterVolume, int sampleVolume)
+{
+    double faded = std::trunc(static_cast<double>(masterVolume) * (hearingDistance - distance) / hearingDistance);
+    double v = faded * sampleVolume / 100.0;
+    return static_cast<int>(std::max(0.0, std::min(static_cast<double>(MIX_MAX_VOLUME), v)));
+}
+
+void Sound::update(const Vector& listener)
+{
+    if (!enabled || !mixerOpen)
+        return;
+    playingCount = 0;
+    int master = volumeVar->intValue;
+    for (int i = 0; i < channelCount; ++i) {
+        SoundChannelInfo* r = channels[i];
+        int v = r->positional ? positionalVolume(distance2D(listener, r->position), master, r->volume)
+                              : clampVolume(master);
+        Mix_Volume(i, v);
+        r->active = Mix_Playing(i) != 0;
+        if (r->active)
+            ++playingCount;
+    }
+}
+
+void Sound::stopChannel(int channel)
+{
+    if (channel < 0 || channel >= channelCount)
+        return;
+    channels[channel]->active = false;
+    if (mixerOpen)
+        Mix_HaltChannel(channel);
+}

@@ -1,0 +1,98 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "presentation/sound/ISound.h"
+#include "presentation/sound/SoundChannelInfo.h"
+#include "presentation/sound/SoundSample.h"
+
+class GameVar;
+struct Mix_Chunk;
+
+// ISound on SDL_mixer: 32 mixing channels, 0 to 9 reserved for sounds that name their channel.
+class Sound : public ISound {
+public:
+    static constexpr int channelCount = 32;
+    static constexpr int reservedChannels = 10;
+    // Positional sounds are silent from this distance (x-y plane) on.
+    static constexpr float hearingDistance = 480.0f;
+    // Plays are refused while more channels than these were playing at the last update.
+    static constexpr int maxPlayingForPlain = 10;
+    static constexpr int maxPlayingForPlaced = 5;
+
+    Sound();
+    ~Sound() override;
+    Sound(const Sound&) = delete;
+    Sound& operator=(const Sound&) = delete;
+
+    bool openAudio() override;
+    // Looks up the sound variables, opens the mixer and registers "playsound", "setvolume",
+    // "volumeup", "volumedown" and "soundrestart".
+    bool init() override;
+    void shutdown() override;
+    void playTestSound() override;
+
+    int playAt(const Vector& pos, int sample, int loops) override;
+    int playFileAt(const Vector& pos, const std::string& path, int loops, int volume) override;
+    int playOnChannelAt(int channel, const Vector& pos, int sample, int loops) override;
+    int playFileOnChannelAt(int channel, const Vector& pos, const std::string& path, int loops,
+                            int volume) override;
+    int play(int sample, int loops) override;
+    int playFile(const std::string& path, int loops, int volume) override;
+    int playKeyAt(int key, const Vector& pos, int loops) override;
+    int playKeyOnChannelAt(int key, int channel, const Vector& pos, int loops) override;
+    int playKey(int key, int loops) override;
+
+    void setVolume(int volume) override;
+    void applyVolume() override;
+    int volume() override;
+
+    bool reopen(int frequency, int channels, int buffer) override;
+    bool applySettings(int volume, int music, int frequency, int channels, int buffer) override;
+    void getSettings(int& volume, int& music, int& frequency, int& channels, int& buffer) override;
+
+    int findSample(const std::string& path) override;
+    int loadSample(const std::string& path) override;
+    bool registerKey(int key, const std::string& path) override;
+    bool registerKeyWith(int key, int channel, int volume, bool positional, const std::string& path) override;
+    void loadSoundDefs(const std::string& path) override;
+
+    void update(const Vector& listener) override;
+    void stopChannel(int channel) override;
+
+    virtual SoundSample* sample(const std::string& path);
+    virtual int loadSampleWith(int key, int channel, int volume, bool positional, const std::string& path);
+
+    // The mixer volume the listener update gives a positional channel; a float so that
+    // the sample's percentage does not truncate everything to 0.
+    static int positionalVolume(float distance, int masterVolume, int sampleVolume);
+
+    bool enabled = false;
+    int playingCount = 0;
+    std::map<int, int> keyMap;
+    std::map<std::string, int> pathMap;
+    std::vector<SoundSample*> samples;
+    std::vector<SoundChannelInfo*> channels;
+    GameVar* volumeVar = nullptr;
+    GameVar* soundbuffer = nullptr;
+    GameVar* soundchannels = nullptr;
+    GameVar* soundfrequency = nullptr;
+
+    // Whether the mixer is open right now; SDL_mixer crashes on channel calls while it is closed,
+    // which "soundrestart" can leave it in while enabled stays true.
+    bool mixerOpen = false;
+
+private:
+    void lookupVariables();
+    // Samples are decoded into the device format; after a reopen into another format they are
+    // decoded again from their files so that they keep their pitch and speed.
+    void redecodeSamples();
+    void registerCommands();
+
+    int decodedFrequency = 0;
+    std::uint16_t decodedFormat = 0;
+    int decodedChannels = 0;
+    Mix_Chunk* testChunk = nullptr;
+};

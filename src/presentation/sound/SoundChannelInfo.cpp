@@ -1,0 +1,5 @@
+#include "presentation/sound/SoundChannelInfo.h"
+
+SoundChannelInfo::SoundChannelInfo() = default;
+
+SoundChannelInfo::~SoundChannelInfo() = default;

@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/input/InputManager.h"
+#include "frontend/gui/GUIEnvironment.h"
+#include "frontend/gui/GUIManager.h"
+#include "frontend/gui/ImageButton.h"
+#include "frontend/gui/Label.h"
+#include "frontend/gui/Picture.h"
+#include "frontend/menus/CutSceneFrame.h"
+#include "support/TestFiles.h"
+#include "unit/InputRecordingRenderer.h"
+
+namespace {
+
+class KeyRecorder : public GUIComponent {
+public:
+    void keyDown(int, int, const std::string& keyName) override { keys.push_back(keyName); }
+    void keyUp(int, int, const std::string& keyName) override { keys.push_back("up " + keyName); }
+    std::vector<std::string> keys;
+};
+
+// A viewer covering a 1024 x 768 window, reading cut-scene files from a scratch run directory.
+class CutSceneTest : public ::testing::Test {
+protected:
+    CutSceneTest() : cwd(dir.path())
+    {
+        previousSound = guiSound;
+        guiSound = nullptr;
+        viewer.setBounds(0, 768, 1024, 768);
+    }
+    ~CutSceneTest() override { guiSound = previousSound; }
+
+    void scene(const std::string& name, const std::string& xml) { writeFile(dir.file("data/cutscenes/" + name), xml); }
+
+    std::string load(const std::string& name)
+    {
+        StdoutCapture out;
+        viewer.loadScene("data/cutscenes/" + name);
+        return out.text();
+    }
+
+    void pressNext()
+    {
+        ImageButton* next = viewer.nextButton;
+        next->mouseEnter();
+        next->mouseDown(0, 0, 1);
+        next->mouseUp(0, 0, 1);
+        next->mouseLeave();
+    }
+
+    // Pressing next may read a file or load a level, which prints.
+    void quietNext()
+    {
+        StdoutCapture quiet;
+        pressNext();
+    }
+
+    int shownPage()
+    {
+        int shown = -1;
+        for (size_t i = 0; i < viewer.pages.size(); ++i)
+            if (viewer.pages[i]->visible) {
+                EXPECT_EQ(-1, shown) << "two pages shown";
+                shown = static_cast<int>(i);
+            }
+        return shown;
+    }
+
+    TempDir dir;
+    ScopedWorkingDir cwd;
+    ISound* previousSound = nullptr;
+    CutSceneFrame viewer;
+};
+
+const char* threePagesThenScene =
+    "<cutscene onend=\"scene\" level=\"data/cutscenes/two.xml\">"
+    "<page/><frame/><whatever/></cutscene>";
+const char* twoPages = "<cutscene onend=\"none\"><p/><p/></cutscene>";
+
+} // namespace
+
+TEST_F(CutSceneTest, ConstructionNamesTheViewerAndPlacesItsButtonsAlongTheBottom)
+{
+    CutSceneFrame v;
+    EXPECT_EQ("cutscene", v.getName());
+    EXPECT_EQ("cutscene", v.title);
+    EXPECT_EQ((std::vector<GUIComponent*>{v.nextButton, v.prevButton, v.pageLabel}), v.children);
+    EXPECT_EQ("nextframe", v.nextButton->command);
+    EXPECT_EQ("data/gui/butprevclicked.png", v.prevButton->pressedImage);
+    EXPECT_EQ("Page n of n", v.pageLabel->text);
+    EXPECT_TRUE(v.pageLabel->shadowed);
+
+    v.setBounds(100, 500, 400, 300);
+    EXPECT_FLOAT_EQ(258, v.prevButton->x);
+    EXPECT_FLOAT_EQ(242, v.prevButton->y);
+    EXPECT_FLOAT_EQ(342, v.nextButton->x);
+    EXPECT_FLOAT_EQ(242, v.nextButton->y);
+    EXPECT_FLOAT_EQ(32, v.nextButton->w);
+    EXPECT_FLOAT_EQ(260, v.pageLabel->x);
+    EXPECT_FLOAT_EQ(274, v.pageLabel->y);
+    EXPECT_FLOAT_EQ(100, v.pageLabel->w);
+    EXPECT_FLOAT_EQ(20, v.pageLabel->h);
+}
+
+TEST_F(CutSceneTest, LeafsThroughThePagesAndChainsToTheNextFile)
+{
+    scene("three.xml", threePagesThenScene);
+    scene("two.xml", twoPages);
+    std::string read = load("three.xml");
+    EXPECT_NE(std::string::npos, read.find("Read cutscene file sucessfully: data/cutscenes/three.xml\n")) << read;
+    ASSERT_EQ(3u, viewer.pages.size());
+    EXPECT_EQ("Page 1 of 3", viewer.pageLabel->text);
+    EXPECT_EQ(0, shownPage());
+
+    viewer.previousPage(); // nothing on the first page
+    EXPECT_EQ(0, viewer.currentPage);
+    pressNext();
+    EXPECT_EQ("Page 2 of 3", viewer.pageLabel->text);
+    EXPECT_EQ(1, shownPage());
+    viewer.previousPage();
+    EXPECT_EQ(0, shownPage());
+    pressNext();
+    pressNext();
+    EXPECT_EQ("Page 3 of 3", viewer.pageLabel->text);
+    EXPECT_EQ(2, shownPage());
+
+    // The end of the last page opens the next file in the same viewer, which stays as it was.
+    viewer.visible = true;
+    StdoutCapture out;
+    pressNext();
+    std::string chained = out.text();
+    EXPECT_NE(std::string::npos, chained.find("Read cutscene file sucessfully: data/cutscenes/two.xml\n")) << chained;
+    EXPECT_TRUE(viewer.visible);
+    ASSERT_EQ(2u, viewer.pages.size());
+    EXPECT_EQ(5u, viewer.children.size()) << "the old pages are gone";
+    EXPECT_EQ("Page 1 of 2", viewer.pageLabel->text);
+    EXPECT_EQ(0, shownPage());
+
+    // "none" is no end action: the viewer stays on its last page.
+    pressNext();
+    pressNext();
+    pressNext();
+    EXPECT_EQ("Page 2 of 2", viewer.pageLabel->text);
+    EXPECT_EQ(1, shownPage());
+    EXPECT_TRUE(viewer.visible);
+}
+
+TEST_F(CutSceneTest, AFileThatChainsToItselfStartsAgainAtItsFirstPage)
+{
+    scene("loop.xml", "<c onend=\"scene\" level=\"data/cutscenes/loop.xml\"><a/><b/></c>");
+    load("loop.xml");
+    quietNext();
+    EXPECT_EQ(1, viewer.currentPage);
+    quietNext();
+    EXPECT_EQ(0, viewer.currentPage);
+    EXPECT_EQ("Page 1 of 2", viewer.pageLabel->text);
+    EXPECT_EQ(2u, viewer.pages.size());
+}
+
+TEST_F(CutSceneTest, EndActionNamesAreComparedExactly)
+{
+    scene("case.xml", "<c onend=\"Level\" level=\"somewhere\"><a/></c>");
+    load("case.xml");
+    viewer.visible = true;
+    pressNext();
+    EXPECT_TRUE(viewer.visible);
+    EXPECT_FALSE(viewer.endLoadsLevel);
+    EXPECT_FALSE(viewer.endChainsScene);
+    EXPECT_EQ("Page 1 of 1", viewer.pageLabel->text);
+}
+
+TEST_F(CutSceneTest, ALevelEndHidesTheViewerAndKeepsAnEarlierSpawnName)
+{
+    scene("first.xml", "<c onend=\"level\" level=\"one\" levelspawn=\"gate\"><a/></c>");
+    scene("second.xml", "<c onend=\"level\" level=\"two\"><a/></c>");
+    load("first.xml");
+    load("second.xml");
+    EXPECT_TRUE(viewer.endLoadsLevel);
+    EXPECT_EQ("two", viewer.endLevel);
+    EXPECT_EQ("two", viewer.nextSceneFile);
+    EXPECT_EQ("gate", viewer.endLevelSpawn);
+
+    viewer.visible = true;
+    quietNext();
+    EXPECT_FALSE(viewer.visible);
+}
+
+TEST_F(CutSceneTest, AMissingFileLeavesNoPagesAndTheEarlierEndAction)
+{
+    scene("two.xml", twoPages);
+    scene("chain.xml", "<c onend=\"scene\" level=\"data/cutscenes/two.xml\"><a/></c>");
+    load("chain.xml");
+    std::string out = load("missing.xml");
+    EXPECT_NE(std::string::npos, out.find("Could not load cutscene file: data/cutscenes/missing.xml\n")) << out;
+    EXPECT_TRUE(viewer.pages.empty());
+    EXPECT_EQ(3u, viewer.children.size());
+    EXPECT_EQ("Page 1 of 0", viewer.pageLabel->text);
+    EXPECT_TRUE(viewer.endChainsScene);
+
+    // The first press runs the earlier file's end action.
+    quietNext();
+    EXPECT_EQ(2u, viewer.pages.size());
+}
+
+TEST_F(CutSceneTest, AFileWithoutAnyElementIsAViewerWithoutPages)
+{
+    writeFile(dir.file("data/cutscenes/comment.xml"), "<?xml version=\"1.0\"?><!-- nothing -->");
+    std::string out = load("comment.xml");
+    EXPECT_TRUE(viewer.pages.empty());
+    EXPECT_EQ("Page 1 of 0", viewer.pageLabel->text);
+    pressNext(); // no end action: nothing happens
+    EXPECT_TRUE(viewer.pages.empty());
+}
+
+TEST_F(CutSceneTest, PicturesArePlacedFromThePageCornerAndOtherElementsAreIgnored)
+{
+    scene("pics.xml",
+          "<c><page>"
+          "<pic x=\"10\" y=\"20\" width=\"100\" height=\"50\" img=\"data/images/a.png\"/>"
+          "<PIC x=\"1\" y=\"1\" width=\"1\" height=\"1\" img=\"ignored.png\"/>"
+          "<pic x=\"left\" y=\"5.5px\" img=\"data/images/b.png\"/>"
+          "<note/>"
+          "</page></c>");
+    load("pics.xml");
+    ASSERT_EQ(1u, viewer.pages.size());
+    TransFrame* page = viewer.pages[0];
+    EXPECT_EQ("cutsceneframe", page->title);
+    EXPECT_EQ("data/images/concrete1.png", page->image);
+    // Centred in the 1024 x 768 viewer.
+    EXPECT_FLOAT_EQ(192, page->x);
+    EXPECT_FLOAT_EQ(768 - 144, page->y);
+    EXPECT_FLOAT_EQ(640, page->w);
+    EXPECT_FLOAT_EQ(480, page->h);
+    ASSERT_EQ(2u, page->children.size());
+
+    auto* a = dynamic_cast<Picture*>(page->children[0]);
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ("data/images/a.png", a->image);
+    EXPECT_FLOAT_EQ(202, a->x);
+    EXPECT_FLOAT_EQ(604, a->y);
+    EXPECT_FLOAT_EQ(100, a->w);
+    EXPECT_FLOAT_EQ(50, a->h);
+    EXPECT_TRUE(a->clampTexture);
+    EXPECT_TRUE(a->bevel);
+    EXPECT_FLOAT_EQ(255, a->colour.a);
+
+    auto* b = dynamic_cast<Picture*>(page->children[1]);
+    ASSERT_NE(nullptr, b);
+    EXPECT_FLOAT_EQ(192, b->x);        // "left" reads as 0
+    EXPECT_FLOAT_EQ(624 - 5.5f, b->y); // the leading number of "5.5px"
+    EXPECT_FLOAT_EQ(0, b->w);
+    EXPECT_FLOAT_EQ(0, b->h);
+}
+
+TEST_F(CutSceneTest, KeysGoNoFurtherThanTheViewer)
+{
+    KeyRecorder parent;
+    auto* v = new CutSceneFrame();
+    parent.addChild(v);
+    scene("one.xml", "<c><a><pic width=\"5\" height=\"5\"/></a></c>");
+    {
+        StdoutCapture quiet;
+        v->loadScene("data/cutscenes/one.xml");
+    }
+    v->keyDown(27, 27, "ESCAPE");
+    v->pages[0]->children[0]->keyDown(97, 97, "A");
+    v->nextButton->keyDown(27, 27, "ESCAPE");
+    v->keyUp(27, 0, "ESCAPE");
+    EXPECT_TRUE(parent.keys.empty());
+}
+
+TEST_F(CutSceneTest, ClickingAPageDoesNotLiftItOverThePageButtons)
+{
+    // A 640 x 480 window: the page covers the whole viewer, buttons included.
+    InputRecordingRenderer renderer;
+    InputManager input;
+    setGUIRenderer(&renderer);
+    setGUIInputManager(&input);
+    {
+        GUIManager gm;
+        gm.setScreenSize(640, 480);
+        auto* v = new CutSceneFrame();
+        v->setBounds(0, 0, 640, 480);
+        gm.root.addChild(v);
+        scene("pics.xml", "<c><a><pic x=\"100\" y=\"100\" width=\"200\" height=\"200\"/></a><b/></c>");
+        {
+            StdoutCapture quiet;
+            v->loadScene("data/cutscenes/pics.xml");
+        }
+
+        auto clickAt = [&](float wx, float wy) {
+            input.mouseGUIPos.setXY(wx, 480 - wy);
+            gm.mouseMoved(wx, wy, 0, 0);
+            gm.mouseMoved(wx, wy, 0, 0);
+            gm.mouseDown(wx, wy, 1);
+            gm.mouseUp(wx, wy, 1);
+        };
+        clickAt(150, 150); // on the picture
+        clickAt(50, 400);  // on the bare page
+        // The next button's top-left corner is at GUI (362, 42).
+        clickAt(370, 480 - 30);
+        EXPECT_EQ(1, v->currentPage);
+        EXPECT_EQ("Page 2 of 2", v->pageLabel->text);
+    }
+    setGUIRenderer(nullptr);
+    setGUIInputManager(nullptr);
+}

@@ -1,0 +1,924 @@
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "core/console/GameVar.h"
+#include "core/util/Geometry.h"
+#include "core/util/Plane.h"
+#include "core/util/Ray.h"
+#include "core/util/TraceResults.h"
+#include "core/world/Body.h"
+#include "core/world/BodyGeometry.h"
+#include "core/world/QuadTree.h"
+#include "presentation/render/Frustum.h"
+#include "presentation/render/Renderer.h"
+#include "support/RenderTestSupport.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+// A body made the way the level reader makes one: world corners, position at the
+// centroid, local corners, bounds.
+std::unique_ptr<Body> polygonBody(const std::vector<Vector>& corners, float mass = 0)
+{
+    auto body = std::make_unique<Body>();
+    for (const Vector& c : corners)
+        body->addVertex(c.x, c.y, 0);
+    body->setPosition(Body::computeCentroid(body.get()));
+    Body::makeLocalVertices(body.get());
+    body->setLevelMass(mass);
+    body->calculateBounds();
+    return body;
+}
+
+std::unique_ptr<Body> boxBody(float xmin, float ymin, float xmax, float ymax, float mass = 0)
+{
+    return polygonBody({Vector(xmin, ymin, 0), Vector(xmax, ymin, 0), Vector(xmax, ymax, 0), Vector(xmin, ymax, 0)},
+                       mass);
+}
+
+// Moves a body as the world step does: position, corners, bounds, then the sweep.
+void moveBody(Body* body, const Vector& to, const Vector& velocity, float dt)
+{
+    body->setPosition(to);
+    Body::updateWorldVertices(body);
+    body->vel = velocity;
+    body->calculateBounds();
+    body->sweepBounds(dt);
+}
+
+void forEachNode(QuadTree* node, const std::function<void(QuadTree*)>& visit)
+{
+    visit(node);
+    for (QuadTree* child : node->children)
+        forEachNode(child, visit);
+}
+
+int countNodes(QuadTree* root)
+{
+    int n = 0;
+    forEachNode(root, [&](QuadTree*) { ++n; });
+    return n;
+}
+
+int deepestLevel(QuadTree* root)
+{
+    int deepest = 0;
+    forEachNode(root, [&](QuadTree* node) { deepest = std::max(deepest, node->level); });
+    return deepest;
+}
+
+bool squareContains(const QuadTree* node, const Body* body)
+{
+    for (const Vector& v : body->worldVertices) {
+        if (v.x < node->centre.x - node->halfSize || v.x > node->centre.x + node->halfSize
+            || v.y < node->centre.y - node->halfSize || v.y > node->centre.y + node->halfSize)
+            return false;
+    }
+    return true;
+}
+
+std::set<Body*> asSet(const std::vector<Body*>& list)
+{
+    return std::set<Body*>(list.begin(), list.end());
+}
+
+bool hasDuplicates(const std::vector<Body*>& list)
+{
+    return asSet(list).size() != list.size();
+}
+
+bool isSubset(const std::set<Body*>& inner, const std::set<Body*>& outer)
+{
+    return std::includes(outer.begin(), outer.end(), inner.begin(), inner.end());
+}
+
+// Every filed body sits at exactly one node, the one it records, which holds it and
+// has no child that could; unfiled bodies record no node. Returns the filed bodies.
+std::vector<Body*> checkFiling(QuadTree* root, const std::vector<Body*>& all)
+{
+    std::vector<Body*> filed;
+    std::multiset<Body*> seen;
+    forEachNode(root, [&](QuadTree* node) {
+        for (Body* body : node->bodies) {
+            seen.insert(body);
+            EXPECT_EQ(body->quadTreeNode, node);
+            EXPECT_TRUE(squareContains(node, body));
+            for (QuadTree* child : node->children)
+                EXPECT_FALSE(squareContains(child, body)) << "a body belongs in the smaller child";
+        }
+    });
+    for (Body* body : all) {
+        const size_t n = seen.count(body);
+        EXPECT_LE(n, 1u) << "a body filed twice";
+        if (n == 1) {
+            filed.push_back(body);
+        } else {
+            EXPECT_EQ(body->quadTreeNode, nullptr);
+        }
+    }
+    EXPECT_EQ(seen.size(), filed.size());
+    return filed;
+}
+
+Plane* newPlane(float nx, float ny, float nz, float distance)
+{
+    Plane* p = new Plane();
+    p->normal.setXYZ(nx, ny, nz);
+    p->distance = distance;
+    return p;
+}
+
+struct PlaneSet {
+    std::vector<Plane*> planes;
+    ~PlaneSet()
+    {
+        for (Plane* p : planes)
+            delete p;
+    }
+};
+
+class QuadTreeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        defineGameVar("frustumcull", "1", "");
+        defineGameVar("frustumcull2", "1", "");
+    }
+
+    Body* add(std::unique_ptr<Body> body)
+    {
+        owned.push_back(std::move(body));
+        return owned.back().get();
+    }
+
+    std::vector<std::unique_ptr<Body>> owned;
+};
+
+// --- building -----------------------------------------------------------------
+
+TEST_F(QuadTreeTest, BuildMakesTwoLevelsOfQuarterSquaresInOrder)
+{
+    QuadTree tree;
+    EXPECT_FALSE(tree.build(Vector(0, 0, 0), 64, -1));
+    EXPECT_TRUE(tree.children.empty());
+
+    ASSERT_TRUE(tree.build(Vector(100, 200, 0), 64, 2));
+    EXPECT_EQ(countNodes(&tree), 21);
+    EXPECT_FLOAT_EQ(tree.halfSize, 32);
+    ASSERT_EQ(tree.children.size(), 4u);
+    const float expected[4][2] = {{84, 216}, {116, 216}, {84, 184}, {116, 184}};
+    for (int i = 0; i < 4; ++i) {
+        QuadTree* child = tree.children[i];
+        EXPECT_FLOAT_EQ(child->centre.x, expected[i][0]);
+        EXPECT_FLOAT_EQ(child->centre.y, expected[i][1]);
+        EXPECT_FLOAT_EQ(child->size, 32);
+        EXPECT_EQ(child->children.size(), 4u);
+        for (QuadTree* grandchild : child->children) {
+            EXPECT_FLOAT_EQ(grandchild->size, 16);
+            EXPECT_TRUE(grandchild->children.empty());
+        }
+    }
+
+    ASSERT_NE(tree.box, nullptr);
+    EXPECT_FLOAT_EQ(tree.box->xmin, 68);
+    EXPECT_FLOAT_EQ(tree.box->xmax, 132);
+    EXPECT_FLOAT_EQ(tree.box->ymin, 168);
+    EXPECT_FLOAT_EQ(tree.box->ymax, 232);
+    ASSERT_NE(tree.boundsBody, nullptr);
+    EXPECT_EQ(tree.boundsBody->type, "quadtree");
+    ASSERT_EQ(tree.boundsBody->worldVertices.size(), 4u);
+    EXPECT_FLOAT_EQ(tree.boundsBody->worldVertices[0].x, 68);
+    EXPECT_FLOAT_EQ(tree.boundsBody->worldVertices[0].y, 168);
+    EXPECT_FLOAT_EQ(tree.boundsBody->worldVertices[2].x, 132);
+    EXPECT_FLOAT_EQ(tree.boundsBody->worldVertices[2].y, 232);
+
+    // Building again replaces the tree rather than adding to it.
+    ASSERT_TRUE(tree.build(Vector(0, 0, 0), 128, 1));
+    EXPECT_EQ(countNodes(&tree), 5);
+    EXPECT_FLOAT_EQ(tree.box->xmax, 64);
+
+    QuadTree leaf;
+    ASSERT_TRUE(leaf.build(Vector(0, 0, 0), 10, 0));
+    EXPECT_TRUE(leaf.children.empty());
+}
+
+TEST_F(QuadTreeTest, LevelTreeCoversEveryCornerAndTheOrigin)
+{
+    struct Case {
+        std::vector<std::vector<float>> boxes;  // xmin, ymin, xmax, ymax
+        float cx, cy, size;
+    } cases[] = {
+        {{{100, 50, 300, 90}}, 150, 45, 316},
+        {{{-500, -20, -400, 10}}, -250, -5, 516},
+        {{{-10, 200, 10, 260}, {30, -40, 40, -30}}, 15, 110, 316},
+        {{}, 0, 0, 16},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::unique_ptr<Body>> owner;
+        std::vector<Body*> level;
+        for (const auto& b : c.boxes) {
+            owner.push_back(boxBody(b[0], b[1], b[2], b[3]));
+            level.push_back(owner.back().get());
+        }
+        QuadTree tree;
+        ASSERT_TRUE(tree.buildAround(level));
+        EXPECT_EQ(countNodes(&tree), 21);
+        EXPECT_FLOAT_EQ(tree.centre.x, c.cx);
+        EXPECT_FLOAT_EQ(tree.centre.y, c.cy);
+        EXPECT_FLOAT_EQ(tree.size, c.size);
+        for (Body* b : level)
+            EXPECT_TRUE(tree.insert(b));
+    }
+}
+
+TEST_F(QuadTreeTest, ClearDropsChildrenAndBodiesButKeepsTheSquare)
+{
+    QuadTree tree;
+    ASSERT_TRUE(tree.build(Vector(0, 0, 0), 64, 2));
+    Body* straddler = add(boxBody(-5, -5, 5, 5));
+    Body* inLeaf = add(boxBody(-30, 20, -28, 22));
+    ASSERT_TRUE(tree.insert(straddler));
+    ASSERT_TRUE(tree.insert(inLeaf));
+    EXPECT_EQ(inLeaf->quadTreeNode->level, 2);
+
+    tree.clear();
+    EXPECT_TRUE(tree.children.empty());
+    EXPECT_TRUE(tree.bodies.empty());
+    ASSERT_NE(tree.box, nullptr);
+    EXPECT_FLOAT_EQ(tree.box->xmax, 32);
+    EXPECT_NE(tree.boundsBody, nullptr);
+}
+
+TEST_F(QuadTreeTest, SetSplittableReachesEveryNode)
+{
+    QuadTree tree;
+    ASSERT_TRUE(tree.build(Vector(0, 0, 0), 64, 2));
+    tree.setSplittable(false);
+    forEachNode(&tree, [](QuadTree* node) { EXPECT_FALSE(node->splittable); });
+    tree.setSplittable(true);
+    forEachNode(&tree, [](QuadTree* node) { EXPECT_TRUE(node->splittable); });
+}
+
+// --- containment and overlap ------------------------------------------------
+
+TEST_F(QuadTreeTest, ContainsIsClosedAndOverlapsIsOpen)
+{
+    QuadTree tree;
+    ASSERT_TRUE(tree.build(Vector(0, 0, 0), 20, 0));
+
+    struct Case {
+        float xmin, ymin, xmax, ymax;
+        bool contained, overlapping;
+    } cases[] = {
+        {-10, -10, 10, 10, true, true},   // the square itself
+        {5, -2, 10, 2, true, true},       // on the right edge
+        {5, -2, 10.01f, 2, false, true},  // just over it
+        {10, -2, 12, 2, false, false},    // box touches the edge from outside
+        {9.99f, -2, 12, 2, false, true},
+        {-12, 10, -8, 14, false, false},  // touches the top edge
+        {30, 30, 40, 40, false, false},
+    };
+    for (const Case& c : cases) {
+        auto body = boxBody(c.xmin, c.ymin, c.xmax, c.ymax);
+        EXPECT_EQ(tree.contains(body.get()), c.contained) << c.xmin << "," << c.ymin << " " << c.xmax << "," << c.ymax;
+        EXPECT_EQ(tree.overlaps(body.get(), 0.025f), c.overlapping)
+            << c.xmin << "," << c.ymin << " " << c.xmax << "," << c.ymax;
+    }
+
+    Body noCorners;
+    EXPECT_TRUE(tree.contains(&noCorners));
+
+    // A corner that is not a number fits nowhere.
+    auto broken = boxBody(0, 0, 1, 1);
+    broken->worldVertices[1].x = std::nanf("");
+    EXPECT_FALSE(tree.contains(broken.get()));
+
+    QuadTree unbuilt;
+    auto body = boxBody(-1, -1, 1, 1);
+    EXPECT_FALSE(unbuilt.overlaps(body.get(), 0));
+}
+
+// --- insertion and splitting -------------------------------------------------
+
+class QuadTreeSplitTest : public QuadTreeTest {
+protected:
+    void SetUp() override
+    {
+        QuadTreeTest::SetUp();
+        ASSERT_TRUE(tree.build(Vector(0, 0, 0), 64, 0));
+    }
+
+    // Small squares spread over the four quarters, none crossing the centre lines.
+    void fill(int count, bool entity = false)
+    {
+        for (int i = 0; i < count; ++i) {
+            float x = (i % 2 ? 4.0f : -28.0f) + static_cast<float>(i / 4);
+            float y = ((i / 2) % 2 ? 4.0f : -28.0f) + static_cast<float>(i / 4);
+            Body* body = add(boxBody(x, y, x + 2, y + 2));
+            body->entity = entity;
+            ASSERT_TRUE(tree.insert(body));
+        }
+    }
+
+    QuadTree tree;
+};
+
+TEST_F(QuadTreeSplitTest, TwentyOneBodiesStayAndTheNextSplitsTheLeaf)
+{
+    Body* straddler = add(boxBody(-3, -3, 3, 3));
+    ASSERT_TRUE(tree.insert(straddler));
+    fill(20);
+    EXPECT_TRUE(tree.children.empty());
+    EXPECT_EQ(tree.bodies.size(), 21u);
+
+    Body* last = add(boxBody(10, 10, 12, 12));
+    ASSERT_TRUE(tree.insert(last));
+    ASSERT_EQ(tree.children.size(), 4u);
+    EXPECT_EQ(straddler->quadTreeNode, &tree) << "a body across the centre lines stays at the node";
+    EXPECT_EQ(last->quadTreeNode, tree.children[1]);
+    EXPECT_EQ(tree.bodies.size(), 1u);
+    std::vector<Body*> all;
+    for (auto& b : owned)
+        all.push_back(b.get());
+    EXPECT_EQ(checkFiling(&tree, all).size(), all.size());
+}
+
+TEST_F(QuadTreeSplitTest, EntitiesAndUnsplittableTreesNeverSplit)
+{
+    fill(21);
+    Body* entity = add(boxBody(10, 10, 12, 12));
+    entity->entity = true;
+    ASSERT_TRUE(tree.insert(entity));
+    EXPECT_TRUE(tree.children.empty());
+    EXPECT_EQ(tree.bodies.size(), 22u);
+
+    QuadTree fixed;
+    ASSERT_TRUE(fixed.build(Vector(0, 0, 0), 64, 0));
+    fixed.setSplittable(false);
+    for (int i = 0; i < 40; ++i) {
+        Body* body = add(boxBody(-20 + i, -20, -19 + i, -19));
+        ASSERT_TRUE(fixed.insert(body));
+    }
+    EXPECT_TRUE(fixed.children.empty());
+    EXPECT_EQ(fixed.bodies.size(), 40u);
+}
+
+TEST_F(QuadTreeSplitTest, ManyBodiesOnOneSpotStopAtTheDepthLimit)
+{
+    // Bodies that always fit the smaller square, down to points without area, would
+    // otherwise split the leaf for ever.
+    for (int i = 0; i < 200; ++i) {
+        Body* body = add(std::make_unique<Body>());
+        float s = i % 2 ? 0.0f : 1e-4f;
+        body->worldVertices = {Vector(3.3f, 7.7f, 0), Vector(3.3f + s, 7.7f, 0), Vector(3.3f + s, 7.7f + s, 0)};
+        body->pos.setXY(3.3f, 7.7f);
+        ASSERT_TRUE(tree.insert(body));
+    }
+    EXPECT_EQ(deepestLevel(&tree), QuadTree::maxDepth);
+    std::vector<Body*> all;
+    for (auto& b : owned)
+        all.push_back(b.get());
+    EXPECT_EQ(checkFiling(&tree, all).size(), 200u);
+    EXPECT_EQ(owned.front()->quadTreeNode->level, QuadTree::maxDepth);
+}
+
+// --- failures and unfiled bodies ---------------------------------------------
+
+TEST_F(QuadTreeTest, FailedInsertIsReportedAndFilesNothing)
+{
+    QuadTree tree;
+    ASSERT_TRUE(tree.build(Vector(0, 0, 0), 64, 2));
+    Body* outside = add(boxBody(40, 40, 42, 42));
+    Body* straddling = add(boxBody(30, 0, 34, 2));
+    StdoutCapture out;
+    EXPECT_FALSE(tree.insert(outside));
+    EXPECT_FALSE(tree.insert(straddling));
+    std::string text = out.text();
+    EXPECT_NE(text.find("insertion failed at " + outside->pos.toString() + "\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("insertion failed at " + straddling->pos.toString() + "\n"), std::string::npos) << text;
+    EXPECT_EQ(outside->quadTreeNode, nullptr);
+    EXPECT_TRUE(checkFiling(&tree, {outside, straddling}).empty());
+}
+
+TEST_F(QuadTreeTest, RemovingAndRefilingUnfiledBodiesIsHarmless)
+{
+    QuadTree tree;
+    ASSERT_TRUE(tree.build(Vector(0, 0, 0), 64, 2));
+    Body* filed = add(boxBody(-30, 20, -28, 22, 10));
+    Body* stranger = add(boxBody(10, 10, 12, 12, 10));
+    ASSERT_TRUE(tree.insert(filed));
+    QuadTree* node = filed->quadTreeNode;
+
+    EXPECT_TRUE(node->remove(stranger));
+    EXPECT_TRUE(tree.remove(stranger));
+    EXPECT_EQ(node->bodies.size(), 1u);
+    EXPECT_EQ(filed->quadTreeNode, node);
+
+    // Re-filing a body that was never filed just files it.
+    EXPECT_TRUE(tree.reinsert(stranger));
+    EXPECT_NE(stranger->quadTreeNode, nullptr);
+
+    // Removing twice, then re-filing, leaves it filed once.
+    EXPECT_TRUE(node->remove(filed));
+    EXPECT_EQ(filed->quadTreeNode, nullptr);
+    EXPECT_TRUE(node->remove(filed));
+    EXPECT_TRUE(tree.reinsert(filed));
+    EXPECT_EQ(filed->quadTreeNode, node);
+    EXPECT_EQ(checkFiling(&tree, {filed, stranger}).size(), 2u);
+}
+
+TEST_F(QuadTreeTest, BodyLeavingTheTreeIsReportedOnceAndDropsOut)
+{
+    QuadTree tree;
+    ASSERT_TRUE(tree.build(Vector(0, 0, 0), 64, 2));
+    Body* mover = add(boxBody(-1, -1, 1, 1, 10));
+    ASSERT_TRUE(tree.insert(mover));
+
+    StdoutCapture out;
+    moveBody(mover, Vector(100, 0, 0), Vector(0, 0, 0), 0.025f);
+    EXPECT_FALSE(tree.reinsert(mover));
+    EXPECT_EQ(mover->quadTreeNode, nullptr);
+    moveBody(mover, Vector(120, 0, 0), Vector(0, 0, 0), 0.025f);
+    EXPECT_FALSE(tree.reinsert(mover));
+    std::string text = out.text();
+    EXPECT_EQ(text, "insertion failed at " + Vector(100, 0, 0).toString() + "\n");
+    EXPECT_TRUE(checkFiling(&tree, {mover}).empty());
+
+    std::vector<Body*> found;
+    tree.queryRadius(Vector(30, 0, 0), 100, found);
+    EXPECT_TRUE(found.empty());
+
+    moveBody(mover, Vector(-20, 20, 0), Vector(0, 0, 0), 0.025f);
+    EXPECT_TRUE(tree.reinsert(mover));
+    EXPECT_EQ(checkFiling(&tree, {mover}).size(), 1u);
+}
+
+// --- queries on small scenes --------------------------------------------------
+
+TEST_F(QuadTreeTest, CandidatesSkipImmovablePairsAndKeepTheMover)
+{
+    QuadTree tree;
+    ASSERT_TRUE(tree.build(Vector(0, 0, 0), 64, 2));
+    Body* wall = add(boxBody(-10, -10, 10, -8));
+    Body* floor = add(boxBody(-10, -9, 10, -7));
+    Body* crate = add(boxBody(-2, -8.5f, 2, -4, 50));
+    for (Body* b : {wall, floor, crate})
+        ASSERT_TRUE(tree.insert(b));
+
+    std::vector<Body*> out;
+    QuadTree::queryCandidates(&tree, wall, out, 0.025f);
+    EXPECT_EQ(asSet(out), std::set<Body*>({crate}));
+
+    out.clear();
+    QuadTree::queryCandidates(&tree, crate, out, 0.025f);
+    EXPECT_EQ(asSet(out), std::set<Body*>({wall, floor, crate}));
+}
+
+TEST_F(QuadTreeTest, TraceStartingInsideANodeSearchesIt)
+{
+    QuadTree tree;
+    ASSERT_TRUE(tree.build(Vector(0, 0, 0), 64, 2));
+    // Leaf around (-24, 24) spans -32..-16, 16..32; the segment stays inside it.
+    Body* post = add(boxBody(-25, 18, -23, 30));
+    ASSERT_TRUE(tree.insert(post));
+    ASSERT_EQ(post->quadTreeNode->level, 2);
+
+    TraceResults hits;
+    tree.trace(Ray(Vector(-30, 24, 0), Vector(-18, 24, 0)), hits, false);
+    ASSERT_EQ(hits.results.size(), 1u);
+    EXPECT_EQ(hits.results[0]->body, post);
+    EXPECT_NEAR(hits.results[0]->fraction, 5.0f / 12.0f, 1e-5f);
+    EXPECT_NEAR(hits.results[0]->point.x, -25, 1e-4f);
+    EXPECT_NEAR(hits.results[0]->distanceSquared, 25, 1e-3f);
+
+    // Wholly inside the body: nothing is crossed.
+    hits.clear();
+    tree.trace(Ray(Vector(-24.5f, 20, 0), Vector(-23.5f, 28, 0)), hits, true);
+    EXPECT_TRUE(hits.results.empty());
+
+    post->solid = false;
+    hits.clear();
+    tree.trace(Ray(Vector(-30, 24, 0), Vector(-18, 24, 0)), hits, false);
+    EXPECT_TRUE(hits.results.empty());
+    tree.trace(Ray(Vector(-30, 24, 0), Vector(-18, 24, 0)), hits, true);
+    EXPECT_EQ(hits.results.size(), 1u);
+}
+
+TEST_F(QuadTreeTest, FrustumTestBoxClassifiesCorners)
+{
+    PlaneSet window;
+    window.planes = {newPlane(1, 0, 0, 0), newPlane(-1, 0, 0, -10)};  // 0 <= x <= 10
+    BRect rect;
+    struct Case {
+        float cx, half;
+        int expected;
+    } cases[] = {{5, 2, 0}, {10, 2, 2}, {0, 2, 2}, {13, 2, 1}, {12, 2, 2}, {-2, 2, 2}, {-2.5f, 2, 1}};
+    for (const Case& c : cases) {
+        rect.centreX = c.cx;
+        rect.centreY = 0;
+        rect.sweptLeft = rect.sweptRight = rect.sweptBottom = rect.sweptTop = c.half;
+        rect.updateEdges();
+        EXPECT_EQ(QuadTree::frustumTestBox(rect, window.planes), c.expected) << c.cx;
+    }
+    EXPECT_EQ(QuadTree::frustumTestBox(rect, {}), 0);
+}
+
+// --- random scenes against brute force -----------------------------------------
+
+// A few hundred random convex polygons over a level, filed as the level loader does.
+class QuadTreeRandomTest : public QuadTreeTest {
+protected:
+    void SetUp() override
+    {
+        QuadTreeTest::SetUp();
+        std::uniform_real_distribution<float> unit(0, 1);
+        for (int i = 0; i < 400; ++i) {
+            float big = unit(rng) < 0.05f ? 8.0f : 1.0f;
+            Vector c(-900 + 1900 * unit(rng), -600 + 1500 * unit(rng), 0);
+            float rx = (1 + 30 * unit(rng)) * big;
+            float ry = (1 + 30 * unit(rng)) * big;
+            float turn = 6.2831853f * unit(rng);
+            int n = 3 + static_cast<int>(6 * unit(rng));
+            std::vector<Vector> corners;
+            for (int k = 0; k < n; ++k) {
+                float a = (static_cast<float>(k) + 0.8f * unit(rng)) * 6.2831853f / static_cast<float>(n);
+                float x = rx * std::cos(a);
+                float y = ry * std::sin(a);
+                corners.push_back(Vector(c.x + x * std::cos(turn) - y * std::sin(turn),
+                                         c.y + x * std::sin(turn) + y * std::cos(turn), 0));
+            }
+            float mass = unit(rng) < 0.5f ? 0.0f : 1 + 100 * unit(rng);
+            Body* body = add(polygonBody(corners, mass));
+            body->entity = unit(rng) < 0.2f;
+            body->solid = unit(rng) < 0.8f;
+            all.push_back(body);
+        }
+
+        tree.setSplittable(true);
+        ASSERT_TRUE(tree.buildAround(all));
+        for (Body* b : all)
+            ASSERT_TRUE(tree.insert(b));
+        tree.setSplittable(false);
+    }
+
+    Vector randomPoint()
+    {
+        std::uniform_real_distribution<float> unit(0, 1);
+        return Vector(-1000 + 2100 * unit(rng), -700 + 1700 * unit(rng), 0);
+    }
+
+    // The movable bodies travel; some leave the level's square.
+    void moveSome()
+    {
+        std::uniform_real_distribution<float> unit(-1, 1);
+        for (Body* b : all) {
+            if (b->isImmovable())
+                continue;
+            float reach = unit(rng) > 0.9f ? 1500.0f : 150.0f;
+            Vector to = b->pos + Vector(reach * unit(rng), reach * unit(rng), 0);
+            moveBody(b, to, Vector(400 * unit(rng), 400 * unit(rng), 0), 0.025f);
+            tree.reinsert(b);
+        }
+    }
+
+    void checkCandidates(const std::vector<Body*>& filed)
+    {
+        for (Body* mover : all) {
+            std::vector<Body*> out;
+            QuadTree::queryCandidates(&tree, mover, out, 0.025f);
+            EXPECT_FALSE(hasDuplicates(out));
+            std::set<Body*> touching, certain;
+            for (Body* b : filed) {
+                if (mover->isImmovable() && b->isImmovable())
+                    continue;
+                if (!mover->boundsOverlap(b))
+                    continue;
+                touching.insert(b);
+                // A body's own box can reach past its node only by its coming motion.
+                if (b->vel.isZero())
+                    certain.insert(b);
+            }
+            std::set<Body*> found = asSet(out);
+            EXPECT_TRUE(isSubset(found, touching));
+            EXPECT_TRUE(isSubset(certain, found));
+        }
+    }
+
+    void checkRadius(const std::vector<Body*>& filed)
+    {
+        std::uniform_real_distribution<float> unit(0, 1);
+        for (int i = 0; i < 200; ++i) {
+            Vector centre = randomPoint();
+            float radius = i % 10 == 0 ? 0.0f : 5 + 200 * unit(rng);
+            std::vector<Body*> out;
+            tree.queryRadius(centre, radius, out);
+            EXPECT_FALSE(hasDuplicates(out));
+            std::set<Body*> reached, overlapping;
+            for (Body* b : filed) {
+                float reach = b->sweptRadius + radius;
+                if (reach * reach >= distanceSquared2D(centre, b->projectedPos))
+                    reached.insert(b);
+                if (b->vel.isZero() && circleOverlapsPolygon(centre, radius, b->worldVertices))
+                    overlapping.insert(b);
+            }
+            std::set<Body*> found = asSet(out);
+            EXPECT_TRUE(isSubset(found, reached));
+            EXPECT_TRUE(isSubset(overlapping, found));
+        }
+    }
+
+    void checkSegments(const std::vector<Body*>& filed)
+    {
+        for (int i = 0; i < 300; ++i) {
+            Vector a = randomPoint(), b = randomPoint();
+            a.z = -256;
+            b.z = 100;
+            Ray ray(a, b);
+            std::vector<Body*> out;
+            tree.querySegment(ray, out);
+            EXPECT_FALSE(hasDuplicates(out));
+            std::set<Body*> expected;
+            for (Body* body : filed) {
+                if (body->isImmovable() && segmentPolygonPlaneHit(ray, body->worldVertices, nullptr))
+                    expected.insert(body);
+            }
+            EXPECT_EQ(asSet(out), expected);
+        }
+    }
+
+    void checkTraces(const std::vector<Body*>& filed)
+    {
+        int hitsSeen = 0;
+        for (int i = 0; i < 300; ++i) {
+            Vector a = randomPoint();
+            Vector b = i % 3 ? randomPoint() : a + Vector(40, -25, 0);
+            Ray ray(a, b);
+            const bool includeNonSolid = i % 2 == 0;
+            TraceResults out;
+            tree.trace(ray, out, includeNonSolid);
+
+            std::vector<std::pair<float, Body*>> expected;
+            for (Body* body : filed) {
+                if (!body->solid && !includeNonSolid)
+                    continue;
+                float t;
+                Vector point;
+                if (segmentPolygonHit(ray, body->worldVertices, &t, point))
+                    expected.push_back({t, body});
+            }
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](const auto& l, const auto& r) { return l.first < r.first; });
+
+            out.sortByFraction();
+            ASSERT_EQ(out.results.size(), expected.size());
+            for (size_t k = 0; k < expected.size(); ++k) {
+                const TraceResult* hit = out.results[k];
+                EXPECT_FLOAT_EQ(hit->fraction, expected[k].first);
+                if (k > 0) {
+                    EXPECT_LE(out.results[k - 1]->fraction, hit->fraction);
+                }
+                Vector along = ray.start + ray.direction * hit->fraction;
+                EXPECT_NEAR(hit->point.x, along.x, 1e-2f);
+                EXPECT_NEAR(hit->point.y, along.y, 1e-2f);
+                EXPECT_NEAR(hit->distanceSquared, distanceSquared2D(ray.start, hit->point), 1e-2f);
+            }
+            std::set<Body*> found;
+            for (const TraceResult* hit : out.results)
+                found.insert(hit->body);
+            std::set<Body*> wanted;
+            for (const auto& e : expected)
+                wanted.insert(e.second);
+            EXPECT_EQ(found, wanted);
+            hitsSeen += static_cast<int>(expected.size());
+        }
+        EXPECT_GT(hitsSeen, 50) << "the scene should give the traces something to hit";
+    }
+
+    void checkView(const std::vector<Body*>& filed, const std::vector<Plane*>& planes)
+    {
+        for (Body* b : all)
+            b->inView = true;
+        std::vector<Body*> out;
+        tree.resetViewStats();
+        tree.collectVisibleInPlanes(planes, out);
+        EXPECT_FALSE(hasDuplicates(out));
+
+        std::set<Body*> expected;
+        for (Body* b : filed) {
+            if (classifyBodyAgainstPlanes(planes, *b) != 1)
+                expected.insert(b);
+        }
+        EXPECT_EQ(asSet(out), expected);
+        for (Body* b : out)
+            EXPECT_TRUE(b->inView);
+        for (Body* b : filed) {
+            if (!expected.count(b) && QuadTree::frustumTestBox(*b->quadTreeNode->box, planes) != 1) {
+                EXPECT_FALSE(b->inView);
+            }
+        }
+
+        int nodes = 0, held = 0;
+        forEachNode(&tree, [&](QuadTree* node) {
+            if (QuadTree::frustumTestBox(*node->box, planes) != 1) {
+                ++nodes;
+                held += static_cast<int>(node->bodies.size());
+            }
+        });
+        EXPECT_EQ(tree.nodesVisited, nodes);
+        EXPECT_EQ(tree.bodiesInVisitedNodes, held);
+        EXPECT_EQ(tree.bodiesVisible, static_cast<int>(out.size()));
+    }
+
+    void checkAllQueries(const std::vector<Body*>& filed)
+    {
+        checkCandidates(filed);
+        checkRadius(filed);
+        checkSegments(filed);
+        checkTraces(filed);
+        Frustum view;
+        view.setup(45, 4.0f / 3.0f, 0.1f, 4096);
+        for (int i = 0; i < 20; ++i) {
+            Vector eye = randomPoint();
+            view.update(Vector(eye.x, eye.y, -256), Vector(eye.x, eye.y, 256), Vector(0, 1, 0));
+            checkView(filed, view.planes);
+        }
+    }
+
+    std::mt19937 rng{20240611u};
+    QuadTree tree;
+    std::vector<Body*> all;
+};
+
+TEST_F(QuadTreeRandomTest, QueriesMatchBruteForce)
+{
+    std::vector<Body*> filed = checkFiling(&tree, all);
+    ASSERT_EQ(filed.size(), all.size());
+    EXPECT_GT(countNodes(&tree), 21) << "the scene should make the tree split";
+    checkAllQueries(filed);
+}
+
+TEST_F(QuadTreeRandomTest, QueriesMatchBruteForceAfterMoves)
+{
+    for (int round = 0; round < 3; ++round) {
+        StdoutCapture quiet;
+        moveSome();
+        quiet.text();
+        std::vector<Body*> filed = checkFiling(&tree, all);
+        EXPECT_LT(filed.size(), all.size()) << "some bodies should have left the level";
+        EXPECT_GT(filed.size(), all.size() / 2);
+        checkAllQueries(filed);
+    }
+}
+
+TEST_F(QuadTreeRandomTest, ViewStatisticsCoverTheWholeVisit)
+{
+    Frustum view;
+    view.setup(45, 4.0f / 3.0f, 0.1f, 4096);
+    view.update(Vector(0, 0, -256), Vector(0, 0, 256), Vector(0, 1, 0));
+    const int total = countNodes(&tree);
+
+    std::vector<Body*> out;
+    tree.resetViewStats();
+    tree.collectVisibleInPlanes(view.planes, out);
+    EXPECT_GT(tree.nodesVisited, 1);
+    EXPECT_LT(tree.nodesVisited, total);
+    EXPECT_GT(tree.bodiesInVisitedNodes, tree.bodiesVisible);
+    EXPECT_LT(tree.bodiesInVisitedNodes, static_cast<int>(all.size()));
+
+    // Without node culling every node is visited; without body culling all their bodies show.
+    setGameVar("frustumcull", "0");
+    setGameVar("frustumcull2", "0");
+    out.clear();
+    tree.resetViewStats();
+    tree.collectVisibleInPlanes(view.planes, out);
+    EXPECT_EQ(tree.nodesVisited, total);
+    EXPECT_EQ(tree.bodiesInVisitedNodes, static_cast<int>(all.size()));
+    EXPECT_EQ(tree.bodiesVisible, static_cast<int>(all.size()));
+    EXPECT_EQ(asSet(out), asSet(all));
+
+    // Far from the level nothing is visited at all.
+    setGameVar("frustumcull", "1");
+    view.update(Vector(50000, 0, -256), Vector(50000, 0, 256), Vector(0, 1, 0));
+    out.clear();
+    tree.resetViewStats();
+    tree.collectVisibleInPlanes(view.planes, out);
+    EXPECT_EQ(tree.nodesVisited, 0);
+    EXPECT_TRUE(out.empty());
+}
+
+// --- drawing through the real renderer ------------------------------------------
+
+// The real renderer, noting which bodies it was asked to draw.
+class DrawLogRenderer : public Renderer {
+public:
+    void drawBody(Body* body) override
+    {
+        drawn.push_back(body);
+        Renderer::drawBody(body);
+    }
+    std::vector<Body*> drawn;
+};
+
+// Window pixel (from the bottom-left) of a world point under the current matrices.
+void toPixel(float x, float y, int& px, int& py)
+{
+    GLdouble modelview[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    GLdouble wx = 0, wy = 0, wz = 0;
+    gluProject(x, y, 0, modelview, projection, viewport, &wx, &wy, &wz);
+    px = static_cast<int>(std::lround(wx));
+    py = static_cast<int>(std::lround(wy));
+}
+
+// Some pixel within `reach` of (px, py) has the colour.
+bool colourAround(RenderWindow& win, int px, int py, int reach, int r, int g, int b)
+{
+    for (const Rgba& c : win.readPixels(px - reach, py - reach, 2 * reach + 1, 2 * reach + 1)) {
+        if (colourNear(c, r, g, b))
+            return true;
+    }
+    return false;
+}
+
+TEST_F(QuadTreeTest, DrawsAndCollectsOnlyWhatTheRenderersViewReaches)
+{
+    RenderWindow win(320, 240, new DrawLogRenderer());
+    ASSERT_TRUE(win.ok()) << win.error();
+    auto& r = static_cast<DrawLogRenderer&>(win.renderer());
+    r.beginFrame();
+    // The view reaches about 341 units either side of x 0 and 256 above and below y 0.
+    r.setCamera(0, 0, -256);
+    r.enableTexturing(false);
+    r.enableBlend(false);
+
+    QuadTree tree;
+    ASSERT_TRUE(tree.build(Vector(0, 0, 0), 4096, 2));
+    Body* near = add(boxBody(0, 0, 50, 50));
+    Body* sameLeaf = add(boxBody(600, 100, 650, 150));  // outside the view, in a leaf it reaches
+    Body* far = add(boxBody(1500, 1500, 1550, 1550));   // in a leaf the view misses
+    for (Body* b : {near, sameLeaf, far})
+        ASSERT_TRUE(tree.insert(b));
+    ASSERT_EQ(near->quadTreeNode, sameLeaf->quadTreeNode);
+
+    tree.drawVisible(&r);
+    EXPECT_EQ(asSet(r.drawn), std::set<Body*>({near, sameLeaf}));
+    int px, py;
+    toPixel(25, 25, px, py);
+    EXPECT_TRUE(colourNear(win.pixel(px, py), 255, 255, 255)) << describe(win.pixel(px, py));
+
+    std::vector<Body*> seen, expected;
+    tree.resetViewStats();
+    tree.collectVisible(&r, seen);
+    EXPECT_EQ(seen, std::vector<Body*>({near}));
+    EXPECT_TRUE(near->inView);
+    EXPECT_FALSE(sameLeaf->inView);
+    tree.resetViewStats();
+    tree.collectVisibleInPlanes(r.frustum()->planes, expected);
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(QuadTreeTest, GridShowsEveryNodesOutlineAndCentre)
+{
+    RenderWindow win(320, 240);
+    ASSERT_TRUE(win.ok()) << win.error();
+    Renderer& r = win.renderer();
+    r.beginFrame();
+    r.setCamera(0, 0, -256);
+    r.enableTexturing(false);
+    r.enableBlend(false);
+
+    QuadTree tree;
+    ASSERT_TRUE(tree.build(Vector(0, 0, 0), 400, 1));
+    tree.debugDraw(150);
+
+    // The root's square and its children's edges along the axes, in (255, 225, 255).
+    struct Point {
+        float x, y;
+        bool lit;
+    } points[] = {
+        {200, 100, true}, {-200, -150, true}, {120, 200, true},  // root outline
+        {0, 150, true}, {-150, 0, true},                         // children's shared edges
+        {100, 100, true},                                        // a child's centre cross
+        {60, 140, false}, {-140, -60, false}, {150, 40, false},
+    };
+    for (const Point& p : points) {
+        int px, py;
+        toPixel(p.x, p.y, px, py);
+        EXPECT_EQ(colourAround(win, px, py, 1, 255, 225, 255), p.lit) << p.x << "," << p.y;
+    }
+}
+
+} // namespace

@@ -1,0 +1,587 @@
+#include <gtest/gtest.h>
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_mixer.h>
+#include <tinyxml.h>
+
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/console/CommandInterpreter.h"
+#include "core/console/Console.h"
+#include "core/console/GameCommand.h"
+#include "core/console/GameVar.h"
+#include "presentation/sound/Sound.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+const char* const defsPath = "data/sounds/sounds.xml";
+const char* const pistolPath = "data/sounds/weapons/pistol.wav";
+const char* const loopPath = "data/sounds/weapons/lightning_loop.wav";
+
+// Runs against the shipped run directory with the real mixer on SDL's dummy driver.
+class SoundTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        ASSERT_EQ(SDL_Init(SDL_INIT_AUDIO), 0) << "SDL audio could not start: " << SDL_GetError();
+        copyGameDir(dir.path());
+        workingDir = std::make_unique<ScopedWorkingDir>(dir.path());
+        clearCommands();
+        clearGameVars();
+        loadGameVars("data/gamevars.xml");
+        console = std::make_unique<Console>();
+        sound = std::make_unique<Sound>();
+    }
+
+    void TearDown() override
+    {
+        if (sound)
+            sound->shutdown();
+        sound.reset();
+        console.reset();
+        clearCommands();
+        clearGameVars();
+        workingDir.reset();
+        SDL_Quit();
+    }
+
+    void start()
+    {
+        ASSERT_TRUE(sound->init());
+        sound->loadSoundDefs(defsPath);
+    }
+
+    std::vector<std::string> consoleTexts() const
+    {
+        std::vector<std::string> texts;
+        for (const auto& line : console->lines)
+            texts.push_back(line->text);
+        return texts;
+    }
+
+    int countConsole(const std::string& text) const
+    {
+        int n = 0;
+        for (const std::string& t : consoleTexts())
+            n += t == text;
+        return n;
+    }
+
+    // Key 1 on a sample of its own, played looped so that it still plays at the next update.
+    int loopedKey(int volume, bool positional)
+    {
+        EXPECT_TRUE(sound->registerKeyWith(1, -1, volume, positional, "data/sounds/ambient/machine_hum.wav"));
+        return 1;
+    }
+
+    TempDir dir;
+    std::unique_ptr<ScopedWorkingDir> workingDir;
+    std::unique_ptr<Console> console;
+    std::unique_ptr<Sound> sound;
+};
+
+TEST_F(SoundTest, ShippedDefinitionsLoadEveryKeyWithItsSettings)
+{
+    StdoutCapture out;
+    start();
+    std::string log = out.text();
+    EXPECT_NE(log.find("Audio Format: 32784\n"), std::string::npos);
+    EXPECT_EQ(log.find("Couldn't find sound"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Audio: Tried"), std::string::npos) << log;
+
+    TiXmlDocument doc;
+    ASSERT_TRUE(doc.LoadFile(defsPath));
+    int records = 0;
+    for (const TiXmlElement* e = doc.FirstChildElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        ++records;
+        int id = std::atoi(e->Attribute("id"));
+        SCOPED_TRACE("key " + std::to_string(id));
+        ASSERT_EQ(sound->keyMap.count(id), 1u);
+        int index = sound->keyMap[id];
+        ASSERT_GE(index, 0);
+        ASSERT_LT(index, static_cast<int>(sound->samples.size()));
+        const SoundSample* s = sound->samples[index];
+        EXPECT_EQ(sound->findSample(e->Attribute("path")), index);
+        EXPECT_EQ(s->key, id);
+        EXPECT_EQ(s->channel, std::atoi(e->Attribute("channel")));
+        EXPECT_EQ(s->volume, std::atoi(e->Attribute("volume")));
+        EXPECT_EQ(s->positional, std::string(e->Attribute("positional")) == "true");
+        EXPECT_NE(s->chunk, nullptr);
+    }
+    EXPECT_EQ(records, 43);
+    EXPECT_EQ(sound->keyMap.size(), 43u);
+    EXPECT_EQ(sound->samples.size(), 43u);
+    // The channels the reserved-channel keys rely on.
+    EXPECT_EQ(sound->samples[sound->keyMap[28]]->channel, 8);
+    EXPECT_EQ(sound->samples[sound->keyMap[37]]->channel, 7);
+}
+
+TEST_F(SoundTest, DefinitionsShareSamplesReplaceKeysAndSkipIncompleteRecords)
+{
+    ASSERT_TRUE(sound->init());
+    writeFile(dir.file("data/sounds/mine.xml"),
+              "<defs>\n"
+              "  <sound id=\"1\" path=\"data/sounds/world/bounce1.wav\" channel=\"3\" volume=\"50\" positional=\"true\"/>\n"
+              "  <other id=\"2\" path=\"data/sounds/world/bounce1.wav\" channel=\"-1\" volume=\"100\" positional=\"false\"/>\n"
+              "  <sound id=\"3\" path=\"data/sounds/world/bounce2.wav\" channel=\"-1\" volume=\"100\" positional=\"TRUE\"/>\n"
+              "  <sound id=\"3\" path=\"data/sounds/world/switch.wav\" channel=\"-1\" volume=\"90\" positional=\"true\"/>\n"
+              "  <sound id=\"4\" path=\"data/sounds/world/missing.wav\" channel=\"-1\" volume=\"100\" positional=\"true\"/>\n"
+              "  <sound id=\"5\" channel=\"-1\" volume=\"100\" positional=\"true\"/>\n"
+              "  <sound id=\"6\" path=\"data/sounds/world/teleport.wav\"/>\n"
+              "</defs>\n");
+    StdoutCapture out;
+    sound->loadSoundDefs("data/sounds/mine.xml");
+    std::string log = out.text();
+
+    // Key 2 reuses the sample loaded for key 1, with key 1's settings.
+    ASSERT_EQ(sound->keyMap.at(1), sound->keyMap.at(2));
+    const SoundSample* shared = sound->sample("data/sounds/world/bounce1.wav");
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared->channel, 3);
+    EXPECT_EQ(shared->volume, 50);
+    EXPECT_TRUE(shared->positional);
+
+    // The later record for key 3 wins; the earlier sample stays loaded, and "TRUE" is not "true".
+    EXPECT_EQ(sound->keyMap.at(3), sound->findSample("data/sounds/world/switch.wav"));
+    ASSERT_NE(sound->sample("data/sounds/world/bounce2.wav"), nullptr);
+    EXPECT_FALSE(sound->sample("data/sounds/world/bounce2.wav")->positional);
+
+    EXPECT_EQ(sound->keyMap.at(4), -1);
+    EXPECT_NE(log.find("Couldn't find sound: data/sounds/world/missing.wav\n"), std::string::npos) << log;
+    EXPECT_EQ(sound->playKey(4, 0), -1);
+    EXPECT_EQ(sound->playKeyAt(4, Vector(), 0), -1);
+
+    EXPECT_EQ(sound->keyMap.count(5), 0u);
+    EXPECT_NE(log.find("Sound def without id or path skipped"), std::string::npos) << log;
+
+    const SoundSample* defaulted = sound->sample("data/sounds/world/teleport.wav");
+    ASSERT_NE(defaulted, nullptr);
+    EXPECT_EQ(defaulted->channel, -1);
+    EXPECT_EQ(defaulted->volume, 100);
+    EXPECT_FALSE(defaulted->positional);
+
+    EXPECT_EQ(sound->samples.size(), 4u);
+}
+
+TEST_F(SoundTest, MissingFilesAreReportedAndRetried)
+{
+    ASSERT_TRUE(sound->init());
+    {
+        StdoutCapture out;
+        sound->loadSoundDefs("data/sounds/nothere.xml");
+        EXPECT_NE(out.text().find("Could not load sound defs file: data/sounds/nothere.xml\n"), std::string::npos);
+    }
+    EXPECT_TRUE(sound->keyMap.empty());
+    EXPECT_EQ(sound->playKey(0, 0), -1);
+
+    StdoutCapture out;
+    EXPECT_EQ(sound->playFile("data/sounds/gone.wav", 0, 100), -1);
+    EXPECT_EQ(sound->playFileOnChannelAt(-1, Vector(), "data/sounds/gone.wav", 0, 100), -1);
+    EXPECT_TRUE(sound->registerKey(9, "data/sounds/gone.wav"));
+    std::string log = out.text();
+    std::size_t first = log.find("Couldn't find sound: data/sounds/gone.wav\n");
+    ASSERT_NE(first, std::string::npos);
+    // Nothing was recorded, so every call tried the file again.
+    EXPECT_NE(log.find("Couldn't find sound: data/sounds/gone.wav\n", first + 1), std::string::npos);
+    EXPECT_TRUE(sound->pathMap.empty());
+    EXPECT_EQ(sound->keyMap.at(9), -1);
+    EXPECT_EQ(sound->playKey(9, 0), -1);
+}
+
+TEST_F(SoundTest, ChannelsFollowTheSampleOrTheCaller)
+{
+    start();
+    // Any free channel means one outside the reserved block 0 to 9.
+    int any = sound->playKeyAt(0, Vector(), -1);
+    EXPECT_GE(any, Sound::reservedChannels);
+    EXPECT_LT(any, Sound::channelCount);
+    int plain = sound->playKey(9, -1);
+    EXPECT_GE(plain, Sound::reservedChannels);
+    EXPECT_NE(plain, any);
+
+    // Key 28 names channel 8; a second touch restarts it there.
+    EXPECT_EQ(sound->playKeyAt(28, Vector(), -1), 8);
+    EXPECT_EQ(sound->playKeyAt(28, Vector(), -1), 8);
+    EXPECT_EQ(sound->playKeyOnChannelAt(5, 2, Vector(10, 20, 0), -1), 2);
+    EXPECT_EQ(sound->playFileOnChannelAt(3, Vector(), "data/sounds/ambient/wind.wav", -1, 80), 3);
+    EXPECT_TRUE(sound->sample("data/sounds/ambient/wind.wav")->positional);
+    EXPECT_EQ(sound->sample("data/sounds/ambient/wind.wav")->channel, 3);
+    EXPECT_EQ(sound->playKeyOnChannelAt(5, 40, Vector(), 0), -1);
+    EXPECT_EQ(sound->playKeyAt(99, Vector(), 0), -1);
+
+    const SoundChannelInfo* r = sound->channels[2];
+    EXPECT_TRUE(r->active);
+    EXPECT_EQ(r->sampleIndex, sound->keyMap[5]);
+    EXPECT_FLOAT_EQ(r->position.x, 10);
+    EXPECT_FLOAT_EQ(r->position.y, 20);
+    EXPECT_TRUE(r->positional);
+
+    sound->update(Vector());
+    EXPECT_EQ(sound->playingCount, 5);
+    EXPECT_NE(Mix_Playing(8), 0);
+    sound->stopChannel(8);
+    EXPECT_FALSE(sound->channels[8]->active);
+    EXPECT_EQ(Mix_Playing(8), 0);
+    sound->stopChannel(32);
+    sound->stopChannel(-1);
+    sound->update(Vector());
+    EXPECT_EQ(sound->playingCount, 4);
+}
+
+TEST_F(SoundTest, LoopingFlagOfPlainPlays)
+{
+    start();
+    int index = sound->keyMap[9];
+    struct Case { int loops; bool looping; };
+    for (const Case& c : {Case{0, false}, Case{-1, true}, Case{3, true}, Case{0, false}}) {
+        int ch = sound->play(index, c.loops);
+        ASSERT_GE(ch, 0);
+        EXPECT_EQ(sound->channels[ch]->looping, c.looping) << "loops " << c.loops;
+        sound->stopChannel(ch);
+    }
+}
+
+TEST_F(SoundTest, BusyMixerRefusesPlacedPlaysBeforePlainOnes)
+{
+    start();
+    int index = sound->findSample(loopPath);
+    ASSERT_GE(index, 0);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_GE(sound->play(index, -1), 0);
+    sound->update(Vector());
+    ASSERT_EQ(sound->playingCount, 6);
+    EXPECT_EQ(sound->playKeyAt(0, Vector(), 0), -1);
+    EXPECT_EQ(sound->playAt(Vector(), index, 0), -1);
+    int ch = sound->playKey(9, -1);
+    EXPECT_GE(ch, 0);
+
+    for (int i = 0; i < 4; ++i)
+        ASSERT_GE(sound->play(index, -1), 0);
+    sound->update(Vector());
+    ASSERT_EQ(sound->playingCount, 11);
+    EXPECT_EQ(sound->playKey(9, 0), -1);
+    EXPECT_EQ(sound->playFile(pistolPath, 0, 100), -1);
+
+    // The count is the one of the last update.
+    for (int c = 0; c < Sound::channelCount; ++c)
+        sound->stopChannel(c);
+    EXPECT_EQ(sound->playKey(9, 0), -1);
+    sound->update(Vector());
+    EXPECT_EQ(sound->playingCount, 0);
+    EXPECT_GE(sound->playKeyAt(0, Vector(), 0), 0);
+}
+
+struct AttenuationCase {
+    const char* name;
+    Vector listener;
+    Vector source;
+    int master;
+    int sampleVolume;
+    bool positional;
+    int expected;
+};
+
+void PrintTo(const AttenuationCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SoundAttenuationTest : public SoundTest, public ::testing::WithParamInterface<AttenuationCase> {};
+
+TEST_P(SoundAttenuationTest, ChannelVolumeFollowsTheListener)
+{
+    const AttenuationCase& c = GetParam();
+    ASSERT_TRUE(sound->init());
+    sound->setVolume(c.master);
+    ASSERT_EQ(sound->volume(), c.master);
+    int key = loopedKey(c.sampleVolume, c.positional);
+    int ch = sound->playKeyAt(key, c.source, -1);
+    ASSERT_GE(ch, 0);
+    sound->update(c.listener);
+    if (c.positional) {
+        EXPECT_EQ(Sound::positionalVolume(distance2D(c.listener, c.source), c.master, c.sampleVolume), c.expected);
+    }
+    EXPECT_EQ(Mix_Volume(ch, -1), c.expected);
+    EXPECT_TRUE(sound->channels[ch]->active);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SoundAttenuationTest,
+    ::testing::Values(
+        AttenuationCase{"AtTheListener", Vector(50, 60, 0), Vector(50, 60, 0), 128, 100, true, 128},
+        AttenuationCase{"HalfWay", Vector(), Vector(240, 0, 0), 128, 100, true, 64},
+        AttenuationCase{"HalfWayDiagonally", Vector(1000, 1000, 0), Vector(1144, 808, 0), 128, 100, true, 64},
+        AttenuationCase{"DepthIsIgnored", Vector(0, 0, 0), Vector(0, 0, 300), 128, 100, true, 128},
+        AttenuationCase{"QuarterWayWithSampleVolume", Vector(), Vector(0, -120, 0), 100, 60, true, 45},
+        AttenuationCase{"NearTheEdge", Vector(), Vector(470, 0, 0), 128, 100, true, 2},
+        AttenuationCase{"AtTheEdge", Vector(), Vector(480, 0, 0), 128, 100, true, 0},
+        AttenuationCase{"Beyond", Vector(), Vector(-600, 100, 0), 128, 200, true, 0},
+        AttenuationCase{"LoudSampleIsClamped", Vector(), Vector(), 128, 200, true, 128},
+        AttenuationCase{"LouderThanMaster", Vector(), Vector(), 100, 120, true, 120},
+        AttenuationCase{"SilentMaster", Vector(), Vector(), 0, 100, true, 0},
+        AttenuationCase{"NotPositionalFarAway", Vector(), Vector(5000, 0, 0), 90, 50, false, 90}),
+    [](const ::testing::TestParamInfo<AttenuationCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SoundTest, PlainPlayOfAPositionalSampleIsNotFadedFromTheOrigin)
+{
+    start();
+    ASSERT_TRUE(sound->samples[sound->keyMap[22]]->positional);
+    int ch = sound->playKey(22, -1);
+    ASSERT_GE(ch, 0);
+    sound->update(Vector(2000, 0, 0));
+    EXPECT_FALSE(sound->channels[ch]->positional);
+    EXPECT_EQ(Mix_Volume(ch, -1), 100);
+
+    // The same sample placed at the origin fades as usual.
+    int placed = sound->playKeyAt(22, Vector(), -1);
+    ASSERT_GE(placed, 0);
+    sound->update(Vector(2000, 0, 0));
+    EXPECT_EQ(Mix_Volume(placed, -1), 0);
+    EXPECT_EQ(Mix_Volume(ch, -1), 100);
+}
+
+TEST_F(SoundTest, FilesPlayedAtAPlaceKeepHowTheyWereFirstLoaded)
+{
+    start();
+    Vector far(400, 0, 0);
+    int once = sound->playFileAt(far, "data/sounds/ambient/drip.wav", -1, 50);
+    int looped = sound->playFileOnChannelAt(-1, far, "data/sounds/ambient/wind.wav", -1, 50);
+    ASSERT_GE(once, 0);
+    ASSERT_GE(looped, 0);
+    // Already loaded as not positional, so the second call does not make it positional.
+    int again = sound->playFileOnChannelAt(-1, far, "data/sounds/ambient/drip.wav", -1, 128);
+    ASSERT_GE(again, 0);
+    sound->update(Vector());
+    EXPECT_EQ(Mix_Volume(once, -1), 100);
+    EXPECT_EQ(Mix_Volume(again, -1), 100);
+    // trunc(100 * 80 / 480) = 16, times 50 %.
+    EXPECT_EQ(Mix_Volume(looped, -1), 8);
+}
+
+TEST_F(SoundTest, VolumeCommandsAndVariable)
+{
+    start();
+    EXPECT_EQ(sound->volume(), 100);
+    for (int c = 0; c < Sound::channelCount; ++c)
+        ASSERT_EQ(Mix_Volume(c, -1), 100) << "channel " << c;
+
+    struct Case { const char* line; int expected; int rangeMessages; };
+    const Case cases[] = {
+        {"setvolume 129", 100, 1}, {"setvolume -1", 100, 1},  {"setvolume", 100, 0},
+        {"setvolume 128", 128, 0}, {"volumeup", 128, 0},      {"volumedown", 127, 0},
+        {"volumedown 27", 100, 0}, {"volumeup 200", 128, 0},  {"setvolume 0", 0, 0},
+        {"volumedown", 0, 0},      {"volumedown 500", 0, 0},  {"volumeup 3", 3, 0},
+        {"VOLUMEUP 2", 5, 0},      {"volume 40", 40, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        int before = countConsole("Volume must be between 0 and 128");
+        executeCommandLine(c.line);
+        EXPECT_EQ(sound->volume(), c.expected);
+        EXPECT_EQ(getGameVar("volume")->intValue, c.expected);
+        EXPECT_EQ(countConsole("Volume must be between 0 and 128") - before, c.rangeMessages);
+        // The variable's change callback sets every channel at once.
+        EXPECT_EQ(Mix_Volume(0, -1), c.expected);
+        EXPECT_EQ(Mix_Volume(Sound::channelCount - 1, -1), c.expected);
+    }
+
+    sound->setVolume(200);
+    EXPECT_EQ(sound->volume(), 40);
+    EXPECT_EQ(consoleTexts().back(), "Volume must be between 0 and 128");
+
+    ASSERT_NE(findCommand("soundrestart"), nullptr);
+    EXPECT_EQ(findCommand("playsound")->description, "play a sound");
+    EXPECT_EQ(findCommand("setvolume")->description, "sets the volume");
+    EXPECT_EQ(findCommand("volumeup")->description, "increase the volume");
+    EXPECT_EQ(findCommand("volumedown")->description, "decrease the volume");
+    EXPECT_EQ(findCommand("soundrestart")->description, "restart the sound system");
+}
+
+TEST_F(SoundTest, PlaysoundLoadsTheNamedOrTheTestSample)
+{
+    start();
+    executeCommandLine("playsound");
+    EXPECT_GE(sound->findSample("data/sounds/test/test.ogg"), 0);
+    executeCommandLine("playsound data/sounds/gui/MouseTick.wav");
+    const SoundSample* tick = sound->sample("data/sounds/gui/MouseTick.wav");
+    ASSERT_NE(tick, nullptr);
+    EXPECT_FALSE(tick->positional);
+    EXPECT_EQ(tick->channel, -1);
+
+    std::size_t before = sound->samples.size();
+    sound->playTestSound();
+    sound->playTestSound();
+    EXPECT_EQ(sound->samples.size(), before);
+}
+
+TEST_F(SoundTest, SettingsAndReopening)
+{
+    start();
+    int volume = -1, music = -1, frequency = -1, outputs = -1, buffer = -1;
+    sound->getSettings(volume, music, frequency, outputs, buffer);
+    EXPECT_EQ(volume, 100);
+    EXPECT_EQ(music, 0);
+    EXPECT_EQ(frequency, 22050);
+    EXPECT_EQ(outputs, 2);
+    EXPECT_EQ(buffer, 1024);
+
+    int pistol = sound->findSample(pistolPath);
+    Uint32 before = sound->samples[pistol]->chunk->alen;
+    ASSERT_TRUE(sound->applySettings(70, 0, 44100, 2, 512));
+    sound->getSettings(volume, music, frequency, outputs, buffer);
+    EXPECT_EQ(volume, 70);
+    EXPECT_EQ(frequency, 44100);
+    EXPECT_EQ(outputs, 2);
+    EXPECT_EQ(buffer, 512);
+    int f = 0, ch = 0;
+    Uint16 format = 0;
+    ASSERT_NE(Mix_QuerySpec(&f, &format, &ch), 0);
+    EXPECT_EQ(f, 44100);
+    EXPECT_EQ(format, AUDIO_S16LSB);
+    // Decoded again at twice the rate, under the same index.
+    EXPECT_EQ(sound->samples[pistol]->chunk->alen, before * 2);
+    EXPECT_EQ(sound->findSample(pistolPath), pistol);
+    EXPECT_GE(sound->playKeyAt(5, Vector(), 0), 0);
+    EXPECT_EQ(Mix_Volume(Sound::reservedChannels, -1), 70);
+
+    StdoutCapture out;
+    EXPECT_TRUE(sound->reopen(22050, 3, 1024));
+    std::string log = out.text();
+    EXPECT_NE(log.find("Sound init Failed: "), std::string::npos) << log;
+    EXPECT_NE(log.find("Couldnt init sound with: Freq: 22050 : Channels: 3 : Buffser Size: 1024\n"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("Falling back to last known safe: Freq44100 : Channels: 2 : Buffser Size: 512\n"),
+              std::string::npos)
+        << log;
+    sound->getSettings(volume, music, frequency, outputs, buffer);
+    EXPECT_EQ(frequency, 44100);
+    EXPECT_EQ(outputs, 2);
+    EXPECT_EQ(buffer, 512);
+    EXPECT_TRUE(sound->enabled);
+    EXPECT_GE(sound->playKey(5, 0), 0);
+}
+
+TEST_F(SoundTest, SamplesFollowTheOpenedFormat)
+{
+    start();
+    int pistol = sound->findSample(pistolPath);
+    Uint32 stereo = sound->samples[pistol]->chunk->alen;
+    ASSERT_TRUE(sound->reopen(22050, 1, 1024));
+    EXPECT_EQ(sound->samples[pistol]->chunk->alen, stereo / 2);
+    EXPECT_GE(sound->playKey(5, 0), 0);
+    // Opening with the same format again keeps the chunks.
+    Mix_Chunk* chunk = sound->samples[pistol]->chunk;
+    executeCommandLine("soundrestart");
+    EXPECT_EQ(sound->samples[pistol]->chunk, chunk);
+    EXPECT_GE(sound->playKey(5, 0), 0);
+}
+
+TEST_F(SoundTest, MixerThatCannotOpenLeavesTheGameSilent)
+{
+    setGameVar("soundchannels", "3");
+    StdoutCapture out;
+    EXPECT_FALSE(sound->init());
+    EXPECT_NE(out.text().find("Sound init Failed: "), std::string::npos);
+    EXPECT_FALSE(sound->enabled);
+    sound->loadSoundDefs(defsPath);
+    EXPECT_TRUE(sound->keyMap.empty());
+    EXPECT_EQ(sound->volume(), 0);
+    EXPECT_EQ(sound->playKey(0, 0), -1);
+    EXPECT_EQ(sound->playFile(pistolPath, 0, 100), -1);
+    EXPECT_EQ(sound->playFileOnChannelAt(-1, Vector(), pistolPath, 0, 100), -1);
+    EXPECT_EQ(sound->loadSample(pistolPath), -1);
+    EXPECT_FALSE(sound->registerKey(1, pistolPath));
+    EXPECT_EQ(sound->findSample(pistolPath), -1);
+    EXPECT_EQ(sound->sample(pistolPath), nullptr);
+    sound->update(Vector());
+    sound->stopChannel(3);
+    executeCommandLine("setvolume 50");
+    EXPECT_EQ(getGameVar("volume")->intValue, 100);
+
+    // Both the new and the old settings fail.
+    EXPECT_FALSE(sound->reopen(22050, 5, 1024));
+    EXPECT_FALSE(sound->enabled);
+    EXPECT_EQ(getGameVar("soundchannels")->intValue, 3);
+    EXPECT_TRUE(sound->reopen(22050, 2, 1024));
+    EXPECT_TRUE(sound->enabled);
+    EXPECT_GE(sound->playFile(pistolPath, 0, 100), 0);
+}
+
+TEST_F(SoundTest, FailedRestartKeepsTheGameRunningSilently)
+{
+    start();
+    ASSERT_GE(sound->playKey(9, -1), 0);
+    setGameVar("soundchannels", "3");
+    executeCommandLine("soundrestart");
+    EXPECT_TRUE(sound->enabled);
+    EXPECT_FALSE(sound->mixerOpen);
+    // None of these may reach the closed mixer.
+    sound->update(Vector());
+    sound->stopChannel(12);
+    executeCommandLine("setvolume 60");
+    EXPECT_EQ(sound->volume(), 60);
+    EXPECT_EQ(sound->playKey(9, 0), -1);
+    EXPECT_EQ(sound->playKeyAt(0, Vector(), 0), -1);
+    EXPECT_EQ(sound->playFile("data/sounds/gui/MouseTick.wav", 0, 100), -1);
+    sound->playTestSound();
+
+    setGameVar("soundchannels", "2");
+    executeCommandLine("soundrestart");
+    EXPECT_TRUE(sound->mixerOpen);
+    EXPECT_GE(sound->playKey(9, 0), 0);
+    sound->update(Vector());
+    EXPECT_EQ(Mix_Volume(Sound::reservedChannels, -1), 60);
+}
+
+TEST_F(SoundTest, NothingPlaysBeforeInit)
+{
+    EXPECT_FALSE(sound->enabled);
+    EXPECT_EQ(sound->volume(), 0);
+    EXPECT_EQ(sound->playFile(pistolPath, 0, 100), -1);
+    EXPECT_EQ(sound->loadSample(pistolPath), -1);
+    sound->update(Vector());
+    int volume = -1, music = -1, frequency = -1, outputs = -1, buffer = -1;
+    sound->getSettings(volume, music, frequency, outputs, buffer);
+    EXPECT_EQ(volume, 0);
+    EXPECT_EQ(music, 0);
+    EXPECT_EQ(frequency, 0);
+}
+
+TEST_F(SoundTest, CommandsOutliveTheirSound)
+{
+    start();
+    sound->shutdown();
+    sound.reset();
+    executeCommandLine("setvolume 10");
+    executeCommandLine("volume 20");
+    executeCommandLine("playsound");
+
+    // A new sound takes the commands over.
+    sound = std::make_unique<Sound>();
+    ASSERT_TRUE(sound->init());
+    executeCommandLine("setvolume 10");
+    EXPECT_EQ(sound->volume(), 10);
+    EXPECT_EQ(Mix_Volume(0, -1), 10);
+}
+
+TEST_F(SoundTest, UndeclaredVariablesGetDefaults)
+{
+    clearGameVars();
+    StdoutCapture out;
+    ASSERT_TRUE(sound->init());
+    EXPECT_NE(out.text().find("soundfrequency is not declared, using 22050"), std::string::npos);
+    int volume = -1, music = -1, frequency = -1, outputs = -1, buffer = -1;
+    sound->getSettings(volume, music, frequency, outputs, buffer);
+    EXPECT_EQ(volume, 100);
+    EXPECT_EQ(frequency, 22050);
+    EXPECT_EQ(outputs, 2);
+    EXPECT_EQ(buffer, 1024);
+}
+
+} // namespace
