@@ -707,7 +707,9 @@ protected:
 TEST_F(GameFrameTest, RunningFrameSwapsBeforeItSteps)
 {
     runFrame(25);
-    std::vector<std::string> expected = {"begin2D", "end2D", "drawFps", "endFrame", "beginFrame"};
+    // After the step the scene is drawn; the crosshair's 2-D pass is all this recorder sees of it.
+    std::vector<std::string> expected = {"begin2D",    "end2D",   "drawFps", "endFrame",
+                                         "beginFrame", "begin2D", "colour 255,255,255,255", "end2D"};
     EXPECT_EQ(recorder->calls, expected);
     EXPECT_EQ(game.frameCount, 1);
     EXPECT_EQ(rules->steps, 1);
@@ -729,9 +731,19 @@ TEST_F(GameFrameTest, PausedFrameDrawsThePausedPictureAndHoldsTheTimer)
     runFrame(1000);
     EXPECT_EQ(game.timer.now, now);
     EXPECT_EQ(rules->steps, 1);
-    std::vector<std::string> expected = {"begin2D",    "end2D", "drawFps",         "endFrame",
-                                         "beginFrame", "begin2D", "colour 255,255,255,150",
-                                         "image data/images/paused.png 372,318 256x64", "end2D"};
+    // The world is drawn where it stands (the crosshair pass), then the paused picture over it.
+    std::vector<std::string> expected = {"begin2D",
+                                         "end2D",
+                                         "drawFps",
+                                         "endFrame",
+                                         "beginFrame",
+                                         "begin2D",
+                                         "colour 255,255,255,255",
+                                         "end2D",
+                                         "begin2D",
+                                         "colour 255,255,255,150",
+                                         "image data/images/paused.png 372,318 256x64",
+                                         "end2D"};
     EXPECT_EQ(recorder->calls, expected);
     EXPECT_EQ(rules->hudDraws, 2);
 }
@@ -767,7 +779,8 @@ TEST_F(GameFrameTest, ScreenshotCommandShootsBeforeTheNextSwap)
     EXPECT_TRUE(game.screenshotPending);
     runFrame(25);
     EXPECT_FALSE(game.screenshotPending);
-    std::vector<std::string> expected = {"begin2D", "end2D", "drawFps", "takeScreenshot", "endFrame", "beginFrame"};
+    std::vector<std::string> expected = {"begin2D",    "end2D",   "drawFps", "takeScreenshot", "endFrame",
+                                         "beginFrame", "begin2D", "colour 255,255,255,255", "end2D"};
     EXPECT_EQ(recorder->calls, expected);
     clearCommands();
 }

@@ -506,7 +506,13 @@ TEST_F(KeymapFileTest, EveryElementChildOfTheRootIsAnEntryAndLaterCodesWin)
               "</anything>\n"
               "<ignored><key sdlcode=\"101\" keyname=\"e\" /></ignored>\n");
     input.keymap[99] = "kept";
+    StdoutCapture out;
     ASSERT_TRUE(input.loadKeymap("data/keys.xml"));
+    // Each skipped entry is reported with the file and its line, so it can be mended.
+    EXPECT_NE(out.text().find("Skipped keymap entry without sdlcode or keyname in data/keys.xml, line 7\n"
+                              "Skipped keymap entry without sdlcode or keyname in data/keys.xml, line 8\n"),
+              std::string::npos)
+        << out.text();
     EXPECT_EQ(input.keyName(97), "second");
     EXPECT_EQ(input.keyName(98), "Bee");
     EXPECT_EQ(input.keyName(99), "kept") << "an entry without a name changes nothing";

@@ -79,20 +79,23 @@ protected:
     Lines ran;
 };
 
-TEST_F(KeyBindsTest, BindStoresLowerCaseKeysAndTextsAndAnswersQueries)
+TEST_F(KeyBindsTest, BindStoresLowerCaseKeysWithTheTextAsTypedAndAnswersQueries)
 {
+    // File and level names are case-sensitive, so only the key is folded.
     run("bind W +Forward");
     run("bind k say hello   world");
     run("bind K say Hello");
-    run("bind k say hello world");
-    EXPECT_EQ(input.binds, (std::map<std::string, std::string>{{"w", "+forward"}, {"k", "say hello world"}}));
+    run("bind m exec Levels/Boss.txt");
+    run("bind k say Hello World");
+    EXPECT_EQ(input.binds, (std::map<std::string, std::string>{
+                               {"w", "+Forward"}, {"k", "say Hello World"}, {"m", "exec Levels/Boss.txt"}}));
     console.clear();
 
     run("bind k");
     run("bind K");
     run("bind q");
     run("bind");
-    EXPECT_EQ(printed(), (Lines{"k is say hello world", "k is say hello world", "q is unbound",
+    EXPECT_EQ(printed(), (Lines{"k is say Hello World", "k is say Hello World", "q is unbound",
                                 "Usage: bind <key> <command>", "e.g.: bind p pause"}));
 
     // "unbound" is getBinding's answer for no key, so it can never be bound.
@@ -273,9 +276,11 @@ TEST_F(KeyBindsTest, TheBindSectionReadsBackAsAScript)
     run("bind f +attack;+fire 3");
     run("bind ; say semi");
     run("bind k nextweap");
+    run("bind M exec Saves/Boss.txt");
     run("unbind k");
     std::ostringstream out;
     input.writeBindings(out);
+    EXPECT_NE(out.str().find("\nbind m exec Saves/Boss.txt\n"), std::string::npos);
 
     TempDir dir;
     ScopedWorkingDir cwd(dir.path());
@@ -284,7 +289,8 @@ TEST_F(KeyBindsTest, TheBindSectionReadsBackAsAScript)
     registerScriptCommands();
     run("exec config.txt");
     // The emptied entry's line only asks whether k is bound.
-    EXPECT_EQ(input.binds, (std::map<std::string, std::string>{{"f", "+attack;+fire 3"}, {";", "say semi"}}));
+    EXPECT_EQ(input.binds, (std::map<std::string, std::string>{
+                               {"f", "+attack;+fire 3"}, {";", "say semi"}, {"m", "exec Saves/Boss.txt"}}));
     EXPECT_TRUE(takeRan().empty());
 }
 

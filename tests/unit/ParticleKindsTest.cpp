@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <set>
@@ -18,7 +19,10 @@
 #include "presentation/fx/RailParticleSystem.h"
 #include "presentation/fx/TextParticleSystem.h"
 #include "presentation/fx/TracerParticleSystem.h"
+#include "presentation/render/Font.h"
 #include "presentation/render/FontRenderer.h"
+#include "presentation/render/ImageFontRenderer.h"
+#include "support/TestFiles.h"
 
 namespace {
 
@@ -69,6 +73,31 @@ public:
     float scale() override { return textScale; }
 
     ParticleRecordingRenderer* owner = nullptr;
+};
+
+// The game's own font list; each text drawn is recorded with the font it was drawn in and
+// where it started.
+class FontListRecorder : public ImageFontRenderer {
+public:
+    std::vector<std::string> drawn;
+
+    void drawText3D(float x, float y, float z, const std::string& text) override
+    {
+        std::ostringstream line;
+        line << text << " in " << selected() << " at " << x;
+        drawn.push_back(line.str());
+    }
+    std::string selected() const
+    {
+        const Font* font = currentFont();
+        return font ? font->name + " " + std::to_string(font->size) : "none";
+    }
+};
+
+class FontListRenderer : public ParticleRecordingRenderer {
+public:
+    FontRenderer* fonts = nullptr;
+    FontRenderer* fontRenderer() override { return fonts; }
 };
 
 // Beams as the real renderer lays them out: the unit vector across the beam and the tile
@@ -566,4 +595,64 @@ TEST(ParticleKindsTest, KindsWithoutARendererStepAndDrawNothing)
         system->reloadTexture(nullptr);
         EXPECT_GT(system->aliveCount, 0);
     }
+}
+
+// Text drawn between the HUD's lines must leave the HUD its font, and its own centring must not
+// depend on whether it was drawn before.
+TEST(ParticleKindsTest, TextPutsBackTheFontSelectedBeforeIt)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("data"));
+    std::filesystem::copy(BX_GAME_DIR "/data/fonts", dir.file("data/fonts"));
+    ScopedWorkingDir cwd(dir.path());
+    FontListRecorder fonts;
+    {
+        StdoutCapture quiet;
+        ASSERT_TRUE(fonts.addFont("vera_12.xml", "vera", 12));
+        ASSERT_TRUE(fonts.addFont("verabd_18.xml", "vera", 18));
+        ASSERT_TRUE(fonts.addFont("verabd_24.xml", "vera", 24));
+    }
+    FontListRenderer renderer;
+    renderer.fonts = &fonts;
+
+    ParticleSystemParams d = beamDefinition("text");
+    d.initialParticles = 2;
+    std::unique_ptr<TextParticleSystem> text = started<TextParticleSystem>(d, &renderer);
+    text->text = "+25";
+    text->font = "vera";
+    text->fontSize = 24;
+    text->setEndpoints(Vector(100, 50, 0.2f), Vector(100, 50, 0.2f));
+    text->emitInitialBurst();
+    ASSERT_EQ(text->aliveCount, 2);
+
+    for (int callerSize : {12, 18, 12}) {
+        SCOPED_TRACE(callerSize);
+        fonts.selectFont("vera", callerSize);
+        std::ostringstream left;
+        left << 100 - fonts.textWidth("+25") * 0.5f;
+        std::ostringstream shadowLeft;
+        shadowLeft << 100 - fonts.textWidth("+25") * 0.5f + 1;
+        fonts.drawn.clear();
+
+        text->draw();
+        const std::string shadowLine = "+25 in vera 24 at " + shadowLeft.str();
+        const std::string textLine = "+25 in vera 24 at " + left.str();
+        EXPECT_EQ(fonts.drawn, (std::vector<std::string>{shadowLine, textLine, shadowLine, textLine}));
+        EXPECT_EQ(fonts.selected(), "vera " + std::to_string(callerSize));
+    }
+
+    // Without a shadow the text starts at the particle, and the caller's font still comes back.
+    text->shadow = false;
+    fonts.selectFont("vera", 18);
+    fonts.drawn.clear();
+    text->draw();
+    EXPECT_EQ(fonts.drawn, (std::vector<std::string>{"+25 in vera 24 at 100", "+25 in vera 24 at 100"}));
+    EXPECT_EQ(fonts.selected(), "vera 18");
+
+    // A font the list does not hold leaves the caller's selected throughout.
+    text->font = "nosuchfont";
+    fonts.drawn.clear();
+    text->draw();
+    EXPECT_EQ(fonts.drawn, (std::vector<std::string>{"+25 in vera 18 at 100", "+25 in vera 18 at 100"}));
+    EXPECT_EQ(fonts.selected(), "vera 18");
 }

@@ -2,8 +2,11 @@
 #include <IL/il.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <string>
@@ -19,6 +22,7 @@
 #include "presentation/fx/RailParticleSystem.h"
 #include "presentation/fx/TextParticleSystem.h"
 #include "presentation/fx/TracerParticleSystem.h"
+#include "presentation/render/Font.h"
 #include "presentation/render/ImageFontRenderer.h"
 #include "presentation/render/Renderer.h"
 #include "support/RenderTestSupport.h"
@@ -101,6 +105,25 @@ bool powerOfTwo(int n)
     return n > 0 && (n & (n - 1)) == 0;
 }
 
+bool isTrail(const std::string& id)
+{
+    return id == "bloodtrail" || id == "debugtrail" || id == "rocketflame" || id == "rocketflameenemy" ||
+           id == "plasmabullet";
+}
+
+// How long an effect has run when the picture is taken: a beam or a burst a third of its way
+// through, a marker or a trail long enough to fill up.
+float momentFor(const ParticleSystemParams& d)
+{
+    if (isBeamKind(d.id))
+        return d.id == "rail" ? 0.3f : d.systemLifeTime * 0.5f;
+    if (d.id == "text")
+        return 0.5f;
+    if (d.systemLifeTime > 0)
+        return d.systemLifeTime * 0.35f;
+    return 1.0f;
+}
+
 std::set<std::string> filesIn(const std::string& path)
 {
     std::set<std::string> names;
@@ -178,8 +201,9 @@ TEST_F(ShippedParticles, PoolsAndLifetimesFitWhatEachEffectEmits)
             EXPECT_EQ(d.flowRate, 0) << "never emitted by flow";
             EXPECT_GT(d.systemLifeTime, 0);
             // Lightning alone re-forms while it lives: a flickering bolt.
-            if (id != "lightning")
+            if (id != "lightning") {
                 EXPECT_LE(d.systemLifeTime, d.particleLifeTime);
+            }
         } else if (d.systemLifeTime > 0) {
             EXPECT_GE(d.systemLifeTime, d.particleLifeTime) << "a burst that is cut short";
         } else {
@@ -245,6 +269,122 @@ TEST_F(ShippedParticles, EveryEffectShowsOnScreen)
         for (const Rgba& p : pixels)
             lit += (p.r > 24 || p.g > 24 || p.b > 24) ? 1 : 0;
         EXPECT_GE(lit, 10) << "pixels lit";
+        manager.destroyAllSystems();
+    }
+}
+
+// Sheets of the effects laid out one per 256-unit cell, each caught a moment after it started
+// as the game starts it, at one pixel per unit, with its id over its cell. Written to
+// $BX_SCREENSHOT_DIR when that is set (for looking at), else into the test's own directory.
+TEST_F(ShippedParticles, SheetsOfEveryEffectAMomentAfterItStarts)
+{
+    const int columns = 5, rows = 4, cell = 256;
+    RenderWindow window(columns * cell, rows * cell);
+    ASSERT_TRUE(window.ok()) << window.error();
+    Renderer& renderer = window.renderer();
+    ImageFontRenderer* fonts = new ImageFontRenderer();
+    renderer.setFontRenderer(fonts);
+    fonts->setRenderer(&renderer);
+    ASSERT_TRUE(fonts->init());
+    manager.setRenderer(&renderer);
+    const char* outDir = std::getenv("BX_SCREENSHOT_DIR");
+    const std::string out = outDir && *outDir ? std::string(outDir) : dir.path();
+    std::filesystem::create_directories(out);
+
+    const std::vector<std::vector<std::string>> sheets = {
+        {"explosionfire", "explosionspark", "explosionshock", "rocketflame", "rocketflameenemy", "debugtrail",
+         "plasma", "plasmabullet", "plasmahit", "lightning", "rail", "tracer", "spark", "bullethit", "teleporter",
+         "jumppad", "watersplash", "text", "attractor", "megahealth"},
+        {"bloodtrail", "deathghost", "debugblood", "debugbloodexplosion", "debugbloodsmall", "engineering",
+         "invincibleeffect", "invinciblepickup", "itemrespawn2", "megaquadpickup", "quadeffect", "quadpickup",
+         "smallbloodexplosion", "swarmburst"},
+    };
+    for (std::size_t sheet = 0; sheet < sheets.size(); ++sheet) {
+        const std::vector<std::string>& ids = sheets[sheet];
+        SCOPED_TRACE(sheet);
+        // The world point under the middle of a cell, one pixel per unit on the particles' plane.
+        auto centreOf = [&](std::size_t i) {
+            float x = (static_cast<int>(i % columns) - (columns - 1) * 0.5f) * cell;
+            float y = ((rows - 1) * 0.5f - static_cast<int>(i / columns)) * cell;
+            return Vector(x, y, 0.2f);
+        };
+        renderer.end2D();
+        renderer.beginFrame();
+        renderer.setCamera(0, 0, -(cell * rows * 0.5f + 2));
+
+        // Each effect starts so that it has run its own moment when the last step is taken.
+        const int totalSteps = 150;
+        std::vector<ParticleSystem*> systems(ids.size(), nullptr);
+        std::vector<int> startStep(ids.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const ParticleSystemParams* d = manager.findDefinition(ids[i]);
+            ASSERT_NE(d, nullptr) << ids[i];
+            startStep[i] = totalSteps - static_cast<int>(std::lround(momentFor(*d) / ParticleManager::stepSeconds));
+        }
+        for (int step = 0; step < totalSteps; ++step) {
+            for (std::size_t i = 0; i < ids.size(); ++i) {
+                const Vector centre = centreOf(i);
+                if (step == startStep[i]) {
+                    ParticleSystem* system = manager.createSystem(ids[i]);
+                    if (TextParticleSystem* text = dynamic_cast<TextParticleSystem*>(system))
+                        text->text = "+25 HEALTH";
+                    if (ids[i] == "plasmabullet")
+                        system->params->vel.setXYZ(300, 0, 0);
+                    if (isTrail(ids[i]))
+                        system->cullable = false;
+                    if (isBeamKind(ids[i]))
+                        system->setEndpoints(centre + Vector(-110, -25, 0), centre + Vector(110, 25, 0));
+                    else if (isTrail(ids[i]))
+                        system->setEndpoints(centre + Vector(-110, 0, 0), centre + Vector(-110, 0, 0));
+                    else
+                        system->setEndpoints(centre, centre);
+                    system->emitInitialBurst();
+                    systems[i] = system;
+                } else if (systems[i] && isTrail(ids[i])) {
+                    // Carried along by its projectile at 200 units per second.
+                    Vector at = systems[i]->origin + Vector(200 * ParticleManager::stepSeconds, 0, 0);
+                    systems[i]->setEndpoints(at, at);
+                }
+            }
+            manager.update(ParticleManager::stepSeconds, &renderer);
+        }
+        fonts->selectFont("vera", 12);
+        manager.draw(&renderer);
+        const Font* afterText = fonts->currentFont();
+        ASSERT_NE(afterText, nullptr);
+        EXPECT_EQ(afterText->size, 12) << "the floating text put back the font selected before it";
+
+        std::vector<Rgba> pixels = window.readPixels(0, 0, columns * cell, rows * cell);
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            int left = static_cast<int>(i % columns) * cell;
+            int bottom = (rows - 1 - static_cast<int>(i / columns)) * cell;
+            int lit = 0;
+            for (int y = bottom; y < bottom + cell; ++y) {
+                for (int x = left; x < left + cell; ++x) {
+                    const Rgba& p = pixels[static_cast<std::size_t>(y) * columns * cell + x];
+                    lit += (p.r > 24 || p.g > 24 || p.b > 24) ? 1 : 0;
+                }
+            }
+            EXPECT_GE(lit, 10) << ids[i] << ": pixels lit in its cell";
+        }
+
+        // Cell frames and names, drawn after the check so they do not count as the effects.
+        renderer.begin2D();
+        renderer.enableTexturing(false);
+        for (int c = 1; c < columns; ++c)
+            renderer.drawLine2D(c * cell + 0.5f, 0, c * cell + 0.5f, rows * cell, 60, 60, 60, 255);
+        for (int r = 1; r < rows; ++r)
+            renderer.drawLine2D(0, r * cell + 0.5f, columns * cell, r * cell + 0.5f, 60, 60, 60, 255);
+        renderer.enableTexturing(true);
+        fonts->selectFont("vera", 12);
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            renderer.colour4ub(200, 200, 200, 255);
+            fonts->drawText(static_cast<int>(i % columns) * cell + 5.0f,
+                            (rows - static_cast<int>(i / columns)) * cell - 15.0f, ids[i]);
+        }
+        const std::string path = out + "/particle-effects-" + std::to_string(sheet + 1) + ".png";
+        EXPECT_TRUE(window.saveScreenshot(path)) << path;
+        std::cout << "effects sheet: " << path << std::endl;
         manager.destroyAllSystems();
     }
 }

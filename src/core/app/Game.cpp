@@ -1,16 +1,22 @@
 #include "core/app/Game.h"
 
+#include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <SDL/SDL_mixer.h>
+#include <tinyxml.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "core/app/GameResourceBundle.h"
+#include "core/app/LevelFile.h"
 #include "core/console/CommandInterpreter.h"
 #include "core/console/Console.h"
 #include "core/console/GameCommand.h"
@@ -18,12 +24,21 @@
 #include "core/input/GameInput.h"
 #include "core/resources/FileOps.h"
 #include "core/resources/ResourceManager.h"
+#include "core/util/CollisionPlane.h"
+#include "core/util/Geometry.h"
+#include "core/util/Ray.h"
 #include "core/world/Body.h"
+#include "core/world/BodyFactory.h"
+#include "core/world/BodyGeometry.h"
 #include "core/world/Collision.h"
 #include "frontend/gui/DefaultGUIFactory.h"
 #include "frontend/gui/GUIManager.h"
+#include "frontend/menus/CutSceneFrame.h"
 #include "gameplay/IGameplay.h"
+#include "presentation/fx/OverlayEffect.h"
 #include "presentation/fx/ParticleManager.h"
+#include "presentation/fx/SimpleFadeOverlay.h"
+#include "presentation/render/Frustum.h"
 #include "presentation/render/FontRenderer.h"
 #include "presentation/render/ImageFontRenderer.h"
 #include "presentation/render/Renderer.h"
@@ -33,6 +48,14 @@ namespace {
 
 const char* const automaticConfigPath = "data/config.txt";
 const char* const pausedImage = "data/images/paused.png";
+const char* const crosshairImage = "data/images/crosshair1.png";
+const char* const spawnPointType = "spawnpoint";
+const int spawnPointKind = 4;
+const float cameraDistance = 256.0f;
+const float mapCameraDistance = 1024.0f;
+// The chase camera never trails further than this, and rests once this close.
+const float cameraMaxLag = 128.0f;
+const float cameraRestDistance = 2.0f;
 
 // Console commands outlive any one Game in the registry, so they reach the Game that registered
 // them last through this instead of each holding a pointer that may dangle.
@@ -125,10 +148,8 @@ bool Game::init()
     console->setQuitHandler([this] { setQuitting(true); });
     console->setRenderer(renderer);
 
-    if (!renderer->init()) {
-        SDL_Quit();
+    if (!startRenderer())
         return false;
-    }
 
     // Without game rules the plain bind table still serves as the "game" target, so key binds
     // load, work and are written back.
@@ -139,6 +160,10 @@ bool Game::init()
     gameplayInput->setRenderer(renderer);
     inputManager.setGameTarget(gameplayInput);
     inputManager.registerTarget("game", gameplayInput);
+
+    bodyFactory = new BodyFactory();
+    bodyFactory->registerPrototypes();
+    bodyFactory->setFallback(gameplay ? gameplay->getBodyFactory() : nullptr);
 
     if (gameplay) {
         player = gameplay->createBody("player");
@@ -156,24 +181,8 @@ bool Game::init()
     console->init();
     registerCommands();
 
-    GameVar* vidwidth = getGameVar("vidwidth");
-    GameVar* vidheight = getGameVar("vidheight");
-    GameVar* vidfullscreen = getGameVar("vidfullscreen");
-    GameVar* firstrun = getGameVar("firstrun");
-    if (firstrun->intValue == 1) {
-        firstrun->setValue("0");
-        // Once a window is open SDL reports its size; the renderer opened it at the desktop size.
-        const SDL_VideoInfo* info = SDL_GetVideoInfo();
-        int w = info ? info->current_w : renderer->width();
-        int h = info ? info->current_h : renderer->height();
-        std::cout << "Current Desktop Res: " << w << " x " << h << std::endl;
-        renderer->setVideoMode(w, h, true);
-        vidwidth->setInt(w);
-        vidheight->setInt(h);
-        vidfullscreen->setInt(1);
-    } else {
-        renderer->setVideoMode(vidwidth->intValue, vidheight->intValue, vidfullscreen->intValue > 0);
-    }
+    if (!setStartupVideoMode())
+        return false;
 
     if (gameplay)
         gameplay->setScreenSize(renderer->width(), renderer->height());
@@ -232,6 +241,14 @@ void Game::registerCommands()
                                        static_cast<float>(game.renderer->height()));
         game.console->screenWidth = game.renderer->width();
         game.console->screenHeight = game.renderer->height();
+    });
+    registerCommand("load a map", "map", [] {
+        if (commandGame)
+            commandGame->loadLevel(firstArgOr("test.xml"), "");
+    });
+    registerCommand("unload a map", "unmap", [] {
+        if (commandGame)
+            commandGame->unloadLevel();
     });
     registerCommand("take a screenshot", "screenshot", [] {
         if (commandGame)
@@ -301,15 +318,82 @@ void Game::runStartupScripts()
 {
     // A new player has no config.txt yet; the shipped defaults stand in for it until the first
     // exit writes one.
-    commandBuffer += dataFileExists(automaticConfigPath) ? "exec config.txt" : "exec defaultconfig.txt";
-    executeCommandBuffer();
-    commandBuffer += "exec userconfig.txt";
-    executeCommandBuffer();
+    runStartupScript(dataFileExists(automaticConfigPath) ? "exec config.txt" : "exec defaultconfig.txt");
+    runStartupScript("exec userconfig.txt");
     std::FILE* autoexec = std::fopen("data/autoexec.txt", "r");
     if (autoexec) {
         std::fclose(autoexec);
-        commandBuffer += "exec autoexec.txt";
+        runStartupScript("exec autoexec.txt");
+    }
+}
+
+void Game::runStartupScript(const std::string& command)
+{
+    commandBuffer += command;
+    // Nothing guards start-up the way the main loop guards a frame, and a script line that
+    // fails must not keep the game from starting.
+    try {
         executeCommandBuffer();
+    } catch (const std::exception& error) {
+        std::cout << command << " stopped: " << error.what() << std::endl;
+    } catch (...) {
+        std::cout << command << " stopped" << std::endl;
+    }
+}
+
+bool Game::startRenderer()
+{
+    for (int attempt = 1;; ++attempt) {
+        if (renderer->init())
+            return true;
+        std::cout << "Error Initialising renderer: " << SDL_GetError() << std::endl;
+        SDL_Quit();
+        if (attempt >= rendererAttempts)
+            return false;
+        // A busy X server turns a new connection away now and then and takes the next one.
+        SDL_Delay(rendererRetryMilliseconds);
+    }
+}
+
+bool Game::setStartupVideoMode()
+{
+    GameVar* vidwidth = getGameVar("vidwidth");
+    GameVar* vidheight = getGameVar("vidheight");
+    GameVar* vidfullscreen = getGameVar("vidfullscreen");
+    GameVar* firstrun = getGameVar("firstrun");
+    bool ok = true;
+    if (firstrun->intValue == 1) {
+        firstrun->setValue("0");
+        // Once a window is open SDL reports its size; the renderer opened it at the desktop size.
+        const SDL_VideoInfo* info = SDL_GetVideoInfo();
+        int w = info ? info->current_w : renderer->width();
+        int h = info ? info->current_h : renderer->height();
+        std::cout << "Current Desktop Res: " << w << " x " << h << std::endl;
+        ok = renderer->setVideoMode(w, h, true);
+    } else if (vidwidth->intValue > 0 && vidheight->intValue > 0) {
+        ok = renderer->setVideoMode(vidwidth->intValue, vidheight->intValue, vidfullscreen->intValue > 0);
+    } else {
+        // Variables that were never set ask for a window of no size; the one open now stays.
+        std::cout << "No video mode stored (" << vidwidth->intValue << " x " << vidheight->intValue
+                  << "), keeping " << renderer->width() << " x " << renderer->height() << std::endl;
+    }
+    if (!ok) {
+        std::cout << "Error: no video mode could be set" << std::endl;
+        return false;
+    }
+    storeObtainedVideoMode();
+    return true;
+}
+
+void Game::storeObtainedVideoMode()
+{
+    // A refused mode falls back to another; the configuration must keep the one that worked.
+    const int values[3] = {renderer->width(), renderer->height(), renderer->isFullscreen() ? 1 : 0};
+    const char* names[3] = {"vidwidth", "vidheight", "vidfullscreen"};
+    for (int i = 0; i < 3; ++i) {
+        GameVar* var = getGameVar(names[i]);
+        if (var->value != std::to_string(values[i]))
+            var->setInt(values[i]);
     }
 }
 
@@ -317,6 +401,7 @@ void Game::shutdown()
 {
     deleteGameplay();
     writeConfig(true, automaticConfigPath);
+    deleteOverlay();
     deleteAllBodies();
     bodies.clear();
     activeBodies.clear();
@@ -358,6 +443,8 @@ void Game::deleteSubsystems()
     player = nullptr;
     delete gameplayInput;
     gameplayInput = nullptr;
+    delete bodyFactory;
+    bodyFactory = nullptr;
 }
 
 void Game::quit()
@@ -381,8 +468,11 @@ void Game::runFrame()
     if (paused) {
         renderer->beginFrame();
         // The world is drawn where it stands; the timer stays still until the game resumes.
-        if (levelLoaded && levelActive && frustumcull && frustumcull->intValue != 0)
-            collectVisibleBodies();
+        if (levelLoaded && levelActive) {
+            if (frustumcull && frustumcull->intValue != 0)
+                collectVisibleBodies();
+            renderScene();
+        }
         if (gameplay)
             gameplay->drawHud(renderer, static_cast<float>(frameSeconds()));
         renderer->begin2D();
@@ -396,8 +486,26 @@ void Game::runFrame()
 
     updateTicks();
     renderer->beginFrame();
-    if (levelLoaded && levelActive)
+    if (levelLoaded && levelActive) {
+        if (pendingLevelChange) {
+            // Taken off before the load, so a level that fails is reported once instead of
+            // being tried again every frame with the world frozen.
+            const std::string name = pendingLevelName;
+            const std::string spawnName = pendingSpawnName;
+            pendingLevelChange = false;
+            pendingLevelName.clear();
+            pendingSpawnName.clear();
+            loadLevel(name, spawnName);
+            return;
+        }
         updateWorld();
+        renderScene();
+    }
+    if (overlay) {
+        overlay->draw(renderer, static_cast<float>(frameSeconds()));
+        if (!overlay->alive)
+            deleteOverlay();
+    }
     if (gameplay)
         gameplay->drawHud(renderer, static_cast<float>(frameSeconds()));
 }
@@ -661,10 +769,13 @@ bool Game::deleteGameplay()
 
 void Game::changeVideoMode(int width, int height, bool fullscreen, int bitsPerPixel)
 {
-    getGameVar("vidwidth")->setInt(width);
-    getGameVar("vidheight")->setInt(height);
-    getGameVar("vidfullscreen")->setInt(fullscreen ? 1 : 0);
+    // No size at all (variables never set) would ask for a window of no size: keep this one's.
+    if (width <= 0 || height <= 0) {
+        width = renderer->width();
+        height = renderer->height();
+    }
     renderer->setVideoMode(width, height, fullscreen);
+    storeObtainedVideoMode();
     renderer->fontRenderer()->init();
     guiManager->setScreenSize(static_cast<float>(renderer->width()), static_cast<float>(renderer->height()));
     console->screenWidth = renderer->width();
@@ -764,6 +875,11 @@ IGameplay* Game::getGameplay()
     return gameplay;
 }
 
+BodyFactory* Game::getBodyFactory()
+{
+    return bodyFactory;
+}
+
 void Game::updateTicks()
 {
     timer.last = timer.now;
@@ -799,4 +915,389 @@ void Game::unpause()
         gameplay->resumeClocks();
     if (sound)
         sound->playFile("data/sounds/events/On3.wav", 0, 100);
+}
+
+namespace {
+
+int varInt(const GameVar* var, int fallback)
+{
+    return var ? var->intValue : fallback;
+}
+
+// Where the camera (and a player without rules to place it) starts: the object of that name,
+// else the level's first spawn point, else the origin. Level geometry keeps its corners in world
+// space, so the shape says where an object is.
+Vector spawnPointPosition(std::list<Body*>& bodies, const std::string& spawnName)
+{
+    Body* first = nullptr;
+    for (Body* body : bodies) {
+        if (!spawnName.empty() && body->idname == spawnName)
+            return Body::computeCentroid(body);
+        if (!first && (body->type == spawnPointType || body->bodyKind == spawnPointKind))
+            first = body;
+    }
+    return first ? Body::computeCentroid(first) : Vector(0.0f, 0.0f, 0.0f);
+}
+
+void drawBoundingCircle(const Body* body)
+{
+    glBegin(GL_LINE_LOOP);
+    for (int degree = 0; degree < 360; ++degree) {
+        const float a = static_cast<float>(degree) * 3.14159265f / 180.0f;
+        glVertex3f(body->projectedPos.x + std::cos(a) * body->sweptRadius,
+                   body->projectedPos.y + std::sin(a) * body->sweptRadius, 0.3f);
+    }
+    glEnd();
+}
+
+void drawBoundingBox(const Body* body)
+{
+    const BRect& box = *body->bounds;
+    glBegin(GL_POINTS);
+    glVertex3f((box.left + box.right) * 0.5f, (box.bottom + box.top) * 0.5f, 0.1f);
+    glEnd();
+    glBegin(GL_LINE_LOOP);
+    glVertex3f(box.left, box.top, 0.1f);
+    glVertex3f(box.right, box.top, 0.1f);
+    glVertex3f(box.right, box.bottom, 0.1f);
+    glVertex3f(box.left, box.bottom, 0.1f);
+    glEnd();
+}
+
+} // namespace
+
+bool Game::loadLevel(const std::string& name, const std::string& spawnName)
+{
+    const std::string path = levelFilePath(name);
+    {
+        // Checked before anything is unloaded, so a bad name leaves the current level playable.
+        TiXmlDocument check;
+        if (!loadLevelDocument(check, path)) {
+            std::cout << "Could not load level file: " << path << std::endl;
+            consolePrint("Failed to load level: " + path);
+            return false;
+        }
+    }
+
+    quadTree.setSplittable(true);
+    unloadLevel();
+    if (renderer) {
+        renderer->resetTextures();
+        if (FontRenderer* fonts = renderer->fontRenderer())
+            fonts->init();
+    }
+    particleManager.reloadTextures(renderer);
+    nextBodyId = 2;
+
+    if (!loadLevelFile(name, &quadTree)) {
+        quadTree.setSplittable(false);
+        // The old level is gone by now; with no level at all only the menu is left to show.
+        if (guiManager)
+            guiManager->shown = true;
+        inputManager.setCurrentTarget("gui");
+        updateTicks();
+        return false;
+    }
+    currentLevelName = name;
+    levelViewPoint = spawnPointPosition(bodies, spawnName);
+
+    if (player) {
+        player->autoid = 1;
+        player->textureId = -1;
+        if (!gameplay) {
+            // Placing the player is the rules' work; without them it still starts on the spawn point.
+            player->setPosition(levelViewPoint);
+            Body::updateWorldVertices(player);
+        }
+        quadTree.insert(player);
+        addBody(player, false);
+        addActiveBody(player);
+    }
+    if (gameplayInput)
+        gameplayInput->clearKeys();
+    if (gameplay)
+        gameplay->respawnPlayer(name, spawnName);
+
+    levelActive = true;
+    levelLoaded = true;
+    paused = false;
+    pendingLevelChange = false;
+    pendingLevelName.clear();
+    pendingSpawnName.clear();
+
+    if (console)
+        console->open = false;
+    inputManager.setCurrentTarget("game");
+    if (guiManager)
+        guiManager->shown = false;
+
+    quadTree.setSplittable(false);
+    updateTicks();
+    return true;
+}
+
+void Game::requestLevelChange(const std::string& name, const std::string& spawnName)
+{
+    pendingLevelChange = true;
+    pendingLevelName = name;
+    pendingSpawnName = spawnName;
+    startFadeOverlay();
+}
+
+void Game::unloadLevel()
+{
+    if (gameplay)
+        gameplay->clearSpawnPoints();
+    if (player) {
+        player->quadTreeNode = nullptr;
+        player->releaseParticleSystems();
+    }
+    deleteAllBodies();
+    bodies.clear();
+    activeBodies.clear();
+    updateIterator = activeBodies.end();
+    candidateBodies.clear();
+    visibleBodies.clear();
+    quadTree.clear();
+    particleManager.destroyAllSystems();
+    levelActive = false;
+    levelLoaded = false;
+    nextBodyId = 2;
+}
+
+void Game::deleteOverlay()
+{
+    delete overlay;
+    overlay = nullptr;
+}
+
+void Game::startFadeOverlay()
+{
+    deleteOverlay();
+    overlay = SimpleFadeOverlay::fadeFromBlack(1.0f);
+}
+
+void Game::startCutScene(const std::string& name)
+{
+    CutSceneFrame* viewer = guiManager ? dynamic_cast<CutSceneFrame*>(guiManager->findComponent("cutscene")) : nullptr;
+    if (!viewer)
+        return;
+    viewer->loadScene(name);
+    if (GUIComponent* parent = viewer->getParent())
+        parent->bringToFront(viewer);
+    viewer->visible = true;
+
+    inputManager.setCurrentTarget("gui");
+    guiManager->shown = true;
+    levelActive = false;
+    if (console)
+        console->open = false;
+}
+
+bool Game::playerIsPlayerKind() const
+{
+    return player && player->bodyKind == 1;
+}
+
+Vector Game::cameraFocus() const
+{
+    if (!player)
+        return levelViewPoint;
+    return varInt(chasecam, 0) == 1 ? player->camera : player->renderpos;
+}
+
+void Game::renderScene()
+{
+    const float dt = static_cast<float>(frameSeconds());
+    updateCamera(dt);
+    const Vector focus = cameraFocus();
+    renderer->setCamera(focus.x, focus.y, mapView ? -mapCameraDistance : -cameraDistance);
+
+    renderer->pushMatrix();
+    updateAim(dt);
+    renderer->popMatrix();
+
+    const bool bloom = varInt(drawbloom, 0) == 1;
+    if (bloom) {
+        renderer->beginBlurCapture();
+        drawWorld(true);
+        renderer->endBlurCapture();
+    }
+    drawWorld(false);
+    if (bloom) {
+        Vector direction;
+        if (player) {
+            direction.setXYZ(-player->vel.x, -player->vel.y, player->vel.z);
+            direction.w = player->vel.w;
+        }
+        renderer->setBlurDirection(direction);
+        renderer->drawBloom();
+    }
+}
+
+void Game::drawWorld(bool bloomPass)
+{
+    const float dt = static_cast<float>(frameSeconds());
+    preDrawHook(0);
+    drawBodies();
+    if (bloomPass)
+        return;
+    if (varInt(drawparticles, 1) != 0)
+        particleManager.draw(renderer);
+    if (gameplay)
+        gameplay->draw(renderer, dt);
+    if (varInt(drawgrid, 0) > 0) {
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_BLEND);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        quadTree.debugDraw(150.0f);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glEnable(GL_BLEND);
+        glEnable(GL_TEXTURE_2D);
+    }
+}
+
+void Game::drawBodies()
+{
+    glPointSize(5.0f);
+    renderer->colour3ub(255, 255, 255);
+    const bool capturing = renderer->isCapturing();
+    renderer->enableBlend(false);
+    glEnable(GL_LINE_SMOOTH);
+
+    const bool spheres = varInt(drawboundingspheres, 0) != 0;
+    const bool boxes = varInt(drawboundingboxes, 0) != 0;
+    int inVisibleQuads = 0;
+    int drawn = 0;
+    if (varInt(frustumcull, 0) == 0) {
+        Frustum* view = renderer->frustum();
+        const bool cull = view && varInt(frustumcull2, 0) != 0;
+        for (Body* body : bodies) {
+            if (cull && classifyBodyAgainstPlanes(view->planes, *body) == 1)
+                continue;
+            renderer->drawBody(body);
+            ++drawn;
+            if (spheres) {
+                renderer->enableTexturing(false);
+                renderer->enableBlend(false);
+                renderer->colour3ub(255, 0, 0);
+                drawBoundingCircle(body);
+            }
+            if (boxes && body->bounds) {
+                renderer->enableBlend(false);
+                renderer->enableTexturing(false);
+                renderer->colour3ub(255, 0, 0);
+                drawBoundingBox(body);
+            }
+        }
+        inVisibleQuads = drawn;
+    } else {
+        for (Body* body : visibleBodies) {
+            // Only glowing bodies reach the blur texture.
+            if (!capturing || body->bHasGlow) {
+                renderer->drawBody(body);
+                ++drawn;
+            }
+            if (spheres) {
+                renderer->enableTexturing(false);
+                renderer->colour3ub(255, 0, 0);
+                drawBoundingCircle(body);
+            }
+            if (boxes && body->bounds) {
+                renderer->enableTexturing(false);
+                renderer->colour3ub(255, 0, 0);
+                drawBoundingBox(body);
+            }
+        }
+        inVisibleQuads = quadTree.bodiesInVisitedNodes;
+    }
+    drawDebugInfo(capturing, inVisibleQuads, drawn);
+
+    renderer->begin2D();
+    renderer->enableTexturing(true);
+    renderer->colour4ub(255, 255, 255, 255);
+    if (playerIsPlayerKind() && !capturing) {
+        // The cursor is held with y downwards; the 2-D view has y upwards.
+        renderer->drawSprite(player->aimPoint.x, static_cast<float>(renderer->height()) - player->aimPoint.y, 0.0f,
+                             32.0f, 32.0f, crosshairImage);
+    }
+    renderer->end2D();
+}
+
+void Game::drawDebugInfo(bool capturing, int inVisibleQuads, int inFrustum)
+{
+    if (varInt(debuginfo, 0) < 1)
+        return;
+    FontRenderer* fonts = renderer->fontRenderer();
+    if (!fonts)
+        return;
+    renderer->begin2D();
+    renderer->enableTexturing(true);
+    if (!capturing && bodyinfo && bodyinfo->floatValue > 0) {
+        std::ostringstream line;
+        line << bodies.size() << " TotalBodies : " << inVisibleQuads << " in visible quads : " << inFrustum
+             << " in frustum";
+        fonts->selectFont("vera", 14);
+        fonts->drawShadowText(20.0f, 140.0f, line.str());
+    }
+    if (partcileinfo && partcileinfo->floatValue > 0) {
+        renderer->colour3ub(255, 255, 255);
+        fonts->selectFont("vera", 14);
+        fonts->drawShadowText(static_cast<float>(renderer->width() - 140), 50.0f,
+                              std::to_string(particleManager.countParticles()) + " parts");
+    }
+    if (drawspeed && drawspeed->floatValue > 0 && player) {
+        std::ostringstream line;
+        line << player->vel.x << " UPS";
+        renderer->colour3ub(255, 255, 255);
+        fonts->selectFont("vera", 14);
+        fonts->drawShadowText(static_cast<float>(renderer->width() - 128), 65.0f, line.str());
+    }
+    renderer->enableTexturing(false);
+    renderer->end2D();
+}
+
+void Game::updateCamera(float dt)
+{
+    if (!player)
+        return;
+    Vector& camera = player->camera;
+    const Vector& target = player->renderpos;
+    const float dx = target.x - camera.x;
+    const float dy = target.y - camera.y;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    if (d > cameraMaxLag) {
+        camera.x = target.x - dx / d * cameraMaxLag;
+        camera.y = target.y - dy / d * cameraMaxLag;
+    } else if (d > cameraRestDistance) {
+        // A frame longer than a second would carry the camera past the player and back.
+        const float share = std::max(0.0f, std::min(dt, 1.0f));
+        camera.x += dx * share;
+        camera.y += dy * share;
+    }
+}
+
+void Game::updateAim(float)
+{
+    if (!playerIsPlayerKind() || !gameplayInput)
+        return;
+    const float x = gameplayInput->mouseX;
+    const float y = gameplayInput->mouseY;
+    const Ray ray(renderer->unproject(x, y, 0.0), renderer->unproject(x, y, 1.0));
+    CollisionPlane ground;
+    Vector aim(0.0f, 0.0f, 0.0f);
+    float t = 0.0f;
+    if (intersectRayPlane(ground, ray, &t))
+        lerpVector(ray, t, aim);
+
+    player->aimPoint.x = x;
+    player->aimPoint.y = y;
+    Vector direction = aim - player->renderpos;
+    if (direction.normalise() > 0.0f)
+        player->aimDirection = direction;
+    worldAimPoint = aim;
+}
+
+void Game::preDrawHook(int)
+{
 }

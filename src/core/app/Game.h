@@ -5,9 +5,11 @@
 
 #include "core/input/InputManager.h"
 #include "core/util/BasicTimer.h"
+#include "core/util/Vector.h"
 #include "core/world/QuadTree.h"
 
 class Body;
+class BodyFactory;
 class Console;
 class GameInput;
 class GameVar;
@@ -15,6 +17,7 @@ class GUIManager;
 class IGameplay;
 class IRenderer;
 class ISound;
+class OverlayEffect;
 
 // The application object: owns the running system and drives start-up, the frame, the world
 // step and shut-down. One static instance, gameInstance, lives for the whole program.
@@ -27,6 +30,8 @@ public:
     static constexpr double maxFrameSeconds = 0.25;
     // Bodies that are not always active collide and move only this close to the player.
     static constexpr float activityRadius = 800.0f;
+    static constexpr int rendererAttempts = 5;
+    static constexpr unsigned rendererRetryMilliseconds = 250;
 
     // Only creates objects: no window, no audio, no files.
     Game();
@@ -48,6 +53,26 @@ public:
     virtual void collideBodies(float dt);
     virtual void collideBody(Body* mover, float dt);
 
+    // Replaces the current level with "maps/" + name now. A file that cannot be read keeps the
+    // current level; true once the new one is loaded.
+    virtual bool loadLevel(const std::string& name, const std::string& spawnName);
+    // The change happens at the start of the next running frame, behind a fade from black.
+    virtual void requestLevelChange(const std::string& name, const std::string& spawnName);
+    // Deletes every level body and particle system; the player stays, out of every list.
+    virtual void unloadLevel();
+    virtual void deleteOverlay();
+    virtual void startFadeOverlay();
+    // Shows the named cut-scene over the frozen level; nothing happens without a viewer.
+    virtual void startCutScene(const std::string& name);
+
+    virtual void renderScene();
+    virtual void drawWorld(bool bloomPass);
+    virtual void drawBodies();
+    virtual void drawDebugInfo(bool capturing, int inVisibleQuads, int inFrustum);
+    virtual void updateCamera(float dt);
+    virtual void updateAim(float dt);
+    virtual void preDrawHook(int pass);
+
     virtual void changeVideoMode(int width, int height, bool fullscreen, int bitsPerPixel);
 
     virtual ISound* getSound();
@@ -61,6 +86,7 @@ public:
     // The old player is not deleted.
     virtual void setPlayer(Body* body);
     virtual IGameplay* getGameplay();
+    virtual BodyFactory* getBodyFactory();
 
     virtual void addBody(Body* body, bool assignId);
     virtual void addActiveBody(Body* body);
@@ -95,11 +121,24 @@ public:
     // The variables the frame and the world step read; registerCommands looks them up.
     void lookUpVariables();
     void runStartupScripts();
-    // Deletes the GUI manager, renderer, console, sound, player and gameplay input, in that order.
+    // Appends the command to the buffer and runs it; an exception ends that script only.
+    void runStartupScript(const std::string& command);
+    // Renderer init, tried again a few times before start-up gives up.
+    bool startRenderer();
+    // The first run's desktop mode or the stored one; false when no window could be had.
+    bool setStartupVideoMode();
+    // vidwidth, vidheight and vidfullscreen take the mode the window really has.
+    void storeObtainedVideoMode();
+    // Deletes the GUI manager, renderer, console, sound, player, gameplay input and body factory,
+    // in that order.
     void deleteSubsystems();
     // Always active, or near enough to the player to collide and move.
     bool isNearPlayer(Body* body) const;
     bool isPlayer(const Body* body) const;
+    // The body the player steers and aims, as opposed to a plain stand-in.
+    bool playerIsPlayerKind() const;
+    // Where the camera looks at: the chase point or the player, else the level's spawn point.
+    Vector cameraFocus() const;
     // Frame time from the game timer, in seconds.
     double frameSeconds() const;
 
@@ -134,6 +173,8 @@ public:
     std::vector<Body*> candidateBodies;
     std::vector<Body*> visibleBodies;
     Body* player = nullptr;
+    // Owned; makes level objects by type name and falls back to the rules' factory.
+    BodyFactory* bodyFactory = nullptr;
     unsigned int startTicks = 0;
     int frameCount = 0;
     BasicTimer timer;
@@ -148,6 +189,17 @@ public:
     int nextBodyId = 2;
     bool paused = false;
     bool mapView = false;
+    bool pendingLevelChange = false;
+    std::string pendingLevelName;
+    std::string pendingSpawnName;
+    std::string currentLevelName;
+    // Owned; the full-screen fade or flash of the moment.
+    OverlayEffect* overlay = nullptr;
+    // The spawn point a load asked for (or the level's first one, or the origin): the camera's
+    // target while there is no player.
+    Vector levelViewPoint;
+    // The point on z = 0 under the cursor, set by updateAim each drawn frame.
+    Vector worldAimPoint;
 
     // Simulation time not yet stepped; kept for the whole run, level loads included.
     double stepAccumulator = 0.0;

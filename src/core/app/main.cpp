@@ -1,28 +1,14 @@
 #include <SDL/SDL.h>
 
-#include <cstdlib>
 #include <iostream>
 
 #include "core/app/Game.h"
+#include "core/app/MainLoop.h"
 #include "core/app/StdoutRedirect.h"
 #include "frontend/gui/GUIManager.h"
 #include "frontend/menus/GameLogoScene.h"
 #include "frontend/menus/MainInterface.h"
 #include "presentation/render/IRenderer.h"
-
-namespace {
-
-void pollEvents()
-{
-    SDL_Event event;
-    while (SDL_PollEvent(&event)) {
-        // A quit request is only noted: the rest of this drain still reaches its targets.
-        if (gameInstance.getInputManager()->handleEvent(event))
-            gameInstance.setQuitting(true);
-    }
-}
-
-} // namespace
 
 int main(int, char**)
 {
@@ -31,8 +17,10 @@ int main(int, char**)
     log.redirectTo("outputlog.txt");
 
     if (!gameInstance.init()) {
-        std::cout.flush();
-        std::exit(0);
+        // The reason is in the log; whoever started the game sees the failure in the status.
+        log.restore();
+        std::cerr << "Start-up failed, see outputlog.txt" << std::endl;
+        return 1;
     }
 
     IRenderer* renderer = gameInstance.getRenderer();
@@ -47,20 +35,11 @@ int main(int, char**)
         logo.play();
     }
 
-    while (!gameInstance.isQuitting()) {
-        pollEvents();
-        if (gameInstance.isQuitting())
-            break;
-        try {
-            gameInstance.runFrame();
-        } catch (...) {
-            // A frame that fails is dropped; the next one starts afresh.
-        }
-    }
+    while (!gameInstance.isQuitting())
+        runMainLoopPass(gameInstance);
 
     gameInstance.shutdown();
     gameInstance.quit();
-    std::cout.flush();
     log.restore();
     return 0;
 }

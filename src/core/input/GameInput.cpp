@@ -163,7 +163,8 @@ void GameInput::bindCommand()
     std::string text = commandArgs[1];
     for (int i = 2; i < commandArgCount; ++i)
         text += " " + commandArgs[i];
-    binds[key] = toLowerCase(text);
+    // Only the key is folded: the text may name files and levels, whose names keep their case.
+    binds[key] = text;
 }
 
 void GameInput::unbindCommand()

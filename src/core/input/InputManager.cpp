@@ -214,8 +214,11 @@ bool InputManager::loadKeymap(const std::string& path)
         const char* code = entry->Attribute("sdlcode");
         const char* name = entry->Attribute("keyname");
         // An entry without either could only name the wrong key or blank out a good one.
-        if (!code || !name)
+        if (!code || !name) {
+            std::cout << "Skipped keymap entry without sdlcode or keyname in " << path << ", line " << entry->Row()
+                      << std::endl;
             continue;
+        }
         keymap[std::atoi(code)] = name;
     }
     return true;

@@ -16,21 +16,6 @@
 
 namespace {
 
-// The level loader is not in the Game yet; the end action uses it as soon as it is declared
-// and until then says that it could not load the level.
-template <typename G>
-auto callLoadLevel(G& game, const std::string& level, const std::string& spawn, int)
-    -> decltype(game.loadLevel(level, spawn), void())
-{
-    game.loadLevel(level, spawn);
-}
-
-template <typename G>
-void callLoadLevel(G&, const std::string& level, const std::string&, long)
-{
-    std::cout << "Level loading is not available: " << level << std::endl;
-}
-
 ImageButton* makePageButton(const std::string& stem, const std::string& command, ActionListener* listener)
 {
     ImageButton* b = new ImageButton();
@@ -162,7 +147,7 @@ void CutSceneFrame::runEndAction()
 {
     if (endLoadsLevel) {
         visible = false;
-        callLoadLevel(gameInstance, endLevel, endLevelSpawn, 0);
+        gameInstance.loadLevel(endLevel, endLevelSpawn);
     } else if (endChainsScene) {
         // The read overwrites the field.
         std::string next = nextSceneFile;

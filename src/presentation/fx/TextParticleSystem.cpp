@@ -2,8 +2,9 @@
 
 #include "presentation/fx/Particle.h"
 #include "presentation/fx/ParticleKindDrawing.h"
-#include "presentation/render/FontRenderer.h"
+#include "presentation/render/Font.h"
 #include "presentation/render/IRenderer.h"
+#include "presentation/render/ImageFontRenderer.h"
 
 TextParticleSystem::TextParticleSystem(IRenderer* renderer)
     : ParticleSystem(renderer), text("debug"), font("vera"), fontSize(18), shadow(true), scale(1)
@@ -33,16 +34,23 @@ void TextParticleSystem::draw()
     fonts->setPixelSnap(false);
     float keptScale = fonts->scale();
     fonts->setScale(scale);
+    // Measured in the font selected so far, as the centring has always been.
+    const float w = fonts->textWidth(text);
+    const float h = fonts->textHeight(text);
+    // The caller's font comes back afterwards: whatever draws text next (the HUD, the
+    // console) must not find it switched, nor this text's centring change from frame to frame.
+    const Font* keptFont = nullptr;
+    if (ImageFontRenderer* images = dynamic_cast<ImageFontRenderer*>(fonts))
+        keptFont = images->currentFont();
+    const std::string keptName = keptFont ? keptFont->name : std::string();
+    const int keptSize = keptFont ? keptFont->size : 0;
+    fonts->selectFont(font, fontSize);
     for (int i = 0; i < aliveCount; ++i) {
         const Particle& p = *pool[i];
         const float x = p.position.x;
         const float y = p.position.y;
         const float z = p.position.z + 0.2f;
         applyParticleColour(renderer, p);
-        // Measured in the font selected so far, as the centring has always been.
-        float w = fonts->textWidth(text);
-        float h = fonts->textHeight(text);
-        fonts->selectFont(font, fontSize);
         if (shadow) {
             renderer->colour4ub(0, 0, 0, colourChannelByte(p.colour.a));
             fonts->drawText3D(x - w * 0.5f + 1, y - h * 0.5f - 1, z, text);
@@ -52,6 +60,8 @@ void TextParticleSystem::draw()
             fonts->drawText3D(x, y, z, text);
         }
     }
+    if (keptFont)
+        fonts->selectFont(keptName, keptSize);
     fonts->setPixelSnap(true);
     fonts->setScale(keptScale);
 }

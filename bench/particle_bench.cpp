@@ -1,0 +1,213 @@
+// What the particles cost with 10, 100 and 1,000 live systems, in a 640x480 window with the
+// game's world camera: stepping alone (ParticleManager::update at 1/120 s), drawing alone
+// (the frame's clear, then ParticleManager::draw up to glFinish), and a whole frame (clear, one step, the drawing, the
+// buffer swap and glFinish), whose fixed costs are spread over the particles. The systems are the shipped endless effects (trails, markers and
+// power-up glows, from game/data/particles/particles.xml), spread over the view so that every one
+// takes full steps and is drawn, and run for two seconds first so that each holds its steady
+// number of particles. Needs an X display (Xvfb + Mesa: LIBGL_ALWAYS_SOFTWARE=1). After the runs a
+// table gives the cost per live particle and how it grows with the number of systems.
+
+#include <benchmark/benchmark.h>
+
+#include <GL/gl.h>
+#include <SDL/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/console/GameVar.h"
+#include "presentation/fx/ParticleManager.h"
+#include "presentation/fx/ParticleSystem.h"
+#include "presentation/render/Renderer.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+constexpr float kStep = ParticleManager::stepSeconds;
+
+// Endless effects the game leaves running: they neither end nor change their size while measured.
+const char* const kEffects[] = {"teleporter", "jumppad",    "megahealth",       "attractor",    "debugtrail",
+                                "rocketflame", "quadeffect", "invincibleeffect", "plasmabullet", "bloodtrail"};
+
+Renderer* renderer = nullptr;
+ParticleManager* manager = nullptr;
+
+struct Result {
+    double particles = 0;
+    double nsPerParticle = 0;
+};
+// Every measured run of each benchmark and size (one per repetition), for the table.
+std::map<std::string, std::map<int, std::vector<Result>>> results;
+
+void beginWorldFrame()
+{
+    renderer->beginFrame();
+    renderer->setCamera(0, 0, -256);
+}
+
+// n systems on a grid over the middle of the view, then two seconds of steps.
+void populate(int n)
+{
+    manager->destroyAllSystems();
+    int columns = 1;
+    while (columns * columns < n)
+        ++columns;
+    const float spanX = 560, spanY = 400;
+    for (int i = 0; i < n; ++i) {
+        ParticleSystem* system = manager->createSystem(kEffects[i % (sizeof(kEffects) / sizeof(kEffects[0]))]);
+        float x = -spanX / 2 + spanX * ((i % columns) + 0.5f) / columns;
+        float y = -spanY / 2 + spanY * ((i / columns) + 0.5f) / columns;
+        Vector at(x, y, 0.2f);
+        system->setEndpoints(at, at);
+        system->emitInitialBurst();
+    }
+    beginWorldFrame();
+    for (int i = 0; i < 240; ++i)
+        manager->update(kStep, renderer);
+}
+
+void drawParticles()
+{
+    manager->draw(renderer);
+    glFinish();
+}
+
+// Times the loop itself for the table and sets the counters; `body` is one iteration.
+template <class Body>
+void measure(benchmark::State& state, const char* name, Body body)
+{
+    const int n = static_cast<int>(state.range(0));
+    populate(n);
+    const double before = manager->countParticles();
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        body();
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double particles = (before + manager->countParticles()) / 2;
+
+    state.counters["systems"] = n;
+    state.counters["particles"] = particles;
+    // Seconds per live particle per iteration (a step, a drawing or a frame).
+    state.counters["per_particle"] = benchmark::Counter(particles * static_cast<double>(state.iterations()),
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    if (state.iterations() > 0 && particles > 0)
+        results[name][n].push_back(
+            {particles, seconds * 1e9 / (static_cast<double>(state.iterations()) * particles)});
+}
+
+void BM_Step(benchmark::State& state)
+{
+    measure(state, "step", [] { manager->update(kStep, renderer); });
+}
+
+// Cleared each time as a frame is: Mesa's software rasteriser draws into cleared tiles much
+// faster than over an old picture, so leaving the clear out would overstate the drawing.
+void BM_Draw(benchmark::State& state)
+{
+    measure(state, "draw", [] {
+        beginWorldFrame();
+        drawParticles();
+    });
+}
+
+// One particle step and everything the frame draws, as a 120 Hz game frame with nothing else in
+// the world does it.
+void BM_Frame(benchmark::State& state)
+{
+    measure(state, "frame", [] {
+        beginWorldFrame();
+        manager->update(kStep, renderer);
+        manager->draw(renderer);
+        renderer->endFrame();
+        glFinish();
+    });
+}
+
+BENCHMARK(BM_Step)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_Draw)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_Frame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+
+bool openWindow()
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        std::fprintf(stderr, "particle_bench needs an X display (start Xvfb and export DISPLAY)\n");
+        return false;
+    }
+    setenv("SDL_VIDEODRIVER", "x11", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // No swap interval: the frame rate is what the drawing costs.
+    for (const char* name : {"vsync", "showfps", "drawoutlines", "cachetextureids", "rbodystring", "bloomblurpixels",
+                             "vidwidth", "vidheight", "drawbodies", "movierecord"})
+        defineGameVar(name, "0", "");
+    // Xvfb now and then hangs up on a new client; another try gets through.
+    for (int attempt = 0; attempt < 50 && !SDL_WasInit(SDL_INIT_VIDEO); ++attempt)
+        SDL_InitSubSystem(SDL_INIT_VIDEO);
+    renderer = new Renderer();
+    if (!renderer->init() || !renderer->setVideoMode(kWidth, kHeight, false)) {
+        std::fprintf(stderr, "could not open the %dx%d window: %s\n", kWidth, kHeight, SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+// The median of the repetitions (--benchmark_repetitions), so one disturbed run does not decide.
+Result median(std::vector<Result> runs)
+{
+    std::sort(runs.begin(), runs.end(),
+              [](const Result& a, const Result& b) { return a.nsPerParticle < b.nsPerParticle; });
+    return runs[runs.size() / 2];
+}
+
+void printTable()
+{
+    std::printf("\nnanoseconds per live particle and iteration (%dx%d window, shipped endless effects)\n", kWidth,
+                kHeight);
+    std::printf("%-6s %8s %10s %12s %14s\n", "", "systems", "particles", "ns/particle", "vs 10 systems");
+    for (const char* name : {"step", "draw", "frame"}) {
+        std::map<int, Result> rows;
+        for (const auto& entry : results[name])
+            rows[entry.first] = median(entry.second);
+        for (const auto& row : rows) {
+            double base = rows.count(10) ? rows.at(10).nsPerParticle : 0;
+            std::printf("%-6s %8d %10.0f %12.1f %14.2f\n", name, row.first, row.second.particles,
+                        row.second.nsPerParticle, base > 0 ? row.second.nsPerParticle / base : 0.0);
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    // Definitions and images come from the shipped game directory, next to this source file.
+    std::filesystem::path gameDir = std::filesystem::path(__FILE__).parent_path().parent_path() / "game";
+    if (!std::filesystem::exists(gameDir / "data/particles/particles.xml")) {
+        std::fprintf(stderr, "no particle definitions under %s\n", gameDir.c_str());
+        return 1;
+    }
+    if (!openWindow())
+        return 1;
+    std::filesystem::current_path(gameDir);
+    manager = new ParticleManager();
+    manager->setRenderer(renderer);
+    manager->init();
+    manager->loadDefinitions("data/particles/particles.xml");
+
+    benchmark::RunSpecifiedBenchmarks();
+    printTable();
+
+    delete manager;
+    delete renderer;
+    SDL_Quit();
+    benchmark::Shutdown();
+    return 0;
+}

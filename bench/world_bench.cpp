@@ -1,0 +1,450 @@
+// One fixed world step of a level-like scene at three sizes of the same density, and the
+// collision pass with the QuadTree's candidates against candidates from a scan of every body.
+// After the runs a table gives the cost per body, how it grows with the count, and the tree's
+// collision pass relative to the scan, from the fastest of the repetitions.
+//
+// The scene is a grid of bays, each a floor of ten 32-unit tiles with a wall seven tiles high at
+// either end, holding 25 crates (12 by 12, mass 10) dropped in five short stacks. The level grows
+// with the crate count, so every size has the same number of bodies per unit of area. Time comes
+// from an injected tick source that moves 25 ms per frame: each frame is exactly one step.
+// The sizes and the per-body figures count the crates, the bodies that move and collide; the
+// tiles come on top, about one per crate.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "core/app/Game.h"
+#include "core/console/GameVar.h"
+#include "core/util/BasicTimer.h"
+#include "core/world/Body.h"
+#include "core/world/Collision.h"
+#include "core/world/QuadTree.h"
+
+namespace {
+
+constexpr float kTile = 32.0f;
+constexpr int kBayTiles = 10;
+constexpr int kWallTiles = 7;
+constexpr float kBay = kTile * kBayTiles;
+constexpr int kStacks = 5;
+constexpr int kStackHeight = 5;
+constexpr int kCratesPerBay = kStacks * kStackHeight;
+constexpr float kCrate = 12.0f;
+constexpr float kCrateMass = 10.0f;
+constexpr float kGap = 3.0f;
+// Frames of warm-up before timing: by then the stacks have landed and spread into piles, and
+// the contacts per crate have levelled off.
+constexpr int kWarmupSteps = 60;
+constexpr float kFrameMs = 25.0f;
+// Ticks go back to 0 here, well before a float stops holding multiples of 25 exactly.
+constexpr float kTickWrap = 1.0e6f;
+
+const int kSizes[] = {100, 1000, 10000};
+const int kScanSizes[] = {100, 1000};
+
+long long crateTouches = 0;
+
+class Crate : public Body {
+public:
+    void onTouch(TouchInfo*) override { ++crateTouches; }
+
+    // The bay it was dropped in; a crate outside it at the end has gone through a wall.
+    float bayX = 0, bayY = 0;
+};
+
+Body* makeTile(float x, float y)
+{
+    Body* tile = new Body();
+    tile->idname = "tile";
+    // As the level reader makes them: world corners, the centroid, then local corners.
+    tile->addVertex(x, y, 0);
+    tile->addVertex(x + kTile, y, 0);
+    tile->addVertex(x + kTile, y + kTile, 0);
+    tile->addVertex(x, y + kTile, 0);
+    tile->setPosition(Body::computeCentroid(tile));
+    Body::makeLocalVertices(tile);
+    tile->setLevelMass(0.0f);
+    tile->calculateBounds();
+    return tile;
+}
+
+Crate* makeCrate(float x, float y, float vx)
+{
+    Crate* crate = new Crate();
+    crate->type = "crate";
+    crate->entity = true;
+    crate->makeRectangleWhite(kCrate, kCrate);
+    crate->setPosition(Vector(x, y, 0));
+    Body::updateWorldVertices(crate);
+    crate->setLevelMass(kCrateMass);
+    crate->vel.setXY(vx, 0);
+    crate->calculateBounds();
+    return crate;
+}
+
+// A headless Game holding the scene; no window, sound device or game rules.
+struct World {
+    explicit World(int crateCount)
+    {
+        setTickSource([this] { return ticks; });
+        game.lookUpVariables();
+
+        const int bays = (crateCount + kCratesPerBay - 1) / kCratesPerBay;
+        const int columns = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(bays))));
+        std::mt19937 rng(1234u);
+        std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
+        std::vector<Body*> level;
+        std::vector<bool> isCrate;
+        int made = 0;
+        for (int b = 0; b < bays; ++b) {
+            const float ox = kBay * static_cast<float>(b % columns);
+            const float oy = kBay * static_cast<float>(b / columns);
+            for (int c = 0; c < kBayTiles; ++c)
+                level.push_back(makeTile(ox + kTile * c, oy));
+            for (int r = 1; r <= kWallTiles; ++r) {
+                level.push_back(makeTile(ox, oy + kTile * r));
+                level.push_back(makeTile(ox + kBay - kTile, oy + kTile * r));
+            }
+            isCrate.resize(level.size(), false);
+            const float inside = kBay - 2 * kTile;
+            const float floorTop = oy + kTile;
+            for (int s = 0; s < kStacks && made < crateCount; ++s) {
+                const float x = ox + kTile + inside * (static_cast<float>(s) + 0.5f) / kStacks + 6.0f * jitter(rng);
+                for (int k = 0; k < kStackHeight && made < crateCount; ++k, ++made) {
+                    const float y = floorTop + kGap + kCrate / 2 + static_cast<float>(k) * (kCrate + kGap);
+                    Crate* crate = makeCrate(x + 2.0f * jitter(rng), y, 20.0f * jitter(rng));
+                    crate->bayX = ox;
+                    crate->bayY = oy;
+                    crates.push_back(crate);
+                    level.push_back(crate);
+                    isCrate.push_back(true);
+                }
+            }
+        }
+
+        // Filed as a level load files its objects: splitting only while the level is built.
+        game.quadTree.setSplittable(true);
+        game.quadTree.buildAround(level, 2);
+        for (std::size_t i = 0; i < level.size(); ++i) {
+            Body* body = level[i];
+            game.addBody(body, isCrate[i]);
+            if (isCrate[i])
+                game.addActiveBody(body);
+            game.quadTree.insert(body);
+        }
+        game.quadTree.setSplittable(false);
+        all = level;
+        tiles = static_cast<int>(level.size() - crates.size());
+
+        for (int i = 0; i < kWarmupSteps; ++i)
+            frame();
+    }
+
+    ~World()
+    {
+        game.deleteAllBodies();
+        game.bodies.clear();
+        game.activeBodies.clear();
+        game.deleteSubsystems();
+        setTickSource(nullptr);
+    }
+
+    void frame()
+    {
+        if (ticks >= kTickWrap) {
+            ticks = 0;
+            game.timer.now = 0;
+        }
+        ticks += kFrameMs;
+        game.updateTicks();
+        game.updateWorld();
+    }
+
+    // Crates that left their bay or the tree.
+    int lostCrates() const
+    {
+        int lost = 0;
+        for (const Crate* c : crates) {
+            const bool inBay = c->pos.x > c->bayX && c->pos.x < c->bayX + kBay && c->pos.y > c->bayY &&
+                               c->pos.y < c->bayY + kBay;
+            if (!inBay || !c->quadTreeNode)
+                ++lost;
+        }
+        return lost;
+    }
+
+    float ticks = 0.0f;
+    Game game;
+    std::vector<Body*> all;
+    std::vector<Crate*> crates;
+    int tiles = 0;
+};
+
+void setCommonCounters(benchmark::State& state, const World& world)
+{
+    const double crates = static_cast<double>(world.crates.size());
+    state.counters["per_body"] =
+        benchmark::Counter(crates, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["crates"] = crates;
+    state.counters["tiles"] = world.tiles;
+}
+
+void BM_Step(benchmark::State& state)
+{
+    World world(static_cast<int>(state.range(0)));
+    crateTouches = 0;
+    for (auto _ : state)
+        world.frame();
+    if (world.game.stepAccumulator != 0.0)
+        state.SkipWithError("a frame did not advance exactly one step");
+    setCommonCounters(state, world);
+    state.counters["touches/crate"] = static_cast<double>(crateTouches) /
+                                      (static_cast<double>(state.iterations()) * world.crates.size());
+    state.counters["lost"] = world.lostCrates();
+}
+
+// --- the collision pass on one frozen state, candidates from the tree or from a scan -----
+
+struct Snapshot {
+    Vector pos, vel, frozenvel;
+    bool onGround;
+};
+
+// The world as it stands inside a step just before the collision pass.
+std::vector<Snapshot> prepareCollisionPass(World& world)
+{
+    const float step = static_cast<float>(Game::stepSeconds);
+    world.game.applyGravity(step);
+    std::vector<Snapshot> saved;
+    for (Body* body : world.game.activeBodies) {
+        body->frozenvel = body->vel;
+        saved.push_back({body->pos, body->vel, body->frozenvel, body->onGround});
+    }
+    return saved;
+}
+
+void restore(World& world, const std::vector<Snapshot>& saved)
+{
+    std::size_t i = 0;
+    for (Body* body : world.game.activeBodies) {
+        const Snapshot& s = saved[i++];
+        body->pos = s.pos;
+        body->vel = s.vel;
+        body->frozenvel = s.frozenvel;
+        body->onGround = s.onGround;
+    }
+}
+
+void scanCandidates(const std::vector<Body*>& all, Body* mover, std::vector<Body*>& out)
+{
+    const bool moverImmovable = mover->isImmovable();
+    for (Body* body : all) {
+        if (moverImmovable && body->isImmovable())
+            continue;
+        if (mover->boundsOverlap(body))
+            out.push_back(body);
+    }
+}
+
+// Game::collideBodies with the candidate query replaced by the scan. The scan hands out the
+// candidates in level order, the tree in node order; the responses depend on the order, so the
+// two passes resolve a slightly different set of contacts (touches/crate shows by how much).
+void collideByScan(World& world, float dt)
+{
+    Game& game = world.game;
+    for (Body* mover : game.activeBodies) {
+        if (!game.isNearPlayer(mover))
+            continue;
+        game.candidateBodies.clear();
+        scanCandidates(world.all, mover, game.candidateBodies);
+        for (std::size_t i = 0; i < game.candidateBodies.size(); ++i)
+            ::collideBodies(game.candidateBodies[i], mover, dt);
+    }
+}
+
+void runCollisionPass(benchmark::State& state, bool useTree)
+{
+    World world(static_cast<int>(state.range(0)));
+    const std::vector<Snapshot> saved = prepareCollisionPass(world);
+    const float step = static_cast<float>(Game::stepSeconds);
+
+    // Both candidate lists for every mover, untimed: the counts, and any pair the tree misses (a
+    // body is filed by its corners but found by its swept box, which may reach past its node).
+    long long treeCount = 0, scanCount = 0, missed = 0, nodes = 0, examined = 0;
+    std::vector<Body*> fromTree, fromScan;
+    for (Body* mover : world.game.activeBodies) {
+        fromTree.clear();
+        fromScan.clear();
+        QuadTree::queryCandidates(&world.game.quadTree, mover, fromTree, step);
+        for (const QuadTree* node : world.game.quadTree.scratchNodes) {
+            ++nodes;
+            examined += static_cast<long long>(node->bodies.size());
+        }
+        scanCandidates(world.all, mover, fromScan);
+        treeCount += static_cast<long long>(fromTree.size());
+        scanCount += static_cast<long long>(fromScan.size());
+        for (Body* b : fromScan) {
+            if (std::find(fromTree.begin(), fromTree.end(), b) == fromTree.end())
+                ++missed;
+        }
+    }
+
+    crateTouches = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        restore(world, saved);
+        state.ResumeTiming();
+        if (useTree)
+            world.game.collideBodies(step);
+        else
+            collideByScan(world, step);
+    }
+    setCommonCounters(state, world);
+    const double movers = static_cast<double>(world.game.activeBodies.size());
+    state.counters["cands/mover"] = static_cast<double>(useTree ? treeCount : scanCount) / movers;
+    // Bodies whose boxes the candidate search compares with the mover's.
+    state.counters["boxes/mover"] = useTree ? static_cast<double>(examined) / movers : world.all.size();
+    if (useTree)
+        state.counters["nodes/mover"] = static_cast<double>(nodes) / movers;
+    state.counters["tree_missed"] = static_cast<double>(missed);
+    state.counters["touches/crate"] =
+        static_cast<double>(crateTouches) / (static_cast<double>(state.iterations()) * world.crates.size());
+}
+
+void BM_CollideTree(benchmark::State& state)
+{
+    runCollisionPass(state, true);
+}
+
+void BM_CollideScan(benchmark::State& state)
+{
+    runCollisionPass(state, false);
+}
+
+// Prints the usual console output, then the growth and ratio tables.
+class GrowthReporter : public benchmark::ConsoleReporter {
+public:
+    explicit GrowthReporter(OutputOptions options) : ConsoleReporter(options) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const double ns = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            // With --benchmark_repetitions the tables use the fastest repetition: on a shared
+            // machine the slower ones mostly measure the neighbours.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
+                fastest[run.run_name.str()] = ns;
+            else if (run.run_type == Run::RT_Iteration)
+                nanos[run.benchmark_name()] = ns;
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        for (const auto& run : fastest)
+            nanos[run.first] = run.second;
+        std::printf("\n%-18s %7s %12s %10s %16s %9s\n", "pass", "bodies", "us/pass", "ns/body", "per-body ratio",
+                    "exponent");
+        for (const char* name : {"step", "collide/quadtree", "collide/bruteforce"}) {
+            double previousPerBody = 0;
+            int previousN = 0;
+            for (int n : kSizes) {
+                auto it = nanos.find(std::string(name) + "/" + std::to_string(n));
+                if (it == nanos.end())
+                    continue;
+                const double perBody = it->second / n;
+                if (previousN > 0) {
+                    // Total time ~ n^k: k = 1 is linear, 2 quadratic.
+                    const double k = std::log(it->second / (previousPerBody * previousN)) /
+                                     std::log(static_cast<double>(n) / previousN);
+                    std::printf("%-18s %7d %12.1f %10.1f %7.2f for x%-5d %9.2f\n", name, n, it->second / 1e3, perBody,
+                                perBody / previousPerBody, n / previousN, k);
+                } else {
+                    std::printf("%-18s %7d %12.1f %10.1f %16s %9s\n", name, n, it->second / 1e3, perBody, "-", "-");
+                }
+                previousPerBody = perBody;
+                previousN = n;
+            }
+        }
+        std::printf("\n%-7s %14s %14s %10s %13s\n", "bodies", "tree us/pass", "scan us/pass", "tree/scan",
+                    "tree/step");
+        for (int n : kScanSizes) {
+            auto tree = nanos.find("collide/quadtree/" + std::to_string(n));
+            auto scan = nanos.find("collide/bruteforce/" + std::to_string(n));
+            auto step = nanos.find("step/" + std::to_string(n));
+            if (tree == nanos.end() || scan == nanos.end())
+                continue;
+            char share[32] = "-";
+            if (step != nanos.end())
+                std::snprintf(share, sizeof share, "%.2f", tree->second / step->second);
+            std::printf("%-7d %14.1f %14.1f %10.3f %13s\n", n, tree->second / 1e3, scan->second / 1e3,
+                        tree->second / scan->second, share);
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    std::map<std::string, double> nanos;
+    std::map<std::string, double> fastest;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Every variable the step reads, so that none is made on first use with a message.
+    for (const char* name : {"chasecam", "frustumcull", "frustumcull2", "collideoutsidefrustum", "drawgrid",
+                             "drawboundingspheres", "drawboundingboxes", "drawsky", "drawbloom", "drawparticles",
+                             "bodyinfo", "partcileinfo", "drawspeed", "debuginfo", "movierecord"})
+        defineGameVar(name, "0", "");
+    defineGameVar("gravity", "-100", "");
+
+    auto fastest = [](const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); };
+    for (int n : kSizes)
+        benchmark::RegisterBenchmark("step", BM_Step)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond)
+            ->ComputeStatistics("min", fastest);
+    for (int n : kSizes)
+        benchmark::RegisterBenchmark("collide/quadtree", BM_CollideTree)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond)
+            ->ComputeStatistics("min", fastest);
+    for (int n : kScanSizes)
+        benchmark::RegisterBenchmark("collide/bruteforce", BM_CollideScan)
+            ->Arg(n)
+            ->Unit(benchmark::kMicrosecond)
+            ->ComputeStatistics("min", fastest);
+
+    // Repeated and interleaved by default, so that the tables compare runs spread over the same
+    // stretch of time; flags given on the command line come later and override these.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=3";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char aggregatesOnly[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions, interleave, aggregatesOnly});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    // Colour only on a terminal, so that a saved run reads as plain text.
+    GrowthReporter reporter(isatty(STDOUT_FILENO) ? benchmark::ConsoleReporter::OO_ColorTabular
+                                                  : benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

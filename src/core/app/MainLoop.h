@@ -1,0 +1,13 @@
+#pragma once
+
+class Game;
+
+// Drains the SDL event queue into the game's input manager, in queue order. A quit event sets
+// the quitting flag; the rest of that drain still reaches its targets.
+void pollEvents(Game& game);
+
+// One pass of the main loop: the events, then one frame unless they asked to quit. Console
+// input and key binds run commands while the events are handled, so an exception from either
+// half is dropped and the next pass starts afresh; events still queued behind the one that
+// failed are handled by that next pass.
+void runMainLoopPass(Game& game);

@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class Body;
+
+// Makes level objects by type name from registered prototypes. A factory that does not
+// know a name asks its fallback, and only the last one in the chain makes a plain Body.
+class BodyFactory {
+public:
+    BodyFactory();
+    BodyFactory(const BodyFactory&) = delete;
+    BodyFactory& operator=(const BodyFactory&) = delete;
+
+    // Deletes every prototype; the fallback is not owned.
+    virtual ~BodyFactory();
+    // One plain Body (type "default").
+    virtual void registerPrototypes();
+    // The factory owns the prototype from now on; null is ignored.
+    virtual void addPrototype(Body* prototype);
+    // Never null: an unknown type gives a plain Body, with "Defaulting to Body for: " and
+    // the type on standard output.
+    virtual Body* create(const std::string& type);
+    // Refused, with a message, when it would make the chain a loop.
+    virtual void setFallback(BodyFactory* factory);
+
+    // In registration order; the first one of a type name wins.
+    std::vector<Body*> prototypes;
+    BodyFactory* fallback;
+};

@@ -1,0 +1,563 @@
+#!/usr/bin/env python3
+"""Writes the shipped levels into game/maps/.
+
+    python3 tools/make_levels.py [--out DIR]        # test.xml, cave.xml, big.xml
+    python3 tools/make_levels.py --preview DIR      # also a PNG of each level in DIR
+
+test.xml is the room the "map" command loads without an argument, cave.xml a
+small cave of irregular rock, big.xml a long level of a few thousand polygons
+for the benchmarks. --out writes the levels somewhere else (the tests compare
+that with the committed ones); --preview draws each level with its textures
+(needs Debian's python3-pil) for checking by eye.
+
+Every object is one convex counter-clockwise polygon in world units (y up; the
+player is 16 by 16). Level geometry is a plain body ("default") of mass 0;
+textures repeat with world-aligned coordinates, so neighbouring pieces of one
+material join without seams. Each level has one spawn point marked as the
+start point, its square the player's, one unit above the ground. The numbers
+come from seeded generators, so every run writes the same files.
+"""
+import math
+import os
+import random
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT = os.path.join(ROOT, "game", "maps")
+TEX = "data/images/levels/"
+
+# The collision's axis table holds 32 axes for both polygons of a pair.
+MAX_CORNERS = 8
+
+
+def fmt(v):
+    v = round(v, 4)
+    if v == int(v):
+        return str(int(v))
+    return ("%.4f" % v).rstrip("0").rstrip(".")
+
+
+def cross(o, a, b):
+    return (a[0] - o[0]) * (b[1] - o[1]) - (a[1] - o[1]) * (b[0] - o[0])
+
+
+def area(pts):
+    return 0.5 * sum(pts[i][0] * pts[(i + 1) % len(pts)][1] - pts[(i + 1) % len(pts)][0] * pts[i][1]
+                     for i in range(len(pts)))
+
+
+def tidy(pts):
+    """Drops repeated corners and corners on a straight line, so every edge has
+    length and every turn is a real one."""
+    pts = [(round(x, 2), round(y, 2)) for x, y in pts]
+    changed = True
+    while changed and len(pts) > 3:
+        changed = False
+        for i in range(len(pts)):
+            a, b, c = pts[i - 1], pts[i], pts[(i + 1) % len(pts)]
+            if math.hypot(b[0] - a[0], b[1] - a[1]) < 0.5 or abs(cross(a, b, c)) < 0.5:
+                del pts[i]
+                changed = True
+                break
+    return pts
+
+
+def convex_problem(pts):
+    if len(pts) < 3:
+        return "fewer than three corners"
+    if len(pts) > MAX_CORNERS:
+        return "more than %d corners" % MAX_CORNERS
+    if area(pts) < 1.0:
+        return "clockwise or no area"
+    for i in range(len(pts)):
+        a, b, c = pts[i - 1], pts[i], pts[(i + 1) % len(pts)]
+        if cross(a, b, c) <= 0.0:
+            return "not convex at corner %d" % i
+    return None
+
+
+def hull(points):
+    """Convex hull, counter-clockwise, starting at the lowest-leftmost point."""
+    pts = sorted(set(points))
+    lower, upper = [], []
+    for p in pts:
+        while len(lower) >= 2 and cross(lower[-2], lower[-1], p) <= 0:
+            lower.pop()
+        lower.append(p)
+    for p in reversed(pts):
+        while len(upper) >= 2 and cross(upper[-2], upper[-1], p) <= 0:
+            upper.pop()
+        upper.append(p)
+    return lower[:-1] + upper[:-1]
+
+
+def rect(x0, y0, x1, y1):
+    return [(x0, y0), (x1, y0), (x1, y1), (x0, y1)]
+
+
+def clamp255(v):
+    return max(0, min(255, int(round(v))))
+
+
+class Poly:
+    def __init__(self, type, idname, pts, texture, scale, origin, colours, solid, visible, z, params, uv):
+        self.type, self.idname, self.pts = type, idname, pts
+        self.texture, self.scale, self.origin = texture, scale, origin
+        self.colours, self.solid, self.visible, self.z = colours, solid, visible, z
+        self.params, self.uv = params, uv
+
+
+class Level:
+    def __init__(self, name):
+        self.name = name
+        self.objects = []
+        self.counts = {}
+
+    def add(self, prefix, pts, texture=None, scale=128.0, origin=None, colour=(255, 255, 255, 255),
+            solid=True, visible=True, z=0.0, type="default", params=None, uv=None):
+        """One object. colour is a tuple or a function of the corner; uv, when
+        given, overrides the world-aligned texture coordinates."""
+        pts = tidy(pts)
+        problem = convex_problem(pts)
+        if problem:
+            raise ValueError("%s %s: %s: %s" % (self.name, prefix, problem, pts))
+        n = self.counts.get(prefix, 0)
+        self.counts[prefix] = n + 1
+        idname = prefix if n == 0 and prefix in ("floor", "ceiling", "start") else "%s%d" % (prefix, n + 1)
+        colours = [tuple(colour(p)) if callable(colour) else tuple(colour) for p in pts]
+        self.objects.append(Poly(type, idname, pts, texture, scale, origin, colours, solid, visible, z,
+                                 params or {}, uv))
+
+    def spawn(self, x, ground):
+        """Spawn point for the player's 16 by 16 body standing at x on ground."""
+        self.add("start", rect(x - 8, ground + 1, x + 8, ground + 17), colour=(80, 255, 80, 160),
+                 solid=False, visible=False, type="spawnpoint", params={"startpoint": "true"})
+
+    def texcoords(self, o):
+        if o.uv is not None:
+            return o.uv
+        ox, oy = o.origin if o.origin else (0.0, 0.0)
+        uv = [((x - ox) / o.scale, (y - oy) / o.scale) for x, y in o.pts]
+        if o.origin is None:
+            # Whole repeats off, so the numbers stay small; the picture does not move.
+            du = math.floor(min(u for u, _ in uv))
+            dv = math.floor(min(v for _, v in uv))
+            uv = [(u - du, v - dv) for u, v in uv]
+        return uv
+
+    def xml(self):
+        lines = ['<?xml version="1.0" ?>', '<Level name="%s">' % self.name, "    <Objects>"]
+        for o in self.objects:
+            lines.append('        <P type="%s" idname="%s">' % (o.type, o.idname))
+            lines.append('            <params targets="" solid="%s" outlined="false" outlinecolour="0,0,0,255" '
+                         'outlinewidth="1" texhscale="1" texhshift="0" texvscale="1" texvshift="0" texrotate="0" '
+                         'texture="%s" textured="%s" visible="%s" z-shift="%s" mass="0" />'
+                         % ("true" if o.solid else "false", TEX + o.texture if o.texture else "",
+                            "true" if o.texture else "false", "true" if o.visible else "false", fmt(o.z)))
+            lines.append("            <verts>")
+            uv = self.texcoords(o) if o.texture else None
+            for i, (x, y) in enumerate(o.pts):
+                c = ",".join(str(clamp255(v)) for v in o.colours[i])
+                t = ' texcoords="%s,%s"' % (fmt(uv[i][0]), fmt(uv[i][1])) if uv else ""
+                lines.append('                <v origin="%s,%s,0" colour="%s"%s />' % (fmt(x), fmt(y), c, t))
+            lines.append("            </verts>")
+            if o.params:
+                lines.append("            <attributes>")
+                for k in sorted(o.params):
+                    lines.append('                <a name="%s" value="%s" />' % (k, o.params[k]))
+                lines.append("            </attributes>")
+            lines.append("        </P>")
+        lines += ["    </Objects>", "</Level>", ""]
+        return "\n".join(lines)
+
+
+def moss_strip(level, a, b, below=3.0, above=13.0, z=0.05):
+    """Grass fringe along the top edge a-b of ground (a left of b), not solid."""
+    (xa, ya), (xb, yb) = a, b
+    pts = [(xa, ya - below), (xb, yb - below), (xb, yb + above), (xa, ya + above)]
+    # 64 units across a repeat, the picture's height over the strip.
+    uv = [(xa / 64.0, 0.0), (xb / 64.0, 0.0), (xb / 64.0, 1.0), (xa / 64.0, 1.0)]
+    shift = math.floor(xa / 64.0)
+    uv = [(u - shift, v) for u, v in uv]
+    level.add("moss", pts, "grass.png", solid=False, z=z, uv=uv)
+
+
+# --- test.xml: a small room -------------------------------------------------
+
+def make_test():
+    L = Level("test")
+    W, H = 1024, 512
+
+    def wall_shade(p):
+        # A little darker towards the ceiling.
+        k = 1.0 - 0.35 * max(0.0, min(1.0, p[1] / H))
+        return (235 * k, 230 * k, 225 * k, 255)
+
+    L.add("backdrop", rect(0, 0, W, H), "panels.png", 256.0, solid=False, z=-2,
+          colour=lambda p: (200 - 60 * p[1] / H, 205 - 60 * p[1] / H, 215 - 50 * p[1] / H, 255))
+    L.add("floor", rect(-32, -32, W + 32, 0), "concrete.png", 256.0)
+    L.add("ceiling", rect(-32, H, W + 32, H + 32), "concrete.png", 256.0, colour=(170, 170, 170, 255))
+    L.add("wall", rect(-32, 0, 0, H), "bricks.png", 128.0, colour=wall_shade)
+    L.add("wall", rect(W, 0, W + 32, H), "bricks.png", 128.0, colour=wall_shade)
+
+    # A mound with a slope each side, then steps of platforms a jump apart.
+    L.add("ramp", [(128, 0), (416, 0), (352, 40), (192, 40)], "concrete.png", 256.0, colour=(215, 210, 200, 255))
+    for x0, top in ((368, 64), (496, 88), (624, 112)):
+        L.add("platform", rect(x0, top - 12, x0 + 96, top), "metal.png", 64.0)
+        L.add("lip", rect(x0, top - 16, x0 + 96, top - 12), "hazard.png", 32.0)
+    # A slope up into the right-hand corner and a tilted board in the air.
+    L.add("ramp", [(832, 0), (W, 0), (W, 120)], "concrete.png", 256.0, colour=(215, 210, 200, 255))
+    L.add("platform", [(560, 200), (720, 240), (720, 256), (560, 216)], "metal.png", 64.0)
+    # Ledges from both walls.
+    L.add("ledge", rect(0, 200, 176, 216), "metal.png", 64.0)
+    L.add("ledge", [(0, 320), (240, 320), (240, 336), (0, 352)], "bricks.png", 128.0, colour=wall_shade)
+    L.add("ledge", rect(816, 280, W, 296), "metal.png", 64.0)
+    # Crates by the left wall, each showing one whole face of the picture.
+    for x0, y0 in ((24, 0), (56, 0), (36, 32)):
+        L.add("crate", rect(x0, y0, x0 + 32, y0 + 32), "crate.png", 32.0, origin=(x0, y0))
+
+    L.spawn(112, 0)
+    return L
+
+
+# --- cave.xml: a small cave ----------------------------------------------------
+
+def profile(rng, controls, step_min, step_max, jitter, calm):
+    """Heights at column edges: the control points smoothly joined, columns of
+    random width, small random bumps except within calm of either end (where
+    the walls stand)."""
+    xs = [controls[0][0]]
+    while xs[-1] < controls[-1][0]:
+        xs.append(min(controls[-1][0], xs[-1] + rng.randint(step_min, step_max)))
+    if controls[-1][0] - xs[-2] < step_min:
+        del xs[-2]
+    out = []
+    for i, x in enumerate(xs):
+        for j in range(len(controls) - 1):
+            (xa, ya), (xb, yb) = controls[j], controls[j + 1]
+            if xa <= x <= xb:
+                t = (x - xa) / float(xb - xa)
+                t = t * t * (3 - 2 * t)
+                y = ya + (yb - ya) * t
+                break
+        if controls[0][0] + calm < x < controls[-1][0] - calm:
+            y += rng.uniform(-jitter, jitter)
+        out.append((x, round(y)))
+    return out
+
+
+def slab(rng, x0, x1, top, depth, lean=0.0):
+    """A rock ledge: flat top from x0 to x1 (rising by lean), a ragged
+    underside, convex."""
+    pts = [(x0, top), (x1, top + lean)]
+    for k in range(4):
+        x = x0 + (x1 - x0) * (0.12 + 0.76 * (k + rng.random()) / 4.0)
+        pts.append((round(x), round(top - depth * (0.45 + 0.55 * rng.random()))))
+    return hull(pts)
+
+
+def boulder(rng, cx, cy, r):
+    pts = []
+    for k in range(7):
+        a = 2 * math.pi * (k + 0.3 * rng.random()) / 7
+        rr = r * (0.75 + 0.25 * rng.random())
+        pts.append((round(cx + rr * math.cos(a)), round(cy + rr * 0.8 * math.sin(a))))
+    return hull(pts)
+
+
+def make_cave():
+    L = Level("cave")
+    rng = random.Random(2024)
+    W = 2560
+    LEFT, RIGHT, BOTTOM, TOP = -192, W + 192, -320, 960
+
+    def shade(p, back=False):
+        x, y = p
+        # Cold and dark down low, a warm glow from the pit, a green tinge by the moss.
+        depth = max(0.0, min(1.0, (y + 140) / 600.0))
+        r, g, b = 120 + 110 * depth, 125 + 100 * depth, 150 + 70 * depth
+        glow = math.exp(-((x - 1440) ** 2 + (y + 130) ** 2) / (2 * 170.0 ** 2))
+        r, g, b = r + 140 * glow, g + 50 * glow, b - 60 * glow
+        green = math.exp(-((x - 560) ** 2 + (y - 40) ** 2) / (2 * 220.0 ** 2))
+        r, g, b = r - 30 * green, g + 30 * green, b - 20 * green
+        k = 0.8 if back else 1.0
+        return (r * k, g * k, b * k, 255)
+
+    floor = profile(rng, [(LEFT, 0), (120, 0), (320, 24), (480, -8), (640, 40), (760, 96), (880, 116),
+                          (1000, 72), (1120, 20), (1260, -70), (1380, -110), (1500, -104), (1620, -40),
+                          (1760, 30), (1900, 64), (2040, 40), (2200, 16), (2440, 0), (RIGHT, 0)],
+                    40, 88, 7, 320)
+    ceiling = profile(rng, [(LEFT, 620), (120, 620), (300, 580), (480, 660), (640, 560), (840, 520),
+                            (1020, 600), (1200, 700), (1400, 640), (1600, 520), (1800, 560), (2000, 660),
+                            (2200, 600), (2440, 610), (RIGHT, 610)], 48, 96, 12, 320)
+
+    # Backdrop far behind the rock.
+    for x0 in range(LEFT, RIGHT, 512):
+        for y0 in range(-256, TOP, 512):
+            L.add("back", rect(x0, y0, min(x0 + 512, RIGHT), min(y0 + 512, TOP)), "rockdark.png", 256.0,
+                  solid=False, z=-4, colour=lambda p: shade(p, True))
+
+    for (xa, ya), (xb, yb) in zip(floor, floor[1:]):
+        L.add("rock", [(xa, BOTTOM), (xb, BOTTOM), (xb, yb), (xa, ya)], "rock.png", 256.0, colour=shade)
+        if 0 <= xa and xb <= W and abs(yb - ya) < 0.7 * (xb - xa) and not (1240 < xa < 1640):
+            moss_strip(L, (xa, ya), (xb, yb))
+    for (xa, ya), (xb, yb) in zip(ceiling, ceiling[1:]):
+        L.add("rock", [(xa, ya), (xb, yb), (xb, TOP), (xa, TOP)], "rock.png", 256.0, colour=shade)
+
+    # Irregular walls at both ends, standing on the flat end columns and meeting
+    # the flat end of the ceiling.
+    f0, c0 = floor[0][1], ceiling[0][1]
+    ys = list(range(f0, c0, 64)) + [c0]
+    gx = [0] + [rng.randint(-36, 28) for _ in ys[1:-1]] + [0]
+    for k in range(len(ys) - 1):
+        L.add("wall", [(LEFT, ys[k]), (gx[k], ys[k]), (gx[k + 1], ys[k + 1]), (LEFT, ys[k + 1])],
+              "rock.png", 256.0, colour=shade)
+    f1, c1 = floor[-1][1], ceiling[-1][1]
+    ys = list(range(f1, c1, 64)) + [c1]
+    gx = [W] + [W + rng.randint(-28, 36) for _ in ys[1:-1]] + [W]
+    for k in range(len(ys) - 1):
+        L.add("wall", [(gx[k], ys[k]), (RIGHT, ys[k]), (RIGHT, ys[k + 1]), (gx[k + 1], ys[k + 1])],
+              "rock.png", 256.0, colour=shade)
+
+    # Stalactites just into the ceiling, drawn over it.
+    def ceiling_at(x):
+        for (xa, ya), (xb, yb) in zip(ceiling, ceiling[1:]):
+            if xa <= x <= xb:
+                return ya + (yb - ya) * (x - xa) / float(xb - xa)
+    for x in (260, 520, 700, 930, 1150, 1330, 1560, 1700, 1980, 2260):
+        half, length = rng.randint(10, 22), rng.randint(40, 110)
+        c = ceiling_at(x)
+        top = max(ceiling_at(x - half), ceiling_at(x + half)) + 2
+        L.add("stalactite", [(x - half, top), (x, round(c - length)), (x + half, top)], "rock.png", 256.0,
+              colour=shade, z=0.01)
+
+    # Ledges from the walls and in the air; boulders on the floor.
+    ledges = [(-60, 200, 220, 26, 2), (520, 690, 300, 30, -4), (1090, 1250, 360, 34, 3), (1370, 1500, 170, 22, 0),
+              (1880, 2020, 300, 28, -3), (2320, W + 60, 250, 30, 0)]
+    for x0, x1, top, depth, lean in ledges:
+        pts = slab(rng, x0, x1, top, depth, lean)
+        L.add("ledge", pts, "rock.png", 256.0, colour=shade, z=0.01)
+        moss_strip(L, (x0 + 4, top + lean * 4 / (x1 - x0)), (x1 - 4, top + lean - lean * 4 / (x1 - x0)), z=0.06)
+    for cx, r in ((420, 30), (1700, 38), (2120, 22)):
+        ground = min(y for x, y in floor if abs(x - cx) < r + 90)
+        L.add("boulder", boulder(rng, cx, ground + r * 0.5, r), "rock.png", 256.0, colour=shade, z=0.01)
+
+    L.spawn(80, 0)
+    return L
+
+
+# --- big.xml: a long level for the benchmarks ------------------------------------
+
+def make_big():
+    L = Level("big")
+    rng = random.Random(777)
+    W, COL, BOTTOM = 16384, 32, -384
+    pillars = list(range(640, W - 400, 512))
+
+    def raw(x):
+        return (90 * math.sin(x / 700.0) + 50 * math.sin(x / 233.0 + 1.3) + 24 * math.sin(x / 91.0 + 0.4)
+                + 120 * math.sin(x / 2900.0 + 2.0))
+
+    def height(x):
+        # Level ground under the start and around each pillar.
+        h = raw(x)
+        near = min(pillars, key=lambda p: abs(x - p))
+        flat = 1.0 - smooth_step(48, 160, abs(x - near))
+        h = h * (1.0 - flat) + raw(near) * flat
+        start = 1.0 - smooth_step(64, 256, x)
+        return round(h * (1.0 - start) + raw(0) * start)
+
+    def material(x):
+        return ("rock.png", 256.0) if (max(x, 0) // 4096) % 2 == 0 else ("concrete.png", 256.0)
+
+    def shade(p):
+        d = max(0.0, min(1.0, (p[1] - BOTTOM) / 400.0))
+        return (110 + 145 * d, 110 + 140 * d, 120 + 130 * d, 255)
+
+    # Backdrop walls behind the built-up stretches.
+    for x0 in range(4096, W, 8192):
+        for bx in range(x0, x0 + 4096, 512):
+            for by in range(0, 1024, 512):
+                L.add("back", rect(bx, by - 256, bx + 512, by + 256), "panels.png", 256.0, solid=False, z=-4,
+                      colour=(150, 155, 165, 255))
+
+    # Tiled terrain: a sloped surface tile per column over square tiles of filler.
+    for x0 in range(-64, W + 64, COL):
+        x1 = x0 + COL
+        ha, hb = height(x0), height(x1)
+        tex, scale = material(x0)
+        L.add("ground", [(x0, ha - 32), (x1, hb - 32), (x1, hb), (x0, ha)], tex, scale, colour=shade)
+        low = min(ha, hb) - 32
+        full = int(math.floor((low - BOTTOM) / 64.0)) * 64 + BOTTOM
+        if full < max(ha, hb) - 32:
+            L.add("ground", [(x0, full), (x1, full), (x1, hb - 32), (x0, ha - 32)], tex, scale, colour=shade)
+        for y in range(BOTTOM, full, 64):
+            L.add("ground", rect(x0, y, x1, y + 64), tex, scale, colour=shade)
+        if tex == "rock.png" and x0 >= 0 and abs(hb - ha) < 0.6 * COL:
+            moss_strip(L, (x0, ha), (x1, hb))
+
+    # Pillars of stacked blocks with a walkable cap, some carrying a bridge.
+    taken = []
+    for i, px in enumerate(pillars):
+        blocks = 2 + (i * 7) % 5
+        tex = "bricks.png" if i % 2 else "concrete.png"
+        y = height(px)
+        for b in range(blocks):
+            L.add("pillar", rect(px - 24, y, px + 24, y + 64), tex, 128.0 if tex == "bricks.png" else 256.0,
+                  colour=(230, 225, 220, 255))
+            y += 64
+        L.add("cap", rect(px - 48, y, px + 48, y + 16), "metal.png", 64.0)
+        taken.append((px - 56, -1000, px + 56, y + 40))
+        L.add("lip", rect(px - 48, y - 4, px + 48, y), "hazard.png", 32.0, z=0.01)
+        nxt = px + 512
+        if i % 3 == 0 and nxt < W - 400:
+            nblocks = 2 + ((i + 1) * 7) % 5
+            ny = height(nxt) + nblocks * 64
+            # Bridge planks towards the next pillar's cap, on the straight line between the caps.
+            for k in range(6):
+                xa, xb = px + 48 + k * 69.33, px + 48 + (k + 1) * 69.33
+                ta = y + 16 + (ny - y) * (xa - px - 48) / 416.0
+                tb = y + 16 + (ny - y) * (xb - px - 48) / 416.0
+                L.add("bridge", [(xa, ta - 8), (xb, tb - 8), (xb, tb), (xa, ta)], "metal.png", 64.0)
+            taken.append((px + 40, min(y, ny) - 24, nxt - 40, max(y, ny) + 56))
+
+    # Floating platforms in tiles of 64, in bands above the ground.
+    for k in range(150):
+        x0 = 256 + k * 108 + rng.randint(-20, 20)
+        band = k % 4
+        top = 260 + band * 170 + rng.randint(-30, 30)
+        tiles = 1 + rng.randint(1, 3)
+        box = (x0 - 24, top - 44, x0 + tiles * 64 + 24, top + 24)
+        if box[2] > W or any(box[0] < b[2] and b[0] < box[2] and box[1] < b[3] and b[1] < box[3] for b in taken):
+            continue
+        for t in range(tiles):
+            L.add("platform", rect(x0 + t * 64, top - 16, x0 + (t + 1) * 64, top), "metal.png", 64.0)
+        L.add("lip", rect(x0, top - 20, x0 + tiles * 64, top - 16), "hazard.png", 32.0)
+
+    # Rock islands high up: a flat top slab, a ragged underside in pieces.
+    for k in range(36):
+        cx = 400 + k * 450 + rng.randint(-60, 60)
+        top = 1100 + rng.randint(0, 700)
+        half = rng.randint(80, 180)
+        L.add("island", slab(rng, cx - half, cx + half, top, 48, 0), "rock.png", 256.0, colour=shade)
+        for j in range(3):
+            w = half * (0.8 - 0.2 * j)
+            L.add("island", boulder(rng, cx + rng.randint(-20, 20), top - 50 - 30 * j, w * 0.5), "rock.png",
+                  256.0, colour=(170, 165, 175, 255), z=-0.01 * (j + 1))
+        moss_strip(L, (cx - half + 4, top), (cx + half - 4, top))
+    # End walls.
+    L.add("wall", rect(-128, BOTTOM, -64, 2400), "concrete.png", 256.0)
+    L.add("wall", rect(W + 64, BOTTOM, W + 128, 2400), "concrete.png", 256.0)
+
+    L.spawn(64, height(64))
+    return L
+
+
+def smooth_step(e0, e1, x):
+    t = max(0.0, min(1.0, (x - e0) / float(e1 - e0)))
+    return t * t * (3 - 2 * t)
+
+
+LEVELS = [make_test, make_cave, make_big]
+
+
+# --- preview ------------------------------------------------------------------
+
+def preview(level, path, window=None, width=1600):
+    try:
+        from PIL import Image, ImageChops, ImageDraw
+    except ImportError:
+        if os.path.exists("/usr/bin/python3") and os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3"):
+            os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
+        sys.exit("--preview needs Pillow: apt-get install python3-pil")
+    xs = [x for o in level.objects for x, _ in o.pts]
+    ys = [y for o in level.objects for _, y in o.pts]
+    x0, y0, x1, y1 = window if window else (min(xs), min(ys), max(xs), max(ys))
+    k = width / float(x1 - x0)
+    h = int((y1 - y0) * k) + 1
+    im = Image.new("RGBA", (width, h), (30, 40, 70, 255))
+    textures = {}
+
+    def to_px(p):
+        return ((p[0] - x0) * k, (y1 - p[1]) * k)
+
+    for o in sorted(level.objects, key=lambda o: o.z):
+        px = [to_px(p) for p in o.pts]
+        bx0, by0 = int(max(0, min(x for x, _ in px))), int(max(0, min(y for _, y in px)))
+        bx1, by1 = int(min(width, max(x for x, _ in px) + 1)), int(min(h, max(y for _, y in px) + 1))
+        if bx1 <= bx0 or by1 <= by0 or not o.visible:
+            continue
+        avg = tuple(int(sum(c[i] for c in o.colours) / len(o.colours)) for i in range(4))
+        mask = Image.new("L", (bx1 - bx0, by1 - by0), 0)
+        ImageDraw.Draw(mask).polygon([(x - bx0, y - by0) for x, y in px], fill=255)
+        if o.texture:
+            if o.texture not in textures:
+                textures[o.texture] = Image.open(os.path.join(ROOT, "game", TEX, o.texture)).convert("RGBA")
+            tex = textures[o.texture]
+            uv = level.texcoords(o)
+            # World size of one repeat, from the first edge with a change in u and v.
+            su = o.scale if o.uv is None else 64.0
+            sv = o.scale if o.uv is None else (o.pts[3][1] - o.pts[0][1])
+            tw, th = max(1, int(round(su * k))), max(1, int(round(sv * k)))
+            tile = tex.resize((tw, th))
+            fill = Image.new("RGBA", mask.size)
+            # World point of texture coordinate (0, 0), in pixels.
+            wx = o.pts[0][0] - uv[0][0] * su
+            wy = o.pts[0][1] - uv[0][1] * sv
+            ox, oy = to_px((wx, wy))
+            ox, oy = int(round(ox)) - bx0, int(round(oy)) - by0 - th
+            ox, oy = ox % tw - tw, oy % th - th
+            for ty in range(oy, mask.size[1], th):
+                for tx in range(ox, mask.size[0], tw):
+                    fill.paste(tile, (tx, ty))
+            fill = ImageChops.multiply(fill, Image.new("RGBA", mask.size, avg[:3] + (255,)))
+            alpha = ImageChops.multiply(fill.getchannel("A"), mask)
+            fill.putalpha(alpha)
+        else:
+            fill = Image.new("RGBA", mask.size, avg)
+            fill.putalpha(ImageChops.multiply(mask, Image.new("L", mask.size, avg[3])))
+        region = im.crop((bx0, by0, bx1, by1))
+        region.alpha_composite(fill)
+        im.paste(region, (bx0, by0))
+    draw = ImageDraw.Draw(im)
+    for o in level.objects:
+        if o.type == "spawnpoint":
+            px = [to_px(p) for p in o.pts]
+            draw.polygon(px, outline=(255, 60, 60, 255))
+            cx = sum(x for x, _ in px) / len(px)
+            cy = sum(y for _, y in px) / len(px)
+            draw.line([(cx - 12, cy), (cx + 12, cy)], fill=(255, 60, 60, 255))
+            draw.line([(cx, cy - 12), (cx, cy + 12)], fill=(255, 60, 60, 255))
+    im.save(path)
+    print("preview", path, "%dx%d" % im.size)
+
+
+def main():
+    global OUT
+    args = sys.argv[1:]
+    preview_dir = None
+    while args:
+        if args[0] == "--out" and len(args) > 1:
+            OUT = os.path.abspath(args[1])
+        elif args[0] == "--preview" and len(args) > 1:
+            preview_dir = os.path.abspath(args[1])
+        else:
+            sys.exit(__doc__)
+        args = args[2:]
+    os.makedirs(OUT, exist_ok=True)
+    for make in LEVELS:
+        level = make()
+        path = os.path.join(OUT, level.name + ".xml")
+        with open(path, "w", newline="\n") as f:
+            f.write(level.xml())
+        print("wrote", os.path.relpath(path, ROOT) if path.startswith(ROOT) else path,
+              "%d objects" % len(level.objects))
+        if preview_dir:
+            os.makedirs(preview_dir, exist_ok=True)
+            preview(level, os.path.join(preview_dir, level.name + ".png"))
+            if level.name == "big":
+                preview(level, os.path.join(preview_dir, "big-start.png"), (-160, -400, 3000, 2000))
+
+
+if __name__ == "__main__":
+    main()
