@@ -7,6 +7,7 @@
 // number of particles. Needs an X display (Xvfb + Mesa: LIBGL_ALWAYS_SOFTWARE=1). After the runs a
 // table gives the cost per live particle and how it grows with the number of systems.
 
+#include "BenchWindow.h"
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -136,26 +137,8 @@ BENCHMARK(BM_Frame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)
 
 bool openWindow()
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        std::fprintf(stderr, "particle_bench needs an X display (start Xvfb and export DISPLAY)\n");
-        return false;
-    }
-    setenv("SDL_VIDEODRIVER", "x11", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // No swap interval: the frame rate is what the drawing costs.
-    for (const char* name : {"vsync", "showfps", "drawoutlines", "cachetextureids", "rbodystring", "bloomblurpixels",
-                             "vidwidth", "vidheight", "drawbodies", "movierecord"})
-        defineGameVar(name, "0", "");
-    // Xvfb now and then hangs up on a new client; another try gets through.
-    for (int attempt = 0; attempt < 50 && !SDL_WasInit(SDL_INIT_VIDEO); ++attempt)
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-    renderer = new Renderer();
-    if (!renderer->init() || !renderer->setVideoMode(kWidth, kHeight, false)) {
-        std::fprintf(stderr, "could not open the %dx%d window: %s\n", kWidth, kHeight, SDL_GetError());
-        return false;
-    }
-    return true;
+    renderer = openBenchWindow("particle_bench", kWidth, kHeight);
+    return renderer != nullptr;
 }
 
 // The median of the repetitions (--benchmark_repetitions), so one disturbed run does not decide.

@@ -2,6 +2,7 @@
 // OpenGL loop drawing the same quads in the same window, plus a screen of text. Needs an X
 // display (Xvfb + Mesa: LIBGL_ALWAYS_SOFTWARE=1). After the runs a table gives the ratios.
 
+#include "BenchWindow.h"
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -219,26 +220,8 @@ bool writeTexture(const std::string& path)
 
 bool openWindow()
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        std::fprintf(stderr, "render_bench needs an X display (start Xvfb and export DISPLAY)\n");
-        return false;
-    }
-    setenv("SDL_VIDEODRIVER", "x11", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // No swap interval: the frame rate is what the drawing costs.
-    for (const char* name : {"vsync", "showfps", "drawoutlines", "cachetextureids", "rbodystring", "bloomblurpixels",
-                             "vidwidth", "vidheight", "drawbodies", "movierecord"})
-        defineGameVar(name, "0", "");
-    // Xvfb now and then hangs up on a new client; another try gets through.
-    for (int attempt = 0; attempt < 50 && !SDL_WasInit(SDL_INIT_VIDEO); ++attempt)
-        SDL_InitSubSystem(SDL_INIT_VIDEO);
-    renderer = new Renderer();
-    if (!renderer->init() || !renderer->setVideoMode(kWidth, kHeight, false)) {
-        std::fprintf(stderr, "could not open the %dx%d window: %s\n", kWidth, kHeight, SDL_GetError());
-        return false;
-    }
-    return true;
+    renderer = openBenchWindow("render_bench", kWidth, kHeight);
+    return renderer != nullptr;
 }
 
 } // namespace
