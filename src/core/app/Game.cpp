@@ -969,14 +969,12 @@ void drawBoundingBox(const Body* body)
 bool Game::loadLevel(const std::string& name, const std::string& spawnName)
 {
     const std::string path = levelFilePath(name);
-    {
-        // Checked before anything is unloaded, so a bad name leaves the current level playable.
-        TiXmlDocument check;
-        if (!loadLevelDocument(check, path)) {
-            std::cout << "Could not load level file: " << path << std::endl;
-            consolePrint("Failed to load level: " + path);
-            return false;
-        }
+    // Read before anything is unloaded, so a bad name leaves the current level playable.
+    TiXmlDocument document;
+    if (!loadLevelDocument(document, path)) {
+        std::cout << "Could not load level file: " << path << std::endl;
+        consolePrint("Failed to load level: " + path);
+        return false;
     }
 
     quadTree.setSplittable(true);
@@ -989,15 +987,7 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
     particleManager.reloadTextures(renderer);
     nextBodyId = 2;
 
-    if (!loadLevelFile(name, &quadTree)) {
-        quadTree.setSplittable(false);
-        // The old level is gone by now; with no level at all only the menu is left to show.
-        if (guiManager)
-            guiManager->shown = true;
-        inputManager.setCurrentTarget("gui");
-        updateTicks();
-        return false;
-    }
+    loadLevelObjects(document, path, &quadTree);
     currentLevelName = name;
     levelViewPoint = spawnPointPosition(bodies, spawnName);
 

@@ -441,13 +441,18 @@ bool loadLevelFile(const std::string& name, QuadTree* root)
         reportLoadFailure(path);
         return false;
     }
+    loadLevelObjects(document, path, root);
+    return true;
+}
+
+void loadLevelObjects(TiXmlDocument& document, const std::string& path, QuadTree* root)
+{
     std::vector<Body*> objects;
     readDocumentObjects(document, false, objects);
     linkLevelObjects(root, objects, false);
     if (debugListing())
         printBodies(objects);
     consolePrint("Loaded successfuly: " + path);
-    return true;
 }
 
 bool linkLevelObjects(QuadTree* root, const std::vector<Body*>& objects, bool fromSave)

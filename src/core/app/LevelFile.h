@@ -31,6 +31,9 @@ void writeLevelObject(Body* body, TiXmlElement* parent);
 // "Could not load level file: " on standard output and "Failed to load: " on the console)
 // when the file cannot be read or has no "Objects"; nothing is created then.
 bool loadLevelFile(const std::string& name, QuadTree* root);
+// The second half of loadLevelFile, for a document the caller has already read with
+// loadLevelDocument (so a level is parsed once).
+void loadLevelObjects(TiXmlDocument& document, const std::string& path, QuadTree* root);
 // Builds root over the objects' extent, registers them in the Game's lists (ids for the
 // entities unless fromSave), files them, resolves their "targets" and runs each object's
 // resolveLinks, init, syncState (fromSave) or applyStartState, and postInit in list order.
