@@ -14,8 +14,9 @@ Every object is one convex counter-clockwise polygon in world units (y up; the
 player is 16 by 16). Level geometry is a plain body ("default") of mass 0;
 textures repeat with world-aligned coordinates, so neighbouring pieces of one
 material join without seams. Each level has one spawn point marked as the
-start point, its square the player's, one unit above the ground. The numbers
-come from seeded generators, so every run writes the same files.
+start point, its square the player's, one unit above the ground; cave.xml also
+has the spawn point "eastledge", which only a level change naming it uses. The
+numbers come from seeded generators, so every run writes the same files.
 """
 import math
 import os
@@ -114,16 +115,18 @@ class Level:
         self.counts = {}
 
     def add(self, prefix, pts, texture=None, scale=128.0, origin=None, colour=(255, 255, 255, 255),
-            solid=True, visible=True, z=0.0, type="default", params=None, uv=None):
+            solid=True, visible=True, z=0.0, type="default", params=None, uv=None, idname=None):
         """One object. colour is a tuple or a function of the corner; uv, when
-        given, overrides the world-aligned texture coordinates."""
+        given, overrides the world-aligned texture coordinates; idname, when
+        given, is used as it is instead of one made from the prefix."""
         pts = tidy(pts)
         problem = convex_problem(pts)
         if problem:
             raise ValueError("%s %s: %s: %s" % (self.name, prefix, problem, pts))
         n = self.counts.get(prefix, 0)
         self.counts[prefix] = n + 1
-        idname = prefix if n == 0 and prefix in ("floor", "ceiling", "start") else "%s%d" % (prefix, n + 1)
+        if idname is None:
+            idname = prefix if n == 0 and prefix in ("floor", "ceiling", "start") else "%s%d" % (prefix, n + 1)
         colours = [tuple(colour(p)) if callable(colour) else tuple(colour) for p in pts]
         self.objects.append(Poly(type, idname, pts, texture, scale, origin, colours, solid, visible, z,
                                  params or {}, uv))
@@ -132,6 +135,12 @@ class Level:
         """Spawn point for the player's 16 by 16 body standing at x on ground."""
         self.add("start", rect(x - 8, ground + 1, x + 8, ground + 17), colour=(80, 255, 80, 160),
                  solid=False, visible=False, type="spawnpoint", params={"startpoint": "true"})
+
+    def named_spawn(self, name, x, ground):
+        """A spawn point that is used only when a level change asks for it by
+        name: not a start point."""
+        self.add("spawn", rect(x - 8, ground + 1, x + 8, ground + 17), colour=(80, 160, 255, 160),
+                 solid=False, visible=False, type="spawnpoint", params={"startpoint": "false"}, idname=name)
 
     def texcoords(self, o):
         if o.uv is not None:
@@ -343,6 +352,9 @@ def make_cave():
         L.add("boulder", boulder(rng, cx, ground + r * 0.5, r), "rock.png", 256.0, colour=shade, z=0.01)
 
     L.spawn(80, 0)
+    # On the flat ledge out of the right-hand wall, far from the start, for level changes
+    # that name it.
+    L.named_spawn("eastledge", 2440, 250)
     return L
 
 

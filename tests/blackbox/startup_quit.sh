@@ -40,7 +40,20 @@ rm -f "$work/data/config.txt" "$work/outputlog.txt" "$work/leveltimes.txt"
 echo "quit" > "$work/data/autoexec.txt"
 
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-(cd "$work" && exec "$exe" >"$work/stdout.txt" 2>"$work/stderr.txt") &
+# A sanitizer build reports Mesa's own allocations at exit as leaks of an unknown module once
+# SDL has unloaded the driver; keeping the driver loaded lets tests/lsan.supp name them.
+preload=""
+asan="$(ldd "$exe" 2>/dev/null | awk '$1 ~ /^libasan\.so/ { print $3; exit }')"
+if [ -n "$asan" ]; then
+    dri="${LIBGL_DRIVERS_PATH:-/usr/lib/x86_64-linux-gnu/dri}"
+    dri="${dri%%:*}/swrast_dri.so"
+    [ -f "$dri" ] && preload="$asan $dri"
+fi
+if [ -n "$preload" ]; then
+    (cd "$work" && LD_PRELOAD="$preload${LD_PRELOAD:+ $LD_PRELOAD}" exec "$exe" >"$work/stdout.txt" 2>"$work/stderr.txt") &
+else
+    (cd "$work" && exec "$exe" >"$work/stdout.txt" 2>"$work/stderr.txt") &
+fi
 pid=$!
 
 # Poll for the file and then for the process; the deadline only guards against a hang.

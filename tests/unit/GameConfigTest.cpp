@@ -18,6 +18,8 @@
 #include "core/resources/ResourceManager.h"
 #include "core/world/Body.h"
 #include "frontend/gui/GUIManager.h"
+#include "gameplay/GameplayInput.h"
+#include "gameplay/Inventory.h"
 #include "presentation/render/FontRenderer.h"
 #include "presentation/render/IRenderer.h"
 #include "support/TestFiles.h"
@@ -255,7 +257,12 @@ TEST_F(StartupScriptTest, ShippedDefaultsBindOnlyCommandsThatExist)
     std::remove(dir.file("data/config.txt").c_str());
     std::remove(dir.file("data/autoexec.txt").c_str());
     loadGameVars("data/gamevars.xml");
+    // The shipped binds move, fire and pick weapons: the rules' input target and the inventory
+    // provide those commands.
+    delete game.gameplayInput;
+    game.gameplayInput = new GameplayInput();
     registerInputAndConsole();
+    Inventory::registerCommands();
     game.console->clear();
     game.registerCommands();
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tinyxml.h>
+
 #include <algorithm>
 #include <memory>
 #include <set>
@@ -162,7 +164,15 @@ TEST_F(LevelLoadTest, MapCommandLoadsTheLevelAndHandsInputToTheGame)
     EXPECT_FALSE(gameInstance.paused);
     EXPECT_EQ(gameInstance.currentLevelName, "cave");
     EXPECT_TRUE(consoleHas("Loaded successfuly: maps/cave.xml"));
-    EXPECT_EQ(gameInstance.bodies.size(), 175u);
+    // One body per object of the file; no player was made.
+    TiXmlDocument file;
+    ASSERT_TRUE(file.LoadFile("maps/cave.xml"));
+    std::size_t objects = 0;
+    for (TiXmlElement* p = file.RootElement()->FirstChildElement("Objects")->FirstChildElement("P"); p;
+         p = p->NextSiblingElement("P"))
+        ++objects;
+    EXPECT_GT(objects, 100u);
+    EXPECT_EQ(gameInstance.bodies.size(), objects);
     EXPECT_FALSE(gameInstance.console->open);
     EXPECT_FALSE(gameInstance.guiManager->shown);
     EXPECT_EQ(gameInstance.inputManager.currentTarget, "game");

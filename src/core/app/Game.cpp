@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <SDL/SDL.h>
 #include <SDL/SDL_mixer.h>
+#include <sys/stat.h>
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@
 #include "frontend/gui/DefaultGUIFactory.h"
 #include "frontend/gui/GUIManager.h"
 #include "frontend/menus/CutSceneFrame.h"
+#include "gameplay/DefaultGameplay.h"
 #include "gameplay/IGameplay.h"
 #include "presentation/fx/OverlayEffect.h"
 #include "presentation/fx/ParticleManager.h"
@@ -151,6 +153,10 @@ bool Game::init()
     if (!startRenderer())
         return false;
 
+    // The rules come before everything that asks them for something: the input target, the
+    // factory the level objects come from and the player.
+    setGameplay(new DefaultGameplay());
+
     // Without game rules the plain bind table still serves as the "game" target, so key binds
     // load, work and are written back.
     gameplayInput = gameplay ? gameplay->createInput() : nullptr;
@@ -172,6 +178,8 @@ bool Game::init()
             player->makeRectangleWhite(16, 16);
             player->mass = 100.0f;
             player->invMass = 0.01f;
+            // Bounds and radius come from the world corners, which the new shape does not have yet.
+            Body::updateWorldVertices(player);
             player->calculateBounds();
         }
     }
@@ -218,6 +226,10 @@ bool Game::init()
     return true;
 }
 
+namespace {
+void reportBadSaveName(const std::string& what, const std::string& name);
+}
+
 void Game::registerCommands()
 {
     commandGame = this;
@@ -253,6 +265,21 @@ void Game::registerCommands()
     registerCommand("take a screenshot", "screenshot", [] {
         if (commandGame)
             commandGame->screenshotPending = true;
+    });
+    registerCommand("save game", "savegame", [] {
+        if (!commandGame)
+            return;
+        const std::string name = firstArgOr("temp");
+        if (!isPlainSaveName(name)) {
+            reportBadSaveName("Can't save game", name);
+            return;
+        }
+        commandGame->saveName = name;
+        commandGame->requestSave();
+    });
+    registerCommand("load game", "loadgame", [] {
+        if (commandGame)
+            commandGame->loadGame(firstArgOr("temp"));
     });
     registerCommand("change the video mode based on vars", "vidrestart", [] {
         if (commandGame)
@@ -459,6 +486,8 @@ void Game::quit()
 
 void Game::runFrame()
 {
+    // ESCAPE and the GUI's resume change the level's activity between frames.
+    syncClockHold();
     renderer->begin2D();
     guiManager->draw(renderer);
     console->draw();
@@ -466,6 +495,8 @@ void Game::runFrame()
     finishFrame();
 
     if (paused) {
+        if (pendingSave)
+            saveGame();
         renderer->beginFrame();
         // The world is drawn where it stands; the timer stays still until the game resumes.
         if (levelLoaded && levelActive) {
@@ -484,6 +515,13 @@ void Game::runFrame()
         return;
     }
 
+    if (pendingSave) {
+        // The picture just swapped in is the thumbnail; this frame draws nothing more.
+        saveGame();
+        updateTicks();
+        return;
+    }
+
     updateTicks();
     renderer->beginFrame();
     if (levelLoaded && levelActive) {
@@ -496,6 +534,11 @@ void Game::runFrame()
             pendingLevelName.clear();
             pendingSpawnName.clear();
             loadLevel(name, spawnName);
+            return;
+        }
+        if (pendingLoad) {
+            pendingLoad = false;
+            loadGame(saveName);
             return;
         }
         updateWorld();
@@ -755,12 +798,20 @@ void Game::setGameplay(IGameplay* rules)
     bundle->player = getPlayer();
     gameplay->setScreenSize(renderer ? renderer->width() : 0, renderer ? renderer->height() : 0);
     gameplay->init(bundle);
+    // The factory of rules that were replaced is gone with them.
+    if (bodyFactory)
+        bodyFactory->setFallback(gameplay->getBodyFactory());
+    // New rules start with running clocks; they are held if the game is.
+    clocksHeld = false;
+    syncClockHold();
 }
 
 bool Game::deleteGameplay()
 {
     if (!gameplay)
         return true;
+    if (bodyFactory)
+        bodyFactory->setFallback(nullptr);
     bool result = gameplay->shutdown();
     delete gameplay;
     gameplay = nullptr;
@@ -901,8 +952,7 @@ void Game::pause()
     paused = true;
     timer.pauseTime = timer.now;
     timer.paused = true;
-    if (gameplay)
-        gameplay->pauseClocks();
+    syncClockHold();
     if (sound)
         sound->playFile("data/sounds/events/Off3.wav", 0, 100);
 }
@@ -911,8 +961,7 @@ void Game::unpause()
 {
     paused = false;
     timer.resume();
-    if (gameplay)
-        gameplay->resumeClocks();
+    syncClockHold();
     if (sound)
         sound->playFile("data/sounds/events/On3.wav", 0, 100);
 }
@@ -989,6 +1038,7 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
 
     loadLevelObjects(document, path, &quadTree);
     currentLevelName = name;
+    currentSpawnName = spawnName;
     levelViewPoint = spawnPointPosition(bodies, spawnName);
 
     if (player) {
@@ -1005,6 +1055,9 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
     }
     if (gameplayInput)
         gameplayInput->clearKeys();
+    // Released before the rules restart their clocks: the time of the level being left counts
+    // without the time spent behind the menu that loaded this one.
+    setClocksHeld(false);
     if (gameplay)
         gameplay->respawnPlayer(name, spawnName);
 
@@ -1022,6 +1075,7 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
         guiManager->shown = false;
 
     quadTree.setSplittable(false);
+    syncClockHold();
     updateTicks();
     return true;
 }
@@ -1053,6 +1107,7 @@ void Game::unloadLevel()
     levelActive = false;
     levelLoaded = false;
     nextBodyId = 2;
+    syncClockHold();
 }
 
 void Game::deleteOverlay()
@@ -1082,6 +1137,7 @@ void Game::startCutScene(const std::string& name)
     levelActive = false;
     if (console)
         console->open = false;
+    syncClockHold();
 }
 
 bool Game::playerIsPlayerKind() const
@@ -1290,4 +1346,296 @@ void Game::updateAim(float)
 
 void Game::preDrawHook(int)
 {
+}
+
+// A save name is a file name inside "saves/": a name that climbs out of it or into another
+// directory is refused rather than written or read somewhere else.
+bool isPlainSaveName(const std::string& name)
+{
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
+namespace {
+
+const char* const savesDirectory = "saves";
+const int thumbnailWidth = 320;
+const int thumbnailHeight = 240;
+
+void reportBadSaveName(const std::string& what, const std::string& name)
+{
+    const std::string message = what + ": \"" + name + "\" is no save name (it must not hold / or \\)";
+    std::cout << message << std::endl;
+    consolePrint(message);
+}
+
+std::string saveFilePath(const std::string& name)
+{
+    return std::string(savesDirectory) + "/" + name + ".xml";
+}
+
+std::string saveThumbnailPath(const std::string& name)
+{
+    return std::string(savesDirectory) + "/" + name + ".png";
+}
+
+bool isDirectory(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool isRegularFile(const std::string& path)
+{
+    std::size_t length = 0;
+    std::FILE* file = openRegularFile(path, &length);
+    if (!file)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+// A run directory copied without its empty "saves" folder still saves.
+bool ensureSavesDirectory()
+{
+    if (isDirectory(savesDirectory))
+        return true;
+    ::mkdir(savesDirectory, 0777);
+    return isDirectory(savesDirectory);
+}
+
+// The whole save written beside the target and moved over it, so a write that fails half-way
+// leaves the previous save of that name as it was.
+bool writeSaveDocument(TiXmlDocument& document, const std::string& path)
+{
+    const std::string partial = path + ".partial";
+    bool written = false;
+    if (std::FILE* file = std::fopen(partial.c_str(), "w")) {
+        written = document.SaveFile(file);
+        written = std::fflush(file) == 0 && written;
+        written = std::fclose(file) == 0 && written;
+    }
+    if (written && std::rename(partial.c_str(), path.c_str()) == 0)
+        return true;
+    std::remove(partial.c_str());
+    return false;
+}
+
+// Saved text of a save root attribute, "" when missing.
+std::string attributeText(const TiXmlElement* element, const char* name)
+{
+    const char* text = element->Attribute(name);
+    return text ? text : "";
+}
+
+} // namespace
+
+bool Game::clocksShouldBeHeld() const
+{
+    return paused || (levelLoaded && !levelActive);
+}
+
+void Game::syncClockHold()
+{
+    setClocksHeld(clocksShouldBeHeld());
+}
+
+void Game::setClocksHeld(bool held)
+{
+    if (held == clocksHeld)
+        return;
+    clocksHeld = held;
+    if (!gameplay)
+        return;
+    if (held)
+        gameplay->pauseClocks();
+    else
+        gameplay->resumeClocks();
+}
+
+void Game::requestSave()
+{
+    pendingSave = true;
+}
+
+bool Game::saveGame()
+{
+    if (saveName.empty())
+        saveName = "temp";
+    if (!isPlainSaveName(saveName)) {
+        pendingSave = false;
+        reportBadSaveName("Can't save game", saveName);
+        saveName.clear();
+        return false;
+    }
+    const std::string path = saveFilePath(saveName);
+    const std::string thumbnail = saveThumbnailPath(saveName);
+    pendingSave = false;
+
+    bool saved = false;
+    if (!levelLoaded) {
+        // Such a save could never be loaded, and it would replace a good one of the same name.
+        std::cout << "Can't save game to " << path << ": no level is loaded" << std::endl;
+        consolePrint("Can't save game to " + path + ": no level is loaded");
+    } else if (!ensureSavesDirectory()) {
+        std::cout << "Can't save game to " << path << ": the directory \"" << savesDirectory
+                  << "\" cannot be created" << std::endl;
+        consolePrint("Can't save game to " + path);
+    } else {
+        std::cout << "Saving save game: " << path << std::endl;
+        if (gameplay)
+            gameplay->beforeSave();
+
+        TiXmlDocument document;
+        TiXmlElement root("save");
+        root.SetAttribute("version", 1);
+        root.SetAttribute("currentlevel", currentLevelName);
+        root.SetAttribute("nextbodyid", nextBodyId);
+        writeLevelObjects(&root, bodies);
+        if (gameplay)
+            gameplay->writeState(&root);
+        TiXmlElement playerState("Player");
+        if (player)
+            player->writeState(&playerState);
+        root.InsertEndChild(playerState);
+        document.InsertEndChild(root);
+
+        saved = writeSaveDocument(document, path);
+        if (!saved) {
+            std::cout << "Can't write save file: " << path << std::endl;
+            consolePrint("Can't write save file: " + path);
+        } else if (renderer) {
+            // Behind the GUI the picture taken when ESCAPE brought it up stands for the game.
+            if (!guiManager || !guiManager->shown)
+                renderer->grabScreenImage();
+            // A second save from the same menu finds that picture used up; the screen as it is
+            // beats a thumbnail left over from an older save of this name.
+            std::remove(thumbnail.c_str());
+            if (!renderer->saveImageScaled(thumbnail, thumbnailWidth, thumbnailHeight)) {
+                renderer->grabScreenImage();
+                renderer->saveImageScaled(thumbnail, thumbnailWidth, thumbnailHeight);
+            }
+            if (!isRegularFile(thumbnail))
+                std::cout << "Could not write the save game picture " << thumbnail << std::endl;
+        }
+    }
+
+    updateTicks();
+    if (gameplay)
+        gameplay->tickClock();
+    return saved;
+}
+
+void Game::requestLoadGame(const std::string& name)
+{
+    pendingLoad = true;
+    saveName = name;
+    startFadeOverlay();
+}
+
+bool Game::loadGame(const std::string& name)
+{
+    if (!isPlainSaveName(name)) {
+        reportBadSaveName("Can't load save file", name);
+        return false;
+    }
+    saveName = name;
+    const std::string path = saveFilePath(name);
+
+    // From disk only: saves never come from the archive.
+    TiXmlDocument document(path);
+    std::size_t size = 0;
+    bool unreadable = false;
+    char* text = readDiskFile(path, &size, &unreadable);
+    if (!text) {
+        std::cout << "Can't load save file: " << path << std::endl;
+        return false;
+    }
+    document.Parse(text);
+    delete[] text;
+    if (document.Error()) {
+        std::cout << "Can't load save file: " << path << ", line " << document.ErrorRow() << ": "
+                  << document.ErrorDesc() << std::endl;
+        return false;
+    }
+    document.SetValue(path);
+
+    std::cout << "Loading save game: " << path << std::endl;
+    TiXmlElement* root = document.RootElement();
+    // Everything the load needs is checked before the current level goes, so a broken save or
+    // a level that is gone keeps the game that is running.
+    if (!checkSaveRoot(root)) {
+        std::cout << "Can't load save file: " << path << std::endl;
+        return false;
+    }
+    const std::string level = attributeText(root, "currentlevel");
+    int savedNextId = 0;
+    root->QueryIntAttribute("nextbodyid", &savedNextId);
+    const std::string levelPath = levelFilePath(level);
+    TiXmlDocument levelDocument;
+    if (!loadLevelDocument(levelDocument, levelPath)) {
+        std::cout << "Could not load level file: " << levelPath << std::endl;
+        std::cout << "Can't load save file: " << path << ": its level \"" << level << "\" cannot be read"
+                  << std::endl;
+        consolePrint("Failed to load level: " + levelPath);
+        return false;
+    }
+
+    unloadLevel();
+    nextBodyId = savedNextId;
+    if (!loadSavedLevelDocument(root, levelDocument, &quadTree, level)) {
+        syncClockHold();
+        return false;
+    }
+    // Ids handed out during play must not repeat a saved one or the player's.
+    int highestId = 1;
+    for (Body* body : bodies)
+        highestId = std::max(highestId, body->autoid);
+    if (nextBodyId <= highestId) {
+        std::cout << path << ": \"nextbodyid\" " << savedNextId << " is not above the saved ids, using "
+                  << highestId + 1 << std::endl;
+        nextBodyId = highestId + 1;
+    }
+    currentLevelName = level;
+    currentSpawnName.clear();
+
+    // Released before the saved clocks are set, which a later resume would throw off.
+    setClocksHeld(false);
+    if (gameplay)
+        gameplay->readState(root);
+    if (player) {
+        player->autoid = 1;
+        quadTree.insert(player);
+        addBody(player, false);
+        addActiveBody(player);
+    }
+    if (gameplay)
+        gameplay->respawnPlayer(level, "");
+    if (player) {
+        player->readState(root->FirstChildElement("Player"));
+        player->init();
+        // Filed where the save put it, not where the respawn did.
+        Body::updateWorldVertices(player);
+        quadTree.reinsert(player);
+    }
+
+    levelActive = true;
+    levelLoaded = true;
+    paused = false;
+    pendingLevelChange = false;
+    pendingLevelName.clear();
+    pendingSpawnName.clear();
+    pendingLoad = false;
+    if (console)
+        console->open = false;
+    inputManager.setCurrentTarget("game");
+    if (guiManager)
+        guiManager->shown = false;
+    syncClockHold();
+    return true;
+}
+
+bool Game::saveGameExists(const std::string& name) const
+{
+    return isPlainSaveName(name) && isRegularFile(saveFilePath(name));
 }

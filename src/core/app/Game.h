@@ -65,6 +65,19 @@ public:
     // Shows the named cut-scene over the frozen level; nothing happens without a viewer.
     virtual void startCutScene(const std::string& name);
 
+    // Asks for a save at the end of this frame, after the buffer swap, so the thumbnail shows
+    // the finished picture.
+    virtual void requestSave();
+    // Writes "saves/" + saveName + ".xml" (and its thumbnail) now; false and a message naming
+    // the file when it cannot be written.
+    virtual bool saveGame();
+    // The load happens at the start of the next running frame.
+    virtual void requestLoadGame(const std::string& name);
+    // Loads "saves/" + name + ".xml" now; a save that cannot be read keeps the current game.
+    virtual bool loadGame(const std::string& name);
+    // True when "saves/" + name + ".xml" is a readable file.
+    bool saveGameExists(const std::string& name) const;
+
     virtual void renderScene();
     virtual void drawWorld(bool bloomPass);
     virtual void drawBodies();
@@ -109,6 +122,12 @@ public:
     virtual bool isQuitting();
     virtual void pause();
     virtual void unpause();
+    // The game clocks stand still while the game is paused or a loaded level is inactive (the GUI
+    // or a cut-scene in front of it), so time spent there never reaches game time. One hold for
+    // both: the rules' clocks are paused once on the way in and resumed once on the way out.
+    bool clocksShouldBeHeld() const;
+    void syncClockHold();
+    void setClocksHeld(bool held);
 
     // The key binds and variables as a script that restores them at the next start.
     virtual void writeConfig(bool automatic, const std::string& path);
@@ -193,6 +212,16 @@ public:
     std::string pendingLevelName;
     std::string pendingSpawnName;
     std::string currentLevelName;
+    // The spawn name of the last successful level load.
+    std::string currentSpawnName;
+    // The current save's name; empty until the game is saved or a save is loaded.
+    std::string saveName;
+    // A save-game load of saveName waits for the next running frame with an active level.
+    bool pendingLoad = false;
+    // A save waits for the end of the next frame, after its buffer swap.
+    bool pendingSave = false;
+    // The rules' clocks are paused by the Game (see syncClockHold).
+    bool clocksHeld = false;
     // Owned; the full-screen fade or flash of the moment.
     OverlayEffect* overlay = nullptr;
     // The spawn point a load asked for (or the level's first one, or the origin): the camera's
@@ -207,3 +236,7 @@ public:
 };
 
 extern Game gameInstance;
+
+// A save name names a file inside "saves/"; one that holds a path separator or is "." or ".."
+// would reach outside it and is refused.
+bool isPlainSaveName(const std::string& name);

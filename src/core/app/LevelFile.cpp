@@ -549,6 +549,21 @@ bool loadSavedLevel(TiXmlElement* save, QuadTree* root, const std::string& level
     return true;
 }
 
+bool loadSavedLevelDocument(TiXmlElement* save, TiXmlDocument& levelDocument, QuadTree* root,
+                            const std::string& level)
+{
+    if (!checkSaveRoot(save))
+        return false;
+    std::vector<Body*> objects;
+    readDocumentObjects(levelDocument, true, objects);
+    readSavedObjects(save, objects);
+    linkLevelObjects(root, objects, true);
+    if (debugListing())
+        printBodies(objects);
+    consolePrint("Loaded successfuly: " + level);
+    return true;
+}
+
 bool readLevelGeometry(const std::string& level, std::vector<Body*>& out)
 {
     const std::string path = levelFilePath(level);

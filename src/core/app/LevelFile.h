@@ -49,6 +49,10 @@ bool checkSaveRoot(TiXmlElement* save);
 // coming from a save. False, with nothing created, when the save root fails checkSaveRoot or
 // the level file cannot be read.
 bool loadSavedLevel(TiXmlElement* save, QuadTree* root, const std::string& level);
+// loadSavedLevel for a level document the caller has already read with loadLevelDocument, so
+// a save-game load can find out that the level is readable before it unloads the current one.
+bool loadSavedLevelDocument(TiXmlElement* save, TiXmlDocument& levelDocument, QuadTree* root,
+                            const std::string& level);
 // Every object of the level file that is not an entity, appended to out.
 bool readLevelGeometry(const std::string& level, std::vector<Body*>& out);
 // Every object under the save's "Objects", with its saved state; false (nothing appended)

@@ -1,0 +1,24 @@
+#include "objects/NamedPoint.h"
+
+NamedPoint::NamedPoint()
+{
+    type = "namedpoint";
+    visible = false;
+    solid = false;
+    thinks = false;
+    textured = false;
+    hitFlags.set(kHitFlagShotsPass);
+    showdamage = false;
+}
+
+NamedPoint::NamedPoint(const std::string& typeName) : NamedPoint()
+{
+    type = typeName;
+}
+
+NamedPoint::~NamedPoint() = default;
+
+Body* NamedPoint::newInstance() const
+{
+    return new NamedPoint();
+}

@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The player steered with the shipped default keys, as a first start finds them (no config.txt):
+# in the level "cave", holding D flies the player to the right and holding W lifts it, and the
+# thrust stops once the key is let go. Positions come from the rules' player dump.
+#   player_controls.sh <brontavurex executable> <game directory> [timeout seconds]
+set -u
+
+exe="${1:?usage: player_controls.sh <executable> <game dir> [timeout]}"
+gamedir="${2:?usage: player_controls.sh <executable> <game dir> [timeout]}"
+limit="${3:-120}"
+source "$(dirname "$0")/lib.sh"
+
+check_setup
+command -v xdotool >/dev/null || fail "xdotool is not installed"
+command -v import >/dev/null || fail "ImageMagick's import is not installed"
+make_work_dir
+
+# Only keys the default binds leave free; movement comes from data/defaultconfig.txt.
+printf '%s\n' "bind f7 playerinfo" "bind f9 quit" "map cave" >"$work/data/autoexec.txt"
+
+# dump: the player's position and velocity "x y vx vy" from a fresh playerinfo.txt.
+dump() {
+    rm -f "$work/playerinfo.txt"
+    press F7
+    wait_for_file "playerinfo.txt" "the player dump"
+    local line="" until=$((SECONDS + 5))
+    while [ -z "$line" ] && [ "$SECONDS" -lt "$until" ]; do
+        line="$(grep -m1 '^Player pos, vel: ' "$work/playerinfo.txt")"
+        [ -n "$line" ] || sleep 0.05
+    done
+    [ -n "$line" ] || fail "playerinfo.txt has no position line: $(cat "$work/playerinfo.txt")"
+    local rest="${line#Player pos, vel: }"
+    local pos="${rest%% : *}" vel="${rest##* : }"
+    echo "$(echo "$pos" | cut -d, -f1) $(echo "$pos" | cut -d, -f2) $(echo "$vel" | cut -d, -f1) $(echo "$vel" | cut -d, -f2)"
+}
+
+# hold <key> <seconds>: a real key held down in the game window.
+hold() {
+    focus_window
+    timeout 10 xdotool keydown "$1" 2>/dev/null || fail "xdotool could not press $1"
+    sleep "$2"
+    timeout 10 xdotool keyup "$1" 2>/dev/null || fail "xdotool could not release $1"
+}
+
+start_game
+wait_for_log "MAIN New Res: " "the main interface"
+grep -qF "Found on disk: data/defaultconfig.txt" "$work/outputlog.txt" ||
+    fail "the shipped default binds were not read"
+wait_for_picture "$work/title.png" "500x80+300+340" 30 10 "the title text"
+press space
+sleep 1.5 # the level fades in and the player settles on the floor
+
+read -r x0 y0 _ _ <<<"$(dump)"
+hold d 0.6
+read -r x1 y1 vx1 _ <<<"$(dump)"
+awk -v a="$x0" -v b="$x1" -v v="$vx1" 'BEGIN { exit !(b > a + 15 && v > 50) }' ||
+    fail "holding D did not fly the player right (x from $x0 to $x1, x speed $vx1)"
+
+# Let go: the thrusters stop. The player glides on (the drag is slight), but with D stuck the
+# thrust would add another 300 units/s of speed every second.
+sleep 2
+read -r x2 y2 vx2 vy2 <<<"$(dump)"
+awk -v a="$vx1" -v b="$vx2" -v c="$vy2" 'BEGIN { exit !(b * b + c * c < (a + 60) * (a + 60)) }' ||
+    fail "the player still speeds up after D was let go (x speed from $vx1 to $vx2, y speed $vy2)"
+
+read -r _ y3 _ _ <<<"$(dump)"
+hold w 0.5
+read -r _ y4 _ vy4 <<<"$(dump)"
+awk -v a="$y3" -v b="$y4" -v v="$vy4" 'BEGIN { exit !(b > a + 5 && v > 20) }' ||
+    fail "holding W did not lift the player (y from $y3 to $y4, y speed $vy4)"
+
+press F9
+wait_for_exit
+[ "$status" -eq 0 ] || fail "quit ended the game with status $status"
+grep -qxF "bind d +moveright" "$work/data/config.txt" || fail "config.txt lost the default binds"
+echo "PASS: player_controls (right $x0 -> $x1 at $vx1/s, up $y3 -> $y4 at $vy4/s)"

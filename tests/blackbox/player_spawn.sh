@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The real game with its rules: autoexec loads the shipped level "cave", whose start point lies
+# away from the origin. After the title scene the player must stand there: the rules' player
+# dump says so, and the game's own screenshot shows the player's body drawn where the camera
+# looks, on the cave floor. Keys bound in autoexec take the screenshot, dump the player and quit.
+#   player_spawn.sh <brontavurex executable> <game directory> [timeout seconds]
+# BX_BLACKBOX_PICTURES=<dir> keeps the screenshot.
+set -u
+
+exe="${1:?usage: player_spawn.sh <executable> <game dir> [timeout]}"
+gamedir="${2:?usage: player_spawn.sh <executable> <game dir> [timeout]}"
+limit="${3:-120}"
+source "$(dirname "$0")/lib.sh"
+
+check_setup
+command -v xdotool >/dev/null || fail "xdotool is not installed"
+command -v import >/dev/null || fail "ImageMagick's import is not installed"
+command -v convert >/dev/null || fail "ImageMagick's convert is not installed"
+make_work_dir
+
+# The start point of maps/cave.xml (its spawn point marked "startpoint"), in world units.
+start_x=80
+start_y=9
+# The window (1024 by 768) is centred on the player once the chase camera has caught up.
+centre_x=512
+centre_y=384
+
+printf '%s\n' "bind f7 playerinfo" "bind f8 screenshot" "bind f9 quit" "map cave" >"$work/data/autoexec.txt"
+
+# yellow_box <picture> <w>x<h>+<x>+<y>: "count meanx meany" of the player's yellow pixels in the
+# area (the debug smiley; the level's rock and grass have no such colour), positions in window
+# pixels from the top-left.
+yellow_box() {
+    local geometry="$2" ox oy
+    ox="$(echo "$geometry" | cut -d+ -f2)"
+    oy="$(echo "$geometry" | cut -d+ -f3)"
+    convert "$1" -crop "$geometry" +repage -depth 8 txt:- 2>/dev/null | awk -v ox="$ox" -v oy="$oy" '
+        /^#/ { next }
+        {
+            split($1, at, /[,:]/)
+            gsub(/[()]/, "", $2); split($2, c, ",")
+            if (c[1] > 200 && c[2] > 170 && c[3] < 100) { n++; sx += at[1]; sy += at[2] }
+        }
+        END { if (n) printf "%d %.1f %.1f\n", n, ox + sx / n, oy + sy / n; else print "0 0 0" }'
+}
+
+# green_count <picture> <area>: pixels of the level's grass in the area.
+green_count() {
+    convert "$1" -crop "$2" +repage -depth 8 txt:- 2>/dev/null | awk '
+        /^#/ { next }
+        { gsub(/[()]/, "", $2); split($2, c, ","); if (c[2] > 100 && c[2] > c[1] + 40 && c[2] > c[3] + 40) n++ }
+        END { print n + 0 }'
+}
+
+centre_box="160x160+$((centre_x - 80))+$((centre_y - 80))"
+
+start_game
+wait_for_log "Found on disk: maps/cave.xml" "the level file being read"
+wait_for_log "MAIN New Res: " "the main interface"
+# The level was loaded by autoexec during start-up, with the rules already installed.
+rules_line="$(grep -n -m1 -F "============ INIT GAMEPLAY ============" "$work/outputlog.txt" | cut -d: -f1)"
+map_line="$(grep -n -m1 -F "Found on disk: maps/cave.xml" "$work/outputlog.txt" | cut -d: -f1)"
+[ -n "$rules_line" ] || fail "the rules were not installed"
+[ "$rules_line" -lt "$map_line" ] || fail "the level was read before the rules were installed"
+
+# A key ends the title scene once its text shows; the level then runs behind no GUI. (Without
+# the key the scene ends by itself a few seconds later.)
+wait_for_picture "$work/title.png" "500x80+300+340" 30 10 "the title text"
+press space
+# Wait until the picture shows the player centred: the camera trails it after the level start.
+until=$((SECONDS + 30))
+while :; do
+    shot "$work/window.png"
+    read -r count mx my <<<"$(yellow_box "$work/window.png" "$centre_box")"
+    if [ "${count:-0}" -ge 80 ] && awk -v x="$mx" -v y="$my" -v cx="$centre_x" -v cy="$centre_y" \
+        'BEGIN { exit !((x - cx) ^ 2 < 36 && (y - cy) ^ 2 < 36) }'; then
+        break
+    fi
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before the player showed"
+    [ "$SECONDS" -lt "$until" ] || fail "the player never showed centred in the window (last: $count yellow pixels at $mx,$my)"
+    sleep 0.2
+done
+
+press F8
+wait_for_file "screenshots/screenshot0000.png" "the screenshot"
+wait_for_log "Writing screenshot to screenshots/screenshot0000.png" "the screenshot message"
+sleep 0.5
+picture="$work/screenshots/screenshot0000.png"
+keep_picture "$picture" player_spawn.png
+size="$(identify -format '%wx%h' "$picture" 2>/dev/null)"
+[ "$size" = "1024x768" ] || fail "the screenshot is $size, not the 1024x768 window"
+
+# The player's body, a 16 by 16 square drawn with its texture, at the centre of the view...
+read -r count mx my <<<"$(yellow_box "$picture" "$centre_box")"
+[ "${count:-0}" -ge 80 ] || fail "no player drawn near the centre of the screenshot ($count yellow pixels)"
+[ "$count" -le 1200 ] || fail "far more yellow near the centre than one player body ($count pixels)"
+awk -v x="$mx" -v y="$my" -v cx="$centre_x" -v cy="$centre_y" 'BEGIN { exit !((x - cx) ^ 2 < 36 && (y - cy) ^ 2 < 36) }' ||
+    fail "the player is drawn at $mx,$my instead of the centre $centre_x,$centre_y"
+# ...and nowhere else in the world below the HUD's top row.
+read -r whole _ _ <<<"$(yellow_box "$picture" "1024x640+0+128")"
+[ "$((whole - count))" -le 20 ] || fail "yellow pixels away from the player: $((whole - count))"
+# It stands on the grass of the cave floor at the start point, not in the air or in the rock.
+below="$(green_count "$picture" "60x14+$((centre_x - 30))+$((centre_y + 8))")"
+[ "$below" -ge 40 ] || fail "no grass under the player (only $below green pixels)"
+above="$(green_count "$picture" "60x40+$((centre_x - 30))+$((centre_y - 60))")"
+[ "$above" -le 10 ] || fail "grass above the player: it is not standing on the floor ($above green pixels)"
+
+# Where the rules say the player is.
+press F7
+wait_for_file "playerinfo.txt" "the player dump"
+sleep 0.3
+line="$(grep -m1 '^Player pos, vel: ' "$work/playerinfo.txt")"
+[ -n "$line" ] || fail "playerinfo.txt has no position line: $(cat "$work/playerinfo.txt")"
+pos="${line#Player pos, vel: }"
+pos="${pos%% : *}"
+px="$(echo "$pos" | cut -d, -f1)"
+py="$(echo "$pos" | cut -d, -f2)"
+awk -v x="$px" -v y="$py" -v sx="$start_x" -v sy="$start_y" 'BEGIN { exit !((x - sx) ^ 2 < 4 && (y - sy) ^ 2 < 4) }' ||
+    fail "the player is at $pos, not at the start point $start_x,$start_y"
+grep -q "^Current Level: cave : " "$work/playerinfo.txt" || fail "the dump names another level: $(cat "$work/playerinfo.txt")"
+
+press F9
+wait_for_exit
+[ "$status" -eq 0 ] || fail "quit ended the game with status $status"
+shutdown_line="$(grep -n -m1 -F "============ SHUTDOWN GAMEPLAY ============" "$work/outputlog.txt" | cut -d: -f1)"
+fps_line="$(grep -n -m1 '^AVG FPS:' "$work/outputlog.txt" | cut -d: -f1)"
+[ -n "$shutdown_line" ] || fail "the rules were not shut down"
+[ -n "$fps_line" ] && [ "$shutdown_line" -lt "$fps_line" ] || fail "the rules' shut-down does not come before the quit step"
+[ -f "$work/data/config.txt" ] || fail "data/config.txt was not written at exit"
+grep -qxF "bind f8 screenshot" "$work/data/config.txt" || fail "config.txt lost the binds of the rules' input"
+
+echo "PASS"

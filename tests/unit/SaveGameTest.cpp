@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/app/LevelFile.h"
+#include "core/console/ConLine.h"
+#include "core/world/BodyFactory.h"
+#include "objects/NamedPoint.h"
+#include "presentation/fx/SimpleFadeOverlay.h"
+#include "support/RenderTestSupport.h"
+#include "unit/GameRulesTestGame.h"
+
+namespace {
+
+std::string object(const std::string& type, const std::string& idname, bool entity, float x, float y, float w,
+                   float h, const std::string& attributes = "")
+{
+    auto corner = [](float cx, float cy) {
+        return "<v origin=\"" + std::to_string(cx) + "," + std::to_string(cy) +
+               ",0\" colour=\"255,255,255,255\" texcoords=\"0,0\"/>";
+    };
+    return "<P type=\"" + type + "\" idname=\"" + idname +
+           "\"><params targets=\"\" solid=\"true\" entity=\"" + (entity ? "true" : "false") +
+           "\" outlined=\"false\" outlinecolour=\"0,0,0,255\" outlinewidth=\"1\" texhscale=\"1\" texhshift=\"0\" "
+           "texvscale=\"1\" texvshift=\"0\" texrotate=\"0\" texture=\"\" textured=\"false\" visible=\"true\" "
+           "z-shift=\"0\" mass=\"0\"/><verts>" +
+           corner(x, y) + corner(x + w, y) + corner(x + w, y + h) + corner(x, y + h) + "</verts><attributes>" +
+           attributes + "</attributes></P>";
+}
+
+// A floor, a start point and three crates that are entities, so they live in the save.
+std::string vaultLevel()
+{
+    return "<Level><Objects>" + object("default", "floor", false, -200, -40, 800, 40) +
+           object("spawnpoint", "start", false, 0, 0, 16, 16, "<a name=\"startpoint\" value=\"true\"/>") +
+           object("namedpoint", "crate1", true, 100, 0, 16, 16) + object("namedpoint", "crate2", true, 200, 0, 16, 16) +
+           object("namedpoint", "crate3", true, 300, 0, 16, 16) + "</Objects></Level>";
+}
+
+class SaveGameTest : public RunningGameTest {
+protected:
+    void prepare() override { writeFile("maps/vault.xml", vaultLevel()); }
+
+    void SetUp() override
+    {
+        RunningGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        run("map vault");
+        ASSERT_TRUE(gameInstance.levelLoaded);
+        ASSERT_NE(findByIdName("crate1"), nullptr);
+    }
+
+    // A saved level's entities, in list order.
+    std::vector<std::string> entityNames() const
+    {
+        std::vector<std::string> names;
+        for (Body* body : gameInstance.bodies) {
+            if (body->entity && body != gameInstance.player)
+                names.push_back(body->idname);
+        }
+        return names;
+    }
+
+    Body* spawnCrate(const std::string& idname, float x)
+    {
+        Body* crate = gameInstance.bodyFactory->create("namedpoint");
+        crate->idname = idname;
+        crate->entity = true;
+        crate->makeRectangleWhite(16, 16);
+        crate->setPosition(Vector(x, 8, 0));
+        Body::updateWorldVertices(crate);
+        crate->calculateBounds();
+        gameInstance.spawnBody(crate);
+        return crate;
+    }
+
+    // "savegame name" and the frame that writes it.
+    void saveAs(const std::string& name)
+    {
+        run("savegame " + name);
+        ASSERT_TRUE(gameInstance.pendingSave);
+        frame();
+        ASSERT_FALSE(gameInstance.pendingSave);
+    }
+};
+
+TEST_F(SaveGameTest, ASaveBringsBackTheObjectsThePlayerAndTheClocks)
+{
+    play(10000);
+    rules->startRace();
+    play(2500);
+    const float savedGameTime = gameTime();
+    const float savedRaceTime = rules->raceSeconds();
+
+    GameBody* crate1 = dynamic_cast<GameBody*>(findByIdName("crate1"));
+    ASSERT_NE(crate1, nullptr);
+    crate1->setPosition(Vector(150, 30, 0));
+    crate1->health = 37;
+    crate1->armour = 5;
+    Body* crate2 = findByIdName("crate2");
+    gameInstance.removeBodyNow(crate2);
+    delete crate2;
+    const int spawnedId = spawnCrate("late", 400)->autoid;
+    EXPECT_EQ(spawnedId, 5);
+
+    player->setPosition(Vector(250, 20, 0));
+    player->vel.setXYZ(0, 0, 0);
+    player->health = 42;
+    player->armour = 17;
+    player->properties.cash = 60;
+    player->inventory.ammo[2] = 33;
+    const Vector playerAt = player->pos;
+
+    saveAs("vault1");
+    ASSERT_TRUE(fileExists("saves/vault1.xml"));
+    ASSERT_TRUE(gameInstance.saveGameExists("vault1"));
+    int w = 0, h = 0;
+    std::vector<Rgba> pixels;
+    ASSERT_TRUE(readTestImage("saves/vault1.png", w, h, pixels));
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 240);
+
+    // The file: the level, the id counter and the clocks on the root; the player only under "Player".
+    TiXmlDocument saved;
+    ASSERT_TRUE(saved.LoadFile("saves/vault1.xml"));
+    EXPECT_EQ(saved.FirstChild()->ToDeclaration(), nullptr);
+    TiXmlElement* root = saved.RootElement();
+    ASSERT_STREQ(root->Value(), "save");
+    std::vector<std::string> attributes;
+    for (TiXmlAttribute* a = root->FirstAttribute(); a; a = a->Next())
+        attributes.push_back(a->Name());
+    EXPECT_EQ(attributes, (std::vector<std::string>{"version", "currentlevel", "nextbodyid", "timer", "raceactive",
+                                                    "racetimer"}));
+    EXPECT_STREQ(root->Attribute("currentlevel"), "vault");
+    EXPECT_STREQ(root->Attribute("nextbodyid"), "6");
+    ASSERT_NE(root->FirstChildElement("Objects"), nullptr);
+    EXPECT_EQ(root->FirstChildElement()->ValueStr(), "Objects");
+    ASSERT_NE(root->FirstChildElement("Player"), nullptr);
+    for (TiXmlElement* p = root->FirstChildElement("Objects")->FirstChildElement("P"); p; p = p->NextSiblingElement("P"))
+        EXPECT_STRNE(p->Attribute("type"), "player");
+
+    // Elsewhere, later, changed.
+    ASSERT_TRUE(gameInstance.loadLevel("test", ""));
+    play(3000);
+    player->health = 1;
+    player->properties.cash = 0;
+    player->inventory.ammo[2] = 0;
+
+    run("loadgame vault1");
+    EXPECT_EQ(gameInstance.currentLevelName, "vault");
+    EXPECT_EQ(gameInstance.saveName, "vault1");
+    EXPECT_TRUE(gameInstance.levelLoaded);
+    EXPECT_TRUE(gameInstance.levelActive);
+    EXPECT_EQ(gameInstance.inputManager.currentTarget, "game");
+    EXPECT_EQ(entityNames(), (std::vector<std::string>{"crate1", "crate3", "late"}))
+        << "the destroyed crate stays destroyed, the spawned one comes back";
+    ASSERT_NE(findByIdName("floor"), nullptr) << "the level's static objects come from its file";
+    GameBody* restored = dynamic_cast<GameBody*>(findByIdName("crate1"));
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->autoid, 2);
+    EXPECT_FLOAT_EQ(restored->pos.x, 150.0f);
+    EXPECT_FLOAT_EQ(restored->pos.y, 30.0f);
+    EXPECT_EQ(restored->health, 37);
+    EXPECT_EQ(restored->armour, 5);
+    EXPECT_EQ(findByIdName("late")->autoid, spawnedId);
+
+    EXPECT_EQ(gameInstance.bodies.back(), player);
+    EXPECT_EQ(player->autoid, 1);
+    EXPECT_FLOAT_EQ(player->pos.x, playerAt.x) << "the save's place, not the start point";
+    EXPECT_FLOAT_EQ(player->pos.y, playerAt.y);
+    EXPECT_TRUE(player->quadTreeNode && player->quadTreeNode->contains(player));
+    EXPECT_EQ(player->health, 42);
+    EXPECT_EQ(player->armour, 17);
+    EXPECT_EQ(player->properties.cash, 60);
+    EXPECT_EQ(player->inventory.ammo[2], 33);
+
+    // The clocks go on from the saved times instead of starting again.
+    EXPECT_NEAR(gameTime(), savedGameTime, 30.0f);
+    EXPECT_TRUE(rules->raceActive);
+    EXPECT_NEAR(rules->raceSeconds(), savedRaceTime, 0.03f);
+    play(1000);
+    EXPECT_NEAR(gameTime(), savedGameTime + 1000.0f, 60.0f);
+
+    // Ids go on above every saved one.
+    EXPECT_EQ(spawnCrate("after", 500)->autoid, 6);
+}
+
+TEST_F(SaveGameTest, WithoutANameTheSaveIsTemp)
+{
+    player->health = 55;
+    run("savegame");
+    EXPECT_EQ(gameInstance.saveName, "temp");
+    frame();
+    EXPECT_TRUE(fileExists("saves/temp.xml"));
+    EXPECT_TRUE(fileExists("saves/temp.png"));
+    player->health = 3;
+    run("loadgame");
+    EXPECT_EQ(player->health, 55);
+}
+
+TEST_F(SaveGameTest, ARequestedSaveIsWrittenAfterTheSwapOfTheNextFrameEvenWhilePaused)
+{
+    gameInstance.requestSave();
+    EXPECT_FALSE(fileExists("saves/temp.xml")) << "not before the frame";
+    const int frames = gameInstance.frameCount;
+    frame();
+    EXPECT_TRUE(fileExists("saves/temp.xml"));
+    EXPECT_EQ(gameInstance.frameCount, frames + 1);
+
+    run("pause");
+    run("savegame paused");
+    frame();
+    EXPECT_TRUE(fileExists("saves/paused.xml"));
+    EXPECT_TRUE(gameInstance.paused);
+}
+
+TEST_F(SaveGameTest, ADeferredLoadWaitsForTheLevelBehindTheMenu)
+{
+    player->health = 70;
+    saveAs("quick");
+    player->health = 10;
+
+    pressEscape();
+    gameInstance.requestLoadGame("quick");
+    EXPECT_TRUE(gameInstance.pendingLoad);
+    EXPECT_NE(dynamic_cast<SimpleFadeOverlay*>(gameInstance.overlay), nullptr);
+    play(500);
+    EXPECT_EQ(player->health, 10) << "loaded while the level was inactive";
+
+    gameInstance.inputManager.hideGUI();
+    frame();
+    EXPECT_FALSE(gameInstance.pendingLoad);
+    EXPECT_EQ(player->health, 70);
+}
+
+TEST_F(SaveGameTest, SavesFromOneVisitToTheMenuAllGetAPicture)
+{
+    play(200);
+    pressEscape();
+    saveAs("first");
+    saveAs("second");
+    int w = 0, h = 0;
+    std::vector<Rgba> pixels;
+    EXPECT_TRUE(readTestImage("saves/first.png", w, h, pixels));
+    EXPECT_TRUE(readTestImage("saves/second.png", w, h, pixels)) << "the second save has no thumbnail";
+    EXPECT_EQ(w, 320);
+}
+
+TEST_F(SaveGameTest, AMissingSavesFolderIsMade)
+{
+    std::filesystem::remove_all("saves");
+    saveAs("fresh");
+    EXPECT_TRUE(fileExists("saves/fresh.xml"));
+}
+
+TEST_F(SaveGameTest, ExistsOnlyForAReadableSaveFile)
+{
+    saveAs("there");
+    std::filesystem::create_directories("saves/folder.xml");
+    EXPECT_TRUE(gameInstance.saveGameExists("there"));
+    EXPECT_FALSE(gameInstance.saveGameExists("nothere"));
+    EXPECT_FALSE(gameInstance.saveGameExists(""));
+    EXPECT_FALSE(gameInstance.saveGameExists("folder"));
+}
+
+TEST_F(SaveGameTest, ASaveWithoutItsIdCounterStillHandsOutFreshIds)
+{
+    spawnCrate("late", 400);
+    saveAs("noid");
+    TiXmlDocument document;
+    ASSERT_TRUE(document.LoadFile("saves/noid.xml"));
+    document.RootElement()->RemoveAttribute("nextbodyid");
+    ASSERT_TRUE(document.SaveFile("saves/noid.xml"));
+
+    StdoutCapture out;
+    ASSERT_TRUE(gameInstance.loadGame("noid"));
+    EXPECT_NE(out.text().find("saves/noid.xml"), std::string::npos) << out.text();
+    EXPECT_EQ(gameInstance.nextBodyId, 6) << "above the saved ids 2 to 5 and the player's 1";
+}
+
+// A save that cannot be used is refused before anything of the running game is thrown away.
+struct BadSave {
+    const char* name;
+    const char* file;    // under saves/, without ".xml"
+    const char* content; // null: no file; "DIR": a directory of that name
+    const char* message;
+};
+
+void PrintTo(const BadSave& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SaveGameLoadFailureTest : public SaveGameTest, public ::testing::WithParamInterface<BadSave> {};
+
+TEST_P(SaveGameLoadFailureTest, KeepsTheRunningLevelAndNamesTheFile)
+{
+    const BadSave& c = GetParam();
+    if (c.content && std::string(c.content) == "DIR")
+        std::filesystem::create_directories(std::string("saves/") + c.file + ".xml");
+    else if (c.content)
+        writeFile(std::string("saves/") + c.file + ".xml", c.content);
+    player->setPosition(Vector(123, 8, 0));
+    const std::vector<Body*> before(gameInstance.bodies.begin(), gameInstance.bodies.end());
+
+    StdoutCapture out;
+    EXPECT_FALSE(gameInstance.loadGame(c.file));
+    const std::string text = out.text();
+    EXPECT_NE(text.find(c.message), std::string::npos) << text;
+
+    EXPECT_EQ(std::vector<Body*>(gameInstance.bodies.begin(), gameInstance.bodies.end()), before);
+    EXPECT_EQ(gameInstance.currentLevelName, "vault");
+    EXPECT_TRUE(gameInstance.levelLoaded);
+    EXPECT_TRUE(gameInstance.levelActive);
+    EXPECT_FLOAT_EQ(player->pos.x, 123.0f);
+    play(100);
+    EXPECT_GT(gameTime(), 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SaveGameLoadFailureTest,
+    ::testing::Values(
+        BadSave{"Missing", "nothere", nullptr, "Can't load save file: saves/nothere.xml"},
+        BadSave{"ADirectory", "folder", "DIR", "Can't load save file: saves/folder.xml"},
+        BadSave{"NotWellFormed", "broken", "<save version=\"1\">\n<Objects>\n", "Can't load save file: saves/broken.xml, line"},
+        BadSave{"NoPlayer", "noplayer", "<save version=\"1\" currentlevel=\"vault\" nextbodyid=\"3\"><Objects/></save>",
+                "saves/noplayer.xml, line 1: the root element \"save\" has no \"Player\" element"},
+        BadSave{"NoObjects", "noobjects", "<save version=\"1\" currentlevel=\"vault\"><Player/></save>",
+                "saves/noobjects.xml, line 1: the root element \"save\" has no \"Objects\" element"},
+        BadSave{"LevelGone", "levelgone", "<save version=\"1\" currentlevel=\"gone\" nextbodyid=\"3\"><Objects/><Player/></save>",
+                "Could not load level file: maps/gone.xml"},
+        BadSave{"NoLevelNamed", "nolevel", "<save version=\"1\"><Objects/><Player/></save>",
+                "Can't load save file: saves/nolevel.xml: its level \"\" cannot be read"}),
+    [](const ::testing::TestParamInfo<BadSave>& info) { return std::string(info.param.name); });
+
+TEST_F(SaveGameTest, ASaveThatCannotBeWrittenLeavesTheOldOneAndSaysSo)
+{
+    player->health = 66;
+    saveAs("keep");
+    const std::string good = readFile("saves/keep.xml");
+    std::filesystem::create_directories("saves/keep.xml.partial");
+
+    player->health = 11;
+    StdoutCapture out;
+    gameInstance.saveName = "keep";
+    EXPECT_FALSE(gameInstance.saveGame());
+    EXPECT_NE(out.text().find("Can't write save file: saves/keep.xml"), std::string::npos) << out.text();
+    EXPECT_EQ(readFile("saves/keep.xml"), good);
+    EXPECT_FALSE(gameInstance.pendingSave);
+}
+
+TEST_F(SaveGameTest, WithNoLevelLoadedNothingIsSavedOverAGoodSave)
+{
+    player->health = 66;
+    saveAs("keep");
+    const std::string good = readFile("saves/keep.xml");
+    run("unmap");
+
+    StdoutCapture out;
+    saveAs("keep");
+    EXPECT_NE(out.text().find("Can't save game to saves/keep.xml: no level is loaded"), std::string::npos)
+        << out.text();
+    EXPECT_EQ(readFile("saves/keep.xml"), good);
+    EXPECT_TRUE(gameInstance.loadGame("keep"));
+    EXPECT_EQ(player->health, 66);
+}
+
+TEST_F(SaveGameTest, ANameThatReachesOutsideTheSavesFolderIsRefused)
+{
+    saveAs("good");
+    const std::string good = readFile("saves/good.xml");
+    writeFile("outside.xml", good);
+    std::filesystem::create_directories("saves/sub");
+    writeFile("saves/sub/inner.xml", good);
+
+    for (const std::string name : {"../outside", "sub/inner", "sub\\inner", "..", "."}) {
+        SCOPED_TRACE(name);
+        StdoutCapture out;
+        run("savegame " + name);
+        EXPECT_FALSE(gameInstance.pendingSave);
+        EXPECT_EQ(gameInstance.saveName, "good") << "a refused name replaced the current save";
+        EXPECT_NE(out.text().find("is no save name"), std::string::npos) << out.text();
+        EXPECT_FALSE(gameInstance.saveGameExists(name));
+        EXPECT_FALSE(gameInstance.loadGame(name));
+        EXPECT_EQ(gameInstance.saveName, "good");
+    }
+    EXPECT_EQ(readFile("outside.xml"), good);
+    EXPECT_EQ(readFile("saves/sub/inner.xml"), good);
+    EXPECT_FALSE(fileExists("outside.png"));
+    EXPECT_FALSE(fileExists("saves/sub/inner.png"));
+}
+
+} // namespace
