@@ -172,6 +172,35 @@ TEST_F(GameConfigTest, WriteconfigCommand)
     EXPECT_EQ(consoleTexts(*game.console).back(), "Wrote keybinds and variables to data/config.txt");
 }
 
+TEST_F(GameConfigTest, NoclipAndWarpActOnThePlayer)
+{
+    registerInputAndConsole();
+    game.registerCommands();
+    Body body;
+    body.gravitymultiplier = 0.5f;
+    body.setPosition(Vector(40.0f, 30.0f, 0.0f));
+    game.player = &body;
+
+    run("noclip");
+    EXPECT_FALSE(body.solid);
+    EXPECT_EQ(body.gravitymultiplier, 0.0f);
+    EXPECT_EQ(consoleTexts(*game.console).back(), "Noclip on");
+    run("noclip");
+    EXPECT_TRUE(body.solid);
+    EXPECT_EQ(body.gravitymultiplier, 1.0f);
+    EXPECT_EQ(consoleTexts(*game.console).back(), "Noclip off");
+
+    run("warp");
+    EXPECT_EQ(body.pos.x, 0.0f);
+    EXPECT_EQ(body.pos.y, 0.0f);
+    EXPECT_EQ(body.renderpos.x, 0.0f);
+    EXPECT_EQ(body.oldpos.y, 0.0f);
+
+    game.player = nullptr;
+    run("noclip");
+    run("warp");
+}
+
 TEST_F(GameConfigTest, WrittenConfigurationRestoresBindsAndVariables)
 {
     fillState();

@@ -285,6 +285,19 @@ void Game::registerCommands()
         if (commandGame)
             commandGame->applyVideoVars();
     });
+    registerCommand("turn player collisions off", "noclip", [] {
+        Body* body = commandGame ? commandGame->player : nullptr;
+        if (!body)
+            return;
+        body->noclip = !body->noclip;
+        body->solid = !body->noclip;
+        body->gravitymultiplier = body->noclip ? 0.0f : 1.0f;
+        consolePrint(body->noclip ? "Noclip on" : "Noclip off");
+    });
+    registerCommand("warp to 0 0 0", "warp", [] {
+        if (commandGame && commandGame->player)
+            commandGame->player->setPosition(Vector(0.0f, 0.0f, 0.0f));
+    });
     registerCommand("pause game", "pause", [] {
         if (!commandGame)
             return;
