@@ -1,10 +1,19 @@
 #include "gameplay/CombatHelpers.h"
 
+#include <cmath>
+#include <vector>
+
 #include "core/app/Game.h"
 #include "core/util/RGBAColour.h"
 #include "core/util/Random.h"
+#include "core/util/Ray.h"
+#include "core/util/TraceResult.h"
+#include "core/util/TraceResults.h"
+#include "core/world/Body.h"
+#include "gameplay/GameBody.h"
 #include "gameplay/DefaultGameplay.h"
 #include "gameplay/GameplaySingleton.h"
+#include "presentation/sound/ISound.h"
 #include "objects/Gib.h"
 #include "presentation/fx/ParticleManager.h"
 #include "presentation/fx/ParticleSystem.h"
@@ -17,18 +26,50 @@ const float kGibLifeMilliseconds = 3000.0f;
 const float kBloodTrailStopSeconds = 3.0f;
 const float kEffectRaise = 0.2f;
 
-// The red flash of a gory death.
-void flashGibOverlay(Game* game)
+// A coloured additive flash that fades out in half a second.
+void flashOverlay(Game* game, const RGBAColour& colour)
 {
     game->deleteOverlay();
     SimpleFadeOverlay* flash = new SimpleFadeOverlay();
     flash->duration = 0.5f;
-    flash->colour = RGBAColour(255, 10, 20, 150);
+    flash->colour = colour;
     flash->colourVelocity = RGBAColour(0, 0, 0, -150.0f / 0.5f);
     flash->additive = true;
     flash->textured = true;
     flash->texture = "data/particles/cloud.png";
     game->overlay = flash;
+}
+
+// The red flash of a gory death.
+void flashGibOverlay(Game* game)
+{
+    flashOverlay(game, RGBAColour(255, 10, 20, 150));
+}
+
+// Shots ignore bodies they pass through, bodies that do not collide, and the shooter.
+bool shotIgnores(Body* body, Body* owner)
+{
+    if (!body || body == owner || !body->solid)
+        return true;
+    GameBody* gameBody = dynamic_cast<GameBody*>(body);
+    return gameBody && gameBody->hitFlags.has(kHitFlagShotsPass);
+}
+
+// Unit direction of a shot; a shot of no length pushes nowhere.
+Vector shotDirection(const Vector& start, const Vector& end)
+{
+    Vector dir = end - start;
+    dir.w = 0.0f;
+    dir.normalise();
+    return dir;
+}
+
+void pushAndHurt(GameBody* target, const Vector& push, int damage, int damageType)
+{
+    target->applyImpulse(push);
+    // Bodies that cannot be hurt must not show pain either.
+    if (target->takedamage)
+        target->takeDamage(damage, damageType);
 }
 
 } // namespace
@@ -87,4 +128,163 @@ void spawnGibs(float minSpeed, float maxSpeed, float minSize, float maxSize, con
         game->spawnBody(gib);
     }
     flashGibOverlay(game);
+}
+
+void radiusDamage(const Vector& centre, Body* source, float radius, float force, int damage,
+    int damageType)
+{
+    Game* game = gameplayGame();
+    // A blast of no size reaches nothing, and would divide by zero below.
+    if (!game || !(radius > 0.0f))
+        return;
+    std::vector<Body*> near;
+    game->quadTree.queryRadius(centre, radius, near);
+    const float k = 120.0f / radius;
+    // Lowered a little, so a body exactly at the centre is thrown straight up.
+    Vector c = centre;
+    c.y -= 0.1f;
+    GameBody* sourceBody = dynamic_cast<GameBody*>(source);
+    const bool sourceOnPlayerSide = sourceBody && sourceBody->sideFlags.has(kSidePlayer);
+    for (Body* b : near) {
+        if (!b)
+            continue;
+        Vector d = b->pos - c;
+        d.w = 0.0f;
+        const float len = d.normalise();
+        Vector push = d * (std::fabs(radius - len) * k * force);
+        push.y *= 1.5f;
+        b->applyImpulse(push);
+
+        GameBody* target = dynamic_cast<GameBody*>(b);
+        if (!target || b == source)
+            continue;
+        if (sourceOnPlayerSide && target->sideFlags.has(kSidePlayer))
+            continue;
+        target->takeDamage(damage, damageType);
+    }
+}
+
+void hitScanAttack(const Vector& start, const Vector& end, Body* owner, Vector* hitOut,
+    float knockback, int damage, int damageType)
+{
+    Vector hit = end;
+    Game* game = gameplayGame();
+    if (game) {
+        TraceResults results;
+        game->quadTree.trace(Ray(start, end), results, true);
+        results.sortByFraction();
+        for (TraceResult* r : results.results) {
+            if (!r || shotIgnores(r->body, owner))
+                continue;
+            if (GameBody* target = dynamic_cast<GameBody*>(r->body))
+                pushAndHurt(target, shotDirection(start, end) * knockback, damage, damageType);
+            hit = r->point;
+            break;
+        }
+    }
+    if (hitOut)
+        *hitOut = hit;
+}
+
+void piercingHitScanAttack(const Vector& start, const Vector& end, Body* owner, Vector* hitOut,
+    float knockback, int damage)
+{
+    Vector hit = end;
+    Game* game = gameplayGame();
+    if (game) {
+        TraceResults results;
+        game->quadTree.trace(Ray(start, end), results, true);
+        results.sortByFraction();
+        const Vector push = shotDirection(start, end) * knockback;
+        for (TraceResult* r : results.results) {
+            if (!r || shotIgnores(r->body, owner))
+                continue;
+            if (!r->body->entity) {
+                hit = r->point;
+                break;
+            }
+            // Entities are passed; the beam only stops at the geometry, or at full range.
+            if (GameBody* target = dynamic_cast<GameBody*>(r->body))
+                pushAndHurt(target, push, damage, DamageType::railgun);
+        }
+    }
+    if (hitOut)
+        *hitOut = hit;
+}
+
+void flashExplosionOverlay()
+{
+    if (Game* game = gameplayGame())
+        flashOverlay(game, RGBAColour(255, 255, 255, 150));
+}
+
+Vector shotStart(Body* owner, const Vector& origin, const Vector& direction)
+{
+    const float offset = owner ? owner->radius - 4.0f : 0.0f;
+    return origin + direction * offset;
+}
+
+int scaledShotDamage(Body* owner, int damage)
+{
+    if (GameBody* body = dynamic_cast<GameBody*>(owner))
+        return body->scaleOutgoingDamage(damage);
+    return damage;
+}
+
+Vector spreadShotEnd(const Vector& end, const Vector& direction, float spread)
+{
+    Vector side = direction.cross(direction - Vector(0.0f, 0.0f, 2.0f));
+    side.w = 0.0f;
+    side.normalise();
+    const float s = std::sin(2.0f * static_cast<float>(M_PI) * randomFloat(0.0f, 1.0f));
+    const float offset = randomFloat(-spread, spread) * s;
+    return end + side * offset;
+}
+
+void spawnImpactEffects(const Vector& hit)
+{
+    Vector at = hit;
+    at.z += kEffectRaise;
+    startParticleSystemAt("bullethit", at);
+    startParticleSystemAt("spark", at);
+}
+
+void spawnTracer(const Vector& start, const Vector& hit)
+{
+    Vector d = hit - start;
+    d.w = 0.0f;
+    const float len = d.normalise();
+    // A hit at the muzzle leaves the streak no direction.
+    if (!(len > 0.0f))
+        return;
+    const float a = randomFloat(0.0f, len * 0.5f);
+    const Vector from = start + d * a;
+    const float b = (len * 0.25f <= a) ? randomFloat(32.0f, 96.0f) : randomFloat(48.0f, 108.0f);
+    Vector to = from + d * b;
+    Vector reach = to - start;
+    reach.w = 0.0f;
+    if (reach.normalise() > len)
+        to = hit;
+    spawnBeam("tracer", from, to);
+}
+
+void spawnBeam(const std::string& id, const Vector& start, const Vector& hit)
+{
+    Vector from = start;
+    Vector to = hit;
+    from.z += kEffectRaise;
+    to.z += kEffectRaise;
+    if (ParticleSystem* beam = startParticleSystemAt(id, from, to))
+        beam->onEmpty();
+}
+
+void playWeaponSound(bool enemyWeapon, int key, int channel, const Vector& pos)
+{
+    ISound* sound = gameplaySound();
+    if (!sound)
+        return;
+    if (enemyWeapon)
+        sound->playKeyOnChannelAt(key, channel, pos, 0);
+    else
+        sound->playKeyAt(key, pos, 0);
 }

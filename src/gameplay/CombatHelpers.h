@@ -16,3 +16,45 @@ ParticleSystem* startParticleSystemAt(const std::string& id, const Vector& from,
 // Throws 2 to 5 gibs from `pos`, as many as the rules' gib budget allows, and flashes the
 // screen red; nothing at all when the budget grants none or no DefaultGameplay runs.
 void spawnGibs(float minSpeed, float maxSpeed, float minSize, float maxSize, const Vector& pos);
+
+class Body;
+
+// Pushes every body the root QuadTree finds within `radius` of `centre` (the source too),
+// away from a point 0.1 below the centre, and deals the full `damage` to every GameBody in
+// reach but the source. A player-side source does not hurt player-side bodies.
+void radiusDamage(const Vector& centre, Body* source, float radius, float force, int damage,
+    int damageType);
+
+// Traces start -> end and hits the first solid body that is not the owner and does not let
+// shots pass; a GameBody target is pushed by `knockback` and hurt when it can be. `hitOut`
+// (may be null) receives the point hit, or `end` when nothing was hit.
+void hitScanAttack(const Vector& start, const Vector& end, Body* owner, Vector* hitOut,
+    float knockback, int damage, int damageType);
+
+// The same through every entity until solid level geometry stops it; each GameBody passed
+// is pushed and hurt with damage type 64. `hitOut` gets the stopping point, or `end`.
+void piercingHitScanAttack(const Vector& start, const Vector& end, Body* owner, Vector* hitOut,
+    float knockback, int damage);
+
+// A white flash of the whole screen that fades in half a second (explosions).
+void flashExplosionOverlay();
+
+// Pieces of a weapon's shot, shared by the hit-scan weapons.
+
+// Where a shot leaves its owner: just inside the owner's rim along `direction`.
+Vector shotStart(Body* owner, const Vector& origin, const Vector& direction);
+// The weapon's damage, scaled by the owner's when it is a GameBody (quad damage).
+int scaledShotDamage(Body* owner, int damage);
+// `end` moved sideways to `direction` by a random amount of up to `spread`; a spread of 0
+// leaves it where it is.
+Vector spreadShotEnd(const Vector& end, const Vector& direction, float spread);
+// Bullet hit and spark at the point a shot struck.
+void spawnImpactEffects(const Vector& hit);
+// A short streak somewhere along start -> hit that never passes the hit; none for a shot of
+// no length.
+void spawnTracer(const Vector& start, const Vector& hit);
+// A beam system of that id laid from start to hit.
+void spawnBeam(const std::string& id, const Vector& start, const Vector& hit);
+// A weapon's shot sound at `pos`: an enemy's weapon uses its fixed mixer channel, the
+// player's any free one. Nothing without a sound system.
+void playWeaponSound(bool enemyWeapon, int key, int channel, const Vector& pos);

@@ -18,6 +18,16 @@
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/Player.h"
 #include "gameplay/PlayerProperties.h"
+#include "gameplay/weapons/ChaingunWeapon.h"
+#include "gameplay/weapons/GrappleWeapon.h"
+#include "gameplay/weapons/GrenadeWeapon.h"
+#include "gameplay/weapons/LightningWeapon.h"
+#include "gameplay/weapons/PistolWeapon.h"
+#include "gameplay/weapons/PlasmaWeapon.h"
+#include "gameplay/weapons/RailgunWeapon.h"
+#include "gameplay/weapons/RocketWeapon.h"
+#include "gameplay/weapons/ShotgunWeapon.h"
+#include "gameplay/weapons/SwarmWeapon.h"
 #include "gameplay/weapons/FireableWeapon.h"
 #include "gameplay/weapons/WeaponDefinitions.h"
 #include "gameplay/weapons/WeaponMappings.h"
@@ -211,10 +221,21 @@ void hideUpgradesCommand()
 
 } // namespace
 
-FireableWeapon* createSlotWeapon(int)
+FireableWeapon* createSlotWeapon(int slot)
 {
-    // No weapon kind exists yet: every slot is a slot without a weapon object.
-    return nullptr;
+    switch (slot) {
+    case 1: return new GrappleWeapon();
+    case 2: return new PistolWeapon();
+    case 3: return new PlasmaWeapon();
+    case 4: return new ShotgunWeapon();
+    case 5: return new ChaingunWeapon();
+    case 6: return new GrenadeWeapon();
+    case 7: return new RocketWeapon();
+    case 8: return new RailgunWeapon();
+    case 9: return new LightningWeapon();
+    case 10: return new SwarmWeapon();
+    default: return nullptr; // the magnetic gun has a table entry but no weapon
+    }
 }
 
 Inventory::Inventory()

@@ -4,6 +4,10 @@
 
 #include "core/world/Body.h"
 #include "gameplay/Player.h"
+#include "gameplay/SwarmMember.h"
+#include "gameplay/weapons/GrenadeProjectile.h"
+#include "gameplay/weapons/PlasmaPistolProjectile.h"
+#include "gameplay/weapons/RocketProjectile.h"
 #include "objects/Gib.h"
 #include "objects/NamedPoint.h"
 #include "objects/SpawnPoint.h"
@@ -78,9 +82,9 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"railgunammo", nullptr},               // AmmoBase
     {"lightninggunammo", nullptr},          // AmmoBase
     {"plasmagunammo", nullptr},             // AmmoBase
-    {"grenadeprojectile", nullptr},         // GrenadeProjectile
-    {"rocketprojectile", nullptr},          // RocketProjectile
-    {"plasmapistolprojectile", nullptr},    // PlasmaPistolProjectile
+    {"grenadeprojectile", &prototypeOf<GrenadeProjectile>},
+    {"rocketprojectile", &prototypeOf<RocketProjectile>},
+    {"plasmapistolprojectile", &prototypeOf<PlasmaPistolProjectile>},
     {"engineer", nullptr},                  // Engineer
     {"harddrive", nullptr},                 // HardDrive
     {"cpu", nullptr},                       // CPU
@@ -105,7 +109,7 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"destroyer", nullptr},                 // Destroyer
     {"blockboss", nullptr},                 // BlockBoss
     {"bossblock", nullptr},                 // BossBlock
-    {"swarmmember", nullptr},               // SwarmMember
+    {"swarmmember", &prototypeOf<SwarmMember>},
     {"friendly", nullptr},                  // Friendly
     {"gib", &prototypeOf<Gib>},
     {"racecheckpoint", nullptr},            // RaceCheckpoint

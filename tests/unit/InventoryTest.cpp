@@ -17,6 +17,16 @@
 #include "gameplay/Inventory.h"
 #include "gameplay/Player.h"
 #include "gameplay/weapons/FireableWeapon.h"
+#include "gameplay/weapons/ChaingunWeapon.h"
+#include "gameplay/weapons/GrappleWeapon.h"
+#include "gameplay/weapons/GrenadeWeapon.h"
+#include "gameplay/weapons/LightningWeapon.h"
+#include "gameplay/weapons/PistolWeapon.h"
+#include "gameplay/weapons/PlasmaWeapon.h"
+#include "gameplay/weapons/RailgunWeapon.h"
+#include "gameplay/weapons/RocketWeapon.h"
+#include "gameplay/weapons/ShotgunWeapon.h"
+#include "gameplay/weapons/SwarmWeapon.h"
 #include "gameplay/weapons/WeaponDefinitions.h"
 #include "gameplay/weapons/WeaponMappings.h"
 #include "presentation/fx/ParticleManager.h"
@@ -163,10 +173,23 @@ TEST_F(InventoryTest, FreshPlayerOwnsHookPistolAndSwarmWithUnlimitedAmmoOnThePis
               (std::map<int, int>{{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}, {10, 0}}));
     EXPECT_EQ(fresh.ammoTypes, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
     EXPECT_EQ(fresh.activeSlot, 2);
-    // No weapon kind exists yet, so no slot has a weapon object.
-    EXPECT_TRUE(fresh.weapons.empty());
-    for (int slot = 1; slot <= 10; ++slot)
-        EXPECT_EQ(createSlotWeapon(slot), nullptr) << slot;
+    // One weapon of its kind per slot; the magnetic gun's slot has none.
+    EXPECT_EQ(fresh.weapons.size(), 10u);
+    EXPECT_NE(dynamic_cast<GrappleWeapon*>(fresh.weaponAt(1)), nullptr);
+    EXPECT_NE(dynamic_cast<PistolWeapon*>(fresh.weaponAt(2)), nullptr);
+    EXPECT_NE(dynamic_cast<PlasmaWeapon*>(fresh.weaponAt(3)), nullptr);
+    EXPECT_NE(dynamic_cast<ShotgunWeapon*>(fresh.weaponAt(4)), nullptr);
+    EXPECT_NE(dynamic_cast<ChaingunWeapon*>(fresh.weaponAt(5)), nullptr);
+    EXPECT_NE(dynamic_cast<GrenadeWeapon*>(fresh.weaponAt(6)), nullptr);
+    EXPECT_NE(dynamic_cast<RocketWeapon*>(fresh.weaponAt(7)), nullptr);
+    EXPECT_NE(dynamic_cast<RailgunWeapon*>(fresh.weaponAt(8)), nullptr);
+    EXPECT_NE(dynamic_cast<LightningWeapon*>(fresh.weaponAt(9)), nullptr);
+    EXPECT_NE(dynamic_cast<SwarmWeapon*>(fresh.weaponAt(10)), nullptr);
+    EXPECT_EQ(fresh.weaponAt(11), nullptr);
+    EXPECT_EQ(createSlotWeapon(11), nullptr);
+    // The shipped definitions reach the weapons that take them.
+    EXPECT_EQ(fresh.weaponAt(2)->delay, weaponDefinitions.pistol.delay);
+    EXPECT_EQ(fresh.weaponAt(8)->damage, weaponDefinitions.railgun.damage);
 }
 
 TEST_F(InventoryTest, InitRegistersTheSevenCommandsOnceAndKeepsTheFirstRegistration)
@@ -207,7 +230,7 @@ TEST_F(InventoryTest, LevelStartKeepsPickedUpWeaponsAndAmmoAndResetsTheBaseOnes)
     EXPECT_EQ(inventory().maxAmmo[3], 50);
     EXPECT_EQ(inventory().ratings[4], 4);
     // Weapons already there are kept (not made again), their delay reset and definitions applied.
-    EXPECT_EQ(inventory().weapons.size(), 2u);
+    EXPECT_EQ(inventory().weapons.size(), 10u);
     EXPECT_EQ(inventory().weapons[4], shotgun);
     EXPECT_EQ(shotgun->resets, 1);
     EXPECT_EQ(chaingun->resets, 1);
@@ -307,6 +330,8 @@ TEST_F(InventoryTest, SlotsThatCannotFireDoNothingAndMakeNoSound)
     fireSlot(-3, 1000);
     inventory().giveWeapon(3);
     inventory().ammo[2] = 0;
+    delete inventory().weapons[3];
+    inventory().weapons.erase(3);
     fireSlot(3, 1000);    // owned and empty, but no weapon object
     EXPECT_TRUE(log.empty()) << log.front();
     EXPECT_EQ(inventory().getAmmo(7), 5);

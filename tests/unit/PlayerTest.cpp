@@ -634,6 +634,8 @@ TEST_F(PlayerTest, FireOnlyWhileFiringAndReleaseTheActiveWeapon)
 
     // An active slot without a weapon object: neither does anything.
     log.clear();
+    delete player.inventory.weapons[4];
+    player.inventory.weapons.erase(4);
     player.inventory.activeSlot = 4;
     player.inventory.giveWeapon(4);
     player.inventory.ammo[3] = 5;

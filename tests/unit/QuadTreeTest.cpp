@@ -514,6 +514,37 @@ TEST_F(QuadTreeTest, TraceStartingInsideANodeSearchesIt)
     EXPECT_EQ(hits.results.size(), 1u);
 }
 
+TEST_F(QuadTreeTest, TraceStartingOnANodeBoundarySearchesTheNodeBeyondIt)
+{
+    QuadTree tree;
+    ASSERT_TRUE(tree.build(Vector(0, 0, 0), 64, 2));
+    // Filed in the leaf spanning 0..16, 16..32; the rays start on its edges.
+    Body* post = add(boxBody(6, 18, 8, 30));
+    ASSERT_TRUE(tree.insert(post));
+    ASSERT_EQ(post->quadTreeNode->level, 2);
+
+    struct Case {
+        Vector start, end;
+    };
+    const Case cases[] = {
+        {Vector(0, 24, 0), Vector(12, 24, 0)},   // from the x = 0 boundary of the root's halves
+        {Vector(0, 16, 0), Vector(12, 28, 0)},   // from the corner shared by four leaves
+        {Vector(12, 24, 0), Vector(0, 24, 0)},   // ending on the boundary
+        {Vector(-8, 24, 0), Vector(12, 24, 0)},  // crossing it
+    };
+    for (const Case& c : cases) {
+        TraceResults hits;
+        tree.trace(Ray(c.start, c.end), hits, false);
+        ASSERT_EQ(hits.results.size(), 1u) << c.start.x << "," << c.start.y;
+        EXPECT_EQ(hits.results[0]->body, post);
+    }
+
+    // A segment that stays outside the leaf's square still skips it.
+    TraceResults none;
+    tree.trace(Ray(Vector(-30, 24, 0), Vector(-2, 24, 0)), none, false);
+    EXPECT_TRUE(none.results.empty());
+}
+
 TEST_F(QuadTreeTest, FrustumTestBoxClassifiesCorners)
 {
     PlaneSet window;

@@ -242,15 +242,47 @@ void QuadTree::querySegment(const Ray& ray, std::vector<Body*>& out)
         child->querySegment(ray, out);
 }
 
+namespace {
+
+// Liang-Barsky clipping of the segment against the closed square in x and y.
+bool segmentTouchesSquare(const Vector& a, const Vector& b, const Vector& centre, float halfSize)
+{
+    float enter = 0.0f;
+    float leave = 1.0f;
+    const float from[2] = {a.x, a.y};
+    const float delta[2] = {b.x - a.x, b.y - a.y};
+    const float low[2] = {centre.x - halfSize, centre.y - halfSize};
+    const float high[2] = {centre.x + halfSize, centre.y + halfSize};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (delta[axis] == 0.0f) {
+            if (from[axis] < low[axis] || from[axis] > high[axis])
+                return false;
+            continue;
+        }
+        float t0 = (low[axis] - from[axis]) / delta[axis];
+        float t1 = (high[axis] - from[axis]) / delta[axis];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void QuadTree::trace(const Ray& ray, TraceResults& out, bool includeNonSolid)
 {
     if (!boundsBody)
         return;
+    // The square as a closed box: a segment that starts or ends on its edge, or runs along it,
+    // still searches it; a body filed on the far side of a node boundary would be missed otherwise.
+    if (!segmentTouchesSquare(ray.start, ray.end, centre, halfSize))
+        return;
     float t;
     Vector point;
-    const std::vector<Vector>& square = boundsBody->worldVertices;
-    if (!segmentPolygonHit(ray, square, &t, point) && !pointInPolygon(ray.start, square))
-        return;
     for (Body* body : bodies) {
         if (!body->solid && !includeNonSolid)
             continue;

@@ -1,0 +1,137 @@
+#include "gameplay/weapons/Projectile.h"
+
+#include "core/app/Game.h"
+#include "core/util/Random.h"
+#include "gameplay/CombatHelpers.h"
+#include "gameplay/GameplaySingleton.h"
+#include "presentation/fx/ParticleSystem.h"
+#include "presentation/sound/ISound.h"
+
+namespace {
+
+const int kBodyKindProjectile = 7;
+const int kBodyKindPlayer = 1;
+const int kExplosionSound = 0;
+const int kTracerCount = 8;
+
+Vector raised(const Vector& at, float dz)
+{
+    return Vector(at.x, at.y, at.z + dz);
+}
+
+} // namespace
+
+Projectile::Projectile()
+    : speed(400.0f),
+      explosionDamage(10.0f),
+      explosionRadius(64.0f),
+      explosionForce(0.0f),
+      lifetime(0.0f),
+      explodeTime(0.0f),
+      exploded(false),
+      damageType(0),
+      noFlash(false)
+{
+    type = "projectile";
+    mass = 10.0f;
+    invMass = 0.1f;
+    thinks = true;
+    bodyKind = kBodyKindProjectile;
+    showdamage = false;
+    owner = nullptr;
+}
+
+Projectile::Projectile(const std::string& typeName) : Projectile()
+{
+    type = typeName;
+}
+
+Projectile::~Projectile() = default;
+
+Body* Projectile::newInstance() const
+{
+    return new Projectile();
+}
+
+void Projectile::think(float)
+{
+}
+
+void Projectile::setParams(const std::map<std::string, std::string>&)
+{
+}
+
+void Projectile::explode(const Vector& at, Body*)
+{
+    int damage = static_cast<int>(explosionDamage);
+    // The owner's damage factor counts as it is now, not as it was at launch.
+    if (owner)
+        damage = owner->scaleOutgoingDamage(damage);
+    radiusDamage(at, owner, explosionRadius, explosionForce, damage, damageType);
+    explosionEffects(at);
+    solid = false;
+    exploded = true;
+    die();
+}
+
+void Projectile::explosionEffects(const Vector& at)
+{
+    const Vector shock = raised(at, 0.1f);
+    const Vector fire = raised(at, 0.2f);
+    startParticleSystemAt("explosionshock", shock, shock);
+    startParticleSystemAt("explosionfire", fire, fire);
+    startParticleSystemAt("explosionspark", fire, fire);
+    for (int i = 0; i < kTracerCount; ++i) {
+        float x = 0.0f;
+        float y = 0.0f;
+        randomDirection(&x, &y);
+        const Vector dir(x, y, 0.0f);
+        const float r = randomFloat(0.0f, 32.0f);
+        const Vector a = at + dir * r;
+        // Streaks that start near the centre are the long ones.
+        const float l = r < 16.0f ? randomFloat(32.0f, 58.0f) : randomFloat(16.0f, 58.0f);
+        const Vector b = a + dir * l;
+        if (ParticleSystem* tracer = startParticleSystemAt("tracer", raised(a, 0.2f), raised(b, 0.2f)))
+            tracer->onEmpty();
+    }
+    if (ISound* sound = gameplaySound())
+        sound->playKeyAt(kExplosionSound, at, 0);
+    if (!noFlash)
+        flashExplosionOverlay();
+}
+
+bool projectileCollidesWithNonPlayer(Body* other)
+{
+    return !other || other->bodyKind != kBodyKindPlayer;
+}
+
+float lastTickSeconds()
+{
+    const BasicTimer& clock = GameplaySingleton::instance()->clock;
+    return (clock.now - clock.last) / 1000.0f;
+}
+
+void attachTrail(Body* projectile, const std::string& id, float stopDelay)
+{
+    const Vector at = raised(projectile->pos, 0.2f);
+    ParticleSystem* trail = startParticleSystemAt(id, at, at);
+    if (!trail)
+        return;
+    trail->stopDelay = stopDelay;
+    trail->cullable = false;
+    projectile->attachParticleSystem(trail);
+}
+
+void spawnProjectile(Projectile* projectile, Body* owner)
+{
+    // An owner that is no GameBody gives no link: the blast then has no source.
+    if (GameBody* gameOwner = dynamic_cast<GameBody*>(owner))
+        projectile->setOwner(gameOwner);
+    Game* game = gameplayGame();
+    if (!game) {
+        // Nowhere to fly: nothing may keep it.
+        delete projectile;
+        return;
+    }
+    game->spawnBody(projectile);
+}

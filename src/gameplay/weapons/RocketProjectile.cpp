@@ -1,0 +1,55 @@
+#include "gameplay/weapons/RocketProjectile.h"
+
+#include "core/world/TouchInfo.h"
+
+namespace {
+
+const int kBodyKindRocket = 8;
+
+} // namespace
+
+RocketProjectile::RocketProjectile()
+{
+    type = "rocketprojectile";
+    bodyKind = kBodyKindRocket;
+    speed = 400.0f;
+    explosionDamage = 110.0f;
+    explosionRadius = 32.0f;
+    explosionForce = 1.0f;
+    damageType = DamageType::rocket;
+    gravitymultiplier = 0.0f;
+    bHasGlow = true;
+    glowSteps = 1;
+    textured = true;
+    setTexture("data/images/rocketstar.png");
+}
+
+RocketProjectile::RocketProjectile(const std::string& typeName) : RocketProjectile()
+{
+    type = typeName;
+}
+
+RocketProjectile::~RocketProjectile() = default;
+
+Body* RocketProjectile::newInstance() const
+{
+    return new RocketProjectile();
+}
+
+void RocketProjectile::onTouch(TouchInfo* info)
+{
+    if (exploded || !info || !strikesProjectile(info->other, owner))
+        return;
+    Vector u = vel;
+    u.w = 0.0f;
+    u.normalise();
+    explode(pos + Vector(-u.x, -u.y, u.z), info->other);
+}
+
+bool strikesProjectile(Body* other, const GameBody* owner)
+{
+    if (!other || other == owner || !other->solid)
+        return false;
+    // Clip volumes are invisible walls, but walls all the same.
+    return other->visible || other->type == "clip";
+}
