@@ -8,15 +8,12 @@
 #include "gameplay/GameHUD.h"
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/weapons/FireableWeapon.h"
+#include "gameplay/weapons/GrappleProjectile.h"
 #include "presentation/fx/ParticleSystem.h"
 #include "presentation/fx/ParticleSystemParams.h"
 #include "presentation/render/IRenderer.h"
 #include "presentation/sound/ISound.h"
 
-#if __has_include("gameplay/weapons/GrappleProjectile.h")
-#include "gameplay/weapons/GrappleProjectile.h"
-#define BX_HAVE_GRAPPLE_PROJECTILE 1
-#endif
 
 namespace {
 
@@ -209,10 +206,8 @@ void Player::drawOverlay(IRenderer* renderer)
 {
     if (!renderer)
         return;
-#ifdef BX_HAVE_GRAPPLE_PROJECTILE
     if (grappling && hook)
         drawGrappleBeam(renderer, hook->renderpos, hook->stuck);
-#endif
     if (!hasinvinc && !hasquad)
         return;
     renderer->enableBlend(true);

@@ -356,6 +356,7 @@ TEST_F(GameHudTest, StatusTextsFollowThePlayer)
 TEST_F(GameHudTest, PowerUpAndSwarmTimersCountWholeSeconds)
 {
     auto* swarm = new CooldownWeapon();
+    delete player.inventory.weapons[10];
     player.inventory.weapons[10] = swarm; // the inventory deletes it
     player.hasquad = true;
     player.hasinvinc = true;
@@ -403,6 +404,7 @@ TEST_F(GameHudTest, ASwarmSlotWithoutAWeaponReadsReady)
 TEST_F(GameHudTest, WithoutAPlayerTextsEmptyAndTheRestKeepsItsLastState)
 {
     auto* swarm = new CooldownWeapon();
+    delete player.inventory.weapons[10];
     player.inventory.weapons[10] = swarm;
     swarm->nextFireTime = 3500;
     player.hasquad = true;

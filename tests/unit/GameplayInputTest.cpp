@@ -104,6 +104,7 @@ protected:
     {
         for (int slot : slots) {
             weapons[slot] = new RecordingWeapon();
+            delete player->inventory.weapons[slot];
             player->inventory.weapons[slot] = weapons[slot];
         }
         player->inventory.init();
@@ -711,6 +712,7 @@ TEST_F(GameplayInputWorldTest, ThrusterFrameMovesAndAttackFiresOncePerFrame)
     defineGameVar("gravity", "0", "");
     game.lookUpVariables();
     auto* pistol = new RecordingWeapon();
+    delete player->inventory.weapons[2];
     player->inventory.weapons[2] = pistol;
     player->inventory.init();
     player->setPosition(Vector(0, 100, 0));

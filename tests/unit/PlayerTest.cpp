@@ -401,6 +401,7 @@ TEST_F(PlayerTest, PowerUpsEndEvenWhenTheirEffectIsGone)
 TEST_F(PlayerTest, DeathStopsTheWeaponHidesAndFreezesThePlayer)
 {
     auto* weapon = new FakeWeapon(&log);
+    delete player.inventory.weapons[2];
     player.inventory.weapons[2] = weapon;
     player.vel = Vector(50, 10, 0);
     setTime(7000);
@@ -623,6 +624,7 @@ TEST_F(PlayerTest, GrappleBeamRunsFromTheBodyEdgeToJustShortOfTheHook)
 TEST_F(PlayerTest, FireOnlyWhileFiringAndReleaseTheActiveWeapon)
 {
     auto* weapon = new FakeWeapon(&log);
+    delete player.inventory.weapons[2];
     player.inventory.weapons[2] = weapon;
     setTime(300);
     player.fire();

@@ -35,6 +35,9 @@ protected:
     void TearDown() override
     {
         game.deleteAllBodies();
+        // What is left is player-kind, which the world never deletes.
+        for (Body* body : game.bodies)
+            delete body;
         game.bodies.clear();
         game.activeBodies.clear();
         GameplaySingleton::destroy();

@@ -78,6 +78,9 @@ protected:
         game.deleteAllBodies();
         game.bodies.clear();
         game.activeBodies.clear();
+        // The world never deletes a player-kind body, not even one only spawned into the list.
+        delete player;
+        player = nullptr;
         particleManager.shutdown();
         GameplaySingleton::destroy();
         game.deleteSubsystems();
