@@ -1,5 +1,7 @@
 #include "gameplay/GameHUD.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "core/app/Game.h"
@@ -345,7 +347,18 @@ void GameHUD::draw(IRenderer* renderer, float dt)
 {
     drawLowHealthFlash(renderer, dt);
     colourUpgradeTexts(renderer, dt);
+    keepInsideRightEdge(weaponNameText);
+    keepInsideRightEdge(messageText);
     Hud::draw(renderer, dt);
+}
+
+void GameHUD::keepInsideRightEdge(TextHudItem* item)
+{
+    if (!item || windowWidth <= 0)
+        return;
+    const int placed = scaledX(item->designX);
+    const int limit = windowWidth - 10 - static_cast<int>(textWidthIn(item->fontSize, item->text));
+    item->x = std::max(0, std::min(placed, limit));
 }
 
 void GameHUD::drawLowHealthFlash(IRenderer* renderer, float dt)

@@ -110,6 +110,9 @@ protected:
     FontRenderer* fontsForMeasuring();
     // Pixels in "vera" of that size.
     float textWidthIn(int size, const std::string& text);
+    // Long weapon names and messages in the big font would run off the right edge of small
+    // windows; such a text moves left just enough to stay whole.
+    void keepInsideRightEdge(TextHudItem* item);
     float textHeightIn(int size, const std::string& text);
     // Design positions of the upgrade screen from the font heights.
     void layoutUpgradeScreen();

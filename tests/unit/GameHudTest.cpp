@@ -575,6 +575,28 @@ TEST_F(GameHudTest, ATopAnnouncementStaysInsideAWideWindow)
     EXPECT_EQ(590, hud.positionedMessageText->x);
 }
 
+TEST_F(GameHudTest, LongTextsOnTheRightStayInsideASmallWindow)
+{
+    // The recording fonts measure 10 pixels a character.
+    hud.weaponNameText->setText("Rocket Launcher");   // 150 pixels
+    hud.messageText->setText("Picked up Rockets");    // 170 pixels
+    hud.messageText->visible = true;
+
+    hud.resize(640, 480);
+    hud.draw(&renderer, 0.0f);
+    EXPECT_EQ(640 - 10 - 150, hud.weaponNameText->x);
+    EXPECT_EQ(640 - 10 - 170, hud.messageText->x);
+
+    // Where there is room the design place holds, and a shorter text goes back to it.
+    hud.resize(1024, 768);
+    hud.draw(&renderer, 0.0f);
+    EXPECT_EQ(806, hud.weaponNameText->x);
+    hud.resize(640, 480);
+    hud.weaponNameText->setText("Pistol");
+    hud.draw(&renderer, 0.0f);
+    EXPECT_EQ(504, hud.weaponNameText->x);
+}
+
 TEST_F(GameHudTest, TheWeaponBarShowsTwoSecondsAfterEachSwitch)
 {
     setNow(2000);
