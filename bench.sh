@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks (optimised build) under a virtual screen; pass a benchmark
-# name (render_bench, quadtree_bench, world_bench, particle_bench) to run only that one.
+# name (render_bench, quadtree_bench, world_bench, particle_bench, level_bench, factory_bench)
+# to run only that one.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
