@@ -14,6 +14,7 @@
 #include "gameplay/DefaultGameplay.h"
 #include "gameplay/GameplaySingleton.h"
 #include "presentation/sound/ISound.h"
+#include "objects/CashPickup.h"
 #include "objects/Gib.h"
 #include "presentation/fx/ParticleManager.h"
 #include "presentation/fx/ParticleSystem.h"
@@ -128,6 +129,31 @@ void spawnGibs(float minSpeed, float maxSpeed, float minSize, float maxSize, con
         game->spawnBody(gib);
     }
     flashGibOverlay(game);
+}
+
+void dropCash(int count, float minSpeed, float maxSpeed, const Vector& pos)
+{
+    Game* game = gameplayGame();
+    if (!game)
+        return;
+    for (int i = 0; i < count; ++i) {
+        float dx = 0.0f, dy = 0.0f;
+        randomDirection(&dx, &dy);
+        CashPickup* cash = new CashPickup();
+        cash->mass = 10.0f;
+        cash->invMass = 0.1f;
+        cash->makeRectangleWhite(16.0f, 16.0f);
+        cash->setPosition(pos);
+        // Corners follow the position before the bounds are taken, so the cash collides
+        // where it is from its first step.
+        Body::updateWorldVertices(cash);
+        cash->calculateBounds();
+        cash->solid = true;
+        cash->amount = 1;
+        cash->vel = Vector(dx, dy, 0.0f) * randomFloat(minSpeed, maxSpeed);
+        cash->gravitymultiplier = 1.0f;
+        game->spawnBody(cash);
+    }
 }
 
 void radiusDamage(const Vector& centre, Body* source, float radius, float force, int damage,

@@ -17,6 +17,10 @@ ParticleSystem* startParticleSystemAt(const std::string& id, const Vector& from,
 // screen red; nothing at all when the budget grants none or no DefaultGameplay runs.
 void spawnGibs(float minSpeed, float maxSpeed, float minSize, float maxSize, const Vector& pos);
 
+// Throws `count` cash pickups worth 1 each from `pos` in random directions, each at a speed
+// between minSpeed and maxSpeed; none when count is 0 or less.
+void dropCash(int count, float minSpeed, float maxSpeed, const Vector& pos);
+
 class Body;
 
 // Pushes every body the root QuadTree finds within `radius` of `centre` (the source too),

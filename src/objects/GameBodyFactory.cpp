@@ -8,9 +8,26 @@
 #include "gameplay/weapons/GrenadeProjectile.h"
 #include "gameplay/weapons/PlasmaPistolProjectile.h"
 #include "gameplay/weapons/RocketProjectile.h"
+#include "objects/AmmoBase.h"
+#include "objects/Clip.h"
+#include "objects/DebugMoveable.h"
+#include "objects/DetailBody.h"
+#include "objects/Armour.h"
+#include "objects/CashPickup.h"
 #include "objects/Gib.h"
+#include "objects/Health.h"
+#include "objects/MegaHealth.h"
+#include "objects/QuickArmour.h"
+#include "objects/QuickHealth.h"
+#include "objects/Invincibility.h"
+#include "objects/MegaQuadDamage.h"
 #include "objects/NamedPoint.h"
+#include "objects/QuadDamage.h"
+#include "objects/ScreenWiper.h"
+#include "objects/SoundBody.h"
 #include "objects/SpawnPoint.h"
+#include "objects/TextBody.h"
+#include "objects/WeaponBase.h"
 
 namespace {
 
@@ -24,18 +41,18 @@ Body* prototypeOf(const std::string& typeName)
 // keeps this order. A kind gets its maker when its class lands; until then its name makes
 // a plain Body like any unknown name. The comment names the class behind each row.
 const GameBodyFactory::TypeEntry typeRows[] = {
-    {"detail", nullptr},                    // DetailBody
-    {"clip", nullptr},                      // Clip
-    {"cashpickup", nullptr},                // CashPickup
-    {"health", nullptr},                    // Health
-    {"quickhealth", nullptr},               // QuickHealth
-    {"megahealth", nullptr},                // MegaHealth
-    {"armour", nullptr},                    // Armour
-    {"quickarmour", nullptr},               // QuickArmour
-    {"quad", nullptr},                      // QuadDamage
-    {"megaquad", nullptr},                  // MegaQuadDamage
-    {"invincibility", nullptr},             // Invincibility
-    {"screenwiper", nullptr},               // ScreenWiper
+    {"detail", &prototypeOf<DetailBody>},   // DetailBody
+    {"clip", &prototypeOf<Clip>},           // Clip
+    {"cashpickup", &prototypeOf<CashPickup>},
+    {"health", &prototypeOf<Health>},
+    {"quickhealth", &prototypeOf<QuickHealth>},
+    {"megahealth", &prototypeOf<MegaHealth>},
+    {"armour", &prototypeOf<Armour>},
+    {"quickarmour", &prototypeOf<QuickArmour>},
+    {"quad", &prototypeOf<QuadDamage>},
+    {"megaquad", &prototypeOf<MegaQuadDamage>},
+    {"invincibility", &prototypeOf<Invincibility>},
+    {"screenwiper", &prototypeOf<ScreenWiper>},
     {"player", &prototypeOf<Player>},
     {"spawnpoint", &prototypeOf<SpawnPoint>},
     {"levelchange", nullptr},               // LevelChange
@@ -46,14 +63,14 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"wavecontroller", nullptr},            // WaveController
     {"messagebody", nullptr},               // MessageBody
     {"messengerbody", nullptr},             // MessengerBody
-    {"soundbody", nullptr},                 // SoundBody
+    {"soundbody", &prototypeOf<SoundBody>}, // SoundBody
     {"jumppad", nullptr},                   // JumpPad
     {"triggeredjumppad", nullptr},          // TriggeredJumpPad
     {"teleporter", nullptr},                // Teleporter
     {"teleportervisual", nullptr},          // TeleporterVisual
     {"water", nullptr},                     // Water
     {"lava", nullptr},                      // Lava
-    {"textbody", nullptr},                  // TextBody
+    {"textbody", &prototypeOf<TextBody>},   // TextBody
     {"spawner", nullptr},                   // Spawner
     {"battery", nullptr},                   // Battery
     {"batteryslot", nullptr},               // BatterySlot
@@ -67,21 +84,21 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"namedpoint", &prototypeOf<NamedPoint>},
     {"targetgroup", nullptr},               // TargetGroup
     // The weapon names all make a WeaponBase; its "weapontype" picks the weapon.
-    {"rocketlauncher", nullptr},            // WeaponBase
-    {"grenadelauncher", nullptr},           // WeaponBase
-    {"shotgun", nullptr},                   // WeaponBase
-    {"chaingun", nullptr},                  // WeaponBase
-    {"railgun", nullptr},                   // WeaponBase
-    {"lightninggun", nullptr},              // WeaponBase
-    {"plasmagun", nullptr},                 // WeaponBase
+    {"rocketlauncher", &prototypeOf<WeaponBase>},
+    {"grenadelauncher", &prototypeOf<WeaponBase>},
+    {"shotgun", &prototypeOf<WeaponBase>},
+    {"chaingun", &prototypeOf<WeaponBase>},
+    {"railgun", &prototypeOf<WeaponBase>},
+    {"lightninggun", &prototypeOf<WeaponBase>},
+    {"plasmagun", &prototypeOf<WeaponBase>},
     // The ammunition names all make an AmmoBase; its "ammotype" picks the ammunition.
-    {"rocketlauncherammo", nullptr},        // AmmoBase
-    {"grenadelauncherammo", nullptr},       // AmmoBase
-    {"shotgunammo", nullptr},               // AmmoBase
-    {"chaingunammo", nullptr},              // AmmoBase
-    {"railgunammo", nullptr},               // AmmoBase
-    {"lightninggunammo", nullptr},          // AmmoBase
-    {"plasmagunammo", nullptr},             // AmmoBase
+    {"rocketlauncherammo", &prototypeOf<AmmoBase>},
+    {"grenadelauncherammo", &prototypeOf<AmmoBase>},
+    {"shotgunammo", &prototypeOf<AmmoBase>},
+    {"chaingunammo", &prototypeOf<AmmoBase>},
+    {"railgunammo", &prototypeOf<AmmoBase>},
+    {"lightninggunammo", &prototypeOf<AmmoBase>},
+    {"plasmagunammo", &prototypeOf<AmmoBase>},
     {"grenadeprojectile", &prototypeOf<GrenadeProjectile>},
     {"rocketprojectile", &prototypeOf<RocketProjectile>},
     {"plasmapistolprojectile", &prototypeOf<PlasmaPistolProjectile>},
@@ -118,7 +135,7 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"raceendblock", nullptr},              // RaceEndBlock
     {"raceblock", nullptr},                 // RaceBlock
     {"racereset", nullptr},                 // RaceReset
-    {"debugmoveable", nullptr},             // DebugMoveable
+    {"debugmoveable", &prototypeOf<DebugMoveable>}, // DebugMoveable
 };
 
 static_assert(std::size(typeRows) == GameBodyFactory::kTypeNameCount, "one row per type name");

@@ -187,11 +187,16 @@ TEST_F(SoundTest, MissingFilesAreReportedAndRetried)
     std::string log = out.text();
     std::size_t first = log.find("Couldn't find sound: data/sounds/gone.wav\n");
     ASSERT_NE(first, std::string::npos);
-    // Nothing was recorded, so every call tried the file again.
-    EXPECT_NE(log.find("Couldn't find sound: data/sounds/gone.wav\n", first + 1), std::string::npos);
+    // Reported once, however often it is asked for.
+    EXPECT_EQ(log.find("Couldn't find sound: data/sounds/gone.wav\n", first + 1), std::string::npos) << log;
     EXPECT_TRUE(sound->pathMap.empty());
     EXPECT_EQ(sound->keyMap.at(9), -1);
     EXPECT_EQ(sound->playKey(9, 0), -1);
+
+    // Nothing was recorded, so the next call tries the file again and finds it once it is there.
+    writeFile("data/sounds/gone.wav", readFile(pistolPath));
+    EXPECT_GE(sound->playFile("data/sounds/gone.wav", 0, 100), 0);
+    EXPECT_EQ(sound->pathMap.count("data/sounds/gone.wav"), 1u);
 }
 
 TEST_F(SoundTest, ChannelsFollowTheSampleOrTheCaller)

@@ -407,9 +407,11 @@ int Sound::loadSampleWith(int key, int channel, int volume, bool positional, con
         return -1;
     Mix_Chunk* chunk = mixerOpen ? decodeFile(path) : nullptr;
     if (!chunk) {
-        std::cout << "Couldn't find sound: " << path << std::endl;
+        if (reportedMissing.insert(path).second)
+            std::cout << "Couldn't find sound: " << path << std::endl;
         return -1;
     }
+    reportedMissing.erase(path);
     samples.push_back(new SoundSample(chunk, key, channel, volume, positional));
     int index = static_cast<int>(samples.size()) - 1;
     pathMap[path] = index;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,9 @@ public:
     int playingCount = 0;
     std::map<int, int> keyMap;
     std::map<std::string, int> pathMap;
+    // Paths already reported missing: a sound body retries its file at every think, and one
+    // line per path is enough.
+    std::set<std::string> reportedMissing;
     std::vector<SoundSample*> samples;
     std::vector<SoundChannelInfo*> channels;
     GameVar* volumeVar = nullptr;

@@ -1,0 +1,140 @@
+#include "objects/RespawnableBody.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include <tinyxml.h>
+
+#include "core/util/StringUtil.h"
+#include "core/util/XmlUtil.h"
+#include "core/world/TouchInfo.h"
+#include "gameplay/Player.h"
+#include "gameplay/GameplaySingleton.h"
+#include "presentation/fx/ParticleManager.h"
+#include "presentation/fx/ParticleSystem.h"
+#include "presentation/sound/ISound.h"
+
+namespace {
+
+const int kSoundItemRespawn = 15;
+const int kPlayerBodyKind = 1;
+const float kEffectRaise = 0.2f;
+
+void setFloat(TiXmlElement* element, const char* name, float value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%f", value);
+    setStringAttribute(element, name, buffer);
+}
+
+} // namespace
+
+void spawnPickupText(GameBody* pickup, const std::string& text)
+{
+    if (pickup)
+        pickup->spawnFloatingText(pickup->pos, "vera", 12, true, 0.75f, text);
+}
+
+void playPickupSound(Body* pickup, int key)
+{
+    if (!pickup)
+        return;
+    if (ISound* sound = gameplaySound())
+        sound->playKeyAt(key, pickup->renderpos, 0);
+}
+
+Player* touchingPlayer(TouchInfo* info)
+{
+    if (!info || !info->other || info->other->bodyKind != kPlayerBodyKind)
+        return nullptr;
+    return dynamic_cast<Player*>(info->other);
+}
+
+int parseLeadingInt(const std::string& text)
+{
+    errno = 0;
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    // Out-of-range amounts saturate instead of wrapping into nonsense.
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+RespawnableBody::RespawnableBody() : respawndelay(0.0f), nextrespawn(0.0f), respawning(true)
+{
+    type = "respawnablebody";
+    thinks = true;
+    hitFlags.set(kHitFlagShotsPass);
+    // No blood when a pickup is shot.
+    showdamage = false;
+}
+
+RespawnableBody::RespawnableBody(const std::string& typeName) : RespawnableBody()
+{
+    type = typeName;
+}
+
+RespawnableBody::~RespawnableBody() = default;
+
+Body* RespawnableBody::newInstance() const
+{
+    return new RespawnableBody();
+}
+
+void RespawnableBody::onTouch(TouchInfo*)
+{
+    visible = false;
+    nextrespawn = gameTime() + respawndelay;
+}
+
+void RespawnableBody::think(float)
+{
+    if (visible || !respawning)
+        return;
+    if (nextrespawn < gameTime())
+        respawn();
+}
+
+void RespawnableBody::setParams(const std::map<std::string, std::string>& levelParams)
+{
+    GameBody::setParams(levelParams);
+    for (const auto& entry : levelParams) {
+        if (compareNoCase(entry.first, "respawndelay") == 0) {
+            const float delay = static_cast<float>(std::atof(entry.second.c_str()));
+            // "nan" or "inf" would keep the pickup away for good; treat it like any non-number.
+            respawndelay = std::isfinite(delay) ? delay : 0.0f;
+        }
+    }
+}
+
+void RespawnableBody::readState(TiXmlElement* custom)
+{
+    GameBody::readState(custom);
+    if (!custom)
+        return;
+    nextrespawn = getFloatAttribute(custom, "nextrespawn");
+}
+
+void RespawnableBody::writeState(TiXmlElement* custom)
+{
+    GameBody::writeState(custom);
+    if (!custom)
+        return;
+    setFloat(custom, "nextrespawn", nextrespawn);
+}
+
+void RespawnableBody::respawn()
+{
+    visible = true;
+    if (ParticleSystem* effect = particleManager.createSystem("itemrespawn2")) {
+        const Vector at(pos.x, pos.y, pos.z + kEffectRaise);
+        effect->setEndpoints(at, at);
+        effect->emitInitialBurst();
+    }
+    playPickupSound(this, kSoundItemRespawn);
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include <map>
+#include <string>
+
+#include "gameplay/GameBody.h"
+
+class TiXmlElement;
+class TouchInfo;
+
+// Base of every pickup: shown, taken by the player (the kind makes its own checks and then
+// calls onTouch here, which hides it), and shown again respawndelay ms later with a small
+// effect and a sound. Hiding only clears `visible`; the pickup keeps its place and solidity.
+class RespawnableBody : public GameBody {
+public:
+    RespawnableBody();
+    // Builds a factory prototype of that type name.
+    explicit RespawnableBody(const std::string& typeName);
+
+    // Overrides of GameBody, in slot order.
+    ~RespawnableBody() override;
+    Body* newInstance() const override;
+    // Hides the pickup and schedules its return. Checks nothing: the kinds check first.
+    void onTouch(TouchInfo* info) override;
+    // Shows a hidden pickup again once game time is past nextrespawn (when respawning).
+    void think(float dt) override;
+    // "respawndelay".
+    void setParams(const std::map<std::string, std::string>& params) override;
+    // "nextrespawn".
+    void readState(TiXmlElement* custom) override;
+    void writeState(TiXmlElement* custom) override;
+
+    // New virtual operation: visible again, "itemrespawn2" effect, sound 15.
+    virtual void respawn();
+
+    // Milliseconds from being taken to showing again.
+    float respawndelay;
+    // Game time (ms) at which a hidden pickup shows again.
+    float nextrespawn;
+    // False: once taken, hidden for good (cash).
+    bool respawning;
+};
+
+// Shared by the pickups: floating texts of pickups use font "vera" 12, shadowed, scale 0.75.
+void spawnPickupText(GameBody* pickup, const std::string& text);
+// Plays a sound key once at the pickup's render position (no sound system: nothing).
+void playPickupSound(Body* pickup, int key);
+class Player;
+// The toucher of `info` when it is the player (body kind 1 and a Player); null otherwise.
+Player* touchingPlayer(TouchInfo* info);
+// A whole number from the start of the text: leading spaces, optional sign, digits; 0 without digits.
+int parseLeadingInt(const std::string& text);

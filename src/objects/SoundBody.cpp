@@ -1,0 +1,79 @@
+#include "objects/SoundBody.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/util/StringUtil.h"
+#include "gameplay/GameplaySingleton.h"
+#include "gameplay/Player.h"
+#include "presentation/sound/ISound.h"
+
+namespace {
+// Any free mixing channel.
+const int kAnyChannel = -1;
+}
+
+SoundBody::SoundBody() : playing(false), channel(-2), volume(100), loops(-1)
+{
+    type = "soundbody";
+    thinks = true;
+    thinkInterval = 200.0f;
+}
+
+SoundBody::SoundBody(const std::string& typeName) : SoundBody()
+{
+    type = typeName;
+}
+
+SoundBody::~SoundBody()
+{
+    // A loop left running would go on for ever in whatever level comes next.
+    if (playing) {
+        if (ISound* soundSystem = gameplaySound())
+            soundSystem->stopChannel(channel);
+    }
+}
+
+Body* SoundBody::newInstance() const
+{
+    return new SoundBody();
+}
+
+void SoundBody::setParams(const std::map<std::string, std::string>& params)
+{
+    GameBody::setParams(params);
+    for (const auto& param : params) {
+        if (compareNoCase(param.first, "sound") == 0)
+            sound = param.second;
+        else if (compareNoCase(param.first, "volume") == 0)
+            // The mixer's range; outside it a chunk would keep whatever volume it had.
+            volume = std::max(0, std::min(128, std::atoi(param.second.c_str())));
+        else if (compareNoCase(param.first, "loops") == 0)
+            loops = std::atoi(param.second.c_str());
+    }
+}
+
+void SoundBody::think(float)
+{
+    Player* player = gameplayPlayer();
+    if (!player)
+        return;
+    const float dx = pos.x - player->pos.x;
+    const float dy = pos.y - player->pos.y;
+    const float d2 = dx * dx + dy * dy;
+
+    if (!playing && d2 < kSoundBodyRangeSquared) {
+        ISound* soundSystem = gameplaySound();
+        if (!soundSystem)
+            return;
+        playing = true;
+        channel = soundSystem->playFileOnChannelAt(kAnyChannel, pos, sound, loops, volume);
+        // Sound off, no channel free or a file that will not load: try again next think.
+        if (channel == -1)
+            playing = false;
+    } else if (playing && d2 > kSoundBodyRangeSquared) {
+        if (ISound* soundSystem = gameplaySound())
+            soundSystem->stopChannel(channel);
+        playing = false;
+    }
+}
