@@ -154,11 +154,11 @@ void GameBody::setParams(const std::map<std::string, std::string>& levelParams)
     Body::setParams(levelParams);
     for (const auto& entry : levelParams) {
         if (compareNoCase(entry.first, "health") == 0) {
-            health = std::atoi(entry.second.c_str());
+            health = parseLeadingInt(entry.second);
             maxhealth = health;
             initialhealth = health;
         } else if (compareNoCase(entry.first, "lives") == 0) {
-            numlives = std::atoi(entry.second.c_str());
+            numlives = parseLeadingInt(entry.second);
         }
     }
 }

@@ -1,7 +1,5 @@
 #include "objects/RespawnableBody.h"
 
-#include <cerrno>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -51,18 +49,6 @@ Player* touchingPlayer(TouchInfo* info)
     if (!info || !info->other || info->other->bodyKind != kPlayerBodyKind)
         return nullptr;
     return dynamic_cast<Player*>(info->other);
-}
-
-int parseLeadingInt(const std::string& text)
-{
-    errno = 0;
-    const long value = std::strtol(text.c_str(), nullptr, 10);
-    // Out-of-range amounts saturate instead of wrapping into nonsense.
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
 }
 
 RespawnableBody::RespawnableBody() : respawndelay(0.0f), nextrespawn(0.0f), respawning(true)

@@ -47,5 +47,3 @@ void playPickupSound(Body* pickup, int key);
 class Player;
 // The toucher of `info` when it is the player (body kind 1 and a Player); null otherwise.
 Player* touchingPlayer(TouchInfo* info);
-// A whole number from the start of the text: leading spaces, optional sign, digits; 0 without digits.
-int parseLeadingInt(const std::string& text);

@@ -47,9 +47,9 @@ void SoundBody::setParams(const std::map<std::string, std::string>& params)
             sound = param.second;
         else if (compareNoCase(param.first, "volume") == 0)
             // The mixer's range; outside it a chunk would keep whatever volume it had.
-            volume = std::max(0, std::min(128, std::atoi(param.second.c_str())));
+            volume = std::max(0, std::min(128, parseLeadingInt(param.second)));
         else if (compareNoCase(param.first, "loops") == 0)
-            loops = std::atoi(param.second.c_str());
+            loops = parseLeadingInt(param.second);
     }
 }
 

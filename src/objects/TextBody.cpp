@@ -37,7 +37,7 @@ void TextBody::setParams(const std::map<std::string, std::string>& params)
         else if (compareNoCase(param.first, "font") == 0)
             font = param.second;
         else if (compareNoCase(param.first, "size") == 0)
-            size = std::atoi(param.second.c_str());
+            size = parseLeadingInt(param.second);
         else if (compareNoCase(param.first, "shadow") == 0)
             shadow = parseBool(param.second.c_str());
     }

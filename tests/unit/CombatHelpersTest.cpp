@@ -16,25 +16,16 @@
 #include "presentation/fx/ParticleSystem.h"
 #include "presentation/fx/ParticleSystemParams.h"
 #include "presentation/fx/SimpleFadeOverlay.h"
+#include "support/DamageRecordingBody.h"
 #include "support/TestFiles.h"
 
 namespace {
 
 // A GameBody that remembers every hit it was handed.
-class Target : public GameBody {
+class Target : public DamageRecordingBody {
 public:
-    struct Hit {
-        int amount;
-        int type;
-    };
-    void takeDamage(int amount, int damageType) override
-    {
-        hits.push_back(Hit{amount, damageType});
-        GameBody::takeDamage(amount, damageType);
-    }
     void spawnPainEffect() override { ++painEffects; }
 
-    std::vector<Hit> hits;
     int painEffects = 0;
 };
 

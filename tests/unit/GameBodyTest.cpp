@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -355,6 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ParamCase{"CapitalHealth", {{"Health", "250"}}, 250, 250, 250, 1},
                       ParamCase{"Lives", {{"LIVES", "3"}}, 100, 200, 100, 3},
                       ParamCase{"NotANumberIsZero", {{"health", "lots"}}, 0, 0, 0, 1},
+                      ParamCase{"HugeHealthSaturates", {{"health", "99999999999"}}, INT_MAX, INT_MAX, INT_MAX, 1},
                       ParamCase{"OtherKeysIgnored", {{"healthy", "5"}, {"armour", "50"}}, 100, 200, 100, 1}),
     [](const ::testing::TestParamInfo<ParamCase>& info) { return std::string(info.param.name); });
 

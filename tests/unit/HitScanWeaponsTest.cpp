@@ -22,6 +22,7 @@
 #include "presentation/fx/ParticleManager.h"
 #include "presentation/fx/ParticleSystem.h"
 #include "presentation/fx/ParticleSystemParams.h"
+#include "support/DamageRecordingBody.h"
 #include "support/NullSound.h"
 #include "support/TestFiles.h"
 
@@ -53,19 +54,7 @@ public:
     int nextChannel = 5;
 };
 
-class Target : public GameBody {
-public:
-    struct Hit {
-        int amount;
-        int type;
-    };
-    void takeDamage(int amount, int damageType) override
-    {
-        hits.push_back(Hit{amount, damageType});
-        GameBody::takeDamage(amount, damageType);
-    }
-    std::vector<Hit> hits;
-};
+using Target = DamageRecordingBody;
 
 // A windowless Game with a real QuadTree, a recording sound and the shipped particle
 // definitions. The shooter stands at the origin and fires along +x.

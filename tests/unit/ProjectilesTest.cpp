@@ -29,6 +29,7 @@
 #include "presentation/fx/ParticleSystem.h"
 #include "presentation/fx/ParticleSystemParams.h"
 #include "presentation/render/Renderer.h"
+#include "support/DamageRecordingBody.h"
 #include "support/NullSound.h"
 #include "support/RenderTestSupport.h"
 #include "support/TestFiles.h"
@@ -61,19 +62,7 @@ public:
     std::vector<Play> plays;
 };
 
-class Target : public GameBody {
-public:
-    struct Hit {
-        int amount;
-        int type;
-    };
-    void takeDamage(int amount, int damageType) override
-    {
-        hits.push_back(Hit{amount, damageType});
-        GameBody::takeDamage(amount, damageType);
-    }
-    std::vector<Hit> hits;
-};
+using Target = DamageRecordingBody;
 
 // A windowless Game with a real QuadTree, no gravity, the test's clock (also the game clock),
 // a recording sound, the shipped particle definitions and a Player in the bundle.

@@ -1,6 +1,8 @@
 #include "core/util/StringUtil.h"
 
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -82,4 +84,14 @@ std::string floatToString(float value)
 std::string intToString(int value)
 {
     return std::to_string(value);
+}
+
+int parseLeadingInt(const std::string& text)
+{
+    const long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
 }

@@ -26,3 +26,7 @@ std::string boolToString(bool value);
 // The standard stream's default float form (at most six significant digits).
 std::string floatToString(float value);
 std::string intToString(int value);
+
+// A whole number from the start of the text (leading spaces, optional sign, digits), 0 without
+// digits, as atoi reads level parameters; values beyond an int saturate instead of overflowing.
+int parseLeadingInt(const std::string& text);

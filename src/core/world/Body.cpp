@@ -226,7 +226,7 @@ void Body::setParams(const std::map<std::string, std::string>& levelParams)
             bHasGlow = entry.second == "true";
             std::cout << "bHasGlow: " << (bHasGlow ? 1 : 0) << std::endl;
         } else if (compareNoCase(entry.first, "glowsteps") == 0) {
-            glowSteps = std::atoi(entry.second.c_str());
+            glowSteps = parseLeadingInt(entry.second);
             std::cout << "glowSteps: " << glowSteps << std::endl;
         }
     }
