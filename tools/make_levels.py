@@ -142,6 +142,16 @@ class Level:
         self.add("spawn", rect(x - 8, ground + 1, x + 8, ground + 17), colour=(80, 160, 255, 160),
                  solid=False, visible=False, type="spawnpoint", params={"startpoint": "false"}, idname=name)
 
+    def sky(self, skies, initial, x, y):
+        """The level's skies: an invisible marker that loads them at level start."""
+        self.add("skyinfo", rect(x, y, x + 16, y + 16), colour=(120, 180, 255, 160), solid=False, visible=False,
+                 type="skyinfo", params={"skies": ",".join(skies), "initialsky": initial}, idname="skyinfo")
+
+    def sky_transition(self, sky, x, bottom, top, width=16):
+        """An invisible strip from bottom to top that shows `sky` when the player passes it."""
+        self.add("skytransition", rect(x, bottom, x + width, top), colour=(120, 180, 255, 120), solid=False,
+                 visible=False, type="skytransition", params={"sky": sky})
+
     def texcoords(self, o):
         if o.uv is not None:
             return o.uv
@@ -226,6 +236,7 @@ def make_test():
         L.add("crate", rect(x0, y0, x0 + 32, y0 + 32), "crate.png", 32.0, origin=(x0, y0))
 
     L.spawn(112, 0)
+    L.sky(["day"], "day", 160, 400)
     return L
 
 
@@ -355,6 +366,10 @@ def make_cave():
     # On the flat ledge out of the right-hand wall, far from the start, for level changes
     # that name it.
     L.named_spawn("eastledge", 2440, 250)
+    # The works sky in the west, night over the east; walking back restores the works.
+    L.sky(["cave", "night"], "cave", 40, 300)
+    L.sky_transition("cave", 900, BOTTOM, TOP)
+    L.sky_transition("night", 1180, BOTTOM, TOP)
     return L
 
 
@@ -462,6 +477,7 @@ def make_big():
     L.add("wall", rect(W + 64, BOTTOM, W + 128, 2400), "concrete.png", 256.0)
 
     L.spawn(64, height(64))
+    L.sky(["dusk"], "dusk", 96, height(96) + 200)
     return L
 
 

@@ -24,6 +24,7 @@
 #include "objects/NamedPoint.h"
 #include "objects/QuadDamage.h"
 #include "objects/ScreenWiper.h"
+#include "objects/SkyInfo.h"
 #include "objects/SoundBody.h"
 #include "objects/SpawnPoint.h"
 #include "objects/TextBody.h"
@@ -80,7 +81,7 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"particlesystembody", nullptr},        // ParticleSystemBody
     {"checkpoint", nullptr},                // Checkpoint
     {"skytransition", nullptr},             // SkyTransition
-    {"skyinfo", nullptr},                   // SkyInfo
+    {"skyinfo", &prototypeOf<SkyInfo>},     // SkyInfo
     {"namedpoint", &prototypeOf<NamedPoint>},
     {"targetgroup", nullptr},               // TargetGroup
     // The weapon names all make a WeaponBase; its "weapontype" picks the weapon.

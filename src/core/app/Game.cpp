@@ -110,6 +110,7 @@ std::string firstArgOr(const std::string& fallback)
 Game::Game()
 {
     updateIterator = activeBodies.end();
+    skyManager.occluders = &quadTree;
     sound = new Sound();
     renderer = new Renderer();
     renderer->setFontRenderer(new ImageFontRenderer());
@@ -210,6 +211,8 @@ bool Game::init()
     particleManager.addDefaultDefinition();
     particleManager.loadDefinitions(toNativePath("data/particles/particles.xml"));
 
+    skyManager.addHardcodedSkies();
+
     FontRenderer* fonts = renderer->fontRenderer();
     fonts->setRenderer(renderer);
     if (!fonts->init()) {
@@ -280,6 +283,13 @@ void Game::registerCommands()
     registerCommand("load game", "loadgame", [] {
         if (commandGame)
             commandGame->loadGame(firstArgOr("temp"));
+    });
+    registerCommand("load a specified sky", "sky", [] {
+        if (!commandGame)
+            return;
+        const std::string path = commandArgCount > 0 ? "data/sky/" + commandArgs[0] + ".xml" : "data/sky/default.xml";
+        commandGame->skyManager.loadSky(path);
+        commandGame->skyManager.switchSky(path);
     });
     registerCommand("change the video mode based on vars", "vidrestart", [] {
         if (commandGame)
@@ -449,6 +459,9 @@ void Game::shutdown()
     if (sound)
         sound->shutdown();
     deleteSubsystems();
+    // The skies let go of their particle systems while these still exist.
+    skyManager.unloadAll();
+    skyManager.deleteFade();
     particleManager.shutdown();
     resourceManager.closeArchives();
     clearCommands();
@@ -924,6 +937,11 @@ BasicTimer* Game::getTimer()
     return &timer;
 }
 
+SkyManager* Game::getSkyManager()
+{
+    return &skyManager;
+}
+
 Body* Game::getPlayer()
 {
     return player;
@@ -1088,6 +1106,8 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
         guiManager->shown = false;
 
     quadTree.setSplittable(false);
+    // A level without sky objects keeps the sky it was entered with, emitters and all.
+    skyManager.restartEmitters();
     syncClockHold();
     updateTicks();
     return true;
@@ -1117,6 +1137,7 @@ void Game::unloadLevel()
     visibleBodies.clear();
     quadTree.clear();
     particleManager.destroyAllSystems();
+    skyManager.forgetParticleSystems();
     levelActive = false;
     levelLoaded = false;
     nextBodyId = 2;
@@ -1197,6 +1218,14 @@ void Game::renderScene()
 void Game::drawWorld(bool bloomPass)
 {
     const float dt = static_cast<float>(frameSeconds());
+    if (!bloomPass && varInt(drawsky, 1) != 0 && !mapView) {
+        const Vector focus = cameraFocus();
+        const Vector camera(focus.x, focus.y, -cameraDistance);
+        Vector playerPoint(0.0f, 0.0f, cameraDistance);
+        if (player)
+            playerPoint.setXYZ(player->renderpos.x, player->renderpos.y, cameraDistance);
+        skyManager.draw(renderer, camera, playerPoint, dt);
+    }
     preDrawHook(0);
     drawBodies();
     if (bloomPass)
@@ -1639,6 +1668,7 @@ bool Game::loadGame(const std::string& name)
     pendingLevelName.clear();
     pendingSpawnName.clear();
     pendingLoad = false;
+    skyManager.restartEmitters();
     if (console)
         console->open = false;
     inputManager.setCurrentTarget("game");

@@ -7,6 +7,7 @@
 #include "core/util/BasicTimer.h"
 #include "core/util/Vector.h"
 #include "core/world/QuadTree.h"
+#include "presentation/fx/SkyManager.h"
 
 class Body;
 class BodyFactory;
@@ -95,6 +96,7 @@ public:
     virtual Console* getConsole();
     virtual GameInput* getGameplayInput();
     virtual BasicTimer* getTimer();
+    virtual SkyManager* getSkyManager();
     virtual Body* getPlayer();
     // The old player is not deleted.
     virtual void setPlayer(Body* body);
@@ -229,6 +231,9 @@ public:
     Vector levelViewPoint;
     // The point on z = 0 under the cursor, set by updateAim each drawn frame.
     Vector worldAimPoint;
+
+    // The level's backdrops; its lens flares are hidden by the bodies in quadTree.
+    SkyManager skyManager;
 
     // Simulation time not yet stepped; kept for the whole run, level loads included.
     double stepAccumulator = 0.0;
