@@ -9,6 +9,9 @@
 #include "gameplay/weapons/PlasmaPistolProjectile.h"
 #include "gameplay/weapons/RocketProjectile.h"
 #include "objects/AmmoBase.h"
+#include "objects/Battery.h"
+#include "objects/BatterySlot.h"
+#include "objects/Checkpoint.h"
 #include "objects/Clip.h"
 #include "objects/DebugMoveable.h"
 #include "objects/DetailBody.h"
@@ -28,6 +31,7 @@
 #include "objects/SoundBody.h"
 #include "objects/SpawnPoint.h"
 #include "objects/TextBody.h"
+#include "objects/Trigger.h"
 #include "objects/WeaponBase.h"
 
 namespace {
@@ -60,7 +64,7 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"door", nullptr},                      // Door
     {"alphadoor", nullptr},                 // AlphaDoor
     {"switch", nullptr},                    // Switch
-    {"trigger", nullptr},                   // Trigger
+    {"trigger", &prototypeOf<Trigger>},
     {"wavecontroller", nullptr},            // WaveController
     {"messagebody", nullptr},               // MessageBody
     {"messengerbody", nullptr},             // MessengerBody
@@ -73,13 +77,13 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"lava", nullptr},                      // Lava
     {"textbody", &prototypeOf<TextBody>},   // TextBody
     {"spawner", nullptr},                   // Spawner
-    {"battery", nullptr},                   // Battery
-    {"batteryslot", nullptr},               // BatterySlot
+    {"battery", &prototypeOf<Battery>},
+    {"batteryslot", &prototypeOf<BatterySlot>},
     {"explodingbarrel", nullptr},           // ExplodingBarrel
     {"attractor", nullptr},                 // Attractor
     {"painbody", nullptr},                  // PainBody
     {"particlesystembody", nullptr},        // ParticleSystemBody
-    {"checkpoint", nullptr},                // Checkpoint
+    {"checkpoint", &prototypeOf<Checkpoint>},
     {"skytransition", nullptr},             // SkyTransition
     {"skyinfo", &prototypeOf<SkyInfo>},     // SkyInfo
     {"namedpoint", &prototypeOf<NamedPoint>},
