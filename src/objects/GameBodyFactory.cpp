@@ -28,6 +28,7 @@
 #include "objects/QuadDamage.h"
 #include "objects/ScreenWiper.h"
 #include "objects/SkyInfo.h"
+#include "objects/SkyTransition.h"
 #include "objects/SoundBody.h"
 #include "objects/SpawnPoint.h"
 #include "objects/TextBody.h"
@@ -84,7 +85,7 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"painbody", nullptr},                  // PainBody
     {"particlesystembody", nullptr},        // ParticleSystemBody
     {"checkpoint", &prototypeOf<Checkpoint>},
-    {"skytransition", nullptr},             // SkyTransition
+    {"skytransition", &prototypeOf<SkyTransition>}, // SkyTransition
     {"skyinfo", &prototypeOf<SkyInfo>},     // SkyInfo
     {"namedpoint", &prototypeOf<NamedPoint>},
     {"targetgroup", nullptr},               // TargetGroup
