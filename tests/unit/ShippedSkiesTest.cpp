@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "presentation/fx/BaseSky.h"
+#include "presentation/fx/ParticleManager.h"
+#include "presentation/fx/SkyQuad.h"
+#include "support/RenderTestSupport.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+std::set<std::string> filesIn(const std::string& dir)
+{
+    std::set<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d))
+            if (e->d_name[0] != '.')
+                names.insert(e->d_name);
+        closedir(d);
+    }
+    return names;
+}
+
+bool powerOfTwo(int n)
+{
+    return n > 0 && (n & (n - 1)) == 0;
+}
+
+TEST(ShippedSkies, AreWhatTheGeneratorWrites)
+{
+    TempDir out;
+    const std::string command = "/usr/bin/python3 '" + std::string(BX_SOURCE_DIR) + "/tools/make_skies.py' --out '" +
+                                out.file("files") + "' > '" + out.file("log.txt") + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(out.file("log.txt"));
+    for (const char* sub : {"/sky", "/images/sky"}) {
+        const std::string committed = std::string(BX_GAME_DIR) + "/data" + sub;
+        const std::set<std::string> generated = filesIn(out.file("files") + sub);
+        EXPECT_EQ(generated, filesIn(committed)) << sub;
+        for (const std::string& name : generated)
+            EXPECT_TRUE(readFile(out.file("files") + sub + "/" + name) == readFile(committed + "/" + name))
+                << name << " differs from the generator's output";
+    }
+}
+
+// Every sky loads, every picture it names is a power-of-two RGBA image, and every emitter has a
+// definition of its own in the shipped particle file.
+TEST(ShippedSkies, LoadWithTheirPicturesAndEmitterDefinitions)
+{
+    ScopedWorkingDir cwd(BX_GAME_DIR);
+    ParticleManager particles;
+    particles.loadDefinitions("data/particles/particles.xml");
+    const std::set<std::string> files = filesIn("data/sky");
+    EXPECT_GE(files.size(), 5u);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        BaseSky sky;
+        ASSERT_TRUE(sky.load("data/sky/" + file)) << sky.loadError;
+        EXPECT_FALSE(sky.quads.empty());
+        for (const SkyQuad* quad : sky.quads) {
+            if (!quad->textured)
+                continue;
+            int w = 0, h = 0;
+            std::vector<Rgba> pixels;
+            ASSERT_TRUE(readTestImage(quad->texture, w, h, pixels)) << quad->texture;
+            EXPECT_TRUE(powerOfTwo(w) && powerOfTwo(h)) << quad->texture << " " << w << "x" << h;
+        }
+        for (const auto& emitter : sky.emitters)
+            EXPECT_NE(particles.findDefinition(emitter.first), nullptr) << emitter.first;
+    }
+}
+
+} // namespace
