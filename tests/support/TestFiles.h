@@ -1,4 +1,5 @@
 #pragma once
+#include <set>
 #include <string>
 
 #include "core/app/StdoutRedirect.h"
@@ -32,6 +33,9 @@ private:
 void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
+
+// The names in a directory, without the hidden ones; empty when it cannot be read.
+std::set<std::string> filesIn(const std::string& dir);
 
 // Copies the shipped run directory (game/) into `dest`, so tests never touch tracked files.
 void copyGameDir(const std::string& dest);

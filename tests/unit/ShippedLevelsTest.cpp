@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <dirent.h>
 #include <set>
 #include <string>
 #include <vector>
@@ -288,18 +287,6 @@ INSTANTIATE_TEST_SUITE_P(Maps, ShippedLevel, ::testing::ValuesIn(shippedLevels),
                              const std::string name = info.param;
                              return name.substr(0, name.find('.'));
                          });
-
-std::set<std::string> filesIn(const std::string& dir)
-{
-    std::set<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d))
-            if (e->d_name[0] != '.')
-                names.insert(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
 
 TEST(ShippedLevelTextures, AreTiledPowerOfTwoRgbaImages)
 {

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <dirent.h>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -122,20 +121,6 @@ float momentFor(const ParticleSystemParams& d)
     if (d.systemLifeTime > 0)
         return d.systemLifeTime * 0.35f;
     return 1.0f;
-}
-
-std::set<std::string> filesIn(const std::string& path)
-{
-    std::set<std::string> names;
-    if (DIR* d = opendir(path.c_str())) {
-        while (dirent* entry = readdir(d)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.insert(name);
-        }
-        closedir(d);
-    }
-    return names;
 }
 
 } // namespace

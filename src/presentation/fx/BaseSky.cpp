@@ -178,13 +178,7 @@ BaseSky::BaseSky() : lensFlareOn(false), occluders(nullptr) {}
 
 BaseSky::~BaseSky()
 {
-    pruneSystems();
-    for (ParticleSystem* system : liveSystems) {
-        system->removeObserver(this);
-        system->stopAfter(stopSeconds);
-    }
-    liveSystems.clear();
-    liveSerials.clear();
+    deactivate();
     clear();
 }
 
