@@ -28,6 +28,19 @@
 #include "objects/SpawnPoint.h"
 #include "objects/TextBody.h"
 #include "objects/WeaponBase.h"
+#include "objects/Spawner.h"
+#include "objects/enemies/Bacteria.h"
+#include "objects/enemies/ChaingunGrunt.h"
+#include "objects/enemies/Egg.h"
+#include "objects/enemies/EggLayer.h"
+#include "objects/enemies/KamikazeGrunt.h"
+#include "objects/enemies/MeleeGrunt.h"
+#include "objects/enemies/PlasmaGrunt.h"
+#include "objects/enemies/RocketGrunt.h"
+#include "objects/enemies/ShotgunGrunt.h"
+#include "objects/enemies/Sniper.h"
+#include "objects/enemies/SpawnerGrunt.h"
+#include "objects/enemies/Swarmer.h"
 
 namespace {
 
@@ -71,7 +84,7 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"water", nullptr},                     // Water
     {"lava", nullptr},                      // Lava
     {"textbody", &prototypeOf<TextBody>},   // TextBody
-    {"spawner", nullptr},                   // Spawner
+    {"spawner", &prototypeOf<Spawner>},
     {"battery", nullptr},                   // Battery
     {"batteryslot", nullptr},               // BatterySlot
     {"explodingbarrel", nullptr},           // ExplodingBarrel
@@ -110,19 +123,19 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"searchlight", nullptr},               // SearchLight
     {"electrogrid", nullptr},               // ElectroGrid
     {"electrotower", nullptr},              // ElectroTower
-    {"egglayer", nullptr},                  // EggLayer
-    {"egg", nullptr},                       // Egg
-    {"swarmer", nullptr},                   // Swarmer
-    {"bacteria", nullptr},                  // Bacteria
+    {"egglayer", &prototypeOf<EggLayer>},
+    {"egg", &prototypeOf<Egg>},
+    {"swarmer", &prototypeOf<Swarmer>},
+    {"bacteria", &prototypeOf<Bacteria>},
     {"proxygrenade", nullptr},              // ProxyGrenade
-    {"sniper", nullptr},                    // Sniper
-    {"meleegrunt", nullptr},                // MeleeGrunt
-    {"plasmagrunt", nullptr},               // PlasmaGrunt
-    {"kamikazegrunt", nullptr},             // KamikazeGrunt
-    {"shotgungrunt", nullptr},              // ShotgunGrunt
-    {"rocketgrunt", nullptr},               // RocketGrunt
-    {"chaingungrunt", nullptr},             // ChaingunGrunt
-    {"spawnergrunt", nullptr},              // SpawnerGrunt
+    {"sniper", &prototypeOf<Sniper>},
+    {"meleegrunt", &prototypeOf<MeleeGrunt>},
+    {"plasmagrunt", &prototypeOf<PlasmaGrunt>},
+    {"kamikazegrunt", &prototypeOf<KamikazeGrunt>},
+    {"shotgungrunt", &prototypeOf<ShotgunGrunt>},
+    {"rocketgrunt", &prototypeOf<RocketGrunt>},
+    {"chaingungrunt", &prototypeOf<ChaingunGrunt>},
+    {"spawnergrunt", &prototypeOf<SpawnerGrunt>},
     {"destroyer", nullptr},                 // Destroyer
     {"blockboss", nullptr},                 // BlockBoss
     {"bossblock", nullptr},                 // BossBlock
