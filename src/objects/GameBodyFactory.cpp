@@ -23,14 +23,20 @@
 #include "objects/QuickArmour.h"
 #include "objects/QuickHealth.h"
 #include "objects/Invincibility.h"
+#include "objects/LevelChange.h"
 #include "objects/MegaQuadDamage.h"
+#include "objects/MessageBody.h"
+#include "objects/MessengerBody.h"
 #include "objects/NamedPoint.h"
 #include "objects/QuadDamage.h"
 #include "objects/ScreenWiper.h"
 #include "objects/SoundBody.h"
 #include "objects/SpawnPoint.h"
+#include "objects/Switch.h"
+#include "objects/TargetGroup.h"
 #include "objects/TextBody.h"
 #include "objects/Trigger.h"
+#include "objects/WaveController.h"
 #include "objects/WeaponBase.h"
 
 namespace {
@@ -59,14 +65,14 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"screenwiper", &prototypeOf<ScreenWiper>},
     {"player", &prototypeOf<Player>},
     {"spawnpoint", &prototypeOf<SpawnPoint>},
-    {"levelchange", nullptr},               // LevelChange
+    {"levelchange", &prototypeOf<LevelChange>},
     {"door", nullptr},                      // Door
     {"alphadoor", nullptr},                 // AlphaDoor
-    {"switch", nullptr},                    // Switch
+    {"switch", &prototypeOf<Switch>},
     {"trigger", &prototypeOf<Trigger>},
-    {"wavecontroller", nullptr},            // WaveController
-    {"messagebody", nullptr},               // MessageBody
-    {"messengerbody", nullptr},             // MessengerBody
+    {"wavecontroller", &prototypeOf<WaveController>},
+    {"messagebody", &prototypeOf<MessageBody>},
+    {"messengerbody", &prototypeOf<MessengerBody>},
     {"soundbody", &prototypeOf<SoundBody>}, // SoundBody
     {"jumppad", nullptr},                   // JumpPad
     {"triggeredjumppad", nullptr},          // TriggeredJumpPad
@@ -86,7 +92,7 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"skytransition", nullptr},             // SkyTransition
     {"skyinfo", nullptr},                   // SkyInfo
     {"namedpoint", &prototypeOf<NamedPoint>},
-    {"targetgroup", nullptr},               // TargetGroup
+    {"targetgroup", &prototypeOf<TargetGroup>},
     // The weapon names all make a WeaponBase; its "weapontype" picks the weapon.
     {"rocketlauncher", &prototypeOf<WeaponBase>},
     {"grenadelauncher", &prototypeOf<WeaponBase>},
