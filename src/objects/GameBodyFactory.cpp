@@ -8,10 +8,12 @@
 #include "gameplay/weapons/GrenadeProjectile.h"
 #include "gameplay/weapons/PlasmaPistolProjectile.h"
 #include "gameplay/weapons/RocketProjectile.h"
+#include "objects/AlphaDoor.h"
 #include "objects/AmmoBase.h"
 #include "objects/Clip.h"
 #include "objects/DebugMoveable.h"
 #include "objects/DetailBody.h"
+#include "objects/Door.h"
 #include "objects/Armour.h"
 #include "objects/CashPickup.h"
 #include "objects/Gib.h"
@@ -56,8 +58,8 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"player", &prototypeOf<Player>},
     {"spawnpoint", &prototypeOf<SpawnPoint>},
     {"levelchange", nullptr},               // LevelChange
-    {"door", nullptr},                      // Door
-    {"alphadoor", nullptr},                 // AlphaDoor
+    {"door", &prototypeOf<Door>},
+    {"alphadoor", &prototypeOf<AlphaDoor>},
     {"switch", nullptr},                    // Switch
     {"trigger", nullptr},                   // Trigger
     {"wavecontroller", nullptr},            // WaveController
