@@ -22,13 +22,17 @@
 #include "objects/QuickArmour.h"
 #include "objects/QuickHealth.h"
 #include "objects/Invincibility.h"
+#include "objects/JumpPad.h"
 #include "objects/MegaQuadDamage.h"
 #include "objects/NamedPoint.h"
 #include "objects/QuadDamage.h"
 #include "objects/ScreenWiper.h"
 #include "objects/SoundBody.h"
 #include "objects/SpawnPoint.h"
+#include "objects/Teleporter.h"
+#include "objects/TeleporterVisual.h"
 #include "objects/TextBody.h"
+#include "objects/TriggeredJumpPad.h"
 #include "objects/WeaponBase.h"
 
 namespace {
@@ -66,10 +70,10 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"messagebody", nullptr},               // MessageBody
     {"messengerbody", nullptr},             // MessengerBody
     {"soundbody", &prototypeOf<SoundBody>}, // SoundBody
-    {"jumppad", nullptr},                   // JumpPad
-    {"triggeredjumppad", nullptr},          // TriggeredJumpPad
-    {"teleporter", nullptr},                // Teleporter
-    {"teleportervisual", nullptr},          // TeleporterVisual
+    {"jumppad", &prototypeOf<JumpPad>},
+    {"triggeredjumppad", &prototypeOf<TriggeredJumpPad>},
+    {"teleporter", &prototypeOf<Teleporter>},
+    {"teleportervisual", &prototypeOf<TeleporterVisual>},
     {"water", nullptr},                     // Water
     {"lava", nullptr},                      // Lava
     {"textbody", &prototypeOf<TextBody>},   // TextBody
