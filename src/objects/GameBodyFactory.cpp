@@ -8,6 +8,7 @@
 #include "gameplay/weapons/GrenadeProjectile.h"
 #include "gameplay/weapons/PlasmaPistolProjectile.h"
 #include "gameplay/weapons/RocketProjectile.h"
+#include "objects/AlphaDoor.h"
 #include "objects/AmmoBase.h"
 #include "objects/Battery.h"
 #include "objects/BatterySlot.h"
@@ -15,6 +16,7 @@
 #include "objects/Clip.h"
 #include "objects/DebugMoveable.h"
 #include "objects/DetailBody.h"
+#include "objects/Door.h"
 #include "objects/Armour.h"
 #include "objects/CashPickup.h"
 #include "objects/Gib.h"
@@ -23,6 +25,7 @@
 #include "objects/QuickArmour.h"
 #include "objects/QuickHealth.h"
 #include "objects/Invincibility.h"
+#include "objects/JumpPad.h"
 #include "objects/LevelChange.h"
 #include "objects/MegaQuadDamage.h"
 #include "objects/MessageBody.h"
@@ -34,8 +37,11 @@
 #include "objects/SpawnPoint.h"
 #include "objects/Switch.h"
 #include "objects/TargetGroup.h"
+#include "objects/Teleporter.h"
+#include "objects/TeleporterVisual.h"
 #include "objects/TextBody.h"
 #include "objects/Trigger.h"
+#include "objects/TriggeredJumpPad.h"
 #include "objects/WaveController.h"
 #include "objects/WeaponBase.h"
 
@@ -66,18 +72,18 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"player", &prototypeOf<Player>},
     {"spawnpoint", &prototypeOf<SpawnPoint>},
     {"levelchange", &prototypeOf<LevelChange>},
-    {"door", nullptr},                      // Door
-    {"alphadoor", nullptr},                 // AlphaDoor
+    {"door", &prototypeOf<Door>},
+    {"alphadoor", &prototypeOf<AlphaDoor>},
     {"switch", &prototypeOf<Switch>},
     {"trigger", &prototypeOf<Trigger>},
     {"wavecontroller", &prototypeOf<WaveController>},
     {"messagebody", &prototypeOf<MessageBody>},
     {"messengerbody", &prototypeOf<MessengerBody>},
     {"soundbody", &prototypeOf<SoundBody>}, // SoundBody
-    {"jumppad", nullptr},                   // JumpPad
-    {"triggeredjumppad", nullptr},          // TriggeredJumpPad
-    {"teleporter", nullptr},                // Teleporter
-    {"teleportervisual", nullptr},          // TeleporterVisual
+    {"jumppad", &prototypeOf<JumpPad>},
+    {"triggeredjumppad", &prototypeOf<TriggeredJumpPad>},
+    {"teleporter", &prototypeOf<Teleporter>},
+    {"teleportervisual", &prototypeOf<TeleporterVisual>},
     {"water", nullptr},                     // Water
     {"lava", nullptr},                      // Lava
     {"textbody", &prototypeOf<TextBody>},   // TextBody
