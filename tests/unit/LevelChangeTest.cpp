@@ -35,8 +35,7 @@ protected:
     {
         FixtureObject exit = fixture("levelchange", "exit", 60, 0, "",
                                      {{"leveltarget", "second"}, {"targetspawn", "arrival"}});
-        exit.w = 32;
-        exit.h = 64;
+        resized(exit, 32, 64);
         return {exit,
                 fixture("levelchange", "twice", 1000, 0, "", {{"leveltarget", "second.xml"}}),
                 fixture("levelchange", "story", 1000, 100, "",
@@ -48,7 +47,7 @@ protected:
     void prepareFiles() override
     {
         FixtureObject arrival = fixture("spawnpoint", "arrival", 500, 1);
-        writeFile("maps/second.xml", fixtureLevelXml({arrival, fixture("recorder", "marker", 900, 0)}));
+        writeFile("maps/second.xml", groundLevel({arrival, fixture("recorder", "marker", 900, 0)}));
         writeFile("data/cutscenes/ending.xml", "<cutscene onend=\"none\"><p/><p/></cutscene>");
     }
 

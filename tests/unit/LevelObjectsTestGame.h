@@ -15,10 +15,10 @@
 #include "gameplay/GameHUD.h"
 #include "gameplay/GameplaySingleton.h"
 #include "presentation/hud/TextHudItem.h"
-#include "support/LevelFixture.h"
 #include "support/NullSound.h"
 #include "support/TestFiles.h"
 #include "GameRulesTestGame.h"
+#include "LevelObjectFixture.h"
 
 class TriggerRecorder : public GameBody {
 public:
@@ -59,17 +59,26 @@ public:
     std::vector<Play> plays;
 };
 
+// A 16 by 16 object with its bottom-left corner at (x, y).
 inline FixtureObject fixture(const std::string& type, const std::string& idname, float x, float y,
                              const std::string& targets = "", std::map<std::string, std::string> attributes = {})
 {
-    FixtureObject o;
-    o.type = type;
-    o.idname = idname;
-    o.x = x;
-    o.y = y;
-    o.targets = targets;
-    o.attributes = std::move(attributes);
+    return FixtureObject(type, idname, x, y, x + 16, y + 16, std::move(attributes), targets);
+}
+
+inline FixtureObject& resized(FixtureObject& o, float w, float h)
+{
+    o.x1 = o.x0 + w;
+    o.y1 = o.y0 + h;
     return o;
+}
+
+// The shared ground (floor and start point) and the test's objects.
+inline std::string groundLevel(const std::vector<FixtureObject>& objects)
+{
+    std::vector<FixtureObject> all = fixtureGround();
+    all.insert(all.end(), objects.begin(), objects.end());
+    return fixtureLevel(all);
 }
 
 class LevelObjectsTest : public RunningGameTest {
@@ -80,7 +89,7 @@ protected:
 
     void prepare() override
     {
-        writeFile("maps/fixture.xml", fixtureLevelXml(objects()));
+        writeFile("maps/fixture.xml", groundLevel(objects()));
         prepareFiles();
     }
 

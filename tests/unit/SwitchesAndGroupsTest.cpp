@@ -94,8 +94,7 @@ protected:
     {
         FixtureObject sign = fixture("messagebody", "sign", 60, 0, "bell",
                                      {{"message", "Mind the gap"}, {"untriggertimer", "1000"}});
-        sign.w = 40;
-        sign.h = 60;
+        resized(sign, 40, 60);
         return {sign,
                 fixture("trigger", "hush", 1000, 0, "sign"),
                 fixture("messengerbody", "herald", 1000, 100, "bell",

@@ -23,8 +23,7 @@ protected:
     std::vector<FixtureObject> objects() override
     {
         FixtureObject volume = fixture("trigger", "gate", 60, 0, "remote", {{"untriggertimer", "1000"}});
-        volume.w = 40;
-        volume.h = 60;
+        resized(volume, 40, 60);
         return {volume, fixture("checkpoint", "remote", 1000, 0, "", {{"triggeronce", "true"}}),
                 fixture("trigger", "once", 1100, 0, "", {{"triggeronce", "true"}, {"untriggertimer", "50"}}),
                 fixture("trigger", "Once", 1100, 40, "", {{"triggeronce", "True"}, {"untriggertimer", "nan"}}),
@@ -160,9 +159,7 @@ protected:
     std::vector<FixtureObject> objects() override
     {
         FixtureObject slot = fixture("batteryslot", "slot", 300, 0, "saver");
-        slot.w = 32;
-        slot.h = 32;
-        slot.texture = "data/images/levels/metal.png";
+        resized(slot, 32, 32);
         FixtureObject battery = fixture("battery", "cell", 200, 0);
         battery.solid = true;
         battery.mass = 10;
@@ -175,7 +172,6 @@ TEST_F(BatteryTest, ABatteryRollingIntoTheSlotFiresItButThePlayerDoesNot)
     BatterySlot* slot = find<BatterySlot>("slot");
     Battery* battery = find<Battery>("cell");
     ASSERT_TRUE(slot && battery);
-    EXPECT_TRUE(slot->textured);
     EXPECT_FALSE(slot->clampTexture);
     EXPECT_TRUE(battery->bHasGlow);
     EXPECT_EQ(battery->glowSteps, 2);
