@@ -58,7 +58,7 @@ TEST_F(Grunts, WhatStandsBetweenDecidesWhetherTheGruntFires)
     };
     const Case cases[] = {{"nothing", true},          {"a solid wall", false}, {"a non-solid plain body", false},
                           {"a health pickup", true},  {"a detail", true},      {"water", true},
-                          {"another enemy", false}};
+                          {"another enemy", false}, {"a closed door", false}, {"an alpha door", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         holdPlayerAt(8);
@@ -81,6 +81,10 @@ TEST_F(Grunts, WhatStandsBetweenDecidesWhetherTheGruntFires)
             water->invMass = 0;
             EnemyBase::placeInWorld(water, Vector(100, 40, 0));
             between = water;
+        } else if (what == "a closed door" || what == "an alpha door") {
+            between = spawn(what == "a closed door" ? "door" : "alphadoor", 100, 12);
+            between->mass = 0;
+            between->invMass = 0;
         } else if (what == "another enemy") {
             between = spawn("kamikazegrunt", 100, 12);
             between->mass = 0;

@@ -29,7 +29,9 @@ protected:
         auto spawner = [](const std::string& id, float x, const std::string& attributes) {
             return levelObject("spawner", id, x, 100, 16, 16, false, attributes);
         };
-        return spawner("timed", 1500, attribute("spawnedtype", "plasmagrunt") + attribute("spawnlevel", "3") +
+        std::string tripwire = levelObject("trigger", "tripwire", 300, 0, 32, 64, false);
+        tripwire.replace(tripwire.find("targets=\"\""), 11, "targets=\"once\"");
+        return tripwire + spawner("timed", 1500, attribute("spawnedtype", "plasmagrunt") + attribute("spawnlevel", "3") +
                                           attribute("maxspawned", "5") + attribute("maxalive", "2") +
                                           attribute("spawndelay", "3000")) +
                spawner("once", 1700, attribute("spawnedtype", "chaingungrunt")) +
@@ -109,6 +111,20 @@ TEST_F(Spawners, DefaultsMakeOneBodyPerTriggerAndTheLockRefusesTriggers)
     locked->trigger(nullptr);
     EXPECT_EQ(locked->numspawned, 2);
     EXPECT_EQ(childrenOf<Health>(locked).size(), 2u) << "any type name can be spawned";
+}
+
+TEST_F(Spawners, ATriggerTheLevelLinksToItReleasesOne)
+{
+    Spawner* once = spawner("once");
+    play(500);
+    EXPECT_EQ(once->numspawned, 0);
+    for (int i = 0; i < 8 && once->numspawned == 0; ++i) {
+        holdPlayerAt(316);
+        frame();
+    }
+    EXPECT_EQ(once->numspawned, 1) << "the player walked into the trigger";
+    ASSERT_EQ(once->children.size(), 1u);
+    EXPECT_EQ(once->children.front()->type, "chaingungrunt");
 }
 
 TEST_F(Spawners, ANewBodyIsFiledInTheQuadTreeWhereItStands)
