@@ -250,8 +250,9 @@ TEST_F(EnemyLevels, CashDropSettingsPerKind)
         SCOPED_TRACE(d.type);
         std::unique_ptr<EnemyBase> e = make(d.type, 1);
         EXPECT_EQ(e->dropsCash, d.drops);
-        if (d.drops)
+        if (d.drops) {
             EXPECT_EQ(std::make_tuple(e->dropMin, e->dropMax, e->dropChance), std::make_tuple(d.min, d.max, d.chance));
+        }
     }
 }
 

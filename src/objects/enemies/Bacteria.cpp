@@ -4,30 +4,18 @@
 #include "core/util/Random.h"
 #include "gameplay/GameplaySingleton.h"
 #include "objects/enemies/Sight.h"
-#include "presentation/sound/ISound.h"
 
 namespace {
 
-struct GermLevel {
-    int health;
-    int touchDamage;
-    const char* image;
-};
-const GermLevel kLevels[4] = {{140, 5, "data/images/bacteria1.png"},
+const BiteLevel kLevels[4] = {{140, 5, "data/images/bacteria1.png"},
                               {145, 6, "data/images/bacteria2.png"},
                               {150, 8, "data/images/bacteria3.png"},
                               {160, 10, "data/images/bacteria4.png"}};
-const float kGermSpeed = 250.0f;
 const int kSplitSound = 33;
 const int kPlayerKind = 1;
 const float kGermSize = 16.0f;
 const float kChildMinDistance = 16.0f;
 const float kChildMaxDistance = 20.0f;
-
-int levelSlot(int level)
-{
-    return level >= 1 && level <= 4 ? level - 1 : -1;
-}
 
 int countGerms()
 {
@@ -44,10 +32,9 @@ int countGerms()
 
 } // namespace
 
-Bacteria::Bacteria() : BitingEnemy("bacteria", 5), splitTime(0.0f), splitPending(false)
+Bacteria::Bacteria() : BitingEnemy("bacteria", 5, kLevels, 4), splitTime(0.0f), splitPending(false)
 {
     health = 160;
-    setTexture(kLevels[0].image);
 }
 
 Bacteria::Bacteria(const std::string& typeName) : Bacteria()
@@ -88,24 +75,6 @@ bool Bacteria::canCollideWith(Body* other)
     return !(body && body->bodyKind == kPlayerKind);
 }
 
-void Bacteria::setLevel(int newLevel)
-{
-    level = newLevel;
-    const int i = levelSlot(newLevel);
-    if (i < 0)
-        return;
-    touchDamage = kLevels[i].touchDamage;
-    speed = kGermSpeed;
-    setTexture(kLevels[i].image);
-}
-
-void Bacteria::setLevelStats(int newLevel)
-{
-    const int i = levelSlot(newLevel);
-    if (i >= 0)
-        health = kLevels[i].health;
-}
-
 int Bacteria::bodyBudget()
 {
     return kMaxGerms;
@@ -118,8 +87,7 @@ void Bacteria::split()
         return;
     if (countGerms() >= bodyBudget())
         return;
-    if (ISound* sound = gameplaySound())
-        sound->playKeyAt(kSplitSound, pos, 0);
+    playSoundHere(kSplitSound);
     const int next = level + 1;
     setLevel(next);
     setLevelStats(next);

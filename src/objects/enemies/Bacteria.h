@@ -16,8 +16,6 @@ public:
     void think(float dt) override;
     // Passes through the player; bumps into everything else.
     bool canCollideWith(Body* other) override;
-    void setLevel(int newLevel) override;
-    void setLevelStats(int newLevel) override;
 
     // Both halves take the next level; nothing from level 4 on, below level 1, or when the
     // level already holds as many germs as it may.

@@ -8,19 +8,15 @@ namespace {
 
 const int kPlayerKind = 1;
 
-Vector raised(const Vector& at)
-{
-    return Vector(at.x, at.y, at.z + 0.2f);
-}
-
 } // namespace
 
-BitingEnemy::BitingEnemy(const std::string& typeName, int biteDamage)
-    : nextTouchDamage(0.0f), touchDamage(biteDamage), speed(250.0f)
+BitingEnemy::BitingEnemy(const std::string& typeName, int biteDamage, const BiteLevel* levels, int known)
+    : nextTouchDamage(0.0f), touchDamage(biteDamage), speed(kSpeed), levels(levels), knownLevels(known)
 {
     type = typeName;
     solid = true;
     gibbable = false;
+    setTexture(levels[0].image);
 }
 
 void BitingEnemy::onTouch(TouchInfo* info)
@@ -45,4 +41,22 @@ void BitingEnemy::spawnDeathEffects()
 void BitingEnemy::spawnPainEffect()
 {
     startParticleSystemAt("debugbloodsmall", raised(pos));
+}
+
+void BitingEnemy::setLevel(int newLevel)
+{
+    level = newLevel;
+    const int i = levelSlot(newLevel, knownLevels);
+    if (i < 0)
+        return;
+    touchDamage = levels[i].touchDamage;
+    speed = kSpeed;
+    setTexture(levels[i].image);
+}
+
+void BitingEnemy::setLevelStats(int newLevel)
+{
+    const int i = levelSlot(newLevel, knownLevels);
+    if (i >= 0)
+        health = levels[i].health;
 }

@@ -4,7 +4,6 @@
 #include "gameplay/CombatHelpers.h"
 #include "gameplay/GameplaySingleton.h"
 #include "objects/enemies/Swarmer.h"
-#include "presentation/sound/ISound.h"
 
 namespace {
 
@@ -20,17 +19,6 @@ const int kCrackSound = 40;
 const int kHatchSound = 41;
 const float kSwarmerSize = 8.0f;
 const int kGibHealth = -10;
-
-int levelSlot(int level)
-{
-    return level == 1 || level == 2 ? level - 1 : -1;
-}
-
-void playAt(int key, const Vector& at)
-{
-    if (ISound* sound = gameplaySound())
-        sound->playKeyAt(key, at, 0);
-}
 
 } // namespace
 
@@ -68,10 +56,10 @@ void Egg::think(float dt)
     if (!cracked && look.seen) {
         cracked = true;
         hatchTime = now + kHatchDelay;
-        const int i = levelSlot(level);
+        const int i = levelSlot(level, 2);
         if (i >= 0)
             setTexture(kLevels[i].crackedImage);
-        playAt(kCrackSound, pos);
+        playSoundHere(kCrackSound);
     }
     if (cracked && hatchTime < now) {
         hatch();
@@ -89,7 +77,7 @@ void Egg::spawnDeathEffects()
 {
     if (!showdamage)
         return;
-    startParticleSystemAt("debugbloodexplosion", Vector(pos.x, pos.y, pos.z + 0.2f));
+    startParticleSystemAt("debugbloodexplosion", raised(pos));
     if (health < kGibHealth && gibbable)
         spawnGibs(100.0f, 200.0f, 8.0f, 10.0f, pos);
 }
@@ -97,14 +85,14 @@ void Egg::spawnDeathEffects()
 void Egg::setLevel(int newLevel)
 {
     level = newLevel;
-    const int i = levelSlot(newLevel);
+    const int i = levelSlot(newLevel, 2);
     if (i >= 0)
         setTexture(cracked ? kLevels[i].crackedImage : kLevels[i].image);
 }
 
 void Egg::setLevelStats(int newLevel)
 {
-    const int i = levelSlot(newLevel);
+    const int i = levelSlot(newLevel, 2);
     if (i >= 0)
         health = kLevels[i].health;
 }
@@ -120,5 +108,5 @@ void Egg::hatch()
         swarmer->applyLevel(level);
         placeInWorld(swarmer, renderpos + Vector(ux, uy, 0.0f) * r);
     }
-    playAt(kHatchSound, pos);
+    playSoundHere(kHatchSound);
 }

@@ -35,15 +35,8 @@ Body* EggLayer::newInstance() const
     return new EggLayer();
 }
 
-void EggLayer::think(float dt)
+void EggLayer::spawnOffspring(float now)
 {
-    GameBody::think(dt);
-    if (inlimbo)
-        return;
-    const float now = gameTime();
-    patrolStep(now);
-    if (!readyToSpawn(now))
-        return;
     Egg* egg = new Egg();
     egg->makeRectangleWhite(kEggSize, kEggSize);
     adopt(egg, now);

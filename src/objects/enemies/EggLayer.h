@@ -13,7 +13,7 @@ public:
 
     ~EggLayer() override;
     Body* newInstance() const override;
-    void think(float dt) override;
+    void spawnOffspring(float now) override;
     void setLevel(int newLevel) override;
     void setLevelStats(int newLevel) override;
 

@@ -13,6 +13,7 @@
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/Player.h"
 #include "objects/enemies/Sight.h"
+#include "presentation/sound/ISound.h"
 
 namespace {
 
@@ -184,4 +185,20 @@ float EnemyBase::boundedFloat(const std::string& text, float low, float high)
     if (!std::isfinite(value) || value < low)
         return low;
     return value > high ? high : value;
+}
+
+int EnemyBase::levelSlot(int level, int known)
+{
+    return level >= 1 && level <= known ? level - 1 : -1;
+}
+
+void EnemyBase::playSoundHere(int key) const
+{
+    if (ISound* sound = gameplaySound())
+        sound->playKeyAt(key, pos, 0);
+}
+
+Vector EnemyBase::raised(const Vector& at, float dz)
+{
+    return Vector(at.x, at.y, at.z + dz);
 }

@@ -61,6 +61,12 @@ public:
     // Sets a new body down at `at` and hands it to the world: corners and bounds where it
     // stands, init, postInit, spawnBody.
     static void placeInWorld(Body* body, const Vector& at);
+    // 0 for level 1 up to known - 1 for level `known`; -1 for levels a kind has no row for.
+    static int levelSlot(int level, int known);
+    // Sound key `key` once at this enemy's position; nothing without a sound system.
+    void playSoundHere(int key) const;
+    // `at` a little in front of the bodies, where effects are not hidden by them.
+    static Vector raised(const Vector& at, float dz = 0.2f);
     // A whole number of a level parameter held within [low, high].
     static int boundedInt(const std::string& text, int low, int high);
     // A number of a level parameter held within [low, high] (no number reads as 0); nan or

@@ -45,8 +45,3 @@ void GunGrunt::setLevelStats(int newLevel)
     if (i >= 0)
         health = healthByLevel[i];
 }
-
-int GunGrunt::levelIndex(int level)
-{
-    return level >= 1 && level <= 5 ? level - 1 : -1;
-}

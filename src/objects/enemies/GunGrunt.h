@@ -19,7 +19,7 @@ public:
     // The health of the plain grunts (melee, shotgun, sniper) for levels 1 to 5.
     static const int standardHealth[5];
     // 0 to 4 for levels 1 to 5, else -1.
-    static int levelIndex(int level);
+    static int levelIndex(int level) { return levelSlot(level, 5); }
 
     // Owned.
     std::unique_ptr<FireableWeapon> weapon;

@@ -7,7 +7,6 @@
 #include "objects/enemies/GunGrunt.h"
 #include "objects/enemies/Sight.h"
 #include "presentation/fx/ParticleSystem.h"
-#include "presentation/sound/ISound.h"
 
 namespace {
 
@@ -24,16 +23,6 @@ const char* const kImage = "data/images/kamikazeenemy1.png";
 const int kAlertSound = 32;
 const int kExplosionSound = 0;
 const int kTracers = 8;
-
-Vector raisedBy(const Vector& at, float dz)
-{
-    return Vector(at.x, at.y, at.z + dz);
-}
-
-int levelSlot(int level)
-{
-    return level == 1 || level == 2 ? level - 1 : -1;
-}
 
 } // namespace
 
@@ -96,9 +85,9 @@ void KamikazeGrunt::explode()
 {
     exploded = true;
     radiusDamage(pos, this, blastRadius, blastForce, blastDamage, DamageType::explosion);
-    startParticleSystemAt("explosionshock", raisedBy(pos, 0.1f));
-    startParticleSystemAt("explosionfire", raisedBy(pos, 0.2f));
-    startParticleSystemAt("explosionspark", raisedBy(pos, 0.2f));
+    startParticleSystemAt("explosionshock", raised(pos, 0.1f));
+    startParticleSystemAt("explosionfire", raised(pos, 0.2f));
+    startParticleSystemAt("explosionspark", raised(pos, 0.2f));
     for (int i = 0; i < kTracers; ++i) {
         float ux = 0.0f, uy = 0.0f;
         randomDirection(&ux, &uy);
@@ -106,19 +95,18 @@ void KamikazeGrunt::explode()
         const float s = 32.0f * static_cast<float>(randomInt15()) / 32768.0f;
         const float e = s < 16.0f ? 32.0f + 26.0f * static_cast<float>(randomInt15()) / 32768.0f
                                   : 16.0f + 42.0f * static_cast<float>(randomInt15()) / 32768.0f;
-        const Vector from = raisedBy(pos + u * s, 0.2f);
-        const Vector to = raisedBy(pos + u * e, 0.2f);
+        const Vector from = raised(pos + u * s, 0.2f);
+        const Vector to = raised(pos + u * e, 0.2f);
         if (ParticleSystem* tracer = startParticleSystemAt("tracer", from, to))
             tracer->refill(from, to);
     }
-    if (ISound* sound = gameplaySound())
-        sound->playKeyAt(kExplosionSound, pos, 0);
+    playSoundHere(kExplosionSound);
 }
 
 void KamikazeGrunt::setLevel(int newLevel)
 {
     level = newLevel;
-    const int i = levelSlot(newLevel);
+    const int i = levelSlot(newLevel, 2);
     if (i < 0)
         return;
     blastRadius = kLevels[i].blastRadius;
@@ -131,13 +119,12 @@ void KamikazeGrunt::setLevel(int newLevel)
 
 void KamikazeGrunt::setLevelStats(int newLevel)
 {
-    const int i = levelSlot(newLevel);
+    const int i = levelSlot(newLevel, 2);
     if (i >= 0)
         health = kLevels[i].health;
 }
 
 void KamikazeGrunt::onTargetAcquired()
 {
-    if (ISound* sound = gameplaySound())
-        sound->playKeyAt(kAlertSound, pos, 0);
+    playSoundHere(kAlertSound);
 }

@@ -32,15 +32,8 @@ Body* SpawnerGrunt::newInstance() const
     return new SpawnerGrunt();
 }
 
-void SpawnerGrunt::think(float dt)
+void SpawnerGrunt::spawnOffspring(float now)
 {
-    GameBody::think(dt);
-    if (inlimbo)
-        return;
-    const float now = gameTime();
-    patrolStep(now);
-    if (!readyToSpawn(now))
-        return;
     Game* game = gameplayGame();
     BodyFactory* factory = game ? game->getBodyFactory() : nullptr;
     if (!factory)

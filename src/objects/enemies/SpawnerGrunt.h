@@ -14,7 +14,7 @@ public:
 
     ~SpawnerGrunt() override;
     Body* newInstance() const override;
-    void think(float dt) override;
+    void spawnOffspring(float now) override;
     // "spawntype" besides the spawning settings.
     void setParams(const std::map<std::string, std::string>& params) override;
     void setLevel(int newLevel) override;

@@ -23,6 +23,17 @@ SpawningEnemy::SpawningEnemy(const std::string& typeName, float spawnDelayMs)
     dropChance = 50;
 }
 
+void SpawningEnemy::think(float dt)
+{
+    GameBody::think(dt);
+    if (inlimbo)
+        return;
+    const float now = gameTime();
+    patrolStep(now);
+    if (readyToSpawn(now))
+        spawnOffspring(now);
+}
+
 void SpawningEnemy::makeRectangleWhite(float, float)
 {
     EnemyBase::makeRectangleWhite(kSize, kSize);
@@ -77,7 +88,7 @@ void SpawningEnemy::adopt(GameBody* child, float now)
 
 void SpawningEnemy::spawnEffects(const Vector& at)
 {
-    startParticleSystemAt("itemrespawn2", Vector(at.x, at.y, at.z + 0.2f));
+    startParticleSystemAt("itemrespawn2", raised(at));
     if (ISound* sound = gameplaySound())
         sound->playKeyAt(kSpawnSound, at, 0);
 }

@@ -13,6 +13,8 @@ class SpawningEnemy : public PatrollingEnemy {
 public:
     SpawningEnemy(const std::string& typeName, float spawnDelayMs);
 
+    // Patrols, and brings in one offspring when there is room and the delay is over.
+    void think(float dt) override;
     // 32 by 32 whatever is asked.
     void makeRectangleWhite(float w, float h) override;
     // "maxalive", "spawndelay", "spawnlevel".
@@ -22,6 +24,8 @@ public:
     void readState(TiXmlElement* custom) override;
     void writeState(TiXmlElement* custom) override;
 
+    // One offspring into the level; called by think when it is due.
+    virtual void spawnOffspring(float now) = 0;
     // A free place and the delay over.
     bool readyToSpawn(float now) const;
     // The bookkeeping of one spawn: `child` becomes its offspring and the next spawn waits.

@@ -5,27 +5,15 @@
 
 namespace {
 
-struct SwarmerLevel {
-    int health;
-    int touchDamage;
-    const char* image;
-};
-const SwarmerLevel kLevels[2] = {{10, 7, "data/images/swarmer1.png"}, {20, 15, "data/images/swarmer2.png"}};
-const float kSwarmerSpeed = 250.0f;
+const BiteLevel kLevels[2] = {{10, 7, "data/images/swarmer1.png"}, {20, 15, "data/images/swarmer2.png"}};
 const int kPlayerKind = 1;
-
-int levelSlot(int level)
-{
-    return level == 1 || level == 2 ? level - 1 : -1;
-}
 
 } // namespace
 
-Swarmer::Swarmer() : BitingEnemy("swarmer", 20), deathTime(0.0f)
+Swarmer::Swarmer() : BitingEnemy("swarmer", 20, kLevels, 2), deathTime(0.0f)
 {
     health = 10;
     dropsCash = false;
-    setTexture(kLevels[0].image);
 }
 
 Swarmer::Swarmer(const std::string& typeName) : Swarmer()
@@ -70,22 +58,4 @@ bool Swarmer::canCollideWith(Body* other)
 {
     const GameBody* body = dynamic_cast<const GameBody*>(other);
     return !(body && (body->sideFlags.has(kSideEnemy) || body->bodyKind == kPlayerKind));
-}
-
-void Swarmer::setLevel(int newLevel)
-{
-    level = newLevel;
-    const int i = levelSlot(newLevel);
-    if (i < 0)
-        return;
-    touchDamage = kLevels[i].touchDamage;
-    speed = kSwarmerSpeed;
-    setTexture(kLevels[i].image);
-}
-
-void Swarmer::setLevelStats(int newLevel)
-{
-    const int i = levelSlot(newLevel);
-    if (i >= 0)
-        health = kLevels[i].health;
 }

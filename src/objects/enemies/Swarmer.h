@@ -20,8 +20,6 @@ public:
     void init() override;
     // Passes through enemies and the player; bumps into the level and neutral objects.
     bool canCollideWith(Body* other) override;
-    void setLevel(int newLevel) override;
-    void setLevelStats(int newLevel) override;
 
     // Game time of its death of old age.
     float deathTime;
