@@ -64,13 +64,13 @@ TEST_F(Germs, SplittingStopsAtLevelFourAndAtTheBudget)
 {
     holdPlayerAt(8);
     spawn<Bacteria>("bacteria", 150, 80, 1);
-    for (int i = 0; i < 14 * 40; ++i) {
+    for (int i = 0; i < 14 * 10; ++i) {
         holdPlayerAt(8);
         for (Bacteria* g : all<Bacteria>()) {
             g->setPosition(Vector(150, 80, 0));
             g->nextTouchDamage = 1e12f;
         }
-        frame();
+        frame(100);
     }
     std::vector<Bacteria*> germs = all<Bacteria>();
     EXPECT_EQ(germs.size(), 8u);
