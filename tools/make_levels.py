@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Writes the shipped levels into game/maps/.
 
-    python3 tools/make_levels.py [--out DIR]        # test.xml, cave.xml, big.xml, outpost.xml
+    python3 tools/make_levels.py [--out DIR]        # test.xml, cave.xml, big.xml, corridor.xml
     python3 tools/make_levels.py --preview DIR      # also a PNG of each level in DIR
 
 test.xml is the room the "map" command loads without an argument, cave.xml a
 small cave of irregular rock, big.xml a long level of a few thousand polygons
-for the benchmarks, outpost.xml a short corridor with two grunts. --out writes the levels somewhere else (the tests compare
+for the benchmarks, corridor.xml a short corridor with two grunts. --out writes the levels somewhere else (the tests compare
 that with the committed ones); --preview draws each level with its textures
 (needs Debian's python3-pil) for checking by eye.
 
@@ -477,12 +477,12 @@ def smooth_step(e0, e1, x):
     return t * t * (3 - 2 * t)
 
 
-# --- outpost.xml: a short corridor held by one grunt ------------------------------
+# --- corridor.xml: a short corridor held by one grunt ------------------------------
 
-def make_outpost():
+def make_corridor():
     """A low concrete corridor: the player starts by the west wall with a plasma grunt
     ahead of him in easy reach, and a second one waits past a bend of crates."""
-    L = Level("outpost")
+    L = Level("corridor")
     W, H = 1280, 112
 
     def shade(p):
@@ -598,15 +598,15 @@ def populate_big(L):
               size=32 if kind == "spawnergrunt" else 24, params=params)
 
 
-def populate_outpost(L):
+def populate_corridor(L):
     enemy(L, "plasmagrunt", 240, 14)
     enemy(L, "plasmagrunt", 1000, 14, 2)
 
 
-POPULATE = {"test": populate_test, "cave": populate_cave, "big": populate_big, "outpost": populate_outpost}
+POPULATE = {"test": populate_test, "cave": populate_cave, "big": populate_big, "corridor": populate_corridor}
 
 
-LEVELS = [make_test, make_cave, make_big, make_outpost]
+LEVELS = [make_test, make_cave, make_big, make_corridor]
 
 
 # --- preview ------------------------------------------------------------------

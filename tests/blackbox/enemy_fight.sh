@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A fight in the shipped corridor "outpost" with real keys and the real mouse: the plasma
+# A fight in the shipped corridor level "corridor" with real keys and the real mouse: the plasma
 # grunt ahead of the start shoots the player, which the save game's player health shows;
 # then the player aims right, fires rockets with left Ctrl and kills it, which the next save
 # shows by the grunt missing from its objects.
@@ -16,7 +16,7 @@ command -v xdotool >/dev/null || fail "xdotool is not installed"
 command -v import >/dev/null || fail "ImageMagick's import is not installed"
 make_work_dir
 
-printf '%s\n' "bind f5 give all" "bind f6 savegame hurt" "bind f7 savegame won" "bind f9 quit" "map outpost" \
+printf '%s\n' "bind f5 give all" "bind f6 savegame hurt" "bind f7 savegame won" "bind f9 quit" "map corridor" \
     >"$work/data/autoexec.txt"
 
 # save_as <key> <name>: the key's save game, complete, in $work/saves/<name>.xml.

@@ -26,7 +26,7 @@ protected:
 // picture; backdrops and moss are details that keep their tiling and are not saved.
 TEST_F(ShippedLevelEnemies, EveryPlacedKindLoadsAsItselfAndScenerySeesThrough)
 {
-    for (const char* level : {"test", "cave", "big", "outpost"}) {
+    for (const char* level : {"test", "cave", "big", "corridor"}) {
         SCOPED_TRACE(level);
         const std::string log = load(level);
         ASSERT_TRUE(gameInstance.levelLoaded);
@@ -63,9 +63,9 @@ TEST_F(ShippedLevelEnemies, EveryPlacedKindLoadsAsItselfAndScenerySeesThrough)
 }
 
 // In the corridor the grunt ahead sees the player through the backdrop and shoots him.
-TEST_F(ShippedLevelEnemies, TheOutpostGruntSeesThePlayerAcrossTheBackdrop)
+TEST_F(ShippedLevelEnemies, TheCorridorGruntSeesThePlayerAcrossTheBackdrop)
 {
-    load("outpost");
+    load("corridor");
     ASSERT_TRUE(gameInstance.levelLoaded);
     const int before = player->health;
     for (float t = 0; t < 6000 && player->health == before; t += 100)
