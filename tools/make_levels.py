@@ -1,12 +1,12 @@
 #!/usr/bin/env python3
 """Writes the shipped levels into game/maps/.
 
-    python3 tools/make_levels.py [--out DIR]        # test.xml, cave.xml, big.xml
+    python3 tools/make_levels.py [--out DIR]        # test.xml, cave.xml, big.xml, corridor.xml
     python3 tools/make_levels.py --preview DIR      # also a PNG of each level in DIR
 
 test.xml is the room the "map" command loads without an argument, cave.xml a
 small cave of irregular rock, big.xml a long level of a few thousand polygons
-for the benchmarks. --out writes the levels somewhere else (the tests compare
+for the benchmarks, corridor.xml a short corridor with two grunts. --out writes the levels somewhere else (the tests compare
 that with the committed ones); --preview draws each level with its textures
 (needs Debian's python3-pil) for checking by eye.
 
@@ -101,11 +101,13 @@ def clamp255(v):
 
 
 class Poly:
-    def __init__(self, type, idname, pts, texture, scale, origin, colours, solid, visible, z, params, uv):
+    def __init__(self, type, idname, pts, texture, scale, origin, colours, solid, visible, z, params, uv,
+                 mass=0.0, targets=""):
         self.type, self.idname, self.pts = type, idname, pts
         self.texture, self.scale, self.origin = texture, scale, origin
         self.colours, self.solid, self.visible, self.z = colours, solid, visible, z
         self.params, self.uv = params, uv
+        self.mass, self.targets = mass, targets
 
 
 class Level:
@@ -115,7 +117,8 @@ class Level:
         self.counts = {}
 
     def add(self, prefix, pts, texture=None, scale=128.0, origin=None, colour=(255, 255, 255, 255),
-            solid=True, visible=True, z=0.0, type="default", params=None, uv=None, idname=None):
+            solid=True, visible=True, z=0.0, type="default", params=None, uv=None, idname=None, mass=0.0,
+            targets=""):
         """One object. colour is a tuple or a function of the corner; uv, when
         given, overrides the world-aligned texture coordinates; idname, when
         given, is used as it is instead of one made from the prefix."""
@@ -129,7 +132,7 @@ class Level:
             idname = prefix if n == 0 and prefix in ("floor", "ceiling", "start") else "%s%d" % (prefix, n + 1)
         colours = [tuple(colour(p)) if callable(colour) else tuple(colour) for p in pts]
         self.objects.append(Poly(type, idname, pts, texture, scale, origin, colours, solid, visible, z,
-                                 params or {}, uv))
+                                 params or {}, uv, mass, targets))
 
     def spawn(self, x, ground):
         """Spawn point for the player's 16 by 16 body standing at x on ground."""
@@ -168,11 +171,15 @@ class Level:
         lines = ['<?xml version="1.0" ?>', '<Level name="%s">' % self.name, "    <Objects>"]
         for o in self.objects:
             lines.append('        <P type="%s" idname="%s">' % (o.type, o.idname))
-            lines.append('            <params targets="" solid="%s" outlined="false" outlinecolour="0,0,0,255" '
+            # Details are scenery, not entities: saves leave them to the level file.
+            entity = ' entity="false"' if o.type == "detail" else ""
+            texture = (o.texture if o.texture.startswith("data/") else TEX + o.texture) if o.texture else ""
+            lines.append('            <params targets="%s" solid="%s"%s outlined="false" outlinecolour="0,0,0,255" '
                          'outlinewidth="1" texhscale="1" texhshift="0" texvscale="1" texvshift="0" texrotate="0" '
-                         'texture="%s" textured="%s" visible="%s" z-shift="%s" mass="0" />'
-                         % ("true" if o.solid else "false", TEX + o.texture if o.texture else "",
-                            "true" if o.texture else "false", "true" if o.visible else "false", fmt(o.z)))
+                         'texture="%s" textured="%s" visible="%s" z-shift="%s" mass="%s" />'
+                         % (o.targets, "true" if o.solid else "false", entity, texture,
+                            "true" if o.texture else "false", "true" if o.visible else "false", fmt(o.z),
+                            fmt(o.mass)))
             lines.append("            <verts>")
             uv = self.texcoords(o) if o.texture else None
             for i, (x, y) in enumerate(o.pts):
@@ -486,7 +493,136 @@ def smooth_step(e0, e1, x):
     return t * t * (3 - 2 * t)
 
 
-LEVELS = [make_test, make_cave, make_big]
+# --- corridor.xml: a short corridor held by one grunt ------------------------------
+
+def make_corridor():
+    """A low concrete corridor: the player starts by the west wall with a plasma grunt
+    ahead of him in easy reach, and a second one waits past a bend of crates."""
+    L = Level("corridor")
+    W, H = 1280, 112
+
+    def shade(p):
+        k = 1.0 - 0.3 * max(0.0, min(1.0, p[1] / H))
+        return (225 * k, 225 * k, 230 * k, 255)
+
+    L.add("backdrop", rect(0, 0, W, H), "panels.png", 256.0, solid=False, z=-2,
+          colour=lambda p: (170 - 40 * p[1] / H, 175 - 40 * p[1] / H, 190 - 30 * p[1] / H, 255))
+    L.add("floor", rect(-32, -32, W + 32, 0), "concrete.png", 256.0)
+    L.add("ceiling", rect(-32, H, W + 32, H + 32), "concrete.png", 256.0, colour=(160, 160, 160, 255))
+    L.add("wall", rect(-32, 0, 0, H), "bricks.png", 128.0, colour=shade)
+    L.add("wall", rect(W, 0, W + 32, H), "bricks.png", 128.0, colour=shade)
+    for x0, y0 in ((720, 0), (752, 0), (736, 32)):
+        L.add("crate", rect(x0, y0, x0 + 32, y0 + 32), "crate.png", 32.0, origin=(x0, y0))
+    L.spawn(40, 0)
+    return L
+
+
+# --- enemies, spawners and scenery details ------------------------------------
+
+# Enemies are drawn just in front of the level pieces, and weigh as much as the player.
+ENEMY_Z = 0.03
+ENEMY_MASS = 100
+ENEMY_IMAGES = {
+    "chaingungrunt": "chaingunenemy1.png", "plasmagrunt": "plasmaenemy%d.png", "rocketgrunt": "rocketenemy%d.png",
+    "shotgungrunt": "shotgunenemy1.png", "meleegrunt": "meleeenemy1.png", "sniper": "sniperenemy1.png",
+    "kamikazegrunt": "kamikazeenemy1.png", "spawnergrunt": "spawnerenemy1.png", "egglayer": "egglayerenemy1.png",
+    "bacteria": "bacteria%d.png", "egg": "egg%d.png", "swarmer": "swarmer%d.png",
+}
+# The levels each picture series has; others keep the kind's first picture.
+IMAGE_LEVELS = {"plasmagrunt": 5, "rocketgrunt": 2, "bacteria": 4, "egg": 2, "swarmer": 2}
+
+
+def detail_scenery(level):
+    """Backdrops and moss neither collide nor may hide the player from enemies: a plain
+    non-solid polygon would block their sight, a "detail" lets it through."""
+    for o in level.objects:
+        if o.type == "default" and not o.solid:
+            o.type = "detail"
+
+
+def clear_spot(level, x, y, half):
+    """(x, y) moved up in steps of 8 until a box of that half size touches no solid piece."""
+    boxes = [(min(px for px, _ in o.pts), min(py for _, py in o.pts), max(px for px, _ in o.pts),
+              max(py for _, py in o.pts)) for o in level.objects if o.solid and o.type == "default"]
+    while any(x - half - 2 < b[2] and b[0] < x + half + 2 and y - half - 2 < b[3] and b[1] < y + half + 2
+              for b in boxes):
+        y += 8
+    return y
+
+
+def enemy(level, kind, x, y, strength=1, size=24, params=None):
+    """An enemy of that kind and level with its picture, set clear of the rock."""
+    half = size / 2.0
+    y = clear_spot(level, x, y, half)
+    image = ENEMY_IMAGES[kind]
+    if "%d" in image:
+        image = image % min(strength if strength >= 1 else 1, IMAGE_LEVELS[kind])
+    p = {"level": str(strength)}
+    p.update(params or {})
+    x0, y0 = x - half, y - half
+    level.add(kind, rect(x0, y0, x0 + size, y0 + size), "data/images/" + image, size, origin=(x0, y0),
+              type=kind, params=p, z=ENEMY_Z, mass=ENEMY_MASS)
+
+
+def spawner(level, idname, x, y, kind, params):
+    """An invisible spawner that releases `kind` once a trigger fires it."""
+    p = {"spawnedtype": kind}
+    p.update(params)
+    level.add("spawner", rect(x - 8, y - 8, x + 8, y + 8), solid=False, visible=False, type="spawner",
+              params=p, idname=idname)
+
+
+def tripwire(level, x0, y0, x1, y1, targets, params=None):
+    """An invisible trigger volume the player sets off by walking into it."""
+    level.add("trigger", rect(x0, y0, x1, y1), solid=False, visible=False, type="trigger", params=params or {},
+              targets=targets)
+
+
+def populate_test(L):
+    # A plasma grunt over the tilted board and a chaingunner on the right-hand ledge; the
+    # middle of the floor sends kamikaze grunts down from the top right corner.
+    enemy(L, "plasmagrunt", 640, 300)
+    enemy(L, "chaingungrunt", 920, 320, 2)
+    tripwire(L, 600, 0, 640, 190, "droppod", {"untriggertimer": "8000"})
+    spawner(L, "droppod", 960, 440, "kamikazegrunt",
+            {"maxalive": "2", "maxspawned": "3", "spawndelay": "4000"})
+
+
+def populate_cave(L):
+    # A sniper keeps the west ledge, a shotgunner the hump, germs breed over the glowing pit,
+    # an egg layer roams before the east end, where a rocket grunt waits and melee grunts
+    # pour out once the player passes the narrows.
+    enemy(L, "sniper", 605, 318)
+    enemy(L, "shotgungrunt", 900, 260)
+    enemy(L, "bacteria", 1440, 40)
+    enemy(L, "egglayer", 1750, 280, size=32)
+    enemy(L, "rocketgrunt", 2150, 320)
+    enemy(L, "egg", 1960, 330, size=16)
+    tripwire(L, 2200, 60, 2240, 400, "eastgate", {"untriggertimer": "10000"})
+    spawner(L, "eastgate", 2450, 420, "meleegrunt", {"spawnlevel": "2", "maxalive": "2", "maxspawned": "4",
+                                                     "spawndelay": "3000"})
+
+
+def populate_big(L):
+    # A few of every grunt along the way, far apart so the start stays quiet.
+    kinds = ["chaingungrunt", "plasmagrunt", "shotgungrunt", "rocketgrunt", "meleegrunt", "kamikazegrunt",
+             "sniper", "spawnergrunt"]
+    for k, x in enumerate(range(3000, 15000, 1500)):
+        kind = kinds[k % len(kinds)]
+        params = {"spawntype": "swarmer", "maxalive": "3", "spawndelay": "3000"} if kind == "spawnergrunt" else None
+        enemy(L, kind, x, 980, 1 + k % 3 if kind in ("plasmagrunt", "rocketgrunt") else 1,
+              size=32 if kind == "spawnergrunt" else 24, params=params)
+
+
+def populate_corridor(L):
+    enemy(L, "plasmagrunt", 240, 14)
+    enemy(L, "plasmagrunt", 1000, 14, 2)
+
+
+POPULATE = {"test": populate_test, "cave": populate_cave, "big": populate_big, "corridor": populate_corridor}
+
+
+LEVELS = [make_test, make_cave, make_big, make_corridor]
 
 
 # --- preview ------------------------------------------------------------------
@@ -520,7 +656,8 @@ def preview(level, path, window=None, width=1600):
         ImageDraw.Draw(mask).polygon([(x - bx0, y - by0) for x, y in px], fill=255)
         if o.texture:
             if o.texture not in textures:
-                textures[o.texture] = Image.open(os.path.join(ROOT, "game", TEX, o.texture)).convert("RGBA")
+                name = o.texture if o.texture.startswith("data/") else TEX + o.texture
+                textures[o.texture] = Image.open(os.path.join(ROOT, "game", name)).convert("RGBA")
             tex = textures[o.texture]
             uv = level.texcoords(o)
             # World size of one repeat, from the first edge with a change in u and v.
@@ -575,6 +712,8 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     for make in LEVELS:
         level = make()
+        detail_scenery(level)
+        POPULATE.get(level.name, lambda L: None)(level)
         path = os.path.join(OUT, level.name + ".xml")
         with open(path, "w", newline="\n") as f:
             f.write(level.xml())

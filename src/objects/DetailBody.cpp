@@ -7,6 +7,8 @@ DetailBody::DetailBody()
     bodyKind = 0;
     hitFlags.set(kHitFlagShotsPass);
     showdamage = false;
+    // Scenery tiles its texture across large pieces, like plain level geometry.
+    clampTexture = false;
 }
 
 DetailBody::DetailBody(const std::string& typeName) : DetailBody()

@@ -8,6 +8,7 @@
 #include "gameplay/weapons/GrenadeProjectile.h"
 #include "gameplay/weapons/PlasmaPistolProjectile.h"
 #include "gameplay/weapons/RocketProjectile.h"
+#include "objects/AlphaDoor.h"
 #include "objects/AmmoBase.h"
 #include "objects/Battery.h"
 #include "objects/BatterySlot.h"
@@ -15,6 +16,7 @@
 #include "objects/Clip.h"
 #include "objects/DebugMoveable.h"
 #include "objects/DetailBody.h"
+#include "objects/Door.h"
 #include "objects/Armour.h"
 #include "objects/CashPickup.h"
 #include "objects/Gib.h"
@@ -23,7 +25,11 @@
 #include "objects/QuickArmour.h"
 #include "objects/QuickHealth.h"
 #include "objects/Invincibility.h"
+#include "objects/JumpPad.h"
+#include "objects/LevelChange.h"
 #include "objects/MegaQuadDamage.h"
+#include "objects/MessageBody.h"
+#include "objects/MessengerBody.h"
 #include "objects/NamedPoint.h"
 #include "objects/QuadDamage.h"
 #include "objects/ScreenWiper.h"
@@ -31,9 +37,28 @@
 #include "objects/SkyTransition.h"
 #include "objects/SoundBody.h"
 #include "objects/SpawnPoint.h"
+#include "objects/Switch.h"
+#include "objects/TargetGroup.h"
+#include "objects/Teleporter.h"
+#include "objects/TeleporterVisual.h"
 #include "objects/TextBody.h"
 #include "objects/Trigger.h"
+#include "objects/TriggeredJumpPad.h"
+#include "objects/WaveController.h"
 #include "objects/WeaponBase.h"
+#include "objects/Spawner.h"
+#include "objects/enemies/Bacteria.h"
+#include "objects/enemies/ChaingunGrunt.h"
+#include "objects/enemies/Egg.h"
+#include "objects/enemies/EggLayer.h"
+#include "objects/enemies/KamikazeGrunt.h"
+#include "objects/enemies/MeleeGrunt.h"
+#include "objects/enemies/PlasmaGrunt.h"
+#include "objects/enemies/RocketGrunt.h"
+#include "objects/enemies/ShotgunGrunt.h"
+#include "objects/enemies/Sniper.h"
+#include "objects/enemies/SpawnerGrunt.h"
+#include "objects/enemies/Swarmer.h"
 
 namespace {
 
@@ -61,23 +86,23 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"screenwiper", &prototypeOf<ScreenWiper>},
     {"player", &prototypeOf<Player>},
     {"spawnpoint", &prototypeOf<SpawnPoint>},
-    {"levelchange", nullptr},               // LevelChange
-    {"door", nullptr},                      // Door
-    {"alphadoor", nullptr},                 // AlphaDoor
-    {"switch", nullptr},                    // Switch
+    {"levelchange", &prototypeOf<LevelChange>},
+    {"door", &prototypeOf<Door>},
+    {"alphadoor", &prototypeOf<AlphaDoor>},
+    {"switch", &prototypeOf<Switch>},
     {"trigger", &prototypeOf<Trigger>},
-    {"wavecontroller", nullptr},            // WaveController
-    {"messagebody", nullptr},               // MessageBody
-    {"messengerbody", nullptr},             // MessengerBody
+    {"wavecontroller", &prototypeOf<WaveController>},
+    {"messagebody", &prototypeOf<MessageBody>},
+    {"messengerbody", &prototypeOf<MessengerBody>},
     {"soundbody", &prototypeOf<SoundBody>}, // SoundBody
-    {"jumppad", nullptr},                   // JumpPad
-    {"triggeredjumppad", nullptr},          // TriggeredJumpPad
-    {"teleporter", nullptr},                // Teleporter
-    {"teleportervisual", nullptr},          // TeleporterVisual
+    {"jumppad", &prototypeOf<JumpPad>},
+    {"triggeredjumppad", &prototypeOf<TriggeredJumpPad>},
+    {"teleporter", &prototypeOf<Teleporter>},
+    {"teleportervisual", &prototypeOf<TeleporterVisual>},
     {"water", nullptr},                     // Water
     {"lava", nullptr},                      // Lava
     {"textbody", &prototypeOf<TextBody>},   // TextBody
-    {"spawner", nullptr},                   // Spawner
+    {"spawner", &prototypeOf<Spawner>},
     {"battery", &prototypeOf<Battery>},
     {"batteryslot", &prototypeOf<BatterySlot>},
     {"explodingbarrel", nullptr},           // ExplodingBarrel
@@ -88,7 +113,7 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"skytransition", &prototypeOf<SkyTransition>}, // SkyTransition
     {"skyinfo", &prototypeOf<SkyInfo>},     // SkyInfo
     {"namedpoint", &prototypeOf<NamedPoint>},
-    {"targetgroup", nullptr},               // TargetGroup
+    {"targetgroup", &prototypeOf<TargetGroup>},
     // The weapon names all make a WeaponBase; its "weapontype" picks the weapon.
     {"rocketlauncher", &prototypeOf<WeaponBase>},
     {"grenadelauncher", &prototypeOf<WeaponBase>},
@@ -116,19 +141,19 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"searchlight", nullptr},               // SearchLight
     {"electrogrid", nullptr},               // ElectroGrid
     {"electrotower", nullptr},              // ElectroTower
-    {"egglayer", nullptr},                  // EggLayer
-    {"egg", nullptr},                       // Egg
-    {"swarmer", nullptr},                   // Swarmer
-    {"bacteria", nullptr},                  // Bacteria
+    {"egglayer", &prototypeOf<EggLayer>},
+    {"egg", &prototypeOf<Egg>},
+    {"swarmer", &prototypeOf<Swarmer>},
+    {"bacteria", &prototypeOf<Bacteria>},
     {"proxygrenade", nullptr},              // ProxyGrenade
-    {"sniper", nullptr},                    // Sniper
-    {"meleegrunt", nullptr},                // MeleeGrunt
-    {"plasmagrunt", nullptr},               // PlasmaGrunt
-    {"kamikazegrunt", nullptr},             // KamikazeGrunt
-    {"shotgungrunt", nullptr},              // ShotgunGrunt
-    {"rocketgrunt", nullptr},               // RocketGrunt
-    {"chaingungrunt", nullptr},             // ChaingunGrunt
-    {"spawnergrunt", nullptr},              // SpawnerGrunt
+    {"sniper", &prototypeOf<Sniper>},
+    {"meleegrunt", &prototypeOf<MeleeGrunt>},
+    {"plasmagrunt", &prototypeOf<PlasmaGrunt>},
+    {"kamikazegrunt", &prototypeOf<KamikazeGrunt>},
+    {"shotgungrunt", &prototypeOf<ShotgunGrunt>},
+    {"rocketgrunt", &prototypeOf<RocketGrunt>},
+    {"chaingungrunt", &prototypeOf<ChaingunGrunt>},
+    {"spawnergrunt", &prototypeOf<SpawnerGrunt>},
     {"destroyer", nullptr},                 // Destroyer
     {"blockboss", nullptr},                 // BlockBoss
     {"bossblock", nullptr},                 // BossBlock

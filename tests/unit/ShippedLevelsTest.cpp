@@ -12,12 +12,17 @@
 
 namespace {
 
-const char* const shippedLevels[] = {"test.xml", "cave.xml", "big.xml"};
+const char* const shippedLevels[] = {"test.xml", "cave.xml", "big.xml", "corridor.xml"};
 
 // Every "params" attribute the level reader takes; only "entity" may be left out.
 const char* const paramNames[] = {"targets",   "solid",     "outlined",  "outlinecolour", "outlinewidth",
                                   "texhscale", "texhshift", "texvscale", "texvshift",     "texrotate",
                                   "texture",   "textured",  "visible",   "z-shift",       "mass"};
+
+// Kinds a level places that move by themselves.
+const std::set<std::string> movingKinds = {"chaingungrunt", "plasmagrunt", "rocketgrunt", "shotgungrunt",
+                                           "meleegrunt",    "sniper",      "kamikazegrunt", "spawnergrunt",
+                                           "bacteria",      "egglayer",    "egg",           "swarmer"};
 
 // The collision's axis table holds 32 axes for both polygons of a pair; the player has four corners.
 const size_t maxCorners = 12;
@@ -144,7 +149,10 @@ TEST_P(ShippedLevel, EveryObjectIsAnImmovableConvexCounterClockwisePolygon)
             EXPECT_TRUE(params->Attribute(name)) << "no " << name;
         const std::vector<double> mass = numbers(params->Attribute("mass"));
         ASSERT_EQ(mass.size(), 1u);
-        EXPECT_LE(mass[0], 1e-7) << "level geometry must not move";
+        if (movingKinds.count(o.type))
+            EXPECT_GT(mass[0], 1e-7) << "an enemy of mass 0 could never move";
+        else
+            EXPECT_LE(mass[0], 1e-7) << "level geometry must not move";
         EXPECT_EQ(numbers(params->Attribute("outlinecolour")).size(), 4u);
         EXPECT_EQ(numbers(params->Attribute("z-shift")).size(), 1u);
 

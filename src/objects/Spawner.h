@@ -1,0 +1,46 @@
+#pragma once
+#include <map>
+#include <string>
+
+#include "gameplay/GameBody.h"
+
+class TiXmlElement;
+
+// An invisible level object that makes bodies of one type name at its position: one at once
+// each time it is triggered and, once triggered, more on a timer while fewer than maxalive of
+// them are alive and fewer than maxspawned have been made. What it makes are its children.
+class Spawner : public GameBody {
+public:
+    Spawner();
+    // Builds a factory prototype of that type name.
+    explicit Spawner(const std::string& typeName);
+
+    ~Spawner() override;
+    Body* newInstance() const override;
+    void think(float dt) override;
+    // "spawnedtype", "spawnlevel", "maxalive", "spawndelay", "maxspawned", "untriggertimer".
+    void setParams(const std::map<std::string, std::string>& params) override;
+    void readState(TiXmlElement* custom) override;
+    void writeState(TiXmlElement* custom) override;
+    // Starts the timer and spawns one at once, unless the trigger lock holds.
+    void trigger(GameBody* activator) override;
+
+    virtual void spawn();
+
+    std::string spawnedtype;
+    int spawnlevel;
+    int numspawned;
+    int maxspawned;
+    float spawndelay;
+    float nextspawn;
+    bool active;
+    bool triggered;
+    float untriggertime;
+    float untriggertimer;
+
+    // Bodies alive at once, and bodies made by the timer; more would flood the level.
+    static constexpr int kMaxAliveLimit = 64;
+    static constexpr int kMaxSpawnedLimit = 100000;
+    // A day of game time; longer times mean never.
+    static constexpr float kMaxMilliseconds = 86400000.0f;
+};

@@ -1,0 +1,94 @@
+#include "objects/enemies/SpawningEnemy.h"
+
+#include <tinyxml.h>
+
+#include "core/util/StringUtil.h"
+#include "core/util/XmlUtil.h"
+#include "gameplay/CombatHelpers.h"
+#include "gameplay/GameplaySingleton.h"
+#include "presentation/sound/ISound.h"
+
+namespace {
+
+const int kSpawnSound = 19;
+
+} // namespace
+
+SpawningEnemy::SpawningEnemy(const std::string& typeName, float spawnDelayMs)
+    : PatrollingEnemy(typeName, kPatrolSpeed), spawnDelay(spawnDelayMs), nextSpawn(0.0f), spawnLevel(1)
+{
+    dropsCash = true;
+    dropMin = 1;
+    dropMax = 2;
+    dropChance = 50;
+}
+
+void SpawningEnemy::think(float dt)
+{
+    GameBody::think(dt);
+    if (inlimbo)
+        return;
+    const float now = gameTime();
+    patrolStep(now);
+    if (readyToSpawn(now))
+        spawnOffspring(now);
+}
+
+void SpawningEnemy::makeRectangleWhite(float, float)
+{
+    EnemyBase::makeRectangleWhite(kSize, kSize);
+}
+
+void SpawningEnemy::setParams(const std::map<std::string, std::string>& levelParams)
+{
+    EnemyBase::setParams(levelParams);
+    for (const auto& entry : levelParams) {
+        if (compareNoCase(entry.first, "maxalive") == 0)
+            maxalive = boundedInt(entry.second, 0, kMaxAliveLimit);
+        else if (compareNoCase(entry.first, "spawndelay") == 0)
+            spawnDelay = boundedFloat(entry.second, 0.0f, kMaxSpawnDelay);
+        else if (compareNoCase(entry.first, "spawnlevel") == 0)
+            spawnLevel = boundedInt(entry.second, -kMaxStoredLevel, kMaxStoredLevel);
+    }
+}
+
+bool SpawningEnemy::canCollideWith(Body* other)
+{
+    const GameBody* body = dynamic_cast<const GameBody*>(other);
+    return !(body && body->owner == this);
+}
+
+void SpawningEnemy::readState(TiXmlElement* custom)
+{
+    EnemyBase::readState(custom);
+    if (!custom)
+        return;
+    nextSpawn = getFloatAttribute(custom, "nextspawn");
+}
+
+void SpawningEnemy::writeState(TiXmlElement* custom)
+{
+    EnemyBase::writeState(custom);
+    if (!custom)
+        return;
+    setStringAttribute(custom, "nextspawn", formatDecimal(nextSpawn, 6));
+}
+
+bool SpawningEnemy::readyToSpawn(float now) const
+{
+    return numalive < maxalive && nextSpawn < now;
+}
+
+void SpawningEnemy::adopt(GameBody* child, float now)
+{
+    child->setOwner(this);
+    nextSpawn = now + spawnDelay;
+    numalive += 1;
+}
+
+void SpawningEnemy::spawnEffects(const Vector& at)
+{
+    startParticleSystemAt("itemrespawn2", raised(at));
+    if (ISound* sound = gameplaySound())
+        sound->playKeyAt(kSpawnSound, at, 0);
+}

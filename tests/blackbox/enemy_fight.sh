@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# A fight in the shipped corridor level "corridor" with real keys and the real mouse: the plasma
+# grunt ahead of the start shoots the player, which the save game's player health shows;
+# then the player aims right, fires rockets with left Ctrl and kills it, which the next save
+# shows by the grunt missing from its objects.
+#   enemy_fight.sh <brontavurex executable> <game directory> [timeout seconds]
+set -u
+
+exe="${1:?usage: enemy_fight.sh <executable> <game dir> [timeout]}"
+gamedir="${2:?usage: enemy_fight.sh <executable> <game dir> [timeout]}"
+limit="${3:-120}"
+source "$(dirname "$0")/lib.sh"
+
+check_setup
+command -v xdotool >/dev/null || fail "xdotool is not installed"
+command -v import >/dev/null || fail "ImageMagick's import is not installed"
+make_work_dir
+
+printf '%s\n' "bind f5 give all" "bind f6 savegame hurt" "bind f7 savegame won" "bind f9 quit" "map corridor" \
+    >"$work/data/autoexec.txt"
+
+# save_as <key> <name>: the key's save game, complete, in $work/saves/<name>.xml.
+save_as() {
+    rm -f "$work/saves/$2.xml"
+    press "$1"
+    wait_for_file "saves/$2.xml" "the save game $2"
+    until grep -q "</save>" "$work/saves/$2.xml" 2>/dev/null; do
+        past_deadline && fail "the save game $2 was never completed"
+        sleep 0.05
+    done
+}
+
+# player_health <name>: the health the save game records for the player.
+player_health() {
+    sed -n '/<Player/,$p' "$work/saves/$1.xml" | grep -o ' health="[-0-9]*"' | head -n 1 | cut -d'"' -f2
+}
+
+# grunts <name>: how many plasma grunts the save game holds.
+grunts() {
+    grep -c '<P [^>]*type="plasmagrunt"' "$work/saves/$1.xml"
+}
+
+start_game
+wait_for_log "MAIN New Res: " "the main interface"
+wait_for_picture "$work/title.png" "500x80+300+340" 30 10 "the title text"
+press space
+sleep 1.5 # the level fades in
+
+# The grunt 200 units ahead sees the player at once; its bolts take a while to land.
+health=100
+while :; do
+    save_as F6 hurt
+    health="$(player_health hurt)"
+    [ -n "$health" ] || fail "the save game holds no player health"
+    [ "$health" -lt 100 ] && break
+    past_deadline && fail "the grunt never hurt the player (health $health)"
+    sleep 0.5
+done
+shot "$work/hurt.png" && keep_picture "$work/hurt.png" enemy_hurt.png
+[ "$(grunts hurt)" = "2" ] || fail "the corridor should hold two grunts before the fight, not $(grunts hurt)"
+
+# Aim right along the corridor (the camera keeps the player in the middle) and fire rockets.
+find_window
+eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+[ -n "${WIDTH:-}" ] || fail "no geometry for the game window"
+press F5
+press 7
+focus_window
+timeout 10 xdotool mousemove --window "$window" $((WIDTH * 3 / 4)) $((HEIGHT / 2)) 2>/dev/null ||
+    fail "xdotool could not move the mouse"
+sleep 0.3
+won=""
+for attempt in 1 2 3 4 5; do
+    focus_window
+    timeout 10 xdotool keydown Control_L 2>/dev/null || fail "xdotool could not press Control_L"
+    sleep 2
+    timeout 10 xdotool keyup Control_L 2>/dev/null || fail "xdotool could not release Control_L"
+    sleep 0.5
+    save_as F7 won
+    if [ "$(grunts won)" = "1" ]; then
+        won=yes
+        break
+    fi
+    past_deadline && break
+done
+shot "$work/fight.png" && keep_picture "$work/fight.png" enemy_fight.png
+[ -n "$won" ] || fail "the grunt by the start is still alive after the rockets ($(grunts won) grunts saved)"
+left="$(player_health won)"
+[ -n "$left" ] && [ "$left" -gt 0 ] || fail "the player did not survive the fight (health $left)"
+
+press F9
+wait_for_exit
+[ "$status" -eq 0 ] || fail "quit ended the game with status $status"
+echo "PASS: enemy_fight (the grunt took the player to $health, the player won with $left left)"
