@@ -22,7 +22,7 @@ protected:
     }
 };
 
-// Every enemy, spawner and trigger the shipped levels place is its own kind wearing its
+// Every enemy, spawner and trigger volume the shipped levels place is its own kind wearing its
 // picture; backdrops and moss are details that keep their tiling and are not saved.
 TEST_F(ShippedLevelEnemies, EveryPlacedKindLoadsAsItselfAndScenerySeesThrough)
 {
@@ -50,7 +50,7 @@ TEST_F(ShippedLevelEnemies, EveryPlacedKindLoadsAsItselfAndScenerySeesThrough)
             } else if (Spawner* spawner = dynamic_cast<Spawner*>(body)) {
                 ++spawners;
                 EXPECT_FALSE(spawner->visible);
-            } else if (dynamic_cast<Trigger*>(body)) {
+            } else if (body->type == "trigger") {
                 ++triggers;
                 EXPECT_FALSE(body->targetBodies.empty()) << body->idname << " fires nothing";
             }

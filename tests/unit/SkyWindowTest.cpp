@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "GameRulesTestGame.h"
+#include "LevelObjectFixture.h"
 #include "core/world/BodyFactory.h"
 #include "presentation/fx/BaseSky.h"
 #include "presentation/fx/SkyManager.h"
-#include "support/LevelFixture.h"
 #include "support/RenderTestSupport.h"
 
 namespace {
@@ -26,15 +26,16 @@ std::string plainSky(const std::string& colour, const std::string& extra = "")
 
 FixtureObject skyInfo(const std::string& skies, const std::string& initial)
 {
-    FixtureObject info;
-    info.type = "skyinfo";
-    info.idname = "skies";
-    info.x = -300;
-    info.y = 200;
+    FixtureObject info{"skyinfo", "skies", -300, 200, -284, 216, {{"skies", skies}, {"initialsky", initial}}};
     info.visible = false;
-    info.attributes["skies"] = skies;
-    info.attributes["initialsky"] = initial;
     return info;
+}
+
+std::string fixtureLevelXml(const std::vector<FixtureObject>& objects)
+{
+    std::vector<FixtureObject> all = fixtureGround();
+    all.insert(all.end(), objects.begin(), objects.end());
+    return fixtureLevel(all);
 }
 
 // The real game with the real renderer in its window, on small levels and on the shipped ones.
@@ -53,15 +54,8 @@ protected:
                   "blcol=\"255,255,255,255\" blcolvel=\"0,0,0,0\" bltexcoord=\"0,0\"/>"
                   "<particle id=\"skydust\" pos=\"0,0,20\"/></sky>");
         writeTestImage("data/images/sky/testred.png", 8, 8, [](int, int) { return Rgba{40, 220, 90, 255}; });
-        FixtureObject transition;
-        transition.type = "skytransition";
-        transition.idname = "toblue";
-        transition.x = 300;
-        transition.y = -40;
-        transition.w = 16;
-        transition.h = 500;
+        FixtureObject transition{"skytransition", "toblue", 300, -40, 316, 460, {{"sky", "blue"}}};
         transition.visible = false;
-        transition.attributes["sky"] = "blue";
         writeFile("maps/plain.xml", fixtureLevelXml({}));
         writeFile("maps/twoskies.xml", fixtureLevelXml({skyInfo("red,blue", "red"), transition}));
     }
@@ -180,13 +174,13 @@ TEST_F(SkyGameTest, TheSkyIsDrawnBehindTheLevelAndDrawskyZeroHidesIt)
     const Rgba top = pixelAt(pixels, width() / 2, height() - 4);
     const Rgba floor = pixelAt(pixels, width() / 4, floorRow);
     EXPECT_TRUE(colourNear(top, 200, 30, 30, 4)) << describe(top);
-    EXPECT_TRUE(colourNear(floor, 255, 255, 255, 4)) << "the floor is drawn over the sky: " << describe(floor);
+    EXPECT_TRUE(colourNear(floor, 200, 200, 200, 4)) << "the floor is drawn over the sky: " << describe(floor);
 
     run("set drawsky 0");
     frame();
     pixels = picture();
     EXPECT_TRUE(isBlack(pixelAt(pixels, width() / 2, height() - 4))) << describe(pixelAt(pixels, width() / 2, height() - 4));
-    EXPECT_TRUE(colourNear(pixelAt(pixels, width() / 4, floorRow), 255, 255, 255, 4));
+    EXPECT_TRUE(colourNear(pixelAt(pixels, width() / 4, floorRow), 200, 200, 200, 4));
 }
 
 TEST_F(SkyGameTest, ASolidBodyBetweenTheEyeAndTheLightHidesTheLensFlare)
@@ -280,14 +274,21 @@ TEST_F(SkyGameTest, AVideoModeChangeOrALevelLoadLeavesTheSkyWithLiveTexturesAndE
     run("map plain");
     run("sky tex");
     settle();
-    const int x = width() / 2;
-    const int y = height() - 4;
-    EXPECT_TRUE(colourNear(pixelAt(picture(), x, y), 40, 220, 90, 4)) << describe(pixelAt(picture(), x, y));
+    // The sky's dust drifts over a point now and then: most of a row of points must show the
+    // picture's green.
+    auto mostlyTextureGreen = [this] {
+        const std::vector<Rgba> pixels = picture();
+        int green = 0;
+        for (int i = 1; i <= 7; ++i)
+            green += colourNear(pixelAt(pixels, width() * i / 8, height() - 4), 40, 220, 90, 4) ? 1 : 0;
+        return green >= 5;
+    };
+    EXPECT_TRUE(mostlyTextureGreen()) << describe(pixelAt(picture(), width() / 2, height() - 4));
 
     gameInstance.changeVideoMode(640, 480, false, 32);
     frame();
     frame();
-    EXPECT_TRUE(colourNear(pixelAt(picture(), x, y), 40, 220, 90, 4)) << describe(pixelAt(picture(), x, y));
+    EXPECT_TRUE(mostlyTextureGreen()) << describe(pixelAt(picture(), width() / 2, height() - 4));
 
     // A level without sky objects keeps the sky it was entered with; the unload took its
     // emitters with every other particle system, and they start again.
@@ -298,7 +299,7 @@ TEST_F(SkyGameTest, AVideoModeChangeOrALevelLoadLeavesTheSkyWithLiveTexturesAndE
                         skies().currentSky->liveSystems[0]),
               particleManager.systems.end());
     settle();
-    EXPECT_TRUE(colourNear(pixelAt(picture(), x, y), 40, 220, 90, 4)) << describe(pixelAt(picture(), x, y));
+    EXPECT_TRUE(mostlyTextureGreen()) << describe(pixelAt(picture(), width() / 2, height() - 4));
 }
 
 } // namespace
