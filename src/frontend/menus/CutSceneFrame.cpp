@@ -12,6 +12,9 @@
 #include "frontend/gui/ImageButton.h"
 #include "frontend/gui/Label.h"
 #include "frontend/gui/Picture.h"
+#include "frontend/gui/Scrollbar.h"
+#include "frontend/gui/TextContainer.h"
+#include "frontend/gui/TextView.h"
 #include "frontend/menus/CutSceneFrameButtonListener.h"
 
 namespace {
@@ -203,6 +206,23 @@ void CutSceneFrame::readFile(const std::string& file)
             picture->colour.setRGBA(255, 255, 255, 255);
             picture->raiseOnFocus = false;
             page->addChild(picture);
+        }
+
+        // Pictures first, so a picture is drawn over a text where they overlap.
+        for (const TiXmlElement* block = pageElement->FirstChildElement("text"); block;
+             block = block->NextSiblingElement("text")) {
+            TextView* view = new TextView();
+            view->setBounds(numberAttribute(block, "x"), numberAttribute(block, "y"), numberAttribute(block, "width"),
+                            numberAttribute(block, "height"));
+            // Neither the text nor its bar may lift the page over the page buttons.
+            view->raiseOnFocus = false;
+            view->scrollbar->raiseOnFocus = false;
+            TextContainer* text = view->getContainer();
+            text->setLayoutSuspended(true);
+            view->setText(textAttribute(block, "text"));
+            text->setLayoutSuspended(false);
+            text->layoutText();
+            page->addChild(view);
         }
 
         pages.push_back(page);
