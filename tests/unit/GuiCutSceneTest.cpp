@@ -9,7 +9,12 @@
 #include "frontend/gui/ImageButton.h"
 #include "frontend/gui/Label.h"
 #include "frontend/gui/Picture.h"
+#include "frontend/gui/Scrollbar.h"
+#include "frontend/gui/TextContainer.h"
+#include "frontend/gui/TextView.h"
 #include "frontend/menus/CutSceneFrame.h"
+#include "presentation/render/FontRenderer.h"
+#include "support/NullRenderer.h"
 #include "support/TestFiles.h"
 #include "unit/InputRecordingRenderer.h"
 
@@ -304,6 +309,88 @@ TEST_F(CutSceneTest, ClickingAPageDoesNotLiftItOverThePageButtons)
         clickAt(370, 480 - 30);
         EXPECT_EQ(1, v->currentPage);
         EXPECT_EQ("Page 2 of 2", v->pageLabel->text);
+    }
+    setGUIRenderer(nullptr);
+    setGUIInputManager(nullptr);
+}
+
+namespace {
+
+// Every byte is 10 pixels wide.
+class TenPixelFont : public FontRenderer {
+public:
+    float textWidth(const std::string& text) override { return 10.0f * text.size(); }
+};
+
+} // namespace
+
+TEST_F(CutSceneTest, TextBlocksAreWrappedTextViewsPlacedFromThePageCornerAfterThePictures)
+{
+    TenPixelFont font;
+    NullRenderer renderer;
+    renderer.fontsToHandOut = &font;
+    setGUIRenderer(&renderer);
+    scene("texts.xml",
+          "<c><page>"
+          "<text x=\"30\" y=\"40\" width=\"130\" height=\"60\" text=\"abcd efgh ijkl\"/>"
+          "<pic x=\"10\" y=\"20\" width=\"100\" height=\"50\" img=\"data/images/a.png\"/>"
+          "<TEXT x=\"1\" y=\"1\" width=\"100\" height=\"100\" text=\"ignored\"/>"
+          "<text y=\"8\" text=\"\"/>"
+          "</page></c>");
+    load("texts.xml");
+    setGUIRenderer(nullptr);
+    ASSERT_EQ(1u, viewer.pages.size());
+    TransFrame* page = viewer.pages[0];
+    ASSERT_EQ(3u, page->children.size());
+    EXPECT_NE(nullptr, dynamic_cast<Picture*>(page->children[0])) << "pictures come first";
+
+    auto* view = dynamic_cast<TextView*>(page->children[1]);
+    ASSERT_NE(nullptr, view);
+    EXPECT_FLOAT_EQ(192 + 30, view->x);
+    EXPECT_FLOAT_EQ(624 - 40, view->y);
+    EXPECT_FLOAT_EQ(130, view->w);
+    EXPECT_FLOAT_EQ(60, view->h);
+    TextContainer* text = view->getContainer();
+    EXPECT_EQ("abcd efgh ijkl", text->text);
+    // The text part is 110 wide, 100 inside its margins.
+    EXPECT_EQ((std::vector<std::string>{"abcd efgh ", "ijkl"}), text->lines);
+    EXPECT_FLOAT_EQ(view->y, text->y);
+    EXPECT_FLOAT_EQ(view->x + 110, view->scrollbar->x);
+
+    auto* empty = dynamic_cast<TextView*>(page->children[2]);
+    ASSERT_NE(nullptr, empty);
+    EXPECT_FLOAT_EQ(192, empty->x);
+    EXPECT_EQ(1u, empty->getContainer()->lines.size());
+}
+
+TEST_F(CutSceneTest, ScrollingAPageTextDoesNotLiftThePageOverThePageButtons)
+{
+    InputRecordingRenderer renderer;
+    InputManager input;
+    setGUIRenderer(&renderer);
+    setGUIInputManager(&input);
+    {
+        GUIManager gm;
+        gm.setScreenSize(640, 480);
+        auto* v = new CutSceneFrame();
+        v->setBounds(0, 0, 640, 480);
+        gm.root.addChild(v);
+        scene("texts.xml", "<c><a><text x=\"100\" y=\"100\" width=\"200\" height=\"100\" text=\"words\"/></a><b/></c>");
+        {
+            StdoutCapture quiet;
+            v->loadScene("data/cutscenes/texts.xml");
+        }
+        auto clickAt = [&](float wx, float wy, int button) {
+            input.mouseGUIPos.setXY(wx, 480 - wy);
+            gm.mouseMoved(wx, wy, 0, 0);
+            gm.mouseMoved(wx, wy, 0, 0);
+            gm.mouseDown(wx, wy, button);
+            gm.mouseUp(wx, wy, button);
+        };
+        clickAt(150, 150, 1); // on the text
+        clickAt(290, 150, 5); // the wheel on its scroll bar
+        clickAt(370, 480 - 30, 1); // the next button
+        EXPECT_EQ(1, v->currentPage);
     }
     setGUIRenderer(nullptr);
     setGUIInputManager(nullptr);

@@ -48,7 +48,9 @@ void TextContainer::layoutText()
             lines.push_back(line);
         } else {
             lines.push_back(line);
-            lines.push_back(word);
+            // Only a view narrower than its margins finds even nothing too wide.
+            if (!word.empty())
+                lines.push_back(word);
         }
         line.clear();
     };
