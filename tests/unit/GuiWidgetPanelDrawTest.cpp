@@ -175,3 +175,32 @@ TEST_F(GuiWidgetPanelDrawTest, ListRowsScrolledOutOfTheListAreCutOff)
     Rgba inside = gui.window->pixel(100, 335);
     EXPECT_GT(inside.r, 140) << describe(inside);
 }
+
+// The grabbers come from one generator; the committed files are what it writes, and they read
+// through DevIL as opaque light grey that the widgets' greys can tint.
+TEST(GuiWidgetImages, CommittedGrabbersAreTheGeneratorsOutputAndOpaqueLightGrey)
+{
+    TempDir out;
+    const std::string command = "/usr/bin/python3 '" + std::string(BX_SOURCE_DIR) +
+                                "/tools/make_widget_images.py' --out '" + out.path() + "' > '" +
+                                out.file("log.txt") + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(out.file("log.txt"));
+    for (const char* name : {"grabber.png", "hgrabber.png"}) {
+        SCOPED_TRACE(name);
+        const std::string committed = std::string(BX_GAME_DIR) + "/data/gui/" + name;
+        ASSERT_TRUE(fileExists(committed));
+        EXPECT_TRUE(readFile(out.file(std::string("gui/") + name)) == readFile(committed))
+            << "differs from the generator's output";
+        int w = 0, h = 0;
+        std::vector<Rgba> pixels;
+        ASSERT_TRUE(readTestImage(committed, w, h, pixels));
+        EXPECT_EQ(32, w);
+        EXPECT_EQ(32, h);
+        long sum = 0;
+        for (const Rgba& px : pixels) {
+            ASSERT_EQ(255, px.a);
+            sum += px.r;
+        }
+        EXPECT_GT(sum / static_cast<long>(pixels.size()), 190);
+    }
+}
