@@ -87,24 +87,24 @@ void GuiWindowHarness::moveBy(int dx, int dy)
     moveTo(mouseX + dx, mouseY + dy);
 }
 
-void GuiWindowHarness::press(int button)
+void GuiWindowHarness::mouseButton(unsigned char type, int button)
 {
     SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
+    e.type = type;
     e.button.button = static_cast<Uint8>(button);
     e.button.x = static_cast<Uint16>(mouseX);
     e.button.y = static_cast<Uint16>(mouseY);
     input.handleEvent(e);
 }
 
+void GuiWindowHarness::press(int button)
+{
+    mouseButton(SDL_MOUSEBUTTONDOWN, button);
+}
+
 void GuiWindowHarness::release(int button)
 {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONUP;
-    e.button.button = static_cast<Uint8>(button);
-    e.button.x = static_cast<Uint16>(mouseX);
-    e.button.y = static_cast<Uint16>(mouseY);
-    input.handleEvent(e);
+    mouseButton(SDL_MOUSEBUTTONUP, button);
 }
 
 void GuiWindowHarness::clickAt(int x, int y, int button)

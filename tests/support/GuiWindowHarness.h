@@ -68,6 +68,7 @@ public:
 
 private:
     void motion(int x, int y, int dx, int dy);
+    void mouseButton(unsigned char type, int button);
     bool opened = false;
     std::string failure;
     ISound* previousSound = nullptr;

@@ -80,6 +80,16 @@ protected:
     CutSceneFrame viewer;
 };
 
+// A click at a point of a 640 x 480 window, the mouse having come to rest there first.
+void clickInWindow(GUIManager& gm, InputManager& input, float wx, float wy, int button)
+{
+    input.mouseGUIPos.setXY(wx, 480 - wy);
+    gm.mouseMoved(wx, wy, 0, 0);
+    gm.mouseMoved(wx, wy, 0, 0);
+    gm.mouseDown(wx, wy, button);
+    gm.mouseUp(wx, wy, button);
+}
+
 const char* threePagesThenScene =
     "<cutscene onend=\"scene\" level=\"data/cutscenes/two.xml\">"
     "<page/><frame/><whatever/></cutscene>";
@@ -296,13 +306,7 @@ TEST_F(CutSceneTest, ClickingAPageDoesNotLiftItOverThePageButtons)
             v->loadScene("data/cutscenes/pics.xml");
         }
 
-        auto clickAt = [&](float wx, float wy) {
-            input.mouseGUIPos.setXY(wx, 480 - wy);
-            gm.mouseMoved(wx, wy, 0, 0);
-            gm.mouseMoved(wx, wy, 0, 0);
-            gm.mouseDown(wx, wy, 1);
-            gm.mouseUp(wx, wy, 1);
-        };
+        auto clickAt = [&](float wx, float wy) { clickInWindow(gm, input, wx, wy, 1); };
         clickAt(150, 150); // on the picture
         clickAt(50, 400);  // on the bare page
         // The next button's top-left corner is at GUI (362, 42).
@@ -380,13 +384,7 @@ TEST_F(CutSceneTest, ScrollingAPageTextDoesNotLiftThePageOverThePageButtons)
             StdoutCapture quiet;
             v->loadScene("data/cutscenes/texts.xml");
         }
-        auto clickAt = [&](float wx, float wy, int button) {
-            input.mouseGUIPos.setXY(wx, 480 - wy);
-            gm.mouseMoved(wx, wy, 0, 0);
-            gm.mouseMoved(wx, wy, 0, 0);
-            gm.mouseDown(wx, wy, button);
-            gm.mouseUp(wx, wy, button);
-        };
+        auto clickAt = [&](float wx, float wy, int button) { clickInWindow(gm, input, wx, wy, button); };
         clickAt(150, 150, 1); // on the text
         clickAt(290, 150, 5); // the wheel on its scroll bar
         clickAt(370, 480 - 30, 1); // the next button

@@ -22,6 +22,7 @@
 #include "frontend/gui/TextBox.h"
 #include "frontend/gui/TransFrame.h"
 #include "frontend/gui/ValueBox.h"
+#include "support/CommandLog.h"
 #include "support/GuiWindowHarness.h"
 
 namespace {
@@ -215,10 +216,7 @@ TEST_F(GuiInputWidgetTest, SliderValuesAreClampedAndAnEmptyRangeShowsItsMinimumA
 TEST_F(GuiInputWidgetTest, AValueBoxCyclesItsValuesWithEveryClickAndFiresNothing)
 {
     ValueBox* box = place(gui.gm->getFactory()->createValueBox(), 200, 32);
-    struct Listener : ActionListener {
-        void actionPerformed(const std::string& c, GUIComponent*) override { fired.push_back(c); }
-        std::vector<std::string> fired;
-    } listener;
+    CommandLog listener;
     box->addActionListener(&listener);
     box->caption = "VSync";
     box->addValue("On");
@@ -236,7 +234,7 @@ TEST_F(GuiInputWidgetTest, AValueBoxCyclesItsValuesWithEveryClickAndFiresNothing
     EXPECT_EQ("VSync : Auto", box->displayText);
     box->setValue("auto");
     EXPECT_EQ("Auto", box->value);
-    EXPECT_TRUE(listener.fired.empty());
+    EXPECT_TRUE(listener.commands.empty());
     EXPECT_EQ((std::vector<std::string>(3, "data/sounds/gui/MouseTick.wav")), played());
     box->listeners.clear();
 

@@ -3,25 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "frontend/gui/ActionListener.h"
 #include "frontend/gui/ListBox.h"
 #include "frontend/gui/ListBoxItem.h"
 #include "frontend/gui/ListBoxItemContainer.h"
 #include "frontend/gui/Scrollbar.h"
+#include "support/CommandLog.h"
 #include "support/GuiWindowHarness.h"
 
 namespace {
-
-class Actions : public ActionListener {
-public:
-    void actionPerformed(const std::string& command, GUIComponent* source) override
-    {
-        commands.push_back(command);
-        sources.push_back(source);
-    }
-    std::vector<std::string> commands;
-    std::vector<GUIComponent*> sources;
-};
 
 // Adds up what a scroll bar tells its parent.
 class ScrollProbe : public GUIComponent {
@@ -86,7 +75,7 @@ protected:
 
     GuiWindowHarness gui;
     ListBox* list = nullptr;
-    Actions actions;
+    CommandLog actions;
 };
 
 } // namespace

@@ -6,20 +6,11 @@
 #include "frontend/gui/ListBoxItem.h"
 #include "frontend/gui/ListBoxItemContainer.h"
 #include "frontend/gui/Scrollbar.h"
-#include "frontend/gui/ScrolledView.h"
-#include "presentation/render/IRenderer.h"
 
 ListBox::ListBox()
 {
-    x = 64;
-    y = 364;
-    w = 160;
-    h = 100;
     container = new ListBoxItemContainer();
-    scrollbar = new Scrollbar();
-    // The container first, so it is hit-tested first.
-    addChildAtPosition(container);
-    addChildAtPosition(scrollbar);
+    adopt(container);
 }
 
 ListBox::~ListBox()
@@ -30,38 +21,13 @@ ListBox::~ListBox()
     items.clear();
 }
 
-void ListBox::moveBy(float dx, float dy)
-{
-    if (visible)
-        GUIComponent::moveBy(dx, dy);
-}
-
 void ListBox::setBounds(float nx, float ny, float nw, float nh)
 {
     setPosition(nx, ny);
     setSize(nw, nh);
-    scrollbar->setBounds(x + w - 20, y, 20, h);
-    container->setBounds(x, y, w - 20, rowHeight * items.size());
+    placeParts(rowHeight * items.size());
     for (ListBoxItem* item : items)
         item->w = w - 20;
-}
-
-void ListBox::draw(IRenderer* r)
-{
-    if (!visible || !r)
-        return;
-    drawScrolledView(r, this);
-}
-
-void ListBox::onClick(float mx, float my, int button)
-{
-    if (button == 4 || button == 5)
-        scrollbar->onClick(mx, my, button);
-}
-
-void ListBox::scrollBy(float dx, float dy)
-{
-    scrollContents(this, container, dy);
 }
 
 void ListBox::addItem(const std::string& text)
@@ -90,8 +56,7 @@ void ListBox::clear()
     items.clear();
     container->selected = nullptr;
     // A fresh list starts at the top, with its grabber there too.
-    container->setBounds(x, y, w - 20, 0);
-    scrollbar->setBounds(x + w - 20, y, 20, h);
+    placeParts(0);
 }
 
 void ListBox::removeItem(int index)

@@ -2,16 +2,16 @@
 #include <string>
 #include <vector>
 
-#include "frontend/gui/GUIComponent.h"
+#include "frontend/gui/ScrolledView.h"
 
 class ListBoxColumn;
 class ListBoxItem;
 class ListBoxItemContainer;
-class Scrollbar;
 
 // A scrolling list of one-line rows, 20 pixels apart, with a scroll bar on the right. Every
-// selection fires "selchange" with the list box as source; listeners ask getSelected.
-class ListBox : public GUIComponent {
+// selection fires "selchange" with the list box as source; listeners ask getSelected. The wheel
+// scrolls the list over the bar and over a part of the list that no row covers.
+class ListBox : public ScrolledView {
 public:
     static constexpr float rowHeight = 20;
 
@@ -19,15 +19,8 @@ public:
     // Deletes the columns; rows, container and bar go with the children.
     ~ListBox() override;
 
-    // Only while visible.
-    void moveBy(float dx, float dy) override;
     // Also brings the rows and the grabber back to the top.
     void setBounds(float x, float y, float w, float h) override;
-    void draw(IRenderer* r) override;
-    // The wheel over a part of the list that no row covers scrolls it.
-    void onClick(float x, float y, int button) override;
-    // dy is the grabber's downward travel; the rows move up by it in proportion.
-    void scrollBy(float dx, float dy) override;
 
     virtual void addItem(const std::string& text);
     // Takes the row over.
@@ -49,5 +42,4 @@ public:
     std::vector<ListBoxItem*> items;
     ListBoxItemContainer* container = nullptr;
     std::vector<ListBoxColumn*> columns;
-    Scrollbar* scrollbar = nullptr;
 };

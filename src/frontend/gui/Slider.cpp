@@ -1,55 +1,21 @@
 #include "frontend/gui/Slider.h"
 
 #include "frontend/gui/GUIManager.h"
-#include "frontend/gui/GrabberDrawing.h"
 #include "frontend/gui/SliderListener.h"
-#include "presentation/render/IRenderer.h"
 #include "presentation/sound/ISound.h"
 
-static const float grabberSize = 20;
-
-Slider::Slider()
-{
-    x = 64;
-    y = 364;
-    w = 160;
-    h = 20;
-    grabber = new GUIComponent();
-    grabber->setBounds(x + w - grabberSize, y, grabberSize, grabberSize);
-}
+Slider::Slider() {}
 
 Slider::~Slider()
 {
-    delete grabber;
-    grabber = nullptr;
     listener = nullptr;
-}
-
-void Slider::moveBy(float dx, float dy)
-{
-    if (!visible)
-        return;
-    x += dx;
-    y += dy;
-    grabber->moveBy(dx, dy);
-    for (GUIComponent* child : children)
-        child->moveBy(dx, dy);
-}
-
-void Slider::translate(float dx, float dy)
-{
-    x += dx;
-    y += dy;
-    grabber->translate(dx, dy);
-    for (GUIComponent* child : children)
-        child->translate(dx, dy);
 }
 
 void Slider::draw(IRenderer* r)
 {
     if (!visible || !r)
         return;
-    drawGrabberTrack(r, this, grabber, "data/gui/hgrabber.png");
+    drawTrack(r, "data/gui/hgrabber.png");
     GUIComponent::draw(r);
 }
 
@@ -68,9 +34,7 @@ void Slider::mouseMoved(float dx, float dy)
         grabber->x = x;
     if (grabber->x + grabberSize > x + w)
         grabber->x = x + w - grabberSize;
-    float travel = w - grabberSize;
-    // An empty range, or a track no wider than the grabber, has only its minimum.
-    value = (travel > 0 && span != 0) ? min + (grabber->x - x) * span / travel : min;
+    value = valueAt(grabber->x - x, w - grabberSize);
     tell();
 }
 
@@ -92,28 +56,10 @@ void Slider::mouseUp(float mx, float my, int button)
         GUIComponent::onClick(mx, my, button);
 }
 
-void Slider::setRange(float a, float b)
-{
-    min = a;
-    max = b;
-    span = b - a;
-}
-
-float Slider::getValue()
-{
-    return value;
-}
-
 void Slider::setValue(float v)
 {
-    float low = span < 0 ? max : min, high = span < 0 ? min : max;
-    if (v < low)
-        v = low;
-    if (v > high)
-        v = high;
-    value = v;
-    float travel = w - grabberSize;
-    grabber->x = (span != 0) ? x + (value - min) * travel / span : x;
+    value = clampToRange(v);
+    grabber->x = (span != 0) ? x + (value - min) * (w - grabberSize) / span : x;
     tell();
 }
 

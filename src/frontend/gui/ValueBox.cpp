@@ -1,7 +1,6 @@
 #include "frontend/gui/ValueBox.h"
 
 #include "frontend/gui/GUIManager.h"
-#include "presentation/render/FontRenderer.h"
 #include "presentation/render/IRenderer.h"
 #include "presentation/sound/ISound.h"
 
@@ -55,21 +54,12 @@ void ValueBox::draw(IRenderer* r)
 {
     if (!visible || !r)
         return;
-    r->enableTexturing(true);
-    r->bindTextureNoClamp("data/gui/bg.png");
     if (hover)
-        r->colour3ub(162, 162, 162);
+        drawFace(r, 162, 162, 162);
     else
-        r->colour3ub(125, 125, 125);
-    r->drawTexturedQuad(x, y, 0, w, h);
-    drawBevel(r);
+        drawFace(r, 125, 125, 125);
+    // Unlike a button's caption the text stays white under the mouse.
     r->colour3ub(255, 255, 255);
-    if (FontRenderer* fonts = r->fontRenderer()) {
-        fonts->selectFont("vera", 12);
-        float tx = fonts->centredX(x, w, displayText);
-        float ty = fonts->centredY(y, h, displayText);
-        r->enableTexturing(true);
-        fonts->drawText(tx, ty, displayText);
-    }
+    drawCaption(r, displayText);
     GUIComponent::draw(r);
 }
