@@ -287,32 +287,45 @@ TEST_F(CutSceneTest, KeysGoNoFurtherThanTheViewer)
     EXPECT_TRUE(parent.keys.empty());
 }
 
-TEST_F(CutSceneTest, ClickingAPageDoesNotLiftItOverThePageButtons)
+TEST_F(CutSceneTest, ClickingAPageOrWhatItHoldsDoesNotLiftItOverThePageButtons)
 {
     // A 640 x 480 window: the page covers the whole viewer, buttons included.
+    struct Click {
+        float x, y;
+        int button;
+    };
+    struct Case {
+        const char* what;
+        const char* xml;
+        std::vector<Click> clicks;
+    } cases[] = {
+        {"a picture and the bare page", "<c><a><pic x=\"100\" y=\"100\" width=\"200\" height=\"200\"/></a><b/></c>",
+         {{150, 150, 1}, {50, 400, 1}}},
+        {"a text and the wheel on its scroll bar",
+         "<c><a><text x=\"100\" y=\"100\" width=\"200\" height=\"100\" text=\"words\"/></a><b/></c>",
+         {{150, 150, 1}, {290, 150, 5}, {290, 150, 1}}},
+    };
     InputRecordingRenderer renderer;
     InputManager input;
     setGUIRenderer(&renderer);
     setGUIInputManager(&input);
-    {
+    for (const Case& k : cases) {
         GUIManager gm;
         gm.setScreenSize(640, 480);
         auto* v = new CutSceneFrame();
         v->setBounds(0, 0, 640, 480);
         gm.root.addChild(v);
-        scene("pics.xml", "<c><a><pic x=\"100\" y=\"100\" width=\"200\" height=\"200\"/></a><b/></c>");
+        scene("page.xml", k.xml);
         {
             StdoutCapture quiet;
-            v->loadScene("data/cutscenes/pics.xml");
+            v->loadScene("data/cutscenes/page.xml");
         }
-
-        auto clickAt = [&](float wx, float wy) { clickInWindow(gm, input, wx, wy, 1); };
-        clickAt(150, 150); // on the picture
-        clickAt(50, 400);  // on the bare page
+        for (const Click& click : k.clicks)
+            clickInWindow(gm, input, click.x, click.y, click.button);
         // The next button's top-left corner is at GUI (362, 42).
-        clickAt(370, 480 - 30);
-        EXPECT_EQ(1, v->currentPage);
-        EXPECT_EQ("Page 2 of 2", v->pageLabel->text);
+        clickInWindow(gm, input, 370, 480 - 30, 1);
+        EXPECT_EQ(1, v->currentPage) << k.what;
+        EXPECT_EQ("Page 2 of 2", v->pageLabel->text) << k.what;
     }
     setGUIRenderer(nullptr);
     setGUIInputManager(nullptr);
@@ -365,31 +378,4 @@ TEST_F(CutSceneTest, TextBlocksAreWrappedTextViewsPlacedFromThePageCornerAfterTh
     ASSERT_NE(nullptr, empty);
     EXPECT_FLOAT_EQ(192, empty->x);
     EXPECT_EQ(1u, empty->getContainer()->lines.size());
-}
-
-TEST_F(CutSceneTest, ScrollingAPageTextDoesNotLiftThePageOverThePageButtons)
-{
-    InputRecordingRenderer renderer;
-    InputManager input;
-    setGUIRenderer(&renderer);
-    setGUIInputManager(&input);
-    {
-        GUIManager gm;
-        gm.setScreenSize(640, 480);
-        auto* v = new CutSceneFrame();
-        v->setBounds(0, 0, 640, 480);
-        gm.root.addChild(v);
-        scene("texts.xml", "<c><a><text x=\"100\" y=\"100\" width=\"200\" height=\"100\" text=\"words\"/></a><b/></c>");
-        {
-            StdoutCapture quiet;
-            v->loadScene("data/cutscenes/texts.xml");
-        }
-        auto clickAt = [&](float wx, float wy, int button) { clickInWindow(gm, input, wx, wy, button); };
-        clickAt(150, 150, 1); // on the text
-        clickAt(290, 150, 5); // the wheel on its scroll bar
-        clickAt(370, 480 - 30, 1); // the next button
-        EXPECT_EQ(1, v->currentPage);
-    }
-    setGUIRenderer(nullptr);
-    setGUIInputManager(nullptr);
 }
