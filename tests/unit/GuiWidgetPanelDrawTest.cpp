@@ -16,9 +16,11 @@
 #include "frontend/gui/SliderLabelListener.h"
 #include "frontend/gui/TextArea.h"
 #include "frontend/gui/TextBox.h"
+#include "frontend/gui/TextContainer.h"
 #include "frontend/gui/TextView.h"
 #include "frontend/gui/TransFrame.h"
 #include "frontend/gui/ValueBox.h"
+#include "frontend/menus/CutSceneFrame.h"
 #include "support/GuiWindowHarness.h"
 
 namespace {
@@ -203,4 +205,43 @@ TEST(GuiWidgetImages, CommittedGrabbersAreTheGeneratorsOutputAndOpaqueLightGrey)
         }
         EXPECT_GT(sum / static_cast<long>(pixels.size()), 190);
     }
+}
+
+// A cut-scene page with a picture and a text block, drawn by the real renderer: the text stands
+// wrapped in its white view on the page, the picture over it where they overlap.
+TEST(GuiCutScenePageDraw, ATextBlockShowsItsWrappedTextOnThePage)
+{
+    GuiWindowHarness gui;
+    ASSERT_TRUE(gui.ok()) << gui.error();
+    writeFile(gui.dir.file("data/cutscenes/briefing.xml"),
+              "<cutscene onend=\"none\"><page>"
+              "<pic x=\"20\" y=\"20\" width=\"64\" height=\"64\" img=\"data/images/cash.png\"/>"
+              "<text x=\"60\" y=\"60\" width=\"300\" height=\"120\" text=\"Commander, the relay station has gone "
+              "silent. Take the lift down to the reactor and find out why.\"/>"
+              "</page></cutscene>");
+    auto* viewer = new CutSceneFrame();
+    gui.gm->root.addChildAtPosition(viewer);
+    viewer->setBounds(0, 480, 640, 480);
+    {
+        StdoutCapture quiet;
+        viewer->loadScene("data/cutscenes/briefing.xml");
+    }
+    ASSERT_EQ(1u, viewer->pages.size());
+    auto* view = dynamic_cast<TextView*>(viewer->pages[0]->children.at(1));
+    ASSERT_NE(nullptr, view);
+    EXPECT_GE(view->getContainer()->lines.size(), 3u) << "wrapped to the 270-pixel text part";
+
+    gui.moveTo(630, 470);
+    gui.drawGUI();
+    const char* keep = std::getenv("BX_KEEP_SCREENSHOTS");
+    ASSERT_TRUE(gui.window->saveScreenshot(std::string(keep ? keep : gui.dir.path()) + "/cutscene_text.png"));
+    // The view spans GUI x 60..360 and y 300..420; its scroll bar the last 20 pixels.
+    Rgba paper = gui.window->pixel(300, 310);
+    EXPECT_TRUE(colourNear(paper, 255, 255, 255, 4)) << describe(paper);
+    bool ink = false;
+    for (Rgba px : gui.window->readPixels(90, 380, 240, 36))
+        ink = ink || (px.r < 60 && px.g < 60 && px.b < 60);
+    EXPECT_TRUE(ink) << "the first lines of the text";
+    Rgba page = gui.window->pixel(400, 200);
+    EXPECT_LT(page.r, 100) << "the page's dark concrete: " << describe(page);
 }
