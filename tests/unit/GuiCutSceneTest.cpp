@@ -353,12 +353,13 @@ TEST_F(CutSceneTest, TextBlocksAreWrappedTextViewsPlacedFromThePageCornerAfterTh
           "<pic x=\"10\" y=\"20\" width=\"100\" height=\"50\" img=\"data/images/a.png\"/>"
           "<TEXT x=\"1\" y=\"1\" width=\"100\" height=\"100\" text=\"ignored\"/>"
           "<text y=\"8\" text=\"\"/>"
+          "<text x=\"nan\" y=\"-1e300\" width=\"1e30\" height=\"inf\" text=\"far\"/>"
           "</page></c>");
     load("texts.xml");
     setGUIRenderer(nullptr);
     ASSERT_EQ(1u, viewer.pages.size());
     TransFrame* page = viewer.pages[0];
-    ASSERT_EQ(3u, page->children.size());
+    ASSERT_EQ(4u, page->children.size());
     EXPECT_NE(nullptr, dynamic_cast<Picture*>(page->children[0])) << "pictures come first";
 
     auto* view = dynamic_cast<TextView*>(page->children[1]);
@@ -378,4 +379,13 @@ TEST_F(CutSceneTest, TextBlocksAreWrappedTextViewsPlacedFromThePageCornerAfterTh
     ASSERT_NE(nullptr, empty);
     EXPECT_FLOAT_EQ(192, empty->x);
     EXPECT_EQ(1u, empty->getContainer()->lines.size());
+
+    // Numbers beyond any page are bounded, and what is no number at all reads as 0.
+    auto* far = dynamic_cast<TextView*>(page->children.at(3));
+    ASSERT_NE(nullptr, far);
+    EXPECT_FLOAT_EQ(192, far->x);
+    EXPECT_FLOAT_EQ(624 + 16384, far->y);
+    EXPECT_FLOAT_EQ(16384, far->w);
+    EXPECT_FLOAT_EQ(0, far->h);
+    EXPECT_EQ((std::vector<std::string>{"far"}), far->getContainer()->lines);
 }

@@ -1,5 +1,7 @@
 #include "frontend/menus/CutSceneFrame.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <utility>
@@ -30,10 +32,17 @@ ImageButton* makePageButton(const std::string& stem, const std::string& command,
     return b;
 }
 
+// Places and sizes far beyond any window; a file's "1e30" or "nan" must not reach the
+// renderer's integer scissor and pixel arithmetic.
+const double largestPlace = 16384;
+
 float numberAttribute(const TiXmlElement* e, const char* name)
 {
     const char* text = e->Attribute(name);
-    return text ? static_cast<float>(std::atof(text)) : 0.0f;
+    double value = text ? std::atof(text) : 0.0;
+    if (!std::isfinite(value))
+        return 0.0f;
+    return static_cast<float>(std::max(-largestPlace, std::min(largestPlace, value)));
 }
 
 std::string textAttribute(const TiXmlElement* e, const char* name)
