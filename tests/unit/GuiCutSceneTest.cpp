@@ -9,7 +9,12 @@
 #include "frontend/gui/ImageButton.h"
 #include "frontend/gui/Label.h"
 #include "frontend/gui/Picture.h"
+#include "frontend/gui/Scrollbar.h"
+#include "frontend/gui/TextContainer.h"
+#include "frontend/gui/TextView.h"
 #include "frontend/menus/CutSceneFrame.h"
+#include "presentation/render/FontRenderer.h"
+#include "support/NullRenderer.h"
 #include "support/TestFiles.h"
 #include "unit/InputRecordingRenderer.h"
 
@@ -74,6 +79,16 @@ protected:
     ISound* previousSound = nullptr;
     CutSceneFrame viewer;
 };
+
+// A click at a point of a 640 x 480 window, the mouse having come to rest there first.
+void clickInWindow(GUIManager& gm, InputManager& input, float wx, float wy, int button)
+{
+    input.mouseGUIPos.setXY(wx, 480 - wy);
+    gm.mouseMoved(wx, wy, 0, 0);
+    gm.mouseMoved(wx, wy, 0, 0);
+    gm.mouseDown(wx, wy, button);
+    gm.mouseUp(wx, wy, button);
+}
 
 const char* threePagesThenScene =
     "<cutscene onend=\"scene\" level=\"data/cutscenes/two.xml\">"
@@ -272,39 +287,105 @@ TEST_F(CutSceneTest, KeysGoNoFurtherThanTheViewer)
     EXPECT_TRUE(parent.keys.empty());
 }
 
-TEST_F(CutSceneTest, ClickingAPageDoesNotLiftItOverThePageButtons)
+TEST_F(CutSceneTest, ClickingAPageOrWhatItHoldsDoesNotLiftItOverThePageButtons)
 {
     // A 640 x 480 window: the page covers the whole viewer, buttons included.
+    struct Click {
+        float x, y;
+        int button;
+    };
+    struct Case {
+        const char* what;
+        const char* xml;
+        std::vector<Click> clicks;
+    } cases[] = {
+        {"a picture and the bare page", "<c><a><pic x=\"100\" y=\"100\" width=\"200\" height=\"200\"/></a><b/></c>",
+         {{150, 150, 1}, {50, 400, 1}}},
+        {"a text and the wheel on its scroll bar",
+         "<c><a><text x=\"100\" y=\"100\" width=\"200\" height=\"100\" text=\"words\"/></a><b/></c>",
+         {{150, 150, 1}, {290, 150, 5}, {290, 150, 1}}},
+    };
     InputRecordingRenderer renderer;
     InputManager input;
     setGUIRenderer(&renderer);
     setGUIInputManager(&input);
-    {
+    for (const Case& k : cases) {
         GUIManager gm;
         gm.setScreenSize(640, 480);
         auto* v = new CutSceneFrame();
         v->setBounds(0, 0, 640, 480);
         gm.root.addChild(v);
-        scene("pics.xml", "<c><a><pic x=\"100\" y=\"100\" width=\"200\" height=\"200\"/></a><b/></c>");
+        scene("page.xml", k.xml);
         {
             StdoutCapture quiet;
-            v->loadScene("data/cutscenes/pics.xml");
+            v->loadScene("data/cutscenes/page.xml");
         }
-
-        auto clickAt = [&](float wx, float wy) {
-            input.mouseGUIPos.setXY(wx, 480 - wy);
-            gm.mouseMoved(wx, wy, 0, 0);
-            gm.mouseMoved(wx, wy, 0, 0);
-            gm.mouseDown(wx, wy, 1);
-            gm.mouseUp(wx, wy, 1);
-        };
-        clickAt(150, 150); // on the picture
-        clickAt(50, 400);  // on the bare page
+        for (const Click& click : k.clicks)
+            clickInWindow(gm, input, click.x, click.y, click.button);
         // The next button's top-left corner is at GUI (362, 42).
-        clickAt(370, 480 - 30);
-        EXPECT_EQ(1, v->currentPage);
-        EXPECT_EQ("Page 2 of 2", v->pageLabel->text);
+        clickInWindow(gm, input, 370, 480 - 30, 1);
+        EXPECT_EQ(1, v->currentPage) << k.what;
+        EXPECT_EQ("Page 2 of 2", v->pageLabel->text) << k.what;
     }
     setGUIRenderer(nullptr);
     setGUIInputManager(nullptr);
+}
+
+namespace {
+
+// Every byte is 10 pixels wide.
+class TenPixelFont : public FontRenderer {
+public:
+    float textWidth(const std::string& text) override { return 10.0f * text.size(); }
+};
+
+} // namespace
+
+TEST_F(CutSceneTest, TextBlocksAreWrappedTextViewsPlacedFromThePageCornerAfterThePictures)
+{
+    TenPixelFont font;
+    NullRenderer renderer;
+    renderer.fontsToHandOut = &font;
+    setGUIRenderer(&renderer);
+    scene("texts.xml",
+          "<c><page>"
+          "<text x=\"30\" y=\"40\" width=\"130\" height=\"60\" text=\"abcd efgh ijkl\"/>"
+          "<pic x=\"10\" y=\"20\" width=\"100\" height=\"50\" img=\"data/images/a.png\"/>"
+          "<TEXT x=\"1\" y=\"1\" width=\"100\" height=\"100\" text=\"ignored\"/>"
+          "<text y=\"8\" text=\"\"/>"
+          "<text x=\"nan\" y=\"-1e300\" width=\"1e30\" height=\"inf\" text=\"far\"/>"
+          "</page></c>");
+    load("texts.xml");
+    setGUIRenderer(nullptr);
+    ASSERT_EQ(1u, viewer.pages.size());
+    TransFrame* page = viewer.pages[0];
+    ASSERT_EQ(4u, page->children.size());
+    EXPECT_NE(nullptr, dynamic_cast<Picture*>(page->children[0])) << "pictures come first";
+
+    auto* view = dynamic_cast<TextView*>(page->children[1]);
+    ASSERT_NE(nullptr, view);
+    EXPECT_FLOAT_EQ(192 + 30, view->x);
+    EXPECT_FLOAT_EQ(624 - 40, view->y);
+    EXPECT_FLOAT_EQ(130, view->w);
+    EXPECT_FLOAT_EQ(60, view->h);
+    TextContainer* text = view->getContainer();
+    EXPECT_EQ("abcd efgh ijkl", text->text);
+    // The text part is 110 wide, 100 inside its margins.
+    EXPECT_EQ((std::vector<std::string>{"abcd efgh ", "ijkl"}), text->lines);
+    EXPECT_FLOAT_EQ(view->y, text->y);
+    EXPECT_FLOAT_EQ(view->x + 110, view->scrollbar->x);
+
+    auto* empty = dynamic_cast<TextView*>(page->children[2]);
+    ASSERT_NE(nullptr, empty);
+    EXPECT_FLOAT_EQ(192, empty->x);
+    EXPECT_EQ(1u, empty->getContainer()->lines.size());
+
+    // Numbers beyond any page are bounded, and what is no number at all reads as 0.
+    auto* far = dynamic_cast<TextView*>(page->children.at(3));
+    ASSERT_NE(nullptr, far);
+    EXPECT_FLOAT_EQ(192, far->x);
+    EXPECT_FLOAT_EQ(624 + 16384, far->y);
+    EXPECT_FLOAT_EQ(16384, far->w);
+    EXPECT_FLOAT_EQ(0, far->h);
+    EXPECT_EQ((std::vector<std::string>{"far"}), far->getContainer()->lines);
 }

@@ -185,12 +185,15 @@ TEST_F(GuiManagerTest, APressIsHitTestedAtTheGUIPointOfTheWindowPoint)
     EXPECT_EQ(bottom, gm.focused);
     EXPECT_EQ("down bottom 20,460", log.back());
 
-    // Outside the root (on its edge, even): nothing is hit, but the button counts as held.
+    // Outside the root (on its edge, even): nothing is hit, but the button counts as held. The
+    // release reaches only the focused component, to end the press it still holds, unclicked.
     log.clear();
     gm.mouseDown(0, 0, 1);
+    EXPECT_TRUE(gm.buttonHeld);
     gm.mouseUp(0, 0, 1);
-    EXPECT_EQ((std::vector<std::string>{"unprojectMid 0 0", "unprojectMid 0 0"}), log);
+    EXPECT_EQ((std::vector<std::string>{"unprojectMid 0 0", "unprojectMid 0 0", "up bottom"}), log);
     EXPECT_EQ(bottom, gm.focused);
+    EXPECT_FALSE(bottom->pressed);
 }
 
 TEST_F(GuiManagerTest, HoverFollowsTheCursorOfThePreviousMotion)

@@ -14,6 +14,7 @@
 #include "frontend/gui/Picture.h"
 #include "frontend/gui/TransFrame.h"
 #include "presentation/sound/ISound.h"
+#include "support/CommandLog.h"
 #include "unit/InputRecordingRenderer.h"
 
 namespace {
@@ -53,17 +54,6 @@ public:
     void loadSoundDefs(const std::string&) override {}
     void update(const Vector&) override {}
     void stopChannel(int) override {}
-};
-
-class CommandLog : public ActionListener {
-public:
-    void actionPerformed(const std::string& command, GUIComponent* source) override
-    {
-        commands.push_back(command);
-        sources.push_back(source);
-    }
-    std::vector<std::string> commands;
-    std::vector<GUIComponent*> sources;
 };
 
 // Writes the state changes and shapes the widgets draw with.

@@ -19,26 +19,36 @@ void Button::draw(IRenderer* r)
 {
     if (!visible || !r)
         return;
-    r->enableTexturing(true);
-    r->bindTextureNoClamp("data/gui/bg.png");
     if (hover && pressed)
-        r->colour3ub(64, 131, 255);
+        drawFace(r, 64, 131, 255);
     else if (hover)
-        r->colour3ub(162, 162, 162);
+        drawFace(r, 162, 162, 162);
     else
-        r->colour3ub(125, 125, 125);
-    r->drawTexturedQuad(x, y, 0, w, h);
-    r->enableTexturing(false);
-    drawBevel(r);
+        drawFace(r, 125, 125, 125);
     if (hover)
         r->colour3ub(0, 0, 0);
     else
         r->colour3ub(255, 255, 255);
+    drawCaption(r, label);
+    GUIComponent::draw(r);
+}
+
+void Button::drawFace(IRenderer* r, unsigned char red, unsigned char green, unsigned char blue)
+{
+    r->enableTexturing(true);
+    r->bindTextureNoClamp("data/gui/bg.png");
+    r->colour3ub(red, green, blue);
+    r->drawTexturedQuad(x, y, 0, w, h);
+    r->enableTexturing(false);
+    drawBevel(r);
+}
+
+void Button::drawCaption(IRenderer* r, const std::string& text)
+{
     r->enableTexturing(true);
     if (FontRenderer* fonts = r->fontRenderer())
         fonts->selectFont("vera", 12);
-    drawText(r, label, "vera", x, y, w, h);
-    GUIComponent::draw(r);
+    drawText(r, text, "vera", x, y, w, h);
 }
 
 void Button::onClick(float mx, float my, int button)

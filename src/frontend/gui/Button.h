@@ -18,4 +18,10 @@ public:
     std::string label;
     std::string command;
     std::string clickSound = "data/sounds/gui/FluxWideDown.wav";
+
+protected:
+    // The metal face tinted (r, g, b), then the raised bevel.
+    void drawFace(IRenderer* r, unsigned char red, unsigned char green, unsigned char blue);
+    // Centred in "vera" 12, in the colour set before.
+    void drawCaption(IRenderer* r, const std::string& text);
 };

@@ -8,6 +8,11 @@ public:
     Button* createButton() override;
     Label* createLabel() override;
     Clock* createClock() override;
+    Frame* createFrame() override;
+    KeyBindBox* createKeyBindBox() override;
     Picture* createPicture() override;
+    Slider* createSlider() override;
+    TextArea* createTextArea() override;
+    ValueBox* createValueBox() override;
     TransFrame* createTransFrame() override;
 };

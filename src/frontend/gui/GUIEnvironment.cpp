@@ -5,6 +5,7 @@
 static IRenderer* rendererOverride = nullptr;
 static InputManager* inputOverride = nullptr;
 static GUIManager* managerOverride = nullptr;
+static GameInput* gameInputOverride = nullptr;
 
 IRenderer* guiRenderer()
 {
@@ -27,6 +28,13 @@ GUIManager* guiManager()
     return gameInstance.getGUIManager();
 }
 
+GameInput* guiGameInput()
+{
+    if (gameInputOverride)
+        return gameInputOverride;
+    return gameInstance.getGameplayInput();
+}
+
 ISound* guiGameSound()
 {
     return gameInstance.getSound();
@@ -45,6 +53,11 @@ void setGUIInputManager(InputManager* input)
 void setGUIManager(GUIManager* manager)
 {
     managerOverride = manager;
+}
+
+void setGUIGameInput(GameInput* input)
+{
+    gameInputOverride = input;
 }
 
 void forgetGUIManager(GUIManager* manager)

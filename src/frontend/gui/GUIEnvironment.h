@@ -1,5 +1,6 @@
 #pragma once
 
+class GameInput;
 class GUIManager;
 class IRenderer;
 class ISound;
@@ -11,11 +12,14 @@ class InputManager;
 IRenderer* guiRenderer();
 InputManager* guiInputManager();
 GUIManager* guiManager();
+// The gameplay input, whose key binds the key bind boxes show and edit.
+GameInput* guiGameInput();
 // The Game's sound, which the GUI manager hands to the widgets through guiSound.
 ISound* guiGameSound();
 
 void setGUIRenderer(IRenderer* renderer);
 void setGUIInputManager(InputManager* input);
 void setGUIManager(GUIManager* manager);
+void setGUIGameInput(GameInput* input);
 // A manager being deleted stops standing in for the Game's.
 void forgetGUIManager(GUIManager* manager);

@@ -104,10 +104,13 @@ void GUIManager::mouseUp(float mx, float my, int button)
 {
     Vector p = unprojectWindowPoint(mx, my);
     GUIComponent* c = root.componentAt(p.x, p.y);
-    if (c) {
+    if (c)
         c->mouseUp(mx, my, button);
-        if (focused && focused != c)
-            focused->mouseUp(mx, my, button);
+    // The pressed component always hears the release, so its press ends; the mouse is not over
+    // it (whatever its hover says after a fast move), so it must not click.
+    if (focused && focused != c) {
+        focused->mouseLeave();
+        focused->mouseUp(mx, my, button);
     }
     buttonHeld = false;
 }

@@ -1,5 +1,7 @@
 #include "frontend/menus/CutSceneFrame.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <utility>
@@ -12,6 +14,9 @@
 #include "frontend/gui/ImageButton.h"
 #include "frontend/gui/Label.h"
 #include "frontend/gui/Picture.h"
+#include "frontend/gui/Scrollbar.h"
+#include "frontend/gui/TextContainer.h"
+#include "frontend/gui/TextView.h"
 #include "frontend/menus/CutSceneFrameButtonListener.h"
 
 namespace {
@@ -27,10 +32,17 @@ ImageButton* makePageButton(const std::string& stem, const std::string& command,
     return b;
 }
 
+// Places and sizes far beyond any window; a file's "1e30" or "nan" must not reach the
+// renderer's integer scissor and pixel arithmetic.
+const double largestPlace = 16384;
+
 float numberAttribute(const TiXmlElement* e, const char* name)
 {
     const char* text = e->Attribute(name);
-    return text ? static_cast<float>(std::atof(text)) : 0.0f;
+    double value = text ? std::atof(text) : 0.0;
+    if (!std::isfinite(value))
+        return 0.0f;
+    return static_cast<float>(std::max(-largestPlace, std::min(largestPlace, value)));
 }
 
 std::string textAttribute(const TiXmlElement* e, const char* name)
@@ -203,6 +215,23 @@ void CutSceneFrame::readFile(const std::string& file)
             picture->colour.setRGBA(255, 255, 255, 255);
             picture->raiseOnFocus = false;
             page->addChild(picture);
+        }
+
+        // Pictures first, so a picture is drawn over a text where they overlap.
+        for (const TiXmlElement* block = pageElement->FirstChildElement("text"); block;
+             block = block->NextSiblingElement("text")) {
+            TextView* view = new TextView();
+            view->setBounds(numberAttribute(block, "x"), numberAttribute(block, "y"), numberAttribute(block, "width"),
+                            numberAttribute(block, "height"));
+            // Neither the text nor its bar may lift the page over the page buttons.
+            view->raiseOnFocus = false;
+            view->scrollbar->raiseOnFocus = false;
+            TextContainer* text = view->getContainer();
+            text->setLayoutSuspended(true);
+            view->setText(textAttribute(block, "text"));
+            text->setLayoutSuspended(false);
+            text->layoutText();
+            page->addChild(view);
         }
 
         pages.push_back(page);

@@ -1,0 +1,3 @@
+#include "frontend/gui/KeyBindBoxListener.h"
+
+KeyBindBoxListener::~KeyBindBoxListener() {}

@@ -1,0 +1,70 @@
+#include "frontend/gui/ScrolledView.h"
+
+#include "frontend/gui/Scrollbar.h"
+#include "presentation/render/IRenderer.h"
+
+ScrolledView::ScrolledView()
+{
+    x = 64;
+    y = 364;
+    w = 160;
+    h = 100;
+}
+
+ScrolledView::~ScrolledView() {}
+
+void ScrolledView::adopt(GUIComponent* scrolled)
+{
+    contents = scrolled;
+    scrollbar = new Scrollbar();
+    addChildAtPosition(contents);
+    addChildAtPosition(scrollbar);
+}
+
+void ScrolledView::placeParts(float contentsHeight)
+{
+    scrollbar->setBounds(x + w - 20, y, 20, h);
+    contents->setBounds(x, y, w - 20, contentsHeight);
+}
+
+void ScrolledView::moveBy(float dx, float dy)
+{
+    if (visible)
+        GUIComponent::moveBy(dx, dy);
+}
+
+void ScrolledView::draw(IRenderer* r)
+{
+    if (!visible || !r)
+        return;
+    r->enableTexturing(false);
+    r->colour3ub(255, 255, 255);
+    r->drawTexturedQuad(x, y, 0, w, h);
+    r->setScissorF(x, y - h, w, h);
+    r->enableScissor(true);
+    GUIComponent::draw(r);
+    r->enableScissor(false);
+    r->enableTexturing(false);
+    drawSunkenBevel(r, x, y, w, h);
+}
+
+void ScrolledView::onClick(float mx, float my, int button)
+{
+    if (button == 4 || button == 5)
+        scrollbar->onClick(mx, my, button);
+}
+
+void ScrolledView::scrollBy(float dx, float dy)
+{
+    if (h <= 0)
+        return;
+    float top = contents->y + dy * (contents->h / h);
+    float lowest = y - 1;
+    float highest = lowest + contents->h;
+    if (top < lowest)
+        top = lowest;
+    if (top > highest)
+        top = highest;
+    // The rows move with their container, so they never part from it at the ends.
+    contents->moveBy(0, top - contents->y);
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include "frontend/gui/GUIComponent.h"
+
+class Scrollbar;
+
+// What the list box and the text view share: contents taller than the view, scrolled by a bar
+// on the right edge and drawn clipped to the view.
+class ScrolledView : public GUIComponent {
+public:
+    ScrolledView();
+    ~ScrolledView() override;
+
+    // Only while visible.
+    void moveBy(float dx, float dy) override;
+    // White background, the children clipped to the view, then the sunken bevel.
+    void draw(IRenderer* r) override;
+    // The wheel scrolls; other buttons do nothing.
+    void onClick(float x, float y, int button) override;
+    // dy is the grabber's downward travel: the contents move up by dy times their height over
+    // the view's, their top kept between the view's top - 1 and that plus their height.
+    void scrollBy(float dx, float dy) override;
+
+    // A child.
+    Scrollbar* scrollbar = nullptr;
+
+protected:
+    // Adds the contents and then the bar as children, so the contents are hit first.
+    void adopt(GUIComponent* scrolled);
+    // Places the bar along the right edge and the contents at the top, w - 20 wide.
+    void placeParts(float contentsHeight);
+
+    // A child; the subclass keeps its own typed pointer to it.
+    GUIComponent* contents = nullptr;
+};

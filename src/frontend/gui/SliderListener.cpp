@@ -1,0 +1,3 @@
+#include "frontend/gui/SliderListener.h"
+
+SliderListener::~SliderListener() {}
