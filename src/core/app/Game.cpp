@@ -37,6 +37,7 @@
 #include "frontend/menus/CutSceneFrame.h"
 #include "gameplay/DefaultGameplay.h"
 #include "gameplay/IGameplay.h"
+#include "gameplay/Player.h"
 #include "presentation/fx/OverlayEffect.h"
 #include "presentation/fx/ParticleManager.h"
 #include "presentation/fx/SimpleFadeOverlay.h"
@@ -605,6 +606,7 @@ void Game::updateWorld()
         gameplayInput->applyActions(player);
 
     const float step = static_cast<float>(stepSeconds);
+    const bool stepping = stepAccumulator >= stepSeconds;
     while (stepAccumulator >= stepSeconds) {
         if (gameplayInput)
             gameplayInput->applyMovement(player, step);
@@ -622,6 +624,9 @@ void Game::updateWorld()
             gameplay->postStep();
         stepAccumulator -= stepSeconds;
     }
+    // Quick presses have now been fired and moved by; their releases may run.
+    if (gameplayInput && stepping)
+        gameplayInput->actionsSeen();
 
     if (player && sound)
         sound->update(player->renderpos);
@@ -1354,7 +1359,9 @@ void Game::updateAim(float)
     Vector direction = aim - player->renderpos;
     if (direction.normalise() > 0.0f)
         player->aimDirection = direction;
-    worldAimPoint = aim;
+    // The player's own field: the rules' commands and the weapons read it there.
+    if (Player* aiming = dynamic_cast<Player*>(player))
+        aiming->worldAimPoint = aim;
 }
 
 void Game::preDrawHook(int)
