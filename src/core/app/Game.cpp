@@ -1389,6 +1389,13 @@ void reportBadSaveName(const std::string& what, const std::string& name)
     consolePrint(message);
 }
 
+// Said on the console too: whoever typed "loadgame" is looking there, not at the log.
+void reportSaveLoadFailure(const std::string& message)
+{
+    std::cout << message << std::endl;
+    consolePrint(message);
+}
+
 std::string saveFilePath(const std::string& name)
 {
     return std::string(savesDirectory) + "/" + name + ".xml";
@@ -1568,14 +1575,14 @@ bool Game::loadGame(const std::string& name)
     bool unreadable = false;
     char* text = readDiskFile(path, &size, &unreadable);
     if (!text) {
-        std::cout << "Can't load save file: " << path << std::endl;
+        reportSaveLoadFailure("Can't load save file: " + path);
         return false;
     }
     document.Parse(text);
     delete[] text;
     if (document.Error()) {
-        std::cout << "Can't load save file: " << path << ", line " << document.ErrorRow() << ": "
-                  << document.ErrorDesc() << std::endl;
+        reportSaveLoadFailure("Can't load save file: " + path + ", line " + std::to_string(document.ErrorRow()) +
+                              ": " + document.ErrorDesc());
         return false;
     }
     document.SetValue(path);
@@ -1585,7 +1592,7 @@ bool Game::loadGame(const std::string& name)
     // Everything the load needs is checked before the current level goes, so a broken save or
     // a level that is gone keeps the game that is running.
     if (!checkSaveRoot(root)) {
-        std::cout << "Can't load save file: " << path << std::endl;
+        reportSaveLoadFailure("Can't load save file: " + path);
         return false;
     }
     const std::string level = attributeText(root, "currentlevel");
@@ -1595,9 +1602,8 @@ bool Game::loadGame(const std::string& name)
     TiXmlDocument levelDocument;
     if (!loadLevelDocument(levelDocument, levelPath)) {
         std::cout << "Could not load level file: " << levelPath << std::endl;
-        std::cout << "Can't load save file: " << path << ": its level \"" << level << "\" cannot be read"
-                  << std::endl;
         consolePrint("Failed to load level: " + levelPath);
+        reportSaveLoadFailure("Can't load save file: " + path + ": its level \"" + level + "\" cannot be read");
         return false;
     }
 
