@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "core/app/Game.h"
@@ -16,25 +18,19 @@
 #include "objects/Door.h"
 #include "objects/GameBodyFactory.h"
 #include "support/DamageRecordingBody.h"
+#include "support/RenderTestSupport.h"
 #include "support/TestFiles.h"
-#include "GameRulesTestGame.h"
+#include "LevelFixtureTest.h"
 #include "LevelObjectFixture.h"
 
 namespace {
 
 TEST(DoorKinds, FactoryMakesBothDoorsWithTheirDefaults)
 {
-    GameBodyFactory factory;
-    {
-        StdoutCapture quiet;
-        factory.registerPrototypes();
-    }
     for (const char* name : {"door", "alphadoor"}) {
         SCOPED_TRACE(name);
-        std::unique_ptr<Body> made(factory.create(name));
-        GameBody* door = dynamic_cast<GameBody*>(made.get());
+        std::unique_ptr<GameBody> door = madeByFactory(name);
         ASSERT_NE(door, nullptr);
-        EXPECT_EQ(door->type, name);
         EXPECT_TRUE(door->thinks);
         EXPECT_FLOAT_EQ(door->thinkInterval, 100.0f);
         EXPECT_FALSE(door->takedamage);
@@ -42,10 +38,8 @@ TEST(DoorKinds, FactoryMakesBothDoorsWithTheirDefaults)
         EXPECT_FALSE(door->clampTexture) << "the texture repeats along the door";
         EXPECT_FALSE(door->hitFlags.has(kHitFlagShotsPass)) << "shots stop at doors";
         EXPECT_EQ(door->bodyKind, 0);
-        std::unique_ptr<Body> again(door->newInstance());
-        EXPECT_EQ(typeid(*again), typeid(*door));
     }
-    std::unique_ptr<Body> made(factory.create("door"));
+    std::unique_ptr<GameBody> made = madeByFactory("door");
     Door* door = dynamic_cast<Door*>(made.get());
     ASSERT_NE(door, nullptr);
     EXPECT_TRUE(door->nonmassmover);
@@ -99,9 +93,11 @@ FixtureObject solidObject(FixtureObject o, float mass = 0.0f)
 std::string doorLevel()
 {
     std::vector<FixtureObject> objects = fixtureGround();
-    // A wall of a door in the player's way that rises 130 units at 200 units a second.
-    objects.push_back(solidObject({"door", "gate", 200, 0, 232, 120,
-                                   {{"openoffset", "0,130,0"}, {"speed", "200"}, {"timeopen", "1000"}}}));
+    // A red wall of a door in the player's way that rises 130 units at 200 units a second.
+    FixtureObject gate = solidObject({"door", "gate", 200, 0, 232, 120,
+                                      {{"openoffset", "0,130,0"}, {"speed", "200"}, {"timeopen", "1000"}}});
+    gate.colour = "230,40,40,255";
+    objects.push_back(gate);
     // A door with weight that slides up through a clip volume in its way.
     objects.push_back(solidObject({"door", "heavy", 800, 20, 832, 60,
                                    {{"openoffset", "0,200,0"}, {"speed", "300"}, {"timeopen", "0"}}},
@@ -119,23 +115,16 @@ std::string doorLevel()
     return fixtureLevel(objects);
 }
 
-class DoorLevelTest : public RunningGameTest {
+class DoorLevelTest : public LevelFixtureTest {
 protected:
-    void prepare() override { writeFile("maps/doors.xml", doorLevel()); }
+    std::string levelName() const override { return "doors"; }
+    std::string levelText() const override { return doorLevel(); }
 
     void SetUp() override
     {
-        RunningGameTest::SetUp();
+        LevelFixtureTest::SetUp();
         if (HasFatalFailure())
             return;
-        std::string log;
-        {
-            StdoutCapture out;
-            run("map doors");
-            log = out.text();
-        }
-        ASSERT_TRUE(gameInstance.levelLoaded) << log;
-        EXPECT_EQ(log.find("Defaulting to Body for: "), std::string::npos) << log;
         findObjects();
     }
 
@@ -150,13 +139,6 @@ protected:
         ASSERT_TRUE(gate && heavy && stuck && curtain && shutter && once);
     }
 
-    void placePlayer(float x, float y)
-    {
-        player->setPosition(Vector(x, y, 0));
-        player->vel = Vector(0, 0, 0);
-        Body::updateWorldVertices(player);
-    }
-
     // Frames with the player driven right, until `done` holds or the time is up.
     template <class Done>
     void pushRight(float milliseconds, Done done)
@@ -165,18 +147,6 @@ protected:
             player->vel.x = 250.0f;
             frame(25.0f);
         }
-    }
-
-    // Frames until `done` holds; false when it never did within the time.
-    template <class Done>
-    bool playUntil(float milliseconds, Done done)
-    {
-        for (float t = 0; t < milliseconds; t += 25.0f) {
-            if (done())
-                return true;
-            frame(25.0f);
-        }
-        return done();
     }
 
     Door* gate = nullptr;
@@ -237,6 +207,54 @@ TEST_F(DoorLevelTest, TriggeredDoorOpensStaysOpenAndClosesOntoItsStart)
     EXPECT_TRUE(gate->isopening);
 }
 
+// The door as the window shows it: the red slab stands on the floor, and once open it is drawn
+// 130 units higher, whole, with the floor's grey where it stood.
+TEST_F(DoorLevelTest, TheOpenDoorIsDrawnWhereItHasMoved)
+{
+    placePlayer(120, 9);
+    play(1000); // the camera settles on the player
+    struct RedArea {
+        int count = 0;
+        double meanY = 0; // window rows, bottom up
+    };
+    auto draw = [&](const std::string& shotName) {
+        gameInstance.renderer->beginFrame();
+        if (gameInstance.frustumcull && gameInstance.frustumcull->intValue != 0)
+            gameInstance.collectVisibleBodies();
+        gameInstance.renderScene();
+        glFinish();
+        const int w = 640, h = 480;
+        std::vector<Rgba> shown(w * h);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+        RedArea red;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (colourNear(shown[y * w + x], 230, 40, 40, 12)) {
+                    ++red.count;
+                    red.meanY += y;
+                }
+            }
+        }
+        if (red.count > 0)
+            red.meanY /= red.count;
+        if (const char* keep = std::getenv("BX_KEEP_SCREENSHOTS"))
+            writeTestImage(std::string(keep) + "/" + shotName, w, h,
+                           [&](int x, int y) { return shown[(h - 1 - y) * w + x]; });
+        return red;
+    };
+    const RedArea shut = draw("door_shut.png");
+    ASSERT_GT(shut.count, 200) << "the door was not drawn";
+
+    gate->trigger(nullptr);
+    ASSERT_TRUE(playUntil(2000, [&] { return gate->isopen; }));
+    const RedArea open = draw("door_open.png");
+    EXPECT_NEAR(open.count, shut.count, shut.count / 10) << "not drawn whole";
+    // The slab is 120 units tall and rose 130: its middle moved by more than its own height.
+    const double pixelsPerUnit = std::sqrt(shut.count / (32.0 * 120.0));
+    EXPECT_NEAR(open.meanY - shut.meanY, 130.0 * pixelsPerUnit, 12.0);
+}
+
 TEST_F(DoorLevelTest, ClosedDoorStopsThePlayerAndShotsAndTheOpenDoorLetsThemBy)
 {
     placePlayer(150, 9);
@@ -245,15 +263,7 @@ TEST_F(DoorLevelTest, ClosedDoorStopsThePlayerAndShotsAndTheOpenDoorLetsThemBy)
     EXPECT_GT(player->pos.x, 170.0f);
 
     // A target behind the door: the shot stops at the door.
-    auto* behind = new DamageRecordingBody();
-    behind->makeRectangleWhite(20, 20);
-    behind->setPosition(Vector(300, 40, 0));
-    Body::updateWorldVertices(behind);
-    behind->calculateBounds();
-    behind->takedamage = true;
-    behind->sideFlags.set(kSideEnemy);
-    behind->setLevelMass(0.0f); // hangs in the line of fire
-    gameInstance.spawnBody(behind);
+    DamageRecordingBody* behind = spawnHangingTarget(Vector(300, 40, 0), 20, 20);
     PistolWeapon pistol;
     ASSERT_TRUE(pistol.fire(player, Vector(180, 40, 0), Vector(1, 0, 0), 0.0f));
     EXPECT_TRUE(behind->hits.empty()) << "the shot passed the shut door";

@@ -229,8 +229,6 @@ public:
     // The spawn point a load asked for (or the level's first one, or the origin): the camera's
     // target while there is no player.
     Vector levelViewPoint;
-    // The point on z = 0 under the cursor, set by updateAim each drawn frame.
-    Vector worldAimPoint;
 
     // The level's backdrops; its lens flares are hidden by the bodies in quadTree.
     SkyManager skyManager;
