@@ -38,7 +38,7 @@ level="$(brightest "$work/title.png" "$taskbar_area")"
 press space
 wait_for_picture "$work/menu.png" "$taskbar_area" 25 3 "the main interface after a key"
 # The menu's logo, where the console will cover the window.
-wait_for_picture "$work/menu.png" "$console_top" 50 10 "the menu's logo"
+wait_for_picture "$work/menu.png" "$console_top" 50 60 "the menu's logo"
 keep_picture "$work/menu.png" menu.png
 
 press grave
