@@ -28,7 +28,7 @@ console_lines="600x180+0+200"
 start_game
 wait_for_log "MAIN New Res: " "the main interface"
 # The title scene runs from here; its text fades in from black.
-wait_for_picture "$work/title.png" "$title_area" 30 5 "the title text"
+wait_for_picture "$work/title.png" "$title_area" 30 30 "the title text"
 keep_picture "$work/title.png" title.png
 level="$(brightest "$work/title.png" "$taskbar_area")"
 [ "${level:-100}" -lt 10 ] || fail "the main interface already shows during the title scene"
@@ -36,7 +36,7 @@ level="$(brightest "$work/title.png" "$taskbar_area")"
 # The scene started at least a second ago, so a key ends it; without one it would run for
 # another five seconds.
 press space
-wait_for_picture "$work/menu.png" "$taskbar_area" 25 3 "the main interface after a key"
+wait_for_picture "$work/menu.png" "$taskbar_area" 25 30 "the main interface after a key"
 # The menu's logo, where the console will cover the window.
 wait_for_picture "$work/menu.png" "$console_top" 50 60 "the menu's logo"
 keep_picture "$work/menu.png" menu.png

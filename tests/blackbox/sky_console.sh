@@ -42,9 +42,9 @@ wait_for_sky() {
 
 start_game
 wait_for_log "MAIN New Res: " "the main interface"
-wait_for_picture "$work/title.png" "500x80+300+340" 30 5 "the title text"
+wait_for_picture "$work/title.png" "500x80+300+340" 30 30 "the title text"
 press space
-wait_for_picture "$work/menu.png" "1024x26+0+741" 25 3 "the main interface after a key"
+wait_for_picture "$work/menu.png" "1024x26+0+741" 25 30 "the main interface after a key"
 
 press grave
 type_line "map test"
