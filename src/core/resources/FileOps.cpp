@@ -86,7 +86,9 @@ std::FILE* openRegularFile(const std::string& path, std::size_t* length)
         ::close(fd);
         return nullptr;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Only the status flags change here, and O_NONBLOCK is the one we set: clearing them all is
+    // the same as clearing it, one system call fewer for every archive member read.
+    ::fcntl(fd, F_SETFL, 0);
     std::FILE* file = ::fdopen(fd, "rb");
     if (file == nullptr) {
         ::close(fd);

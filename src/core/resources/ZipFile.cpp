@@ -14,7 +14,6 @@ namespace {
 const std::uint32_t endOfDirectorySignature = 0x06054b50;
 const std::size_t endOfDirectorySize = 22;
 const std::size_t maxArchiveComment = 0xffff;
-const std::size_t chunkSize = 512;
 // Deflate cannot expand better than 1032:1; anything claiming more is forged.
 const std::size_t maxDeflateRatio = 1032;
 
@@ -204,8 +203,8 @@ char* ZipFile::readStored(std::FILE* file, const ZipEntry& entry, bool* failed) 
 char* ZipFile::readDeflated(std::FILE* file, const ZipEntry& entry, bool* failed) const
 {
     std::size_t length = entry.uncompressedSize;
-    std::size_t remaining = entry.compressedSize;
-    if (length > maxMemberSize || length / maxDeflateRatio > remaining + 8) {
+    std::size_t compressed = entry.compressedSize;
+    if (length > maxMemberSize || length / maxDeflateRatio > compressed + 8) {
         reportDamaged(entry, "declared size too large");
         *failed = true;
         return nullptr;
@@ -218,60 +217,47 @@ char* ZipFile::readDeflated(std::FILE* file, const ZipEntry& entry, bool* failed
         *failed = true;
         return nullptr;
     }
-    std::unique_ptr<char[]> data(new (std::nothrow) char[length + 1]());
-    if (!data) {
+    // The whole member in one read, inflated in one call straight into the result: the caller
+    // has checked that the compressed bytes lie inside the archive.
+    std::unique_ptr<unsigned char[]> input(new (std::nothrow) unsigned char[compressed + 1]);
+    std::unique_ptr<char[]> data(new (std::nothrow) char[length + 1]);
+    if (!input || !data) {
         inflateEnd(&stream);
         reportDamaged(entry, "member too large");
         *failed = true;
         return nullptr;
     }
-
-    unsigned char input[chunkSize];
-    unsigned char output[chunkSize];
-    std::size_t produced = 0;
-    const char* damage = nullptr;
-    int status = Z_OK;
-    while (status != Z_STREAM_END && damage == nullptr) {
-        if (stream.avail_in == 0) {
-            std::size_t want = remaining < chunkSize ? remaining : chunkSize;
-            std::size_t got = want == 0 ? 0 : std::fread(input, 1, want, file);
-            if (std::ferror(file)) {
-                std::cout << "ZipFile::getBytes(): fread file error" << std::endl;
-                inflateEnd(&stream);
-                *failed = true;
-                return nullptr;
-            }
-            if (got == 0) {
-                damage = "deflate stream ends early";
-                break;
-            }
-            remaining -= got;
-            stream.next_in = input;
-            stream.avail_in = static_cast<uInt>(got);
-        }
-        stream.next_out = output;
-        stream.avail_out = chunkSize;
-        status = inflate(&stream, Z_NO_FLUSH);
-        std::size_t out = chunkSize - stream.avail_out;
-        if (out > length - produced) {
-            damage = "inflates beyond its declared size";
-            break;
-        }
-        std::memcpy(data.get() + produced, output, out);
-        produced += out;
-        if (status == Z_STREAM_END)
-            break;
-        if (status != Z_OK && !(status == Z_BUF_ERROR && stream.avail_in == 0))
-            damage = "deflate stream error";
+    std::size_t got = compressed == 0 ? 0 : std::fread(input.get(), 1, compressed, file);
+    if (std::ferror(file)) {
+        std::cout << "ZipFile::getBytes(): fread file error" << std::endl;
+        inflateEnd(&stream);
+        *failed = true;
+        return nullptr;
     }
+
+    stream.next_in = input.get();
+    stream.avail_in = static_cast<uInt>(got);
+    stream.next_out = reinterpret_cast<Bytef*>(data.get());
+    // One byte more than declared, so a stream that inflates beyond its size is seen.
+    stream.avail_out = static_cast<uInt>(length + 1);
+    int status = inflate(&stream, Z_FINISH);
+    std::size_t produced = stream.total_out;
     inflateEnd(&stream);
 
-    if (damage == nullptr && produced != length)
-        damage = "inflated size differs from the declared size";
+    const char* damage = nullptr;
+    if (produced > length)
+        damage = "inflates beyond its declared size";
+    else if (status == Z_STREAM_END)
+        damage = produced != length ? "inflated size differs from the declared size" : nullptr;
+    else if (status == Z_BUF_ERROR || status == Z_OK)
+        damage = "deflate stream ends early";
+    else
+        damage = "deflate stream error";
     if (damage != nullptr) {
         reportDamaged(entry, damage);
         *failed = true;
         return nullptr;
     }
+    data[length] = 0;
     return data.release();
 }
