@@ -1,9 +1,11 @@
 #include "core/resources/ZipFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "core/resources/FileOps.h"
@@ -21,6 +23,37 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+struct Descriptor {
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int fd;
+};
+
+// Reads up to `length` bytes at `offset`: the count read (short at the end of the file), or -1
+// on an error.
+long readAt(int fd, void* buffer, std::size_t length, std::size_t offset)
+{
+    std::size_t done = 0;
+    while (done < length) {
+        ssize_t n = ::pread(fd, static_cast<char*>(buffer) + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(done);
+}
 
 } // namespace
 
@@ -121,30 +154,39 @@ char* ZipFile::getBytes(const ZipEntry* entry, bool* failed, std::size_t* size) 
         return nullptr;
     }
 
+    // A descriptor and two positioned reads, the header and then the data: a few system calls
+    // for each member, which for the small data files costs as much as inflating them.
     std::size_t archiveSize = 0;
-    FilePtr file(openRegularFile(path, &archiveSize));
-    if (!file) {
+    Descriptor file(openRegularFileDescriptor(path, &archiveSize));
+    if (file.fd < 0) {
         std::cout << "couldn't open file, exiting" << std::endl;
         *failed = true;
         return nullptr;
     }
 
     std::size_t offset = entry->localHeaderOffset;
-    if (offset > archiveSize || archiveSize - offset < LocalZipEntry::fixedSize ||
-        std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0) {
+    if (offset > archiveSize || archiveSize - offset < LocalZipEntry::fixedSize) {
         reportDamaged(*entry, "local header outside the archive");
         *failed = true;
         return nullptr;
     }
+    unsigned char header[LocalZipEntry::fixedSize];
     LocalZipEntry local;
-    std::size_t headerLength = local.read(file.get());
-    if (headerLength == 0) {
+    long got = readAt(file.fd, header, sizeof(header), offset);
+    if (got < 0) {
+        std::cout << "ZipFile::getBytes(): fread file error" << std::endl;
+        *failed = true;
+        return nullptr;
+    }
+    // The header's own name and extra lengths count, which may differ from the central record's.
+    if (static_cast<std::size_t>(got) != sizeof(header) || !local.parseFixed(header) ||
+        archiveSize - offset < LocalZipEntry::fixedSize + local.nameLength + local.extraLength) {
         reportDamaged(*entry, "bad local header");
         *failed = true;
         return nullptr;
     }
-    std::size_t dataStart = offset + headerLength;
-    if (dataStart > archiveSize || archiveSize - dataStart < entry->compressedSize) {
+    const std::size_t dataStart = offset + LocalZipEntry::fixedSize + local.nameLength + local.extraLength;
+    if (archiveSize - dataStart < entry->compressedSize) {
         reportDamaged(*entry, "member data outside the archive");
         *failed = true;
         return nullptr;
@@ -152,9 +194,9 @@ char* ZipFile::getBytes(const ZipEntry* entry, bool* failed, std::size_t* size) 
 
     char* data = nullptr;
     if (local.method == 0)
-        data = readStored(file.get(), *entry, failed);
+        data = readStored(file.fd, dataStart, *entry, failed);
     else if (local.method == 8)
-        data = readDeflated(file.get(), *entry, failed);
+        data = readDeflated(file.fd, dataStart, *entry, failed);
     else
         return nullptr;
     if (data == nullptr)
@@ -174,7 +216,7 @@ char* ZipFile::getBytes(const ZipEntry* entry, bool* failed, std::size_t* size) 
     return data;
 }
 
-char* ZipFile::readStored(std::FILE* file, const ZipEntry& entry, bool* failed) const
+char* ZipFile::readStored(int fd, std::size_t dataStart, const ZipEntry& entry, bool* failed) const
 {
     std::size_t length = entry.uncompressedSize;
     if (length != entry.compressedSize) {
@@ -182,25 +224,28 @@ char* ZipFile::readStored(std::FILE* file, const ZipEntry& entry, bool* failed) 
         *failed = true;
         return nullptr;
     }
-    char* data = new (std::nothrow) char[length + 1]();
-    if (data == nullptr) {
+    std::unique_ptr<char[]> data(new (std::nothrow) char[length + 1]);
+    if (!data) {
         reportDamaged(entry, "member too large");
         *failed = true;
         return nullptr;
     }
-    if (length > 0 && std::fread(data, 1, length, file) != length) {
-        if (std::ferror(file))
-            std::cout << "ZipFile::getBytes(): fread file error" << std::endl;
-        else
-            reportDamaged(entry, "member data cut short");
-        delete[] data;
+    long got = readAt(fd, data.get(), length, dataStart);
+    if (got < 0) {
+        std::cout << "ZipFile::getBytes(): fread file error" << std::endl;
         *failed = true;
         return nullptr;
     }
-    return data;
+    if (static_cast<std::size_t>(got) != length) {
+        reportDamaged(entry, "member data cut short");
+        *failed = true;
+        return nullptr;
+    }
+    data[length] = 0;
+    return data.release();
 }
 
-char* ZipFile::readDeflated(std::FILE* file, const ZipEntry& entry, bool* failed) const
+char* ZipFile::readDeflated(int fd, std::size_t dataStart, const ZipEntry& entry, bool* failed) const
 {
     std::size_t length = entry.uncompressedSize;
     std::size_t compressed = entry.compressedSize;
@@ -217,8 +262,7 @@ char* ZipFile::readDeflated(std::FILE* file, const ZipEntry& entry, bool* failed
         *failed = true;
         return nullptr;
     }
-    // The whole member in one read, inflated in one call straight into the result: the caller
-    // has checked that the compressed bytes lie inside the archive.
+    // The whole member in one read, inflated in one call straight into the result.
     std::unique_ptr<unsigned char[]> input(new (std::nothrow) unsigned char[compressed + 1]);
     std::unique_ptr<char[]> data(new (std::nothrow) char[length + 1]);
     if (!input || !data) {
@@ -227,8 +271,8 @@ char* ZipFile::readDeflated(std::FILE* file, const ZipEntry& entry, bool* failed
         *failed = true;
         return nullptr;
     }
-    std::size_t got = compressed == 0 ? 0 : std::fread(input.get(), 1, compressed, file);
-    if (std::ferror(file)) {
+    long got = readAt(fd, input.get(), compressed, dataStart);
+    if (got < 0) {
         std::cout << "ZipFile::getBytes(): fread file error" << std::endl;
         inflateEnd(&stream);
         *failed = true;
