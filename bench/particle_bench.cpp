@@ -18,13 +18,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/console/GameVar.h"
+#include "presentation/fx/Particle.h"
 #include "presentation/fx/ParticleManager.h"
+#include "presentation/fx/ParticleSystemParams.h"
 #include "presentation/fx/ParticleSystem.h"
+#include "presentation/render/Frustum.h"
 #include "presentation/render/Renderer.h"
 
 namespace {
@@ -131,8 +135,86 @@ void BM_Frame(benchmark::State& state)
     });
 }
 
+// The same quads as BM_Draw draws (each alive particle of full alpha, system by system with its
+// image and blend), captured once and drawn by a bare OpenGL 1.1 vertex-array loop: the floor
+// for drawing them.
+struct CapturedSystem {
+    int textureId;
+    bool alphaBlend;
+    std::vector<GLfloat> vertices;
+    std::vector<GLfloat> texCoords;
+    std::vector<GLubyte> colours;
+};
+std::vector<CapturedSystem> captured;
+
+void captureQuads()
+{
+    captured.clear();
+    const Frustum* frustum = renderer->frustum();
+    for (ParticleSystem* system : manager->systems) {
+        if (!system->visible || (system->cullable && ParticleManager::isOutsideFrustum(frustum, system->origin)))
+            continue;
+        CapturedSystem c{system->textureId, system->params && system->params->blendMode == 2, {}, {}, {}};
+        for (int i = 0; i < system->aliveCount; ++i) {
+            const Particle& p = *system->pool[i];
+            if (p.colour.a < 1)
+                continue;
+            const float x = p.position.x, y = p.position.y, z = p.position.z;
+            const float w = p.halfWidth, h = p.halfHeight;
+            const GLfloat corners[] = {x - w, y + h, z, x + w, y + h, z, x + w, y - h, z, x - w, y - h, z};
+            const GLfloat uv[] = {0, 1, 1, 1, 1, 0, 0, 0};
+            c.vertices.insert(c.vertices.end(), std::begin(corners), std::end(corners));
+            c.texCoords.insert(c.texCoords.end(), std::begin(uv), std::end(uv));
+            for (int k = 0; k < 4; ++k) {
+                c.colours.push_back(colourChannelByte(p.colour.r));
+                c.colours.push_back(colourChannelByte(p.colour.g));
+                c.colours.push_back(colourChannelByte(p.colour.b));
+                c.colours.push_back(colourChannelByte(p.colour.a));
+            }
+        }
+        captured.push_back(std::move(c));
+    }
+}
+
+void drawCapturedQuads()
+{
+    glEnable(GL_BLEND);
+    glEnable(GL_TEXTURE_2D);
+    glDepthMask(GL_FALSE);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    for (const CapturedSystem& c : captured) {
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(c.textureId));
+        glBlendFunc(GL_SRC_ALPHA, c.alphaBlend ? GL_ONE_MINUS_SRC_ALPHA : GL_ONE);
+        glVertexPointer(3, GL_FLOAT, 0, c.vertices.data());
+        glTexCoordPointer(2, GL_FLOAT, 0, c.texCoords.data());
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, c.colours.data());
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(c.vertices.size() / 3));
+    }
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDepthMask(GL_TRUE);
+    glFinish();
+}
+
+void BM_DrawRawVertexArrays(benchmark::State& state)
+{
+    bool first = true;
+    measure(state, "draw raw", [&first] {
+        beginWorldFrame();
+        if (first) {
+            captureQuads();
+            first = false;
+        }
+        drawCapturedQuads();
+    });
+}
+
 BENCHMARK(BM_Step)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_Draw)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_DrawRawVertexArrays)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_Frame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 
 bool openWindow()
@@ -153,16 +235,24 @@ void printTable()
 {
     std::printf("\nnanoseconds per live particle and iteration (%dx%d window, shipped endless effects)\n", kWidth,
                 kHeight);
-    std::printf("%-6s %8s %10s %12s %14s\n", "", "systems", "particles", "ns/particle", "vs 10 systems");
-    for (const char* name : {"step", "draw", "frame"}) {
+    std::printf("%-8s %8s %10s %12s %14s\n", "", "systems", "particles", "ns/particle", "vs 10 systems");
+    for (const char* name : {"step", "draw", "draw raw", "frame"}) {
         std::map<int, Result> rows;
         for (const auto& entry : results[name])
             rows[entry.first] = median(entry.second);
         for (const auto& row : rows) {
             double base = rows.count(10) ? rows.at(10).nsPerParticle : 0;
-            std::printf("%-6s %8d %10.0f %12.1f %14.2f\n", name, row.first, row.second.particles,
+            std::printf("%-8s %8d %10.0f %12.1f %14.2f\n", name, row.first, row.second.particles,
                         row.second.nsPerParticle, base > 0 ? row.second.nsPerParticle / base : 0.0);
         }
+    }
+    std::printf("\ndrawing rate of the particle manager against the bare vertex-array loop\n");
+    for (const auto& entry : results["draw"]) {
+        auto raw = results["draw raw"].find(entry.first);
+        if (raw == results["draw raw"].end())
+            continue;
+        std::printf("%8d systems: %.2f\n", entry.first,
+                    median(raw->second).nsPerParticle / median(entry.second).nsPerParticle);
     }
 }
 
@@ -171,8 +261,8 @@ void printTable()
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    // Definitions and images come from the shipped game directory, next to this source file.
-    std::filesystem::path gameDir = std::filesystem::path(__FILE__).parent_path().parent_path() / "game";
+    // Definitions and images come from the shipped game directory.
+    std::filesystem::path gameDir = std::filesystem::path(BX_GAME_DIR);
     if (!std::filesystem::exists(gameDir / "data/particles/particles.xml")) {
         std::fprintf(stderr, "no particle definitions under %s\n", gameDir.c_str());
         return 1;

@@ -229,8 +229,8 @@ bool openWindow()
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    // The fonts are read from the shipped game directory, next to this source file.
-    std::filesystem::path gameDir = std::filesystem::path(__FILE__).parent_path().parent_path() / "game";
+    // The fonts are read from the shipped game directory.
+    std::filesystem::path gameDir = std::filesystem::path(BX_GAME_DIR);
     char scratch[] = "/tmp/bx-render-bench-XXXXXX";
     if (!mkdtemp(scratch))
         return 1;

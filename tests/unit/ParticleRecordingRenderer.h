@@ -74,6 +74,15 @@ public:
         quads.push_back({cx, cy, z, halfW, halfH, current[0], current[1], current[2], current[3]});
         calls.push_back(beginEnd ? "quad own batch" : "quad");
     }
+    // A batch is recorded quad by quad, as drawn inside one batch.
+    void drawCentredQuads(const CentredQuad* batch, int count) override
+    {
+        for (int i = 0; i < count; ++i) {
+            const CentredQuad& q = batch[i];
+            colour4ub(q.r, q.g, q.b, q.a);
+            drawCentredQuad(q.x, q.y, q.z, q.halfWidth, q.halfHeight, false);
+        }
+    }
 
 private:
     std::map<std::string, int> cached;

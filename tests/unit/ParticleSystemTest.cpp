@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -332,25 +333,28 @@ TEST(ParticleSystemTest, DeadParticlesAreSwappedOutInTheSameStep)
     ParticleSystemParams d = plainDefinition();
     auto system = started(d);
     system->emit(system->origin, system->origin, 4);
-    Particle* a = system->pool[0];
-    Particle* b = system->pool[1];
-    Particle* c = system->pool[2];
-    Particle* e = system->pool[3];
+    const std::set<Particle*> objects(system->pool.begin(), system->pool.end());
+    // Tagged 1 to 4 so each particle can be followed wherever it moves.
+    for (int i = 0; i < 4; ++i)
+        system->pool[i]->variant = i + 1;
     // The first and the last die together: the last one moves into place 0 and is handled too.
-    a->lifetime = 0;
-    e->lifetime = 0;
+    system->pool[0]->lifetime = 0;
+    system->pool[3]->lifetime = 0;
     system->update(step, false);
     ASSERT_EQ(system->aliveCount, 2);
-    std::vector<Particle*> alive(system->pool.begin(), system->pool.begin() + 2);
-    EXPECT_NE(std::find(alive.begin(), alive.end(), b), alive.end());
-    EXPECT_NE(std::find(alive.begin(), alive.end(), c), alive.end());
+    auto tags = [&](int from, int to) {
+        std::set<int> found;
+        for (int i = from; i < to; ++i)
+            found.insert(system->pool[i]->variant);
+        return found;
+    };
+    EXPECT_EQ(tags(0, 2), (std::set<int>{2, 3}));
+    EXPECT_EQ(tags(2, 4), (std::set<int>{1, 4}));
 
-    // Activation reuses the dead objects.
+    // Activation reuses the dead ones in place: no particle is made or freed.
     system->emit(system->origin, system->origin, 2);
     EXPECT_EQ(system->aliveCount, 4);
-    std::vector<Particle*> all(system->pool.begin(), system->pool.end());
-    EXPECT_NE(std::find(all.begin(), all.end(), a), all.end());
-    EXPECT_NE(std::find(all.begin(), all.end(), e), all.end());
+    EXPECT_EQ(std::set<Particle*>(system->pool.begin(), system->pool.end()), objects);
 }
 
 TEST(ParticleSystemTest, LifetimeEndsTheSystem)

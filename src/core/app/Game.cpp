@@ -15,6 +15,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 
 #include "core/app/GameResourceBundle.h"
 #include "core/app/LevelFile.h"
@@ -788,14 +789,16 @@ void Game::removeBodyNow(Body* body)
 
 void Game::deleteAllBodies()
 {
+    // A set beside the list, so unloading a level of thousands of bodies is not quadratic.
     std::vector<Body*> doomed;
+    std::unordered_set<Body*> doomedSet;
     for (Body* body : bodies) {
-        if (!isPlayer(body) && std::find(doomed.begin(), doomed.end(), body) == doomed.end())
+        if (!isPlayer(body) && doomedSet.insert(body).second)
             doomed.push_back(body);
     }
     if (doomed.empty())
         return;
-    auto isDoomed = [&doomed](Body* body) { return std::find(doomed.begin(), doomed.end(), body) != doomed.end(); };
+    auto isDoomed = [&doomedSet](Body* body) { return doomedSet.count(body) != 0; };
     bodies.remove_if(isDoomed);
     activeBodies.remove_if(isDoomed);
     updateIterator = activeBodies.end();

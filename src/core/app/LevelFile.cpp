@@ -9,6 +9,8 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include <tinyxml.h>
 
@@ -179,16 +181,16 @@ void readCorners(ObjectReader& reader, Body* body)
             const char* colour = reader.required(v, "colour");
             if (!reader.ok)
                 return;
-            std::vector<std::string> pieces;
-            tokenize(origin, ",", pieces);
-            if (pieces.size() < 2) {
+            const char* pieces[3];
+            const int count = commaFieldStarts(origin, pieces, 3);
+            if (count < 2) {
                 reader.fail(v, "has a corner whose \"origin\" \"" + std::string(origin) + "\" is not x,y or x,y,z");
                 return;
             }
             // As Vector's text form reads it (a missing z is 0), but checked before it becomes a float.
             double xyz[3] = {0, 0, 0};
-            for (size_t k = 0; k < 3 && k < pieces.size(); ++k)
-                xyz[k] = std::atof(pieces[k].c_str());
+            for (int k = 0; k < 3 && k < count; ++k)
+                xyz[k] = std::atof(pieces[k]);
             if (!usableCoordinate(xyz[0]) || !usableCoordinate(xyz[1]) || !usableCoordinate(xyz[2])) {
                 reader.fail(v, "has a corner \"" + std::string(origin) + "\" that is no number or further out than " +
                                    floatToString(kMaxCoordinate));
@@ -479,6 +481,11 @@ bool linkLevelObjects(QuadTree* root, const std::vector<Body*>& objects, bool fr
             root->insert(body);
     }
 
+    // Every object of each id name, in list order, so linking does not search the whole list
+    // for each name.
+    std::unordered_map<std::string, std::vector<Body*>> byName;
+    for (Body* body : list)
+        byName[body->idname].push_back(body);
     std::vector<std::string> names;
     for (Body* body : list) {
         body->resolveLinks();
@@ -486,11 +493,13 @@ bool linkLevelObjects(QuadTree* root, const std::vector<Body*>& objects, bool fr
             names.clear();
             tokenize(body->targets, ",", names);
             for (const std::string& name : names) {
-                for (Body* target : list) {
+                auto named = byName.find(name);
+                if (named == byName.end())
+                    continue;
+                for (Body* target : named->second) {
                     // A name written twice still links its objects once.
-                    if (target->idname == name &&
-                        std::find(body->targetBodies.begin(), body->targetBodies.end(), target) ==
-                            body->targetBodies.end())
+                    if (std::find(body->targetBodies.begin(), body->targetBodies.end(), target) ==
+                        body->targetBodies.end())
                         body->addTarget(target);
                 }
             }

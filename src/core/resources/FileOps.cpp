@@ -75,25 +75,34 @@ std::string toNativePath(const std::string& path)
     return path;
 }
 
-std::FILE* openRegularFile(const std::string& path, std::size_t* length)
+int openRegularFileDescriptor(const std::string& path, std::size_t* length)
 {
-    // Non-blocking, so that opening a FIFO does not hang; only regular files hold data.
+    // Non-blocking, so that opening a FIFO does not hang; only regular files hold data, and
+    // for them the flag changes nothing.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return nullptr;
+        return -1;
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return nullptr;
+        return -1;
     }
+    if (length != nullptr)
+        *length = static_cast<std::size_t>(info.st_size);
+    return fd;
+}
+
+std::FILE* openRegularFile(const std::string& path, std::size_t* length)
+{
+    int fd = openRegularFileDescriptor(path, length);
+    if (fd < 0)
+        return nullptr;
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     std::FILE* file = ::fdopen(fd, "rb");
     if (file == nullptr) {
         ::close(fd);
         return nullptr;
     }
-    if (length != nullptr)
-        *length = static_cast<std::size_t>(info.st_size);
     return file;
 }
 

@@ -36,3 +36,5 @@ char* readDiskFile(const std::string& path, std::size_t* size, bool* failed);
 // Opens a regular file for binary reading and gives its length; nullptr for anything else
 // (missing, a directory, a FIFO, a device). The caller fcloses it.
 std::FILE* openRegularFile(const std::string& path, std::size_t* length);
+// The same as a descriptor for pread; -1 for anything but a regular file. The caller closes it.
+int openRegularFileDescriptor(const std::string& path, std::size_t* length);

@@ -7,11 +7,22 @@
 std::size_t LocalZipEntry::read(std::FILE* file)
 {
     unsigned char header[fixedSize];
-    if (std::fread(header, 1, fixedSize, file) != fixedSize)
-        return 0;
-    if (readLe32(header) != signatureValue)
+    if (std::fread(header, 1, fixedSize, file) != fixedSize || !parseFixed(header))
         return 0;
 
+    std::size_t variable = static_cast<std::size_t>(nameLength) + extraLength;
+    std::vector<unsigned char> rest(variable);
+    if (variable > 0 && std::fread(rest.data(), 1, variable, file) != variable)
+        return 0;
+    name = zipText(rest.data(), nameLength);
+    extra = zipText(rest.data() + nameLength, extraLength);
+    return fixedSize + variable;
+}
+
+bool LocalZipEntry::parseFixed(const unsigned char* header)
+{
+    if (readLe32(header) != signatureValue)
+        return false;
     signature = readLe32(header);
     versionNeeded = readLe16(header + 4);
     flags = readLe16(header + 6);
@@ -23,12 +34,5 @@ std::size_t LocalZipEntry::read(std::FILE* file)
     uncompressedSize = readLe32(header + 22);
     nameLength = readLe16(header + 26);
     extraLength = readLe16(header + 28);
-
-    std::size_t variable = static_cast<std::size_t>(nameLength) + extraLength;
-    std::vector<unsigned char> rest(variable);
-    if (variable > 0 && std::fread(rest.data(), 1, variable, file) != variable)
-        return 0;
-    name = zipText(rest.data(), nameLength);
-    extra = zipText(rest.data() + nameLength, extraLength);
-    return fixedSize + variable;
+    return true;
 }

@@ -16,6 +16,9 @@ public:
     // the file at the start of the member data. Returns the number of bytes read, or 0 when the
     // file ends early or the bytes are not a local header.
     std::size_t read(std::FILE* file);
+    // The fixed 30 bytes at `header`: every field but the name and the extra field. False when
+    // they are not a local header.
+    bool parseFixed(const unsigned char* header);
 
     std::uint32_t signature = 0;
     std::uint16_t versionNeeded = 0;

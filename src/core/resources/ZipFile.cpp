@@ -1,9 +1,11 @@
 #include "core/resources/ZipFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "core/resources/FileOps.h"
@@ -14,7 +16,6 @@ namespace {
 const std::uint32_t endOfDirectorySignature = 0x06054b50;
 const std::size_t endOfDirectorySize = 22;
 const std::size_t maxArchiveComment = 0xffff;
-const std::size_t chunkSize = 512;
 // Deflate cannot expand better than 1032:1; anything claiming more is forged.
 const std::size_t maxDeflateRatio = 1032;
 
@@ -22,6 +23,37 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+struct Descriptor {
+    explicit Descriptor(int fd) : fd(fd) {}
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int fd;
+};
+
+// Reads up to `length` bytes at `offset`: the count read (short at the end of the file), or -1
+// on an error.
+long readAt(int fd, void* buffer, std::size_t length, std::size_t offset)
+{
+    std::size_t done = 0;
+    while (done < length) {
+        ssize_t n = ::pread(fd, static_cast<char*>(buffer) + done, length - done, static_cast<off_t>(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<long>(done);
+}
 
 } // namespace
 
@@ -122,30 +154,39 @@ char* ZipFile::getBytes(const ZipEntry* entry, bool* failed, std::size_t* size) 
         return nullptr;
     }
 
+    // A descriptor and two positioned reads, the header and then the data: a few system calls
+    // for each member, which for the small data files costs as much as inflating them.
     std::size_t archiveSize = 0;
-    FilePtr file(openRegularFile(path, &archiveSize));
-    if (!file) {
+    Descriptor file(openRegularFileDescriptor(path, &archiveSize));
+    if (file.fd < 0) {
         std::cout << "couldn't open file, exiting" << std::endl;
         *failed = true;
         return nullptr;
     }
 
     std::size_t offset = entry->localHeaderOffset;
-    if (offset > archiveSize || archiveSize - offset < LocalZipEntry::fixedSize ||
-        std::fseek(file.get(), static_cast<long>(offset), SEEK_SET) != 0) {
+    if (offset > archiveSize || archiveSize - offset < LocalZipEntry::fixedSize) {
         reportDamaged(*entry, "local header outside the archive");
         *failed = true;
         return nullptr;
     }
+    unsigned char header[LocalZipEntry::fixedSize];
     LocalZipEntry local;
-    std::size_t headerLength = local.read(file.get());
-    if (headerLength == 0) {
+    long got = readAt(file.fd, header, sizeof(header), offset);
+    if (got < 0) {
+        std::cout << "ZipFile::getBytes(): fread file error" << std::endl;
+        *failed = true;
+        return nullptr;
+    }
+    // The header's own name and extra lengths count, which may differ from the central record's.
+    if (static_cast<std::size_t>(got) != sizeof(header) || !local.parseFixed(header) ||
+        archiveSize - offset < LocalZipEntry::fixedSize + local.nameLength + local.extraLength) {
         reportDamaged(*entry, "bad local header");
         *failed = true;
         return nullptr;
     }
-    std::size_t dataStart = offset + headerLength;
-    if (dataStart > archiveSize || archiveSize - dataStart < entry->compressedSize) {
+    const std::size_t dataStart = offset + LocalZipEntry::fixedSize + local.nameLength + local.extraLength;
+    if (archiveSize - dataStart < entry->compressedSize) {
         reportDamaged(*entry, "member data outside the archive");
         *failed = true;
         return nullptr;
@@ -153,9 +194,9 @@ char* ZipFile::getBytes(const ZipEntry* entry, bool* failed, std::size_t* size) 
 
     char* data = nullptr;
     if (local.method == 0)
-        data = readStored(file.get(), *entry, failed);
+        data = readStored(file.fd, dataStart, *entry, failed);
     else if (local.method == 8)
-        data = readDeflated(file.get(), *entry, failed);
+        data = readDeflated(file.fd, dataStart, *entry, failed);
     else
         return nullptr;
     if (data == nullptr)
@@ -175,7 +216,7 @@ char* ZipFile::getBytes(const ZipEntry* entry, bool* failed, std::size_t* size) 
     return data;
 }
 
-char* ZipFile::readStored(std::FILE* file, const ZipEntry& entry, bool* failed) const
+char* ZipFile::readStored(int fd, std::size_t dataStart, const ZipEntry& entry, bool* failed) const
 {
     std::size_t length = entry.uncompressedSize;
     if (length != entry.compressedSize) {
@@ -183,29 +224,32 @@ char* ZipFile::readStored(std::FILE* file, const ZipEntry& entry, bool* failed) 
         *failed = true;
         return nullptr;
     }
-    char* data = new (std::nothrow) char[length + 1]();
-    if (data == nullptr) {
+    std::unique_ptr<char[]> data(new (std::nothrow) char[length + 1]);
+    if (!data) {
         reportDamaged(entry, "member too large");
         *failed = true;
         return nullptr;
     }
-    if (length > 0 && std::fread(data, 1, length, file) != length) {
-        if (std::ferror(file))
-            std::cout << "ZipFile::getBytes(): fread file error" << std::endl;
-        else
-            reportDamaged(entry, "member data cut short");
-        delete[] data;
+    long got = readAt(fd, data.get(), length, dataStart);
+    if (got < 0) {
+        std::cout << "ZipFile::getBytes(): fread file error" << std::endl;
         *failed = true;
         return nullptr;
     }
-    return data;
+    if (static_cast<std::size_t>(got) != length) {
+        reportDamaged(entry, "member data cut short");
+        *failed = true;
+        return nullptr;
+    }
+    data[length] = 0;
+    return data.release();
 }
 
-char* ZipFile::readDeflated(std::FILE* file, const ZipEntry& entry, bool* failed) const
+char* ZipFile::readDeflated(int fd, std::size_t dataStart, const ZipEntry& entry, bool* failed) const
 {
     std::size_t length = entry.uncompressedSize;
-    std::size_t remaining = entry.compressedSize;
-    if (length > maxMemberSize || length / maxDeflateRatio > remaining + 8) {
+    std::size_t compressed = entry.compressedSize;
+    if (length > maxMemberSize || length / maxDeflateRatio > compressed + 8) {
         reportDamaged(entry, "declared size too large");
         *failed = true;
         return nullptr;
@@ -218,60 +262,46 @@ char* ZipFile::readDeflated(std::FILE* file, const ZipEntry& entry, bool* failed
         *failed = true;
         return nullptr;
     }
-    std::unique_ptr<char[]> data(new (std::nothrow) char[length + 1]());
-    if (!data) {
+    // The whole member in one read, inflated in one call straight into the result.
+    std::unique_ptr<unsigned char[]> input(new (std::nothrow) unsigned char[compressed + 1]);
+    std::unique_ptr<char[]> data(new (std::nothrow) char[length + 1]);
+    if (!input || !data) {
         inflateEnd(&stream);
         reportDamaged(entry, "member too large");
         *failed = true;
         return nullptr;
     }
-
-    unsigned char input[chunkSize];
-    unsigned char output[chunkSize];
-    std::size_t produced = 0;
-    const char* damage = nullptr;
-    int status = Z_OK;
-    while (status != Z_STREAM_END && damage == nullptr) {
-        if (stream.avail_in == 0) {
-            std::size_t want = remaining < chunkSize ? remaining : chunkSize;
-            std::size_t got = want == 0 ? 0 : std::fread(input, 1, want, file);
-            if (std::ferror(file)) {
-                std::cout << "ZipFile::getBytes(): fread file error" << std::endl;
-                inflateEnd(&stream);
-                *failed = true;
-                return nullptr;
-            }
-            if (got == 0) {
-                damage = "deflate stream ends early";
-                break;
-            }
-            remaining -= got;
-            stream.next_in = input;
-            stream.avail_in = static_cast<uInt>(got);
-        }
-        stream.next_out = output;
-        stream.avail_out = chunkSize;
-        status = inflate(&stream, Z_NO_FLUSH);
-        std::size_t out = chunkSize - stream.avail_out;
-        if (out > length - produced) {
-            damage = "inflates beyond its declared size";
-            break;
-        }
-        std::memcpy(data.get() + produced, output, out);
-        produced += out;
-        if (status == Z_STREAM_END)
-            break;
-        if (status != Z_OK && !(status == Z_BUF_ERROR && stream.avail_in == 0))
-            damage = "deflate stream error";
+    long got = readAt(fd, input.get(), compressed, dataStart);
+    if (got < 0) {
+        std::cout << "ZipFile::getBytes(): fread file error" << std::endl;
+        inflateEnd(&stream);
+        *failed = true;
+        return nullptr;
     }
+
+    stream.next_in = input.get();
+    stream.avail_in = static_cast<uInt>(got);
+    stream.next_out = reinterpret_cast<Bytef*>(data.get());
+    // One byte more than declared, so a stream that inflates beyond its size is seen.
+    stream.avail_out = static_cast<uInt>(length + 1);
+    int status = inflate(&stream, Z_FINISH);
+    std::size_t produced = stream.total_out;
     inflateEnd(&stream);
 
-    if (damage == nullptr && produced != length)
-        damage = "inflated size differs from the declared size";
+    const char* damage = nullptr;
+    if (produced > length)
+        damage = "inflates beyond its declared size";
+    else if (status == Z_STREAM_END)
+        damage = produced != length ? "inflated size differs from the declared size" : nullptr;
+    else if (status == Z_BUF_ERROR || status == Z_OK)
+        damage = "deflate stream ends early";
+    else
+        damage = "deflate stream error";
     if (damage != nullptr) {
         reportDamaged(entry, damage);
         *failed = true;
         return nullptr;
     }
+    data[length] = 0;
     return data.release();
 }

@@ -32,8 +32,9 @@ public:
 
 private:
     std::size_t findCentralDirectory(const unsigned char* bytes, std::size_t length) const;
-    char* readStored(std::FILE* file, const ZipEntry& entry, bool* failed) const;
-    char* readDeflated(std::FILE* file, const ZipEntry& entry, bool* failed) const;
+    // The member's data starts at `dataStart` of the open archive `fd`.
+    char* readStored(int fd, std::size_t dataStart, const ZipEntry& entry, bool* failed) const;
+    char* readDeflated(int fd, std::size_t dataStart, const ZipEntry& entry, bool* failed) const;
     void reportDamaged(const ZipEntry& entry, const char* reason) const;
 
     std::vector<std::unique_ptr<ZipEntry>> entries;

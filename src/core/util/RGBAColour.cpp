@@ -33,14 +33,13 @@ std::string RGBAColour::toString() const
 
 void RGBAColour::fromString(const std::string& text)
 {
-    std::vector<std::string> pieces;
-    tokenize(text, ",", pieces);
-    if (pieces.size() != 4)
+    const char* pieces[4];
+    if (commaFieldStarts(text.c_str(), pieces, 4) != 4)
         return;
-    setRText(pieces[0]);
-    setGText(pieces[1]);
-    setBText(pieces[2]);
-    setAText(pieces[3]);
+    setR(static_cast<float>(std::atof(pieces[0])));
+    setG(static_cast<float>(std::atof(pieces[1])));
+    setB(static_cast<float>(std::atof(pieces[2])));
+    setA(static_cast<float>(std::atof(pieces[3])));
 }
 
 void RGBAColour::setRGB(float nr, float ng, float nb)

@@ -18,6 +18,24 @@ void tokenize(const std::string& text, const std::string& delimiters, std::vecto
     }
 }
 
+int commaFieldStarts(const char* text, const char** starts, int max)
+{
+    int count = 0;
+    const char* p = text;
+    while (*p) {
+        while (*p == ',')
+            ++p;
+        if (!*p)
+            break;
+        if (count < max)
+            starts[count] = p;
+        ++count;
+        while (*p && *p != ',')
+            ++p;
+    }
+    return count;
+}
+
 std::string toLowerCase(const std::string& text)
 {
     std::string result(text);

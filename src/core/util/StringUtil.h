@@ -8,6 +8,11 @@
 // Empty pieces never appear; `out` is not emptied first.
 void tokenize(const std::string& text, const std::string& delimiters, std::vector<std::string>& out);
 
+// The comma-separated pieces of `text` as tokenize would cut them, without copying them: stores
+// where each of the first `max` pieces starts and returns how many pieces there are. A number
+// reader that stops at a comma (atof, strtod) reads a piece in place.
+int commaFieldStarts(const char* text, const char** starts, int max);
+
 std::string toLowerCase(const std::string& text);
 
 // 0 when equal ignoring case; otherwise +1 when `a` sorts first, -1 when `b` does.

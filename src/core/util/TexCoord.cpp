@@ -18,10 +18,9 @@ std::string TexCoord::toString() const
 
 void TexCoord::fromString(const std::string& text)
 {
-    std::vector<std::string> pieces;
-    tokenize(text, ",", pieces);
-    if (pieces.size() != 2)
+    const char* pieces[2];
+    if (commaFieldStarts(text.c_str(), pieces, 2) != 2)
         return;
-    u = static_cast<float>(std::atof(pieces[0].c_str()));
-    v = static_cast<float>(std::atof(pieces[1].c_str()));
+    u = static_cast<float>(std::atof(pieces[0]));
+    v = static_cast<float>(std::atof(pieces[1]));
 }

@@ -37,15 +37,14 @@ const std::string& Vector::toString() const
 
 void Vector::fromString(const std::string& text)
 {
-    std::vector<std::string> pieces;
-    tokenize(text, ",", pieces);
-    if (pieces.size() >= 3) {
-        setXYZ(static_cast<float>(std::atof(pieces[0].c_str())),
-               static_cast<float>(std::atof(pieces[1].c_str())),
-               static_cast<float>(std::atof(pieces[2].c_str())));
-    } else if (pieces.size() == 2) {
-        x = static_cast<float>(std::atof(pieces[0].c_str()));
-        y = static_cast<float>(std::atof(pieces[1].c_str()));
+    const char* pieces[3];
+    const int count = commaFieldStarts(text.c_str(), pieces, 3);
+    if (count >= 3) {
+        setXYZ(static_cast<float>(std::atof(pieces[0])), static_cast<float>(std::atof(pieces[1])),
+               static_cast<float>(std::atof(pieces[2])));
+    } else if (count == 2) {
+        x = static_cast<float>(std::atof(pieces[0]));
+        y = static_cast<float>(std::atof(pieces[1]));
     }
 }
 

@@ -34,6 +34,14 @@ void Particle::draw(IRenderer* renderer)
     renderer->drawCentredQuad(position.x, position.y, position.z, halfWidth, halfHeight, false);
 }
 
+void Particle::appendQuad(std::vector<CentredQuad>& batch) const
+{
+    if (colour.a < 1)
+        return;
+    batch.push_back({position.x, position.y, position.z, halfWidth, halfHeight, colourChannelByte(colour.r),
+                     colourChannelByte(colour.g), colourChannelByte(colour.b), colourChannelByte(colour.a)});
+}
+
 static float clampChannel(float value)
 {
     if (value < 0)

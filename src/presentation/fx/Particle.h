@@ -1,9 +1,12 @@
 #pragma once
+#include <vector>
+
 #include "core/util/Dimension.h"
 #include "core/util/RGBAColour.h"
 #include "core/util/Vector.h"
 
 class IRenderer;
+struct CentredQuad;
 
 // One sprite of a particle system's pool. The same objects are reused for the system's life.
 class Particle {
@@ -13,6 +16,8 @@ public:
 
     // One textured quad inside the system's quad batch; nothing while alpha is below 1.
     virtual void draw(IRenderer* renderer);
+    // The same quad added to a batch for IRenderer::drawCentredQuads.
+    void appendQuad(std::vector<CentredQuad>& batch) const;
     // Moves, recolours and resizes by dt seconds; returns whether it is still alive.
     virtual bool update(float dt);
     virtual void setSize(float width, float height);

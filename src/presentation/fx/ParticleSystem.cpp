@@ -1,7 +1,5 @@
 #include "presentation/fx/ParticleSystem.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -45,8 +43,12 @@ int ParticleSystem::bindImage(IRenderer* target, const std::string& path)
 void ParticleSystem::init()
 {
     deleteParticles();
-    for (int i = 0; i < maxParticles; ++i)
-        pool.push_back(new Particle());
+    // One block per system, with the alive particles kept at its front (see killParticle), so a
+    // step walks memory in order however many systems are live.
+    storage.assign(static_cast<std::size_t>(std::max(maxParticles, 0)), Particle());
+    pool.reserve(storage.size());
+    for (Particle& particle : storage)
+        pool.push_back(&particle);
     aliveCount = 0;
     active = true;
     if (params && !params->texture.empty())
@@ -55,9 +57,8 @@ void ParticleSystem::init()
 
 void ParticleSystem::deleteParticles()
 {
-    for (Particle* particle : pool)
-        delete particle;
     pool.clear();
+    std::vector<Particle>().swap(storage);
     aliveCount = 0;
 }
 
@@ -169,10 +170,12 @@ void ParticleSystem::draw()
         renderer->blendAlpha();
     else
         renderer->blendAdditive();
-    glBegin(GL_QUADS);
+    // One batch for the whole system; reused, so drawing allocates nothing once it has grown.
+    static std::vector<CentredQuad> batch;
+    batch.clear();
     for (int i = 0; i < aliveCount; ++i)
-        pool[i]->draw(renderer);
-    glEnd();
+        pool[i]->appendQuad(batch);
+    renderer->drawCentredQuads(batch.data(), static_cast<int>(batch.size()));
 }
 
 void ParticleSystem::emit(const Vector& from, const Vector& to, int count)
@@ -264,10 +267,11 @@ void ParticleSystem::killParticle(int index)
 {
     if (index < 0 || index >= aliveCount)
         return;
+    // The particles trade their contents, so the alive ones stay at the front of storage and
+    // each entry of pool keeps pointing at its own place.
     int last = aliveCount - 1;
-    Particle* dead = pool[index];
-    pool[index] = pool[last];
-    pool[last] = dead;
+    if (index != last)
+        std::swap(*pool[index], *pool[last]);
     --aliveCount;
 }
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "core/util/Vector.h"
+#include "presentation/fx/Particle.h"
 
 class IRenderer;
-class Particle;
 class ParticleSystemObserver;
 class ParticleSystemParams;
 
@@ -92,6 +92,7 @@ public:
     int serial;
     // Not owned. Game code may change the definition through it; later systems see the change.
     ParticleSystemParams* params;
+    // Entry i points at storage element i for the system's life.
     std::vector<Particle*> pool;
     std::list<ParticleSystemObserver*> observers;
     bool visible;
@@ -102,4 +103,7 @@ public:
 
 protected:
     IRenderer* renderer;
+
+private:
+    std::vector<Particle> storage;
 };

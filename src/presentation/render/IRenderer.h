@@ -13,6 +13,13 @@ class Quad;
 class RGBAColour;
 class Vertex;
 
+// One sprite of a batch for IRenderer::drawCentredQuads: its centre, half sizes and colour.
+struct CentredQuad {
+    float x, y, z;
+    float halfWidth, halfHeight;
+    unsigned char r, g, b, a;
+};
+
 // The one drawing interface. Colours are 0..255 per channel; 2-D coordinates are window
 // pixels with the origin at the bottom-left and y upwards. Every GL state change an
 // operation makes stays in force after it.
@@ -58,6 +65,16 @@ public:
     virtual void drawTextureRegion(float x, float y, float z, float w, float h) = 0;
     // beginEnd false lets callers batch many quads in one glBegin/glEnd.
     virtual void drawCentredQuad(float cx, float cy, float z, float halfW, float halfH, bool beginEnd) = 0;
+    // Many coloured quads of the bound image at once, as drawCentredQuad would draw them one by
+    // one; a renderer that can batch them overrides this. Leaves the last quad's colour current.
+    virtual void drawCentredQuads(const CentredQuad* quads, int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const CentredQuad& q = quads[i];
+            colour4ub(q.r, q.g, q.b, q.a);
+            drawCentredQuad(q.x, q.y, q.z, q.halfWidth, q.halfHeight, true);
+        }
+    }
     virtual void drawImage(float x, float y, float z, float w, float h, const std::string& path, bool additive,
                            bool clamp) = 0;
     virtual void drawImageSimple(float x, float y, float z, float w, float h, const std::string& path) = 0;

@@ -415,6 +415,48 @@ void Renderer::drawCentredQuad(float cx, float cy, float z, float halfW, float h
         glEnd();
 }
 
+void Renderer::drawCentredQuads(const CentredQuad* quads, int count)
+{
+    if (count <= 0)
+        return;
+    const std::size_t n = static_cast<std::size_t>(count);
+    batchVertices.resize(n * 12);
+    batchColours.resize(n * 16);
+    // The image corners are the same for every quad: filled once for the largest batch yet.
+    static const float corners[8] = {0, 1, 1, 1, 1, 0, 0, 0};
+    for (std::size_t i = batchTexCoords.size() / 8; i < n; ++i)
+        batchTexCoords.insert(batchTexCoords.end(), corners, corners + 8);
+    float* v = batchVertices.data();
+    unsigned char* c = batchColours.data();
+    for (std::size_t i = 0; i < n; ++i, v += 12, c += 16) {
+        const CentredQuad& q = quads[i];
+        const float left = q.x - q.halfWidth, right = q.x + q.halfWidth;
+        const float top = q.y + q.halfHeight, bottom = q.y - q.halfHeight;
+        const float quad[12] = {left, top, q.z, right, top, q.z, right, bottom, q.z, left, bottom, q.z};
+        std::copy(quad, quad + 12, v);
+        for (int k = 0; k < 16; k += 4) {
+            c[k] = q.r;
+            c[k + 1] = q.g;
+            c[k + 2] = q.b;
+            c[k + 3] = q.a;
+        }
+    }
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, batchVertices.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, batchTexCoords.data());
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, batchColours.data());
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(n * 4));
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    // The current colour is undefined after drawing from a colour array; later drawing sees the
+    // last quad's, as if they had been drawn one by one.
+    const CentredQuad& last = quads[n - 1];
+    glColor4ub(last.r, last.g, last.b, last.a);
+}
+
 void Renderer::drawImage(float x, float y, float z, float w, float h, const std::string& path, bool additive,
                          bool clamp)
 {

@@ -59,6 +59,7 @@ public:
     void drawQuad(const Quad& quad) override;
     void drawTextureRegion(float x, float y, float z, float w, float h) override;
     void drawCentredQuad(float cx, float cy, float z, float halfW, float halfH, bool beginEnd) override;
+    void drawCentredQuads(const CentredQuad* quads, int count) override;
     void drawImage(float x, float y, float z, float w, float h, const std::string& path, bool additive,
                    bool clamp) override;
     void drawImageSimple(float x, float y, float z, float w, float h, const std::string& path) override;
@@ -195,4 +196,9 @@ protected:
 
 private:
     void drawBodyLabel(Body* body, float z, bool shadowed);
+
+    // Vertex arrays of drawCentredQuads, kept between calls so a frame allocates nothing.
+    std::vector<float> batchVertices;
+    std::vector<float> batchTexCoords;
+    std::vector<unsigned char> batchColours;
 };
