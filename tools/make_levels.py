@@ -508,18 +508,19 @@ def make_outpost():
         L.add(prefix, rect(x0, y0, x1, y1), colour=(255, 255, 0, 90), solid=False, visible=False, type=type,
               params=params, targets=targets, idname=idname)
 
-    def gate(name, x0, opened_by):
+    def gate(name, x0):
         # The door slides up behind the wall above it (drawn further back).
         L.add("lintel", rect(x0, 160, x0 + 32, H), "bricks.png", 128.0, colour=plate)
         L.add("door", rect(x0, 0, x0 + 32, 160), "metal.png", 64.0, origin=(x0, 0), z=-0.5, type="door",
-              params={"openoffset": "0,150", "speed": "150", "timeopen": "0"}, idname=name)
+              params={"openoffset": "0,160", "speed": "150", "timeopen": "0"}, idname=name)
 
     L.add("backdrop", rect(W0, 0, W1, H), "panels.png", 256.0, solid=False, z=-2,
           colour=lambda p: (150 - 40 * p[1] / H, 160 - 40 * p[1] / H, 175 - 30 * p[1] / H, 255))
-    L.add("floor", rect(W0 - 32, -32, W1 + 32, 0), "concrete.png", 256.0)
-    L.add("ceiling", rect(W0 - 32, H, W1 + 32, H + 32), "concrete.png", 256.0, colour=(170, 170, 170, 255))
-    L.add("wall", rect(W0 - 32, 0, W0, H), "bricks.png", 128.0, colour=plate)
-    L.add("wall", rect(W1, 0, W1 + 32, H), "bricks.png", 128.0, colour=plate)
+    # Deep slabs round the corridor, so the camera never looks past them into the void.
+    L.add("floor", rect(W0 - 384, -384, W1 + 384, 0), "concrete.png", 256.0)
+    L.add("ceiling", rect(W0 - 384, H, W1 + 384, H + 384), "concrete.png", 256.0, colour=(170, 170, 170, 255))
+    L.add("wall", rect(W0 - 384, 0, W0, H), "bricks.png", 128.0, colour=plate)
+    L.add("wall", rect(W1, 0, W1 + 384, H), "bricks.png", 128.0, colour=plate)
 
     # West: the loft and the jump pad that reaches it.
     L.add("loft", rect(W0, 200, -220, 216), "metal.png", 64.0)
@@ -535,7 +536,7 @@ def make_outpost():
           solid=False, type="switch", targets="gate1", idname="gateswitch",
           params={"untriggeredimage": "data/images/switch_off.png", "triggeredimage": "data/images/switch_on.png",
                   "triggeronce": "true"})
-    gate("gate1", 400, "gateswitch")
+    gate("gate1", 400)
 
     # Past the first gate: the trigger opens the second one and raises the alarm.
     volume("trigger", 480, 0, 520, 160, "trigger", {"triggeronce": "true"}, targets="gate2,alarm",
@@ -544,7 +545,7 @@ def make_outpost():
     volume("message", 560, 200, 576, 216, "messengerbody", {"message": "Alarm! Intruder past the second gate."},
            idname="siren")
     volume("waves", 580, 200, 596, 216, "wavecontroller", {"wavefile": "data/waves/outpost.xml"}, idname="drill")
-    gate("gate2", 600, "gatetrigger")
+    gate("gate2", 600)
     volume("checkpoint", 660, 0, 700, 96, "checkpoint", {"triggeronce": "true"}, idname="savepoint")
 
     # The dividing wall with its hatch, and the teleporters through it.
