@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -16,6 +19,7 @@
 #include "objects/Door.h"
 #include "objects/GameBodyFactory.h"
 #include "support/DamageRecordingBody.h"
+#include "support/RenderTestSupport.h"
 #include "support/TestFiles.h"
 #include "GameRulesTestGame.h"
 #include "LevelObjectFixture.h"
@@ -99,9 +103,11 @@ FixtureObject solidObject(FixtureObject o, float mass = 0.0f)
 std::string doorLevel()
 {
     std::vector<FixtureObject> objects = fixtureGround();
-    // A wall of a door in the player's way that rises 130 units at 200 units a second.
-    objects.push_back(solidObject({"door", "gate", 200, 0, 232, 120,
-                                   {{"openoffset", "0,130,0"}, {"speed", "200"}, {"timeopen", "1000"}}}));
+    // A red wall of a door in the player's way that rises 130 units at 200 units a second.
+    FixtureObject gate = solidObject({"door", "gate", 200, 0, 232, 120,
+                                      {{"openoffset", "0,130,0"}, {"speed", "200"}, {"timeopen", "1000"}}});
+    gate.colour = "230,40,40,255";
+    objects.push_back(gate);
     // A door with weight that slides up through a clip volume in its way.
     objects.push_back(solidObject({"door", "heavy", 800, 20, 832, 60,
                                    {{"openoffset", "0,200,0"}, {"speed", "300"}, {"timeopen", "0"}}},
@@ -235,6 +241,54 @@ TEST_F(DoorLevelTest, TriggeredDoorOpensStaysOpenAndClosesOntoItsStart)
     // Closed again: the next trigger opens it.
     gate->trigger(nullptr);
     EXPECT_TRUE(gate->isopening);
+}
+
+// The door as the window shows it: the red slab stands on the floor, and once open it is drawn
+// 130 units higher, whole, with the floor's grey where it stood.
+TEST_F(DoorLevelTest, TheOpenDoorIsDrawnWhereItHasMoved)
+{
+    placePlayer(120, 9);
+    play(1000); // the camera settles on the player
+    struct RedArea {
+        int count = 0;
+        double meanY = 0; // window rows, bottom up
+    };
+    auto draw = [&](const std::string& shotName) {
+        gameInstance.renderer->beginFrame();
+        if (gameInstance.frustumcull && gameInstance.frustumcull->intValue != 0)
+            gameInstance.collectVisibleBodies();
+        gameInstance.renderScene();
+        glFinish();
+        const int w = 640, h = 480;
+        std::vector<Rgba> shown(w * h);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, shown.data());
+        RedArea red;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (colourNear(shown[y * w + x], 230, 40, 40, 12)) {
+                    ++red.count;
+                    red.meanY += y;
+                }
+            }
+        }
+        if (red.count > 0)
+            red.meanY /= red.count;
+        if (const char* keep = std::getenv("BX_KEEP_SCREENSHOTS"))
+            writeTestImage(std::string(keep) + "/" + shotName, w, h,
+                           [&](int x, int y) { return shown[(h - 1 - y) * w + x]; });
+        return red;
+    };
+    const RedArea shut = draw("door_shut.png");
+    ASSERT_GT(shut.count, 200) << "the door was not drawn";
+
+    gate->trigger(nullptr);
+    ASSERT_TRUE(playUntil(2000, [&] { return gate->isopen; }));
+    const RedArea open = draw("door_open.png");
+    EXPECT_NEAR(open.count, shut.count, shut.count / 10) << "not drawn whole";
+    // The slab is 120 units tall and rose 130: its middle moved by more than its own height.
+    const double pixelsPerUnit = std::sqrt(shut.count / (32.0 * 120.0));
+    EXPECT_NEAR(open.meanY - shut.meanY, 130.0 * pixelsPerUnit, 12.0);
 }
 
 TEST_F(DoorLevelTest, ClosedDoorStopsThePlayerAndShotsAndTheOpenDoorLetsThemBy)

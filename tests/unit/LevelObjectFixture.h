@@ -25,6 +25,7 @@ struct FixtureObject {
     bool solid = false;
     bool visible = true;
     float mass = 0.0f;
+    std::string colour = "200,200,200,255";
 };
 
 inline std::string fixtureLevel(const std::vector<FixtureObject>& objects)
@@ -40,7 +41,7 @@ inline std::string fixtureLevel(const std::vector<FixtureObject>& objects)
             << o.mass << "\" />\n<verts>\n";
         const float corners[4][2] = {{o.x0, o.y0}, {o.x1, o.y0}, {o.x1, o.y1}, {o.x0, o.y1}};
         for (const auto& c : corners)
-            xml << "<v origin=\"" << c[0] << "," << c[1] << ",0\" colour=\"200,200,200,255\" texcoords=\"0,0\" />\n";
+            xml << "<v origin=\"" << c[0] << "," << c[1] << ",0\" colour=\"" << o.colour << "\" texcoords=\"0,0\" />\n";
         xml << "</verts>\n<attributes>\n";
         for (const auto& a : o.attributes)
             xml << "<a name=\"" << a.first << "\" value=\"" << a.second << "\" />\n";
