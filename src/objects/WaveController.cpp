@@ -31,7 +31,7 @@ float eventTime(const char* text)
 } // namespace
 
 WaveController::WaveController()
-    : active(false), starttime(0.0f), restoredPending(false), dropPastOnNextThink(false)
+    : active(false), starttime(0.0f), restoredPending(false), dropPastOnFirstStep(false)
 {
     type = "wavecontroller";
     thinks = true;
@@ -56,19 +56,23 @@ Body* WaveController::newInstance() const
     return new WaveController();
 }
 
+void WaveController::update(float)
+{
+    if (!dropPastOnFirstStep)
+        return;
+    dropPastOnFirstStep = false;
+    const float elapsed = gameTime() - starttime;
+    while (!events.empty() && events.begin()->first < elapsed) {
+        unwatch(events.begin()->second.body);
+        events.erase(events.begin());
+    }
+}
+
 void WaveController::think(float)
 {
     if (!active)
         return;
     const float elapsed = gameTime() - starttime;
-    if (dropPastOnNextThink) {
-        dropPastOnNextThink = false;
-        while (!events.empty() && events.begin()->first < elapsed) {
-            unwatch(events.begin()->second.body);
-            events.erase(events.begin());
-        }
-        return;
-    }
     while (!events.empty() && events.begin()->first < elapsed) {
         // Off the list before it fires: the receiver may make bodies leave, which edits it.
         GameBody* body = events.begin()->second.body;
@@ -104,8 +108,9 @@ void WaveController::init()
             }
         }
     } else {
-        // The saved game clock is restored only after the objects are linked.
-        dropPastOnNextThink = true;
+        // The saved game clock is restored only after the objects are linked; the first
+        // step runs on it.
+        dropPastOnFirstStep = true;
     }
 }
 
@@ -148,7 +153,7 @@ void WaveController::trigger(GameBody*)
 {
     active = true;
     starttime = gameTime();
-    dropPastOnNextThink = false;
+    dropPastOnFirstStep = false;
 }
 
 void WaveController::forgetBody(Body* gone)

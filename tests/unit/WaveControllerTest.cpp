@@ -172,4 +172,29 @@ TEST_F(WaveControllerTest, ASaveAfterASecondTriggerDoesNotReplayTheEarlyEvents)
     EXPECT_EQ(hitNames(), (std::vector<std::string>{"late"})) << "the events at 400 had fired already";
 }
 
+// A save written before the pending events were stored: the controller drops what lay before
+// the saved clock at its first think after the load, not what lay before the clock of the game
+// that was running when the load began.
+TEST_F(WaveControllerTest, ASaveWithoutItsPendingEventsDropsAgainstTheSavedClock)
+{
+    WaveController* controller = waves();
+    ASSERT_NE(controller, nullptr);
+    controller->trigger(nullptr);
+    playUntil(controller->starttime, 250);
+    ASSERT_EQ(TriggerRecorder::hits().size(), 2u);
+    run("savegame older");
+    frame();
+    std::string saved = readFile("saves/older.xml");
+    for (std::string::size_type at; (at = saved.find(" pendingevents=\"")) != std::string::npos;)
+        saved.erase(at, saved.find('"', saved.find('"', at) + 1) + 1 - at);
+    writeFile("saves/older.xml", saved);
+
+    // Far past every event when the load starts.
+    play(3000);
+    TriggerRecorder::hits().clear();
+    run("loadgame older");
+    play(1500);
+    EXPECT_EQ(hitNames(), (std::vector<std::string>{"second", "twin", "twin", "late"}));
+}
+
 } // namespace
