@@ -1,9 +1,6 @@
 #include "objects/WaveController.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
 
 #include <tinyxml.h>
@@ -14,21 +11,7 @@
 #include "core/util/StringUtil.h"
 #include "core/util/XmlUtil.h"
 #include "gameplay/GameplaySingleton.h"
-
-namespace {
-
-// Event times beyond this (about eleven days) are taken as this; keeps the sums finite.
-const double kMaxEventMilliseconds = 1.0e9;
-
-float eventTime(const char* text)
-{
-    const double value = text ? std::atof(text) : 0.0;
-    if (!std::isfinite(value))
-        return 0.0f;
-    return static_cast<float>(std::max(-kMaxEventMilliseconds, std::min(kMaxEventMilliseconds, value)));
-}
-
-} // namespace
+#include "objects/LevelObjectValues.h"
 
 WaveController::WaveController()
     : active(false), starttime(0.0f), restoredPending(false), dropPastOnFirstStep(false)
@@ -119,9 +102,8 @@ void WaveController::readState(TiXmlElement* custom)
     GameBody::readState(custom);
     if (!custom)
         return;
-    active = parseBool(custom->Attribute("active"));
-    const float saved = getFloatAttribute(custom, "starttime");
-    starttime = std::isfinite(saved) ? saved : 0.0f;
+    active = getSavedBool(custom, "active");
+    starttime = getSavedFloat(custom, "starttime", kLevelTimeLimit);
     savedPending.clear();
     const char* pending = custom->Attribute("pendingevents");
     restoredPending = pending != nullptr;
@@ -140,9 +122,7 @@ void WaveController::writeState(TiXmlElement* custom)
     if (!custom)
         return;
     setBoolAttribute(custom, "active", active);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%f", starttime);
-    setStringAttribute(custom, "starttime", buffer);
+    setSavedFloat(custom, "starttime", starttime);
     std::string pending;
     for (int index : pendingIndices())
         pending += (pending.empty() ? "" : ",") + std::to_string(index);
@@ -183,7 +163,8 @@ void WaveController::loadWaveFile()
     for (TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         if (std::string(e->Value()) != "event")
             continue;
-        const float time = eventTime(e->Attribute("time"));
+        const char* timeText = e->Attribute("time");
+        const float time = boundedLevelFloat(timeText ? timeText : "", kLevelTimeLimit);
         const char* target = e->Attribute("target");
         const std::string name = target ? target : "";
         // An event without a target would otherwise reach every body left unnamed.

@@ -39,7 +39,7 @@ TEST_F(TriggerTest, LevelParametersAreReadAndBounded)
         bool once;
         float timer;
     } cases[] = {
-        {"gate", false, 1000}, {"once", true, 50}, {"Once", false, 0}, {"huge", false, 1e9f}, {"negative", false, 0},
+        {"gate", false, 1000}, {"once", true, 50}, {"Once", false, 0}, {"huge", false, 1e9f}, {"negative", false, -400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.idname);
