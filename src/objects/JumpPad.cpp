@@ -21,6 +21,17 @@ void launchToucher(Body* pad, TouchInfo* info, const Vector& speed, bool additiv
     playLevelSound(kSoundJumpPad, pad->renderpos);
 }
 
+bool readLaunchParam(const std::string& name, const std::string& value, Vector& speed, bool& additive)
+{
+    if (compareNoCase(name, "speed") == 0)
+        readBoundedVector(value, speed, kLevelSpeedLimit);
+    else if (compareNoCase(name, "additive") == 0)
+        additive = parseBool(value.c_str());
+    else
+        return false;
+    return true;
+}
+
 JumpPad::JumpPad() : additive(false)
 {
     type = "jumppad";
@@ -48,12 +59,8 @@ void JumpPad::onTouch(TouchInfo* info)
 void JumpPad::setParams(const std::map<std::string, std::string>& levelParams)
 {
     GameBody::setParams(levelParams);
-    for (const auto& entry : levelParams) {
-        if (compareNoCase(entry.first, "speed") == 0)
-            readBoundedVector(entry.second, speed, kLevelSpeedLimit);
-        else if (compareNoCase(entry.first, "additive") == 0)
-            additive = parseBool(entry.second.c_str());
-    }
+    for (const auto& entry : levelParams)
+        readLaunchParam(entry.first, entry.second, speed, additive);
 }
 
 void JumpPad::init()

@@ -34,3 +34,5 @@ constexpr int kLauncherBodyKind = 5;
 // What both pads do to a toucher: the velocity written directly (no impulse, no mass, no speed
 // clamp), then sound 28 at the pad.
 void launchToucher(Body* pad, TouchInfo* info, const Vector& speed, bool additive);
+// Reads "speed" or "additive" into the fields; false for any other name.
+bool readLaunchParam(const std::string& name, const std::string& value, Vector& speed, bool& additive);

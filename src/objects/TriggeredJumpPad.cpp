@@ -59,11 +59,9 @@ void TriggeredJumpPad::setParams(const std::map<std::string, std::string>& level
 {
     GameBody::setParams(levelParams);
     for (const auto& entry : levelParams) {
-        if (compareNoCase(entry.first, "speed") == 0)
-            readBoundedVector(entry.second, speed, kLevelSpeedLimit);
-        else if (compareNoCase(entry.first, "additive") == 0)
-            additive = parseBool(entry.second.c_str());
-        else if (compareNoCase(entry.first, "starton") == 0)
+        if (readLaunchParam(entry.first, entry.second, speed, additive))
+            continue;
+        if (compareNoCase(entry.first, "starton") == 0)
             starton = parseBool(entry.second.c_str());
         else if (compareNoCase(entry.first, "untriggertimer") == 0)
             untriggertimer = boundedLevelFloat(entry.second, kLevelTimeLimit);

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "core/app/Game.h"
@@ -21,24 +20,17 @@
 #include "support/DamageRecordingBody.h"
 #include "support/RenderTestSupport.h"
 #include "support/TestFiles.h"
-#include "GameRulesTestGame.h"
+#include "LevelFixtureTest.h"
 #include "LevelObjectFixture.h"
 
 namespace {
 
 TEST(DoorKinds, FactoryMakesBothDoorsWithTheirDefaults)
 {
-    GameBodyFactory factory;
-    {
-        StdoutCapture quiet;
-        factory.registerPrototypes();
-    }
     for (const char* name : {"door", "alphadoor"}) {
         SCOPED_TRACE(name);
-        std::unique_ptr<Body> made(factory.create(name));
-        GameBody* door = dynamic_cast<GameBody*>(made.get());
+        std::unique_ptr<GameBody> door = madeByFactory(name);
         ASSERT_NE(door, nullptr);
-        EXPECT_EQ(door->type, name);
         EXPECT_TRUE(door->thinks);
         EXPECT_FLOAT_EQ(door->thinkInterval, 100.0f);
         EXPECT_FALSE(door->takedamage);
@@ -46,10 +38,8 @@ TEST(DoorKinds, FactoryMakesBothDoorsWithTheirDefaults)
         EXPECT_FALSE(door->clampTexture) << "the texture repeats along the door";
         EXPECT_FALSE(door->hitFlags.has(kHitFlagShotsPass)) << "shots stop at doors";
         EXPECT_EQ(door->bodyKind, 0);
-        std::unique_ptr<Body> again(door->newInstance());
-        EXPECT_EQ(typeid(*again), typeid(*door));
     }
-    std::unique_ptr<Body> made(factory.create("door"));
+    std::unique_ptr<GameBody> made = madeByFactory("door");
     Door* door = dynamic_cast<Door*>(made.get());
     ASSERT_NE(door, nullptr);
     EXPECT_TRUE(door->nonmassmover);
@@ -125,23 +115,16 @@ std::string doorLevel()
     return fixtureLevel(objects);
 }
 
-class DoorLevelTest : public RunningGameTest {
+class DoorLevelTest : public LevelFixtureTest {
 protected:
-    void prepare() override { writeFile("maps/doors.xml", doorLevel()); }
+    std::string levelName() const override { return "doors"; }
+    std::string levelText() const override { return doorLevel(); }
 
     void SetUp() override
     {
-        RunningGameTest::SetUp();
+        LevelFixtureTest::SetUp();
         if (HasFatalFailure())
             return;
-        std::string log;
-        {
-            StdoutCapture out;
-            run("map doors");
-            log = out.text();
-        }
-        ASSERT_TRUE(gameInstance.levelLoaded) << log;
-        EXPECT_EQ(log.find("Defaulting to Body for: "), std::string::npos) << log;
         findObjects();
     }
 
@@ -156,13 +139,6 @@ protected:
         ASSERT_TRUE(gate && heavy && stuck && curtain && shutter && once);
     }
 
-    void placePlayer(float x, float y)
-    {
-        player->setPosition(Vector(x, y, 0));
-        player->vel = Vector(0, 0, 0);
-        Body::updateWorldVertices(player);
-    }
-
     // Frames with the player driven right, until `done` holds or the time is up.
     template <class Done>
     void pushRight(float milliseconds, Done done)
@@ -171,18 +147,6 @@ protected:
             player->vel.x = 250.0f;
             frame(25.0f);
         }
-    }
-
-    // Frames until `done` holds; false when it never did within the time.
-    template <class Done>
-    bool playUntil(float milliseconds, Done done)
-    {
-        for (float t = 0; t < milliseconds; t += 25.0f) {
-            if (done())
-                return true;
-            frame(25.0f);
-        }
-        return done();
     }
 
     Door* gate = nullptr;
@@ -299,15 +263,7 @@ TEST_F(DoorLevelTest, ClosedDoorStopsThePlayerAndShotsAndTheOpenDoorLetsThemBy)
     EXPECT_GT(player->pos.x, 170.0f);
 
     // A target behind the door: the shot stops at the door.
-    auto* behind = new DamageRecordingBody();
-    behind->makeRectangleWhite(20, 20);
-    behind->setPosition(Vector(300, 40, 0));
-    Body::updateWorldVertices(behind);
-    behind->calculateBounds();
-    behind->takedamage = true;
-    behind->sideFlags.set(kSideEnemy);
-    behind->setLevelMass(0.0f); // hangs in the line of fire
-    gameInstance.spawnBody(behind);
+    DamageRecordingBody* behind = spawnHangingTarget(Vector(300, 40, 0), 20, 20);
     PistolWeapon pistol;
     ASSERT_TRUE(pistol.fire(player, Vector(180, 40, 0), Vector(1, 0, 0), 0.0f));
     EXPECT_TRUE(behind->hits.empty()) << "the shot passed the shut door";

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "core/app/Game.h"
@@ -16,7 +15,7 @@
 #include "objects/JumpPad.h"
 #include "objects/TriggeredJumpPad.h"
 #include "support/TestFiles.h"
-#include "GameRulesTestGame.h"
+#include "LevelFixtureTest.h"
 #include "LevelObjectChecks.h"
 #include "LevelObjectFixture.h"
 
@@ -26,23 +25,14 @@ const int kJumpPadSound = 28;
 
 TEST(JumpPadKinds, FactoryMakesBothPadsAsPassableMarkers)
 {
-    GameBodyFactory factory;
-    {
-        StdoutCapture quiet;
-        factory.registerPrototypes();
-    }
     for (const char* name : {"jumppad", "triggeredjumppad"}) {
         SCOPED_TRACE(name);
-        std::unique_ptr<Body> made(factory.create(name));
-        GameBody* pad = dynamic_cast<GameBody*>(made.get());
+        std::unique_ptr<GameBody> pad = madeByFactory(name);
         ASSERT_NE(pad, nullptr);
-        EXPECT_EQ(pad->type, name);
         EXPECT_TRUE(pad->hitFlags.has(kHitFlagShotsPass));
         EXPECT_FALSE(pad->showdamage);
-        std::unique_ptr<Body> again(pad->newInstance());
-        EXPECT_EQ(typeid(*again), typeid(*pad));
     }
-    std::unique_ptr<Body> triggered(factory.create("triggeredjumppad"));
+    std::unique_ptr<GameBody> triggered = madeByFactory("triggeredjumppad");
     EXPECT_TRUE(triggered->thinks);
     EXPECT_FLOAT_EQ(triggered->thinkInterval, 200.0f);
     TriggeredJumpPad pad;
@@ -69,23 +59,16 @@ std::string padLevel()
     return fixtureLevel(objects);
 }
 
-class JumpPadLevelTest : public RunningGameTest {
+class JumpPadLevelTest : public LevelFixtureTest {
 protected:
-    void prepare() override { writeFile("maps/pads.xml", padLevel()); }
+    std::string levelName() const override { return "pads"; }
+    std::string levelText() const override { return padLevel(); }
 
     void SetUp() override
     {
-        RunningGameTest::SetUp();
+        LevelFixtureTest::SetUp();
         if (HasFatalFailure())
             return;
-        std::string log;
-        {
-            StdoutCapture out;
-            run("map pads");
-            log = out.text();
-        }
-        ASSERT_TRUE(gameInstance.levelLoaded) << log;
-        EXPECT_EQ(log.find("Defaulting to Body for: "), std::string::npos) << log;
         findPads();
     }
 

@@ -10,25 +10,23 @@
 #include "gameplay/GameplayInput.h"
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/Player.h"
-#include "support/DamageRecordingBody.h"
 #include "support/TestFiles.h"
-#include "GameRulesTestGame.h"
+#include "LevelFixtureTest.h"
 #include "LevelObjectFixture.h"
 
 namespace {
 
 // The player in a plain room, driven by SDL events through the main loop's own pass.
-class PlayerInputRunTest : public RunningGameTest {
+class PlayerInputRunTest : public LevelFixtureTest {
 protected:
-    void prepare() override { writeFile("maps/room.xml", fixtureLevel(fixtureGround())); }
+    std::string levelName() const override { return "room"; }
+    std::string levelText() const override { return fixtureLevel(fixtureGround()); }
 
     void SetUp() override
     {
-        RunningGameTest::SetUp();
+        LevelFixtureTest::SetUp();
         if (HasFatalFailure())
             return;
-        run("map room");
-        ASSERT_TRUE(gameInstance.levelLoaded);
         run("sensitivity 1");
         run("movemode 1");
         // Settle on the floor with the camera on the player.
@@ -80,20 +78,6 @@ protected:
         push(event);
     }
 
-    // A target hanging at the player's height, `dx` to its right.
-    DamageRecordingBody* targetAt(float dx)
-    {
-        auto* target = new DamageRecordingBody();
-        target->makeRectangleWhite(30, 60);
-        target->setPosition(Vector(player->pos.x + dx, player->pos.y, 0));
-        Body::updateWorldVertices(target);
-        target->calculateBounds();
-        target->setLevelMass(0.0f);
-        target->takedamage = true;
-        target->sideFlags.set(kSideEnemy);
-        gameInstance.spawnBody(target);
-        return target;
-    }
 };
 
 TEST_F(PlayerInputRunTest, ThePlayersAimFollowsTheMouseOnThePlaneZeroAndTheCommandsUseIt)
@@ -108,8 +92,10 @@ TEST_F(PlayerInputRunTest, ThePlayersAimFollowsTheMouseOnThePlaneZeroAndTheComma
     EXPECT_GT(player->aimDirection.x, 0.9f);
 
     run("getmousepos");
+    run("playerinfo");
     EXPECT_TRUE(consoleHas("Player Mouse Pos: " + aim.toString())) << aim.toString();
     EXPECT_FALSE(consoleHas("Player Mouse Pos: 0,0,0"));
+    EXPECT_NE(readFile("playerinfo.txt").find("Player Mouse Pos: " + aim.toString()), std::string::npos);
 
     // Above and left of the player: the command flies it that way.
     pushCursorTo(320 - 100, 240 - 100);
@@ -125,7 +111,7 @@ TEST_F(PlayerInputRunTest, ThePlayersAimFollowsTheMouseOnThePlaneZeroAndTheComma
 
 TEST_F(PlayerInputRunTest, AClickWithinOneFrameFiresOnceAndAQuickTapStillMoves)
 {
-    DamageRecordingBody* target = targetAt(150.0f);
+    DamageRecordingBody* target = spawnHangingTarget(Vector(player->pos.x + 150, player->pos.y, 0), 30, 60);
     pushCursorTo(320 + 150, 240);
     passes(2);
     ASSERT_GT(player->aimDirection.x, 0.9f);

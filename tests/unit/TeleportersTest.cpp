@@ -2,7 +2,6 @@
 
 #include <memory>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "core/app/Game.h"
@@ -15,7 +14,7 @@
 #include "objects/Teleporter.h"
 #include "objects/TeleporterVisual.h"
 #include "support/TestFiles.h"
-#include "GameRulesTestGame.h"
+#include "LevelFixtureTest.h"
 #include "LevelObjectChecks.h"
 #include "LevelObjectFixture.h"
 
@@ -25,23 +24,14 @@ const int kTeleportSound = 19;
 
 TEST(TeleporterKinds, FactoryMakesTeleportersAndVisualsThatShotsPass)
 {
-    GameBodyFactory factory;
-    {
-        StdoutCapture quiet;
-        factory.registerPrototypes();
-    }
     for (const char* name : {"teleporter", "teleportervisual"}) {
         SCOPED_TRACE(name);
-        std::unique_ptr<Body> made(factory.create(name));
-        GameBody* body = dynamic_cast<GameBody*>(made.get());
+        std::unique_ptr<GameBody> body = madeByFactory(name);
         ASSERT_NE(body, nullptr);
-        EXPECT_EQ(body->type, name);
         EXPECT_TRUE(body->hitFlags.has(kHitFlagShotsPass));
         EXPECT_FALSE(body->showdamage);
-        std::unique_ptr<Body> again(body->newInstance());
-        EXPECT_EQ(typeid(*again), typeid(*body));
     }
-    std::unique_ptr<Body> visual(factory.create("teleportervisual"));
+    std::unique_ptr<GameBody> visual = madeByFactory("teleportervisual");
     EXPECT_EQ(visual->bodyKind, kTeleporterVisualBodyKind) << "from the constructor on";
     Teleporter teleporter;
     EXPECT_EQ(teleporter.bodyKind, 0) << "set by init";
@@ -70,32 +60,10 @@ std::string teleporterLevel()
     return fixtureLevel(objects);
 }
 
-class TeleporterLevelTest : public RunningGameTest {
+class TeleporterLevelTest : public LevelFixtureTest {
 protected:
-    void prepare() override { writeFile("maps/teleporters.xml", teleporterLevel()); }
-
-    void SetUp() override
-    {
-        RunningGameTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        std::string log;
-        {
-            StdoutCapture out;
-            run("map teleporters");
-            log = out.text();
-        }
-        ASSERT_TRUE(gameInstance.levelLoaded) << log;
-        EXPECT_EQ(log.find("Defaulting to Body for: "), std::string::npos) << log;
-    }
-
-    template <class Kind>
-    Kind* find(const std::string& idname)
-    {
-        Kind* found = dynamic_cast<Kind*>(findByIdName(idname));
-        EXPECT_NE(found, nullptr) << idname;
-        return found;
-    }
+    std::string levelName() const override { return "teleporters"; }
+    std::string levelText() const override { return teleporterLevel(); }
 
     // The player walks right from just before the teleporter until it is moved away.
     Vector walkInto(Body* teleporter)
