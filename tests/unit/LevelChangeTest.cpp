@@ -31,7 +31,7 @@ TEST(LevelTimeLine, SecondsInTheGeneralFormWithSixDigits)
 
 class LevelChangeTest : public LevelObjectsTest {
 protected:
-    std::vector<FixtureObject> objects() override
+    std::vector<FixtureObject> objects() const override
     {
         FixtureObject exit = fixture("levelchange", "exit", 60, 0, "",
                                      {{"leveltarget", "second"}, {"targetspawn", "arrival"}});
