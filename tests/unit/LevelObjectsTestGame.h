@@ -143,13 +143,14 @@ protected:
         }
     }
 
-    void touchByPlayer(Body* body)
+    static void touchBy(Body* body, Body* toucher)
     {
         TouchInfo info;
         info.self = body;
-        info.other = player;
+        info.other = toucher;
         body->onTouch(&info);
     }
+    void touchByPlayer(Body* body) { touchBy(body, player); }
 
     std::string announced() const
     {

@@ -92,10 +92,7 @@ TEST_F(TriggerTest, OnlyThePlayerArmsATriggerAndBeingTriggeredDoesNothing)
     Trigger* gate = find<Trigger>("gate");
     Checkpoint* remote = find<Checkpoint>("remote");
     ASSERT_TRUE(gate && remote);
-    TouchInfo info;
-    info.self = gate;
-    info.other = remote;
-    gate->onTouch(&info);
+    touchBy(gate, remote);
     gate->trigger(remote);
     EXPECT_FALSE(gate->triggered);
     EXPECT_FALSE(gameInstance.pendingSave);
@@ -105,17 +102,14 @@ TEST_F(TriggerTest, ACheckpointSavesOnEveryTriggerEvenWhileArmed)
 {
     Checkpoint* remote = find<Checkpoint>("remote");
     ASSERT_NE(remote, nullptr);
-    TouchInfo info;
-    info.self = remote;
-    info.other = player;
-    remote->onTouch(&info);
+    touchByPlayer(remote);
     EXPECT_TRUE(remote->triggered);
     EXPECT_TRUE(gameInstance.pendingSave);
     frame();
     ASSERT_FALSE(gameInstance.pendingSave);
 
     // Armed for good ("triggeronce"): a second touch is ignored, a trigger still saves.
-    remote->onTouch(&info);
+    touchByPlayer(remote);
     EXPECT_FALSE(gameInstance.pendingSave);
     remote->trigger(nullptr);
     EXPECT_TRUE(gameInstance.pendingSave);
