@@ -7,14 +7,12 @@
 #include "core/console/GameVar.h"
 #include "core/util/StringUtil.h"
 #include "core/world/TouchInfo.h"
-#include "gameplay/CombatHelpers.h"
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/Player.h"
+#include "objects/LevelObjectValues.h"
 #include "objects/TriggerArming.h"
 
 namespace {
-
-const float kEffectRaise = 0.2f;
 
 bool recordingLevelTimes()
 {
@@ -95,5 +93,5 @@ void LevelChange::init()
 {
     GameBody::init();
     bodyKind = kLevelChangeBodyKind;
-    startParticleSystemAt("teleporter", Vector(pos.x, pos.y, pos.z + kEffectRaise));
+    burstEffectAt("teleporter", pos);
 }

@@ -2,8 +2,7 @@
 
 #include "core/util/StringUtil.h"
 #include "core/world/TouchInfo.h"
-#include "gameplay/GameplaySingleton.h"
-#include "presentation/sound/ISound.h"
+#include "objects/LevelObjectValues.h"
 
 namespace {
 
@@ -38,8 +37,7 @@ void Switch::onTouch(TouchInfo* info)
     if (triggered || !info || !isPlayerBody(info->other))
         return;
     arm();
-    if (ISound* sound = gameplaySound())
-        sound->playKeyAt(kSoundSwitch, renderpos, 0);
+    playLevelSound(kSoundSwitch, renderpos);
     triggerTargets();
     setTexture(triggeredimage);
 }

@@ -1,9 +1,6 @@
 #include "objects/WaveController.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
 
 #include <tinyxml.h>
@@ -14,24 +11,10 @@
 #include "core/util/StringUtil.h"
 #include "core/util/XmlUtil.h"
 #include "gameplay/GameplaySingleton.h"
-
-namespace {
-
-// Event times beyond this (about eleven days) are taken as this; keeps the sums finite.
-const double kMaxEventMilliseconds = 1.0e9;
-
-float eventTime(const char* text)
-{
-    const double value = text ? std::atof(text) : 0.0;
-    if (!std::isfinite(value))
-        return 0.0f;
-    return static_cast<float>(std::max(-kMaxEventMilliseconds, std::min(kMaxEventMilliseconds, value)));
-}
-
-} // namespace
+#include "objects/LevelObjectValues.h"
 
 WaveController::WaveController()
-    : active(false), starttime(0.0f), restoredPending(false), dropPastOnNextThink(false)
+    : active(false), starttime(0.0f), restoredPending(false), dropPastOnFirstStep(false)
 {
     type = "wavecontroller";
     thinks = true;
@@ -56,19 +39,23 @@ Body* WaveController::newInstance() const
     return new WaveController();
 }
 
+void WaveController::update(float)
+{
+    if (!dropPastOnFirstStep)
+        return;
+    dropPastOnFirstStep = false;
+    const float elapsed = gameTime() - starttime;
+    while (!events.empty() && events.begin()->first < elapsed) {
+        unwatch(events.begin()->second.body);
+        events.erase(events.begin());
+    }
+}
+
 void WaveController::think(float)
 {
     if (!active)
         return;
     const float elapsed = gameTime() - starttime;
-    if (dropPastOnNextThink) {
-        dropPastOnNextThink = false;
-        while (!events.empty() && events.begin()->first < elapsed) {
-            unwatch(events.begin()->second.body);
-            events.erase(events.begin());
-        }
-        return;
-    }
     while (!events.empty() && events.begin()->first < elapsed) {
         // Off the list before it fires: the receiver may make bodies leave, which edits it.
         GameBody* body = events.begin()->second.body;
@@ -104,8 +91,9 @@ void WaveController::init()
             }
         }
     } else {
-        // The saved game clock is restored only after the objects are linked.
-        dropPastOnNextThink = true;
+        // The saved game clock is restored only after the objects are linked; the first
+        // step runs on it.
+        dropPastOnFirstStep = true;
     }
 }
 
@@ -114,9 +102,8 @@ void WaveController::readState(TiXmlElement* custom)
     GameBody::readState(custom);
     if (!custom)
         return;
-    active = parseBool(custom->Attribute("active"));
-    const float saved = getFloatAttribute(custom, "starttime");
-    starttime = std::isfinite(saved) ? saved : 0.0f;
+    active = getSavedBool(custom, "active");
+    starttime = getSavedFloat(custom, "starttime", kLevelTimeLimit);
     savedPending.clear();
     const char* pending = custom->Attribute("pendingevents");
     restoredPending = pending != nullptr;
@@ -135,9 +122,7 @@ void WaveController::writeState(TiXmlElement* custom)
     if (!custom)
         return;
     setBoolAttribute(custom, "active", active);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%f", starttime);
-    setStringAttribute(custom, "starttime", buffer);
+    setSavedFloat(custom, "starttime", starttime);
     std::string pending;
     for (int index : pendingIndices())
         pending += (pending.empty() ? "" : ",") + std::to_string(index);
@@ -148,7 +133,7 @@ void WaveController::trigger(GameBody*)
 {
     active = true;
     starttime = gameTime();
-    dropPastOnNextThink = false;
+    dropPastOnFirstStep = false;
 }
 
 void WaveController::forgetBody(Body* gone)
@@ -178,7 +163,8 @@ void WaveController::loadWaveFile()
     for (TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
         if (std::string(e->Value()) != "event")
             continue;
-        const float time = eventTime(e->Attribute("time"));
+        const char* timeText = e->Attribute("time");
+        const float time = boundedLevelFloat(timeText ? timeText : "", kLevelTimeLimit);
         const char* target = e->Attribute("target");
         const std::string name = target ? target : "";
         // An event without a target would otherwise reach every body left unnamed.

@@ -24,6 +24,8 @@ public:
     ~WaveController() override;
 
     Body* newInstance() const override;
+    // Drops, once after loading an older save, the events that lay before its clock.
+    void update(float dt) override;
     // Fires, in time order, every pending event whose time is below the time since the trigger.
     void think(float dt) override;
     // GameBody's names, then "wavefile".
@@ -52,8 +54,8 @@ private:
     std::vector<int> pendingIndices() const;
 
     // From a save: the wave file indices still pending then. Without them (a save from before
-    // they were written) the first think drops what is already past by the restored clock.
+    // they were written) the first step drops what is already past by the restored clock.
     bool restoredPending;
     std::vector<int> savedPending;
-    bool dropPastOnNextThink;
+    bool dropPastOnFirstStep;
 };

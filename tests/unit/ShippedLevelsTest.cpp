@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const shippedLevels[] = {"test.xml", "cave.xml", "big.xml", "corridor.xml"};
+const char* const shippedLevels[] = {"test.xml", "cave.xml", "big.xml", "corridor.xml", "outpost.xml"};
 
 // Every "params" attribute the level reader takes; only "entity" may be left out.
 const char* const paramNames[] = {"targets",   "solid",     "outlined",  "outlinecolour", "outlinewidth",
