@@ -28,6 +28,13 @@
 #include "objects/SpawnPoint.h"
 #include "objects/TextBody.h"
 #include "objects/WeaponBase.h"
+#include "objects/Attractor.h"
+#include "objects/ElectroGrid.h"
+#include "objects/ExplodingBarrel.h"
+#include "objects/Lava.h"
+#include "objects/PainBody.h"
+#include "objects/ParticleSystemBody.h"
+#include "objects/Water.h"
 
 namespace {
 
@@ -68,16 +75,16 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"triggeredjumppad", nullptr},          // TriggeredJumpPad
     {"teleporter", nullptr},                // Teleporter
     {"teleportervisual", nullptr},          // TeleporterVisual
-    {"water", nullptr},                     // Water
-    {"lava", nullptr},                      // Lava
+    {"water", &prototypeOf<Water>},
+    {"lava", &prototypeOf<Lava>},
     {"textbody", &prototypeOf<TextBody>},   // TextBody
     {"spawner", nullptr},                   // Spawner
     {"battery", nullptr},                   // Battery
     {"batteryslot", nullptr},               // BatterySlot
-    {"explodingbarrel", nullptr},           // ExplodingBarrel
-    {"attractor", nullptr},                 // Attractor
-    {"painbody", nullptr},                  // PainBody
-    {"particlesystembody", nullptr},        // ParticleSystemBody
+    {"explodingbarrel", &prototypeOf<ExplodingBarrel>},
+    {"attractor", &prototypeOf<Attractor>},
+    {"painbody", &prototypeOf<PainBody>},
+    {"particlesystembody", &prototypeOf<ParticleSystemBody>},
     {"checkpoint", nullptr},                // Checkpoint
     {"skytransition", nullptr},             // SkyTransition
     {"skyinfo", nullptr},                   // SkyInfo
@@ -108,7 +115,7 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"turret", nullptr},                    // Turret
     {"ballofdeath", nullptr},               // BallOfDeath
     {"searchlight", nullptr},               // SearchLight
-    {"electrogrid", nullptr},               // ElectroGrid
+    {"electrogrid", &prototypeOf<ElectroGrid>},
     {"electrotower", nullptr},              // ElectroTower
     {"egglayer", nullptr},                  // EggLayer
     {"egg", nullptr},                       // Egg
