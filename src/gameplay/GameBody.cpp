@@ -392,10 +392,16 @@ void GameBody::spawnFloatingText(const Vector& at, const std::string& font, int 
 
 void GameBody::triggerTargets()
 {
+    triggerTargetsAs(this);
+}
+
+void GameBody::triggerTargetsAs(GameBody* activator)
+{
     // By index on the live list: a receiver may unlink targets, and a copy could then hold
     // a body that is gone.
     for (size_t i = 0; i < targetBodies.size(); ++i) {
-        if (GameBody* receiver = dynamic_cast<GameBody*>(targetBodies[i]))
-            receiver->trigger(this);
+        GameBody* receiver = dynamic_cast<GameBody*>(targetBodies[i]);
+        if (receiver && !receiver->cancleanup)
+            receiver->trigger(activator);
     }
 }

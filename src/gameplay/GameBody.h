@@ -83,6 +83,10 @@ public:
     // trigger(this) on every GameBody of targetBodies, in order.
     virtual void triggerTargets();
 
+    // trigger(activator) on every GameBody of targetBodies, in order, passing over bodies that
+    // were killed and wait for removal at the end of the step.
+    void triggerTargetsAs(GameBody* activator);
+
     // Makes `newOwner` (may be null) this body's owner and adds this body to its children,
     // leaving the previous owner's list first. numalive is not changed.
     void setOwner(GameBody* newOwner);

@@ -9,6 +9,9 @@
 #include "gameplay/weapons/PlasmaPistolProjectile.h"
 #include "gameplay/weapons/RocketProjectile.h"
 #include "objects/AmmoBase.h"
+#include "objects/Battery.h"
+#include "objects/BatterySlot.h"
+#include "objects/Checkpoint.h"
 #include "objects/Clip.h"
 #include "objects/DebugMoveable.h"
 #include "objects/DetailBody.h"
@@ -27,6 +30,7 @@
 #include "objects/SoundBody.h"
 #include "objects/SpawnPoint.h"
 #include "objects/TextBody.h"
+#include "objects/Trigger.h"
 #include "objects/WeaponBase.h"
 #include "objects/Attractor.h"
 #include "objects/ElectroGrid.h"
@@ -66,7 +70,7 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"door", nullptr},                      // Door
     {"alphadoor", nullptr},                 // AlphaDoor
     {"switch", nullptr},                    // Switch
-    {"trigger", nullptr},                   // Trigger
+    {"trigger", &prototypeOf<Trigger>},
     {"wavecontroller", nullptr},            // WaveController
     {"messagebody", nullptr},               // MessageBody
     {"messengerbody", nullptr},             // MessengerBody
@@ -79,13 +83,13 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"lava", &prototypeOf<Lava>},
     {"textbody", &prototypeOf<TextBody>},   // TextBody
     {"spawner", nullptr},                   // Spawner
-    {"battery", nullptr},                   // Battery
-    {"batteryslot", nullptr},               // BatterySlot
+    {"battery", &prototypeOf<Battery>},
+    {"batteryslot", &prototypeOf<BatterySlot>},
     {"explodingbarrel", &prototypeOf<ExplodingBarrel>},
     {"attractor", &prototypeOf<Attractor>},
     {"painbody", &prototypeOf<PainBody>},
     {"particlesystembody", &prototypeOf<ParticleSystemBody>},
-    {"checkpoint", nullptr},                // Checkpoint
+    {"checkpoint", &prototypeOf<Checkpoint>},
     {"skytransition", nullptr},             // SkyTransition
     {"skyinfo", nullptr},                   // SkyInfo
     {"namedpoint", &prototypeOf<NamedPoint>},

@@ -1,0 +1,53 @@
+#include "objects/Checkpoint.h"
+
+#include "core/app/Game.h"
+#include "core/world/TouchInfo.h"
+#include "gameplay/GameHUD.h"
+#include "gameplay/GameplaySingleton.h"
+
+namespace {
+
+const int kAnchorBottomCentre = 1;
+
+} // namespace
+
+Checkpoint::Checkpoint()
+{
+    type = "checkpoint";
+}
+
+Checkpoint::Checkpoint(const std::string& typeName) : Checkpoint()
+{
+    type = typeName;
+}
+
+Checkpoint::~Checkpoint() = default;
+
+Body* Checkpoint::newInstance() const
+{
+    return new Checkpoint();
+}
+
+void Checkpoint::onTouch(TouchInfo* info)
+{
+    if (triggered || !info || !isPlayerBody(info->other))
+        return;
+    arm();
+    saveCheckpoint(info->other->pos);
+}
+
+void Checkpoint::trigger(GameBody*)
+{
+    Game* game = gameplayGame();
+    Body* player = game ? game->getPlayer() : nullptr;
+    saveCheckpoint(player ? player->pos : pos);
+}
+
+void Checkpoint::saveCheckpoint(const Vector& at)
+{
+    spawnFloatingText(at, "vera", 12, true, 0.75f, "Checkpoint");
+    if (GameHUD* hud = gameplayHud())
+        hud->announce(kAnchorBottomCentre, "Saving Checkpoint...");
+    if (Game* game = gameplayGame())
+        game->requestSave();
+}

@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "core/util/Vector.h"
+#include "objects/Trigger.h"
+
+// A volume that saves the game when the player enters it, and each time something triggers it.
+class Checkpoint : public Trigger {
+public:
+    Checkpoint();
+    // Only for the factory's prototype.
+    explicit Checkpoint(const std::string& typeName);
+    ~Checkpoint() override;
+
+    Body* newInstance() const override;
+    // Arms like a trigger, then saves; no target is fired.
+    void onTouch(TouchInfo* info) override;
+    // Saves at the player, armed or not, without arming.
+    void trigger(GameBody* activator) override;
+
+    // "Checkpoint" floats up at `at`, the HUD says so, and the Game saves at the next frame.
+    void saveCheckpoint(const Vector& at);
+};

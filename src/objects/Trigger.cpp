@@ -1,0 +1,57 @@
+#include "objects/Trigger.h"
+
+#include "core/world/TouchInfo.h"
+
+Trigger::Trigger()
+{
+    type = "trigger";
+    thinks = true;
+    thinkInterval = 200.0f;
+    textured = false;
+    hitFlags.set(kHitFlagShotsPass);
+    showdamage = false;
+}
+
+Trigger::Trigger(const std::string& typeName) : Trigger()
+{
+    type = typeName;
+}
+
+Trigger::~Trigger() = default;
+
+Body* Trigger::newInstance() const
+{
+    return new Trigger();
+}
+
+void Trigger::onTouch(TouchInfo* info)
+{
+    if (triggered || !info || !isPlayerBody(info->other))
+        return;
+    // Armed before firing, so a chain that leads back here finds it armed.
+    arm();
+    triggerTargets();
+}
+
+void Trigger::think(float)
+{
+    disarmIfDue();
+}
+
+void Trigger::setParams(const std::map<std::string, std::string>& params)
+{
+    GameBody::setParams(params);
+    readArmingParams(params);
+}
+
+void Trigger::readState(TiXmlElement* custom)
+{
+    GameBody::readState(custom);
+    readArmingState(custom);
+}
+
+void Trigger::writeState(TiXmlElement* custom)
+{
+    GameBody::writeState(custom);
+    writeArmingState(custom);
+}

@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/app/Game.h"
+#include "gameplay/GameHUD.h"
+#include "gameplay/GameplaySingleton.h"
+#include "objects/Battery.h"
+#include "objects/BatterySlot.h"
+#include "objects/Checkpoint.h"
+#include "objects/Trigger.h"
+#include "presentation/hud/TextHudItem.h"
+#include "support/LevelFixture.h"
+#include "support/TestFiles.h"
+#include "GameRulesTestGame.h"
+
+namespace {
+
+FixtureObject object(const std::string& type, const std::string& idname, float x, float y,
+                     const std::string& targets = "", std::map<std::string, std::string> attributes = {})
+{
+    FixtureObject o;
+    o.type = type;
+    o.idname = idname;
+    o.x = x;
+    o.y = y;
+    o.targets = targets;
+    o.attributes = std::move(attributes);
+    return o;
+}
+
+// A running game on a level of the test's own objects.
+class TriggerLevelTest : public RunningGameTest {
+protected:
+    virtual std::vector<FixtureObject> objects() = 0;
+
+    void prepare() override { writeFile("maps/fixture.xml", fixtureLevelXml(objects())); }
+
+    void SetUp() override
+    {
+        RunningGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        run("map fixture");
+        ASSERT_TRUE(gameInstance.levelLoaded);
+    }
+
+    template <class Kind>
+    Kind* find(const std::string& idname)
+    {
+        Kind* found = dynamic_cast<Kind*>(findByIdName(idname));
+        EXPECT_NE(found, nullptr) << idname;
+        return found;
+    }
+
+    // Frames with the player pushed right until `done` or the frame limit.
+    template <class Done>
+    bool walkRightUntil(Done done, int frames = 200)
+    {
+        for (int i = 0; i < frames; ++i) {
+            if (done())
+                return true;
+            player->vel.x = 120.0f;
+            frame();
+        }
+        return done();
+    }
+
+    void standPlayerAt(float x, float y)
+    {
+        player->setPosition(Vector(x, y, 0));
+        player->vel = Vector(0, 0, 0);
+        Body::updateWorldVertices(player);
+    }
+
+    std::string announced() const
+    {
+        GameHUD* hud = gameplayHud();
+        return hud && hud->positionedMessageText ? hud->positionedMessageText->text : std::string();
+    }
+};
+
+// ---- trigger and checkpoint ----
+
+class TriggerTest : public TriggerLevelTest {
+protected:
+    std::vector<FixtureObject> objects() override
+    {
+        FixtureObject volume = object("trigger", "gate", 60, 0, "remote", {{"untriggertimer", "1000"}});
+        volume.w = 40;
+        volume.h = 60;
+        return {volume, object("checkpoint", "remote", 1000, 0, "", {{"triggeronce", "true"}}),
+                object("trigger", "once", 1100, 0, "", {{"triggeronce", "true"}, {"untriggertimer", "50"}}),
+                object("trigger", "Once", 1100, 40, "", {{"triggeronce", "True"}, {"untriggertimer", "nan"}}),
+                object("trigger", "huge", 1100, 80, "", {{"untriggertimer", "1e30"}}),
+                object("trigger", "negative", 1100, 120, "", {{"untriggertimer", "-400"}})};
+    }
+};
+
+TEST_F(TriggerTest, LevelParametersAreReadAndBounded)
+{
+    struct Case {
+        const char* idname;
+        bool once;
+        float timer;
+    } cases[] = {
+        {"gate", false, 1000}, {"once", true, 50}, {"Once", false, 0}, {"huge", false, 1e9f}, {"negative", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.idname);
+        Trigger* t = find<Trigger>(c.idname);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->triggeronce, c.once);
+        EXPECT_FLOAT_EQ(t->untriggertimer, c.timer);
+        EXPECT_FALSE(t->triggered);
+        EXPECT_TRUE(t->thinks);
+        EXPECT_FALSE(t->textured);
+        EXPECT_FALSE(t->showdamage);
+        EXPECT_TRUE(t->hitFlags.has(kHitFlagShotsPass));
+    }
+}
+
+TEST_F(TriggerTest, PlayerWalkingInFiresTheTargetOnceUntilTheTimerRunsOut)
+{
+    Trigger* gate = find<Trigger>("gate");
+    ASSERT_NE(gate, nullptr);
+    ASSERT_TRUE(walkRightUntil([&] { return gate->triggered; })) << "the player never reached the trigger";
+    EXPECT_NEAR(gate->untriggertime, gameTime() + 1000, 50);
+    // The checkpoint it targets asks for a save, and the next frame writes it.
+    EXPECT_TRUE(gameInstance.pendingSave);
+    EXPECT_EQ(announced(), "Saving Checkpoint...");
+    frame();
+    EXPECT_FALSE(gameInstance.pendingSave);
+    EXPECT_TRUE(fileExists("saves/temp.xml"));
+
+    // Standing inside, armed: nothing more until a think after the timer.
+    standPlayerAt(gate->pos.x, 20);
+    const float armedAt = gameTime();
+    while (gameTime() < armedAt + 900) {
+        frame();
+        ASSERT_FALSE(gameInstance.pendingSave) << "fired again while armed, at " << gameTime() - armedAt;
+        standPlayerAt(gate->pos.x, 20);
+    }
+    bool firedAgain = false;
+    for (int i = 0; i < 40 && !firedAgain; ++i) {
+        frame();
+        firedAgain = gameInstance.pendingSave;
+        standPlayerAt(gate->pos.x, 20);
+    }
+    EXPECT_TRUE(firedAgain) << "the player inside fires it again once it disarms";
+    EXPECT_GE(gameTime(), armedAt + 1000);
+    EXPECT_TRUE(gate->triggered);
+}
+
+TEST_F(TriggerTest, OnlyThePlayerArmsATriggerAndBeingTriggeredDoesNothing)
+{
+    Trigger* gate = find<Trigger>("gate");
+    Checkpoint* remote = find<Checkpoint>("remote");
+    ASSERT_TRUE(gate && remote);
+    TouchInfo info;
+    info.self = gate;
+    info.other = remote;
+    gate->onTouch(&info);
+    gate->trigger(remote);
+    EXPECT_FALSE(gate->triggered);
+    EXPECT_FALSE(gameInstance.pendingSave);
+}
+
+TEST_F(TriggerTest, ACheckpointSavesOnEveryTriggerEvenWhileArmed)
+{
+    Checkpoint* remote = find<Checkpoint>("remote");
+    ASSERT_NE(remote, nullptr);
+    TouchInfo info;
+    info.self = remote;
+    info.other = player;
+    remote->onTouch(&info);
+    EXPECT_TRUE(remote->triggered);
+    EXPECT_TRUE(gameInstance.pendingSave);
+    frame();
+    ASSERT_FALSE(gameInstance.pendingSave);
+
+    // Armed for good ("triggeronce"): a second touch is ignored, a trigger still saves.
+    remote->onTouch(&info);
+    EXPECT_FALSE(gameInstance.pendingSave);
+    remote->trigger(nullptr);
+    EXPECT_TRUE(gameInstance.pendingSave);
+    EXPECT_TRUE(remote->triggered);
+}
+
+TEST_F(TriggerTest, ArmedStateComesBackFromASaveAndDisarmsAtItsSavedTime)
+{
+    Trigger* gate = find<Trigger>("gate");
+    ASSERT_NE(gate, nullptr);
+    ASSERT_TRUE(walkRightUntil([&] { return gate->triggered; }));
+    const float due = gate->untriggertime;
+    standPlayerAt(-300, 20);
+    frame();
+    run("savegame armed");
+    frame();
+    ASSERT_TRUE(fileExists("saves/armed.xml"));
+    const std::string saved = readFile("saves/armed.xml");
+    EXPECT_NE(saved.find("triggered=\"true\""), std::string::npos);
+
+    run("loadgame armed");
+    Trigger* restored = find<Trigger>("gate");
+    ASSERT_NE(restored, nullptr);
+    EXPECT_TRUE(restored->triggered);
+    EXPECT_FLOAT_EQ(restored->untriggertime, due);
+    EXPECT_FLOAT_EQ(restored->untriggertimer, 1000) << "the timer comes from the level parameters";
+    standPlayerAt(-300, 20);
+    while (gameTime() < due - 50) {
+        frame();
+        standPlayerAt(-300, 20);
+    }
+    EXPECT_TRUE(restored->triggered);
+    play(300);
+    EXPECT_FALSE(restored->triggered);
+}
+
+// ---- battery and slot ----
+
+class BatteryTest : public TriggerLevelTest {
+protected:
+    std::vector<FixtureObject> objects() override
+    {
+        FixtureObject slot = object("batteryslot", "slot", 300, 0, "saver");
+        slot.w = 32;
+        slot.h = 32;
+        slot.texture = "data/images/levels/metal.png";
+        FixtureObject battery = object("battery", "cell", 200, 0);
+        battery.solid = true;
+        battery.mass = 10;
+        return {slot, battery, object("checkpoint", "saver", 1000, 0)};
+    }
+};
+
+TEST_F(BatteryTest, ABatteryRollingIntoTheSlotFiresItButThePlayerDoesNot)
+{
+    BatterySlot* slot = find<BatterySlot>("slot");
+    Battery* battery = find<Battery>("cell");
+    ASSERT_TRUE(slot && battery);
+    EXPECT_TRUE(slot->textured);
+    EXPECT_FALSE(slot->clampTexture);
+    EXPECT_TRUE(battery->bHasGlow);
+    EXPECT_EQ(battery->glowSteps, 2);
+
+    // The player stands in the slot: nothing.
+    standPlayerAt(slot->pos.x, 10);
+    play(400);
+    EXPECT_FALSE(slot->triggered);
+    EXPECT_FALSE(gameInstance.pendingSave);
+    standPlayerAt(-300, 10);
+
+    for (int i = 0; i < 200 && !slot->triggered; ++i) {
+        battery->vel.x = 100.0f;
+        frame();
+    }
+    EXPECT_TRUE(slot->triggered);
+    EXPECT_TRUE(gameInstance.pendingSave) << "the slot's target was fired";
+}
+
+} // namespace
