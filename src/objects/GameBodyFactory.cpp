@@ -39,6 +39,12 @@
 #include "objects/PainBody.h"
 #include "objects/ParticleSystemBody.h"
 #include "objects/Water.h"
+#include "objects/RaceBlock.h"
+#include "objects/RaceCheckpoint.h"
+#include "objects/RaceEnd.h"
+#include "objects/RaceEndBlock.h"
+#include "objects/RaceReset.h"
+#include "objects/RaceStart.h"
 
 namespace {
 
@@ -140,12 +146,12 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"swarmmember", &prototypeOf<SwarmMember>},
     {"friendly", nullptr},                  // Friendly
     {"gib", &prototypeOf<Gib>},
-    {"racecheckpoint", nullptr},            // RaceCheckpoint
-    {"racestart", nullptr},                 // RaceStart
-    {"raceend", nullptr},                   // RaceEnd
-    {"raceendblock", nullptr},              // RaceEndBlock
-    {"raceblock", nullptr},                 // RaceBlock
-    {"racereset", nullptr},                 // RaceReset
+    {"racecheckpoint", &prototypeOf<RaceCheckpoint>},
+    {"racestart", &prototypeOf<RaceStart>},
+    {"raceend", &prototypeOf<RaceEnd>},
+    {"raceendblock", &prototypeOf<RaceEndBlock>},
+    {"raceblock", &prototypeOf<RaceBlock>},
+    {"racereset", &prototypeOf<RaceReset>},
     {"debugmoveable", &prototypeOf<DebugMoveable>}, // DebugMoveable
 };
 
