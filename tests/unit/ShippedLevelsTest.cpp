@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const shippedLevels[] = {"test.xml", "cave.xml", "big.xml"};
+const char* const shippedLevels[] = {"test.xml", "cave.xml", "big.xml", "hazards.xml"};
 
 // Every "params" attribute the level reader takes; only "entity" may be left out.
 const char* const paramNames[] = {"targets",   "solid",     "outlined",  "outlinecolour", "outlinewidth",
@@ -145,7 +145,12 @@ TEST_P(ShippedLevel, EveryObjectIsAnImmovableConvexCounterClockwisePolygon)
             EXPECT_TRUE(params->Attribute(name)) << "no " << name;
         const std::vector<double> mass = numbers(params->Attribute("mass"));
         ASSERT_EQ(mass.size(), 1u);
-        EXPECT_LE(mass[0], 1e-7) << "level geometry must not move";
+        // Loose crates and race blocks are meant to be pushed about; nothing else may move.
+        const bool loose = o.idname.rfind("loosecrate", 0) == 0 || o.type == "raceblock";
+        if (loose)
+            EXPECT_GT(mass[0], 1e-7) << "a loose object without mass cannot be pushed";
+        else
+            EXPECT_LE(mass[0], 1e-7) << "level geometry must not move";
         EXPECT_EQ(numbers(params->Attribute("outlinecolour")).size(), 4u);
         EXPECT_EQ(numbers(params->Attribute("z-shift")).size(), 1u);
 
