@@ -41,8 +41,9 @@ void Water::onTouch(TouchInfo* info)
     Body* toucher = info ? info->other : nullptr;
     if (!toucher || toucher == this)
         return;
-    // Only on the way in: a body that stays in the water splashes once.
-    if (!toucher->inliquidlastframe) {
+    // Only on the way in: a body that stays in the water splashes once. A contact is reported
+    // from both sides in a step, and the first one has already wetted the toucher.
+    if (!toucher->inliquidlastframe && !toucher->inliquid) {
         if (ISound* sound = gameplaySound())
             sound->playKeyAt(kSplashSound, toucher->renderpos, 0);
         startParticleSystemAt("watersplash", Vector(toucher->pos.x, toucher->pos.y, toucher->pos.z + 0.2f));
