@@ -493,7 +493,7 @@ def make_hazards():
     # Backdrop, drawn behind everything and never in the way.
     for x0 in range(-64, W + 64, 512):
         L.add("back", rect(x0, BOTTOM, min(x0 + 512, W + 64), H), "panels.png", 256.0, solid=False, z=-2,
-              type="detail", colour=(150, 150, 160, 255))
+              type="detail", colour=(215, 215, 225, 255))
     L.add("ceiling", rect(-64, H, W + 64, H + 32), "concrete.png", 256.0, colour=(170, 170, 170, 255))
     L.add("wall", rect(-64, BOTTOM, 0, H), "bricks.png", 128.0, colour=shade)
     L.add("wall", rect(W, BOTTOM, W + 64, H), "bricks.png", 128.0, colour=shade)
