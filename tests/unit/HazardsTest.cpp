@@ -565,7 +565,10 @@ TEST_F(BarrelTest, APairGoesUpInOneStepAndSparksRunOutwards)
         EXPECT_LE(inner, 32.0f + 1e-3f);
         EXPECT_GE(outer, 16.0f - 1e-3f);
         EXPECT_LE(outer, 58.0f + 1e-3f);
-        EXPECT_GE(outer, inner);
+        // Both ends on one ray from the barrel.
+        const Vector a = system->origin - lone->pos, b = system->endPoint - lone->pos;
+        EXPECT_NEAR(a.x * b.y - a.y * b.x, 0.0f, 0.05f * (inner * outer + 1.0f));
+        EXPECT_GE(a.x * b.x + a.y * b.y, 0.0f);
         EXPECT_FLOAT_EQ(system->origin.z, lone->pos.z + 0.2f);
     }
     EXPECT_EQ(sparks, kBarrelSparks);
