@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
-#include <tinyxml.h>
-
 #include "core/util/StringUtil.h"
-#include "core/util/XmlUtil.h"
 #include "core/world/TouchInfo.h"
 #include "gameplay/GameplaySingleton.h"
-#include "objects/LevelValues.h"
 
-PainBody::PainBody() : on(false), pain(0), reverttimer(0.0f), reverttime(0.0f), wastriggered(false)
+PainBody::PainBody() : pain(0)
 {
     type = "painbody";
     thinks = true;
@@ -35,12 +31,9 @@ Body* PainBody::newInstance() const
 void PainBody::setParams(const std::map<std::string, std::string>& params)
 {
     GameBody::setParams(params);
+    readToggleParams(params);
     for (const auto& param : params) {
-        if (compareNoCase(param.first, "on") == 0)
-            on = parseBool(param.second.c_str());
-        else if (compareNoCase(param.first, "reverttimer") == 0)
-            reverttimer = levelFloat(param.second);
-        else if (compareNoCase(param.first, "pain") == 0)
+        if (compareNoCase(param.first, "pain") == 0)
             // A negative hit would heal, and a saturated one overflow the victim's health.
             pain = std::max(0, parseLeadingInt(param.second));
     }
@@ -48,19 +41,12 @@ void PainBody::setParams(const std::map<std::string, std::string>& params)
 
 void PainBody::trigger(GameBody*)
 {
-    if (wastriggered)
-        return;
-    wastriggered = true;
-    on = !on;
-    reverttime = gameTime() + reverttimer;
+    toggle();
 }
 
 void PainBody::think(float)
 {
-    if (wastriggered && reverttime < gameTime() && reverttimer > 0.0f) {
-        wastriggered = false;
-        on = !on;
-    }
+    revertIfDue();
 }
 
 void PainBody::onTouch(TouchInfo* info)
@@ -80,19 +66,11 @@ void PainBody::onTouch(TouchInfo* info)
 void PainBody::readState(TiXmlElement* custom)
 {
     GameBody::readState(custom);
-    if (!custom)
-        return;
-    on = savedBool(custom, "on");
-    wastriggered = savedBool(custom, "wastriggered");
-    reverttime = savedFloat(custom, "reverttime");
+    readToggleState(custom);
 }
 
 void PainBody::writeState(TiXmlElement* custom)
 {
     GameBody::writeState(custom);
-    if (!custom)
-        return;
-    setBoolAttribute(custom, "on", on);
-    setBoolAttribute(custom, "wastriggered", wastriggered);
-    setSavedFloat(custom, "reverttime", reverttime);
+    writeToggleState(custom);
 }

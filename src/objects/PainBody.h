@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gameplay/GameBody.h"
+#include "objects/EffectToggle.h"
 
 class TiXmlElement;
 class TouchInfo;
@@ -13,7 +14,7 @@ constexpr float kPainBodyInterval = 100.0f;
 // A damage volume switched by triggers: while on, every game object touching it is hurt.
 // A trigger flips it; after "reverttimer" ms it flips back (never, without one), and until
 // then further triggers are ignored.
-class PainBody : public GameBody {
+class PainBody : public GameBody, public EffectToggle {
 public:
     PainBody();
     // Only for the factory's prototype.
@@ -30,12 +31,6 @@ public:
     void writeState(TiXmlElement* custom) override;
     void trigger(GameBody* activator) override;
 
-    bool on;
+    // Damage of one hit.
     int pain;
-    // How long a toggle lasts; 0 or less: for good.
-    float reverttimer;
-    // Game time at which the toggle reverts.
-    float reverttime;
-    // A toggle is in force and triggers are ignored.
-    bool wastriggered;
 };

@@ -5,14 +5,10 @@
 #include <tinyxml.h>
 
 #include "core/util/StringUtil.h"
-#include "core/util/XmlUtil.h"
-#include "gameplay/GameplaySingleton.h"
-#include "objects/LevelValues.h"
 #include "presentation/fx/ParticleManager.h"
 #include "presentation/fx/ParticleSystem.h"
 
-ParticleSystemBody::ParticleSystemBody()
-    : on(false), reverttimer(0.0f), reverttime(0.0f), system(nullptr), wastriggered(false)
+ParticleSystemBody::ParticleSystemBody() : system(nullptr)
 {
     type = "particlesystembody";
     thinks = true;
@@ -43,12 +39,9 @@ Body* ParticleSystemBody::newInstance() const
 void ParticleSystemBody::setParams(const std::map<std::string, std::string>& params)
 {
     GameBody::setParams(params);
+    readToggleParams(params);
     for (const auto& param : params) {
-        if (compareNoCase(param.first, "on") == 0)
-            on = parseBool(param.second.c_str());
-        else if (compareNoCase(param.first, "reverttimer") == 0)
-            reverttimer = levelFloat(param.second);
-        else if (compareNoCase(param.first, "systemid") == 0)
+        if (compareNoCase(param.first, "systemid") == 0)
             systemid = param.second;
     }
 }
@@ -104,39 +97,24 @@ void ParticleSystemBody::follow()
 
 void ParticleSystemBody::trigger(GameBody*)
 {
-    if (wastriggered)
-        return;
-    wastriggered = true;
-    on = !on;
-    reverttime = gameTime() + reverttimer;
-    follow();
+    if (toggle())
+        follow();
 }
 
 void ParticleSystemBody::think(float)
 {
-    if (wastriggered && reverttime < gameTime() && reverttimer > 0.0f) {
-        wastriggered = false;
-        on = !on;
+    if (revertIfDue())
         follow();
-    }
 }
 
 void ParticleSystemBody::readState(TiXmlElement* custom)
 {
     GameBody::readState(custom);
-    if (!custom)
-        return;
-    on = savedBool(custom, "on");
-    wastriggered = savedBool(custom, "wastriggered");
-    reverttime = savedFloat(custom, "reverttime");
+    readToggleState(custom);
 }
 
 void ParticleSystemBody::writeState(TiXmlElement* custom)
 {
     GameBody::writeState(custom);
-    if (!custom)
-        return;
-    setBoolAttribute(custom, "on", on);
-    setBoolAttribute(custom, "wastriggered", wastriggered);
-    setSavedFloat(custom, "reverttime", reverttime);
+    writeToggleState(custom);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gameplay/GameBody.h"
+#include "objects/EffectToggle.h"
 #include "presentation/fx/ParticleSystemObserver.h"
 
 class ParticleSystem;
@@ -13,7 +14,7 @@ constexpr float kParticleBodyStopSeconds = 10.0f;
 
 // A particle effect from the definition file, switched on and off by triggers with the same
 // toggle as the pain volume. The effect stays where it started and is not attached.
-class ParticleSystemBody : public GameBody, public ParticleSystemObserver {
+class ParticleSystemBody : public GameBody, public EffectToggle, public ParticleSystemObserver {
 public:
     ParticleSystemBody();
     // Only for the factory's prototype.
@@ -37,14 +38,10 @@ public:
     // A system of its own that ended by its lifetime is forgotten.
     void onSystemEnded(ParticleSystem* ended) override;
 
-    bool on;
-    float reverttimer;
-    float reverttime;
     // The particle definition id; an unknown one gives the "default" effect.
     std::string systemid;
     // Not owned; null when none runs.
     ParticleSystem* system;
-    bool wastriggered;
 
 private:
     // Starts or stops the effect to match `on`.

@@ -18,14 +18,6 @@ make_work_dir
 printf '%s\n' "bind f5 savegame before" "bind f6 savegame after" "bind f7 playerinfo" "bind f9 quit" \
     "map hazards" >"$work/data/autoexec.txt"
 
-# hold <key> <seconds>: a real key held down in the game window.
-hold() {
-    focus_window
-    timeout 10 xdotool keydown "$1" 2>/dev/null || fail "xdotool could not press $1"
-    sleep "$2"
-    timeout 10 xdotool keyup "$1" 2>/dev/null || fail "xdotool could not release $1"
-}
-
 # position: the player's "x y" from a fresh playerinfo.txt.
 position() {
     rm -f "$work/playerinfo.txt"
@@ -68,15 +60,15 @@ before="$(saved_health before)"
 [ "$before" = "100" ] || fail "the player starts with health $before"
 
 # Over the edge, then down into the lava; wait until the player is in the pit.
-hold d 0.5
-hold s 1.0
+hold_key d 0.5
+hold_key s 1.0
 x1="" y1=""
 until_pit=$((SECONDS + 20))
 while :; do
     read -r x1 y1 <<<"$(position)"
     awk -v y="$y1" 'BEGIN { exit !(y < -20) }' && break
     [ "$SECONDS" -lt "$until_pit" ] || fail "the player never went down into the pit: ($x1, $y1)"
-    hold s 0.3
+    hold_key s 0.3
 done
 awk -v x="$x1" 'BEGIN { exit !(x > 200 && x < 456) }' || fail "the player is in the ground, not the pit: ($x1, $y1)"
 sleep 0.5
