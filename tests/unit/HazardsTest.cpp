@@ -16,6 +16,7 @@
 #include "objects/Trigger.h"
 #include "objects/Water.h"
 #include "support/DamageRecordingBody.h"
+#include "support/NullRenderer.h"
 #include "HazardLevelTest.h"
 
 namespace {
@@ -371,6 +372,48 @@ TEST_F(ElectroGridTest, PhasesOfLengthZeroAndTriggers)
     EXPECT_GT(gameTime(), due);
     EXPECT_LE(gameTime(), due + 225);
     EXPECT_FALSE(grid->wastriggered) << "cleared at the switch";
+}
+
+// What the grid's overlay asks of the renderer.
+class OverlayRecordingRenderer : public NullRenderer {
+public:
+    void blendAdditive() override { additive = true; }
+    void enableTexturing(bool on) override { texturing = on; }
+    void colour(const RGBAColour& c) override { current = c; }
+    void drawLine2DWidth(float x1, float y1, float x2, float y2, float width) override
+    {
+        lines.push_back({x1, y1, x2, y2, width, current.g, additive, texturing});
+    }
+    struct Line {
+        float x1, y1, x2, y2, width, green;
+        bool additive, texturing;
+    };
+    std::vector<Line> lines;
+    RGBAColour current;
+    bool additive = false;
+    bool texturing = true;
+};
+
+TEST_F(ElectroGridTest, TheOverlayOutlinesEveryEdgeInTheEdgeColour)
+{
+    ElectroGrid* grid = find<ElectroGrid>("grid");
+    ASSERT_NE(grid, nullptr);
+    OverlayRecordingRenderer renderer;
+    grid->drawOverlay(&renderer);
+    const std::vector<Vector>& corners = grid->worldVertices;
+    ASSERT_EQ(renderer.lines.size(), corners.size());
+    for (size_t i = 0; i < corners.size(); ++i) {
+        const auto& line = renderer.lines[i];
+        const Vector& next = corners[(i + 1) % corners.size()];
+        EXPECT_FLOAT_EQ(line.x1, corners[i].x);
+        EXPECT_FLOAT_EQ(line.y1, corners[i].y);
+        EXPECT_FLOAT_EQ(line.x2, next.x) << "the last edge closes the polygon";
+        EXPECT_FLOAT_EQ(line.y2, next.y);
+        EXPECT_FLOAT_EQ(line.width, 1.0f);
+        EXPECT_FLOAT_EQ(line.green, 255.0f) << "yellow edges";
+        EXPECT_TRUE(line.additive);
+        EXPECT_FALSE(line.texturing);
+    }
 }
 
 // ---- pain and particle-system bodies toggled by a trigger ----
