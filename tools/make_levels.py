@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Writes the shipped levels into game/maps/.
 
-    python3 tools/make_levels.py [--out DIR]        # test.xml, cave.xml, big.xml, hazards.xml
+    python3 tools/make_levels.py [--out DIR]        # test.xml, cave.xml, big.xml, outpost.xml, hazards.xml
     python3 tools/make_levels.py --preview DIR      # also a PNG of each level in DIR
+    python3 tools/make_levels.py --out DIR --waves DIR2   # the wave files into DIR2 too
+
+Without --out the wave files the levels use go to game/data/waves/ as well;
+with --out only when --waves names a directory.
 
 test.xml is the room the "map" command loads without an argument, cave.xml a
 small cave of irregular rock, big.xml a long level of a few thousand polygons
-for the benchmarks, hazards.xml a hall of liquids, hazards and races. --out writes the levels somewhere else (the tests compare
+for the benchmarks, outpost.xml a corridor of gates, switches, triggers and
+teleporters with an exit to the cave, hazards.xml a hall of liquids, hazards and races. --out writes the levels somewhere else (the tests compare
 that with the committed ones); --preview draws each level with its textures
 (needs Debian's python3-pil) for checking by eye.
 
@@ -25,6 +30,7 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "game", "maps")
+WAVES_OUT = os.path.join(ROOT, "game", "data", "waves")
 TEX = "data/images/levels/"
 
 # The collision's axis table holds 32 axes for both polygons of a pair.
@@ -101,11 +107,17 @@ def clamp255(v):
 
 
 class Poly:
-    def __init__(self, type, idname, pts, texture, scale, origin, colours, solid, visible, z, params, uv):
+    def __init__(self, type, idname, pts, texture, scale, origin, colours, solid, visible, z, params, uv,
+                 targets=""):
         self.type, self.idname, self.pts = type, idname, pts
         self.texture, self.scale, self.origin = texture, scale, origin
         self.colours, self.solid, self.visible, self.z = colours, solid, visible, z
-        self.params, self.uv = params, uv
+        self.params, self.uv, self.targets = params, uv, targets
+
+
+def texture_path(texture):
+    """Level textures by file name; other pictures (switches) by their path under game/."""
+    return texture if texture.startswith("data/") else TEX + texture
 
 
 class Level:
@@ -119,8 +131,9 @@ class Level:
             targets="", mass=0):
         """One object. colour is a tuple or a function of the corner; uv, when
         given, overrides the world-aligned texture coordinates; idname, when
-        given, is used as it is instead of one made from the prefix; targets
-        lists the id names the object fires; mass above 0 makes it movable."""
+        given, is used as it is instead of one made from the prefix; targets is
+        the comma-separated id names the object triggers; mass above 0 makes it
+        movable."""
         pts = tidy(pts)
         problem = convex_problem(pts)
         if problem:
@@ -130,8 +143,9 @@ class Level:
         if idname is None:
             idname = prefix if n == 0 and prefix in ("floor", "ceiling", "start") else "%s%d" % (prefix, n + 1)
         colours = [tuple(colour(p)) if callable(colour) else tuple(colour) for p in pts]
-        poly = Poly(type, idname, pts, texture, scale, origin, colours, solid, visible, z, params or {}, uv)
-        poly.targets, poly.mass = targets, mass
+        poly = Poly(type, idname, pts, texture, scale, origin, colours, solid, visible, z, params or {}, uv,
+                    targets)
+        poly.mass = mass
         self.objects.append(poly)
 
     def spawn(self, x, ground):
@@ -182,11 +196,6 @@ class Level:
             lines.append("        </P>")
         lines += ["    </Objects>", "</Level>", ""]
         return "\n".join(lines)
-
-
-def texture_path(texture):
-    """Level textures by their file name; pictures of the game's own objects by their path."""
-    return texture if texture.startswith("data/") else TEX + texture
 
 
 def moss_strip(level, a, b, below=3.0, above=13.0, z=0.05):
@@ -570,7 +579,96 @@ def smooth_step(e0, e1, x):
     return t * t * (3 - 2 * t)
 
 
-LEVELS = [make_test, make_cave, make_big, make_hazards]
+# --- outpost.xml: gates, switches, triggers and a way out -------------------------
+
+# The timed script the outpost's alarm starts (written to data/waves/outpost.xml): the
+# hatch in the dividing wall opens with a message, and a last message ends the drill.
+OUTPOST_WAVE = [(1500, "hatch"), (1500, "hatchnote"), (7000, "drillover")]
+
+
+def make_outpost():
+    """A corridor the player crosses from west to east: a switch opens the first
+    gate, a trigger volume the second (and sets off the alarm, a target group that
+    tells a messenger and starts the wave controller), a checkpoint saves, a
+    teleporter carries the player through the dividing wall (a second one leads
+    back), and the exit leads on to the cave's east ledge. West of the start a
+    jump pad throws the player up onto the loft."""
+    L = Level("outpost")
+    W0, W1, H = -400, 1500, 320
+
+    def plate(p):
+        k = 1.0 - 0.3 * max(0.0, min(1.0, p[1] / H))
+        return (215 * k, 220 * k, 230 * k, 255)
+
+    def volume(prefix, x0, y0, x1, y1, type, params=None, targets="", idname=None):
+        L.add(prefix, rect(x0, y0, x1, y1), colour=(255, 255, 0, 90), solid=False, visible=False, type=type,
+              params=params, targets=targets, idname=idname)
+
+    def gate(name, x0):
+        # The door slides up behind the wall above it (drawn further back).
+        L.add("lintel", rect(x0, 160, x0 + 32, H), "bricks.png", 128.0, colour=plate)
+        L.add("door", rect(x0, 0, x0 + 32, 160), "metal.png", 64.0, origin=(x0, 0), z=-0.5, type="door",
+              params={"openoffset": "0,160", "speed": "150", "timeopen": "0"}, idname=name)
+
+    L.add("backdrop", rect(W0, 0, W1, H), "panels.png", 256.0, solid=False, z=-2,
+          colour=lambda p: (150 - 40 * p[1] / H, 160 - 40 * p[1] / H, 175 - 30 * p[1] / H, 255))
+    # Deep slabs round the corridor, so the camera never looks past them into the void.
+    L.add("floor", rect(W0 - 384, -384, W1 + 384, 0), "concrete.png", 256.0)
+    L.add("ceiling", rect(W0 - 384, H, W1 + 384, H + 384), "concrete.png", 256.0, colour=(170, 170, 170, 255))
+    L.add("wall", rect(W0 - 384, 0, W0, H), "bricks.png", 128.0, colour=plate)
+    L.add("wall", rect(W1, 0, W1 + 384, H), "bricks.png", 128.0, colour=plate)
+
+    # West: the loft and the jump pad that reaches it.
+    L.add("loft", rect(W0, 200, -220, 216), "metal.png", 64.0)
+    L.add("lip", rect(W0, 196, -220, 200), "hazard.png", 32.0)
+    L.add("pad", rect(-200, 0, -160, 6), "hazard.png", 32.0, z=0.1, type="jumppad", params={"speed": "-60,230"},
+          idname="loftpad")
+    volume("note", W0, 216, -220, 280, "messagebody", {"message": "Nothing up here but dust."}, idname="loftnote")
+
+    L.spawn(64, 0)
+    volume("note", 120, 0, 200, 96, "messagebody", {"message": "Outpost seven. The switch opens the gate."},
+           idname="welcome")
+    L.add("switch", rect(272, 8, 296, 40), "data/images/switch_off.png", origin=(272, 8), scale=24.0, z=0.1,
+          solid=False, type="switch", targets="gate1", idname="gateswitch",
+          params={"untriggeredimage": "data/images/switch_off.png", "triggeredimage": "data/images/switch_on.png",
+                  "triggeronce": "true"})
+    gate("gate1", 400)
+
+    # Past the first gate: the trigger opens the second one and raises the alarm.
+    volume("trigger", 480, 0, 520, 160, "trigger", {"triggeronce": "true"}, targets="gate2,alarm",
+           idname="gatetrigger")
+    volume("group", 540, 200, 556, 216, "targetgroup", targets="siren,drill", idname="alarm")
+    volume("message", 560, 200, 576, 216, "messengerbody", {"message": "Alarm! Intruder past the second gate."},
+           idname="siren")
+    volume("waves", 580, 200, 596, 216, "wavecontroller", {"wavefile": "data/waves/outpost.xml"}, idname="drill")
+    gate("gate2", 600)
+    volume("checkpoint", 660, 0, 700, 96, "checkpoint", {"triggeronce": "true"}, idname="savepoint")
+
+    # The dividing wall with its hatch, and the teleporters through it.
+    volume("arrive", 712, 1, 728, 17, "teleportervisual", idname="arriveA")
+    L.add("teleporter", rect(760, 0, 792, 48), "panels.png", 64.0, origin=(760, 0), z=0.1, solid=False,
+          colour=(120, 170, 255, 255), type="teleporter", targets="arriveB", idname="teleA")
+    L.add("wall", rect(880, 64, 940, H), "bricks.png", 128.0, colour=plate)
+    L.add("hatch", rect(880, 0, 940, 64), "crate.png", 64.0, origin=(880, 0), type="alphadoor",
+          params={"timeopen": "5000"}, idname="hatch")
+    volume("message", 880, 200, 896, 216, "messengerbody", {"message": "The hatch is open: five seconds!"},
+           idname="hatchnote")
+    volume("message", 900, 200, 916, 216, "messengerbody", {"message": "Drill over. The hatch is sealed."},
+           idname="drillover")
+    L.add("teleporter", rect(990, 0, 1022, 48), "panels.png", 64.0, origin=(990, 0), z=0.1, solid=False,
+          colour=(255, 170, 120, 255), type="teleporter", targets="arriveA", idname="teleB")
+    volume("arrive", 1092, 1, 1108, 17, "teleportervisual", idname="arriveB")
+
+    # East: the way out.
+    L.add("exit", rect(1400, 0, 1440, 96), "panels.png", 64.0, origin=(1400, 0), z=0.1, solid=False,
+          colour=(120, 255, 140, 255), type="levelchange", idname="exit",
+          params={"leveltarget": "cave", "targetspawn": "eastledge"})
+    L.add("sign", rect(1396, 104, 1444, 124), solid=False, z=0.1, type="textbody", idname="exitsign",
+          params={"text": "EXIT", "size": "14"})
+    return L
+
+
+LEVELS = [make_test, make_cave, make_big, make_outpost, make_hazards]
 
 
 # --- preview ------------------------------------------------------------------
@@ -644,18 +742,48 @@ def preview(level, path, window=None, width=1600):
     print("preview", path, "%dx%d" % im.size)
 
 
+def wave_xml(events):
+    lines = ['<?xml version="1.0" ?>', "<wave>"]
+    lines += ['    <event time="%d" target="%s" />' % (t, target) for t, target in events]
+    lines += ["</wave>", ""]
+    return "\n".join(lines)
+
+
+# Wave files by name, written next to the levels' other data.
+WAVES = {"outpost.xml": OUTPOST_WAVE}
+
+
+def write_waves(directory):
+    os.makedirs(directory, exist_ok=True)
+    for name, events in sorted(WAVES.items()):
+        path = os.path.join(directory, name)
+        with open(path, "w", newline="\n") as f:
+            f.write(wave_xml(events))
+        print("wrote", os.path.relpath(path, ROOT) if path.startswith(ROOT) else path, "%d events" % len(events))
+
+
 def main():
     global OUT
     args = sys.argv[1:]
     preview_dir = None
+    waves_dir = None
+    out_given = False
     while args:
         if args[0] == "--out" and len(args) > 1:
             OUT = os.path.abspath(args[1])
+            out_given = True
+        elif args[0] == "--waves" and len(args) > 1:
+            waves_dir = os.path.abspath(args[1])
         elif args[0] == "--preview" and len(args) > 1:
             preview_dir = os.path.abspath(args[1])
         else:
             sys.exit(__doc__)
         args = args[2:]
+    # With --out the committed wave files are left alone unless --waves says where to write.
+    if waves_dir is None and not out_given:
+        waves_dir = WAVES_OUT
+    if waves_dir:
+        write_waves(waves_dir)
     os.makedirs(OUT, exist_ok=True)
     for make in LEVELS:
         level = make()

@@ -153,6 +153,7 @@ void GameplayInput::applyActions(Body* body)
 
 void GameplayInput::clearKeys()
 {
+    GameInput::clearKeys();
     playerKeyStates.clear();
 }
 

@@ -8,7 +8,7 @@
 #include "core/util/StringUtil.h"
 #include "gameplay/CombatHelpers.h"
 #include "gameplay/GameplaySingleton.h"
-#include "objects/LevelValues.h"
+#include "objects/LevelObjectValues.h"
 
 namespace {
 // Closer than this a body has no direction toward the attractor and is left alone.
@@ -46,10 +46,10 @@ void Attractor::setParams(const std::map<std::string, std::string>& params)
     GameBody::setParams(params);
     for (const auto& param : params) {
         if (compareNoCase(param.first, "force") == 0)
-            force = levelFloat(param.second);
+            force = boundedLevelFloat(param.second, kLevelSpeedLimit);
         else if (compareNoCase(param.first, "radius") == 0)
             // A negative reach would square into a positive one in the radius query.
-            radius = std::max(0.0f, levelFloat(param.second));
+            radius = std::max(0.0f, boundedLevelFloat(param.second, kLevelDistanceLimit));
     }
 }
 

@@ -5,7 +5,7 @@
 #include "core/util/StringUtil.h"
 #include "core/util/XmlUtil.h"
 #include "gameplay/GameplaySingleton.h"
-#include "objects/LevelValues.h"
+#include "objects/LevelObjectValues.h"
 
 void EffectToggle::readToggleParams(const std::map<std::string, std::string>& params)
 {
@@ -13,7 +13,7 @@ void EffectToggle::readToggleParams(const std::map<std::string, std::string>& pa
         if (compareNoCase(param.first, "on") == 0)
             on = parseBool(param.second.c_str());
         else if (compareNoCase(param.first, "reverttimer") == 0)
-            reverttimer = levelFloat(param.second);
+            reverttimer = boundedLevelFloat(param.second, kLevelTimeLimit);
     }
 }
 
@@ -40,9 +40,9 @@ void EffectToggle::readToggleState(const TiXmlElement* custom)
 {
     if (!custom)
         return;
-    on = savedBool(custom, "on");
-    wastriggered = savedBool(custom, "wastriggered");
-    reverttime = savedFloat(custom, "reverttime");
+    on = getSavedBool(custom, "on");
+    wastriggered = getSavedBool(custom, "wastriggered");
+    reverttime = getSavedFloat(custom, "reverttime", kLevelTimeLimit);
 }
 
 void EffectToggle::writeToggleState(TiXmlElement* custom) const

@@ -10,7 +10,7 @@
 #include "core/util/XmlUtil.h"
 #include "core/world/TouchInfo.h"
 #include "gameplay/GameplaySingleton.h"
-#include "objects/LevelValues.h"
+#include "objects/LevelObjectValues.h"
 #include "presentation/render/IRenderer.h"
 #include "presentation/sound/ISound.h"
 
@@ -48,9 +48,9 @@ void ElectroGrid::setParams(const std::map<std::string, std::string>& params)
             // A negative hit would heal, and a saturated one overflow the victim's health.
             pain = std::max(0, parseLeadingInt(param.second));
         else if (compareNoCase(param.first, "timeon") == 0)
-            timeon = levelFloat(param.second);
+            timeon = boundedLevelFloat(param.second, kLevelTimeLimit);
         else if (compareNoCase(param.first, "timeoff") == 0)
-            timeoff = levelFloat(param.second);
+            timeoff = boundedLevelFloat(param.second, kLevelTimeLimit);
         else if (compareNoCase(param.first, "fatal") == 0)
             fatal = parseBool(param.second.c_str());
     }
@@ -159,9 +159,9 @@ void ElectroGrid::readState(TiXmlElement* custom)
     GameBody::readState(custom);
     if (!custom)
         return;
-    on = savedBool(custom, "on");
-    wastriggered = savedBool(custom, "wastriggered");
-    inverttime = savedFloat(custom, "inverttime");
+    on = getSavedBool(custom, "on");
+    wastriggered = getSavedBool(custom, "wastriggered");
+    inverttime = getSavedFloat(custom, "inverttime", kLevelTimeLimit);
 }
 
 void ElectroGrid::writeState(TiXmlElement* custom)

@@ -8,6 +8,7 @@
 #include "gameplay/weapons/GrenadeProjectile.h"
 #include "gameplay/weapons/PlasmaPistolProjectile.h"
 #include "gameplay/weapons/RocketProjectile.h"
+#include "objects/AlphaDoor.h"
 #include "objects/AmmoBase.h"
 #include "objects/Battery.h"
 #include "objects/BatterySlot.h"
@@ -15,6 +16,7 @@
 #include "objects/Clip.h"
 #include "objects/DebugMoveable.h"
 #include "objects/DetailBody.h"
+#include "objects/Door.h"
 #include "objects/Armour.h"
 #include "objects/CashPickup.h"
 #include "objects/Gib.h"
@@ -23,14 +25,24 @@
 #include "objects/QuickArmour.h"
 #include "objects/QuickHealth.h"
 #include "objects/Invincibility.h"
+#include "objects/JumpPad.h"
+#include "objects/LevelChange.h"
 #include "objects/MegaQuadDamage.h"
+#include "objects/MessageBody.h"
+#include "objects/MessengerBody.h"
 #include "objects/NamedPoint.h"
 #include "objects/QuadDamage.h"
 #include "objects/ScreenWiper.h"
 #include "objects/SoundBody.h"
 #include "objects/SpawnPoint.h"
+#include "objects/Switch.h"
+#include "objects/TargetGroup.h"
+#include "objects/Teleporter.h"
+#include "objects/TeleporterVisual.h"
 #include "objects/TextBody.h"
 #include "objects/Trigger.h"
+#include "objects/TriggeredJumpPad.h"
+#include "objects/WaveController.h"
 #include "objects/WeaponBase.h"
 #include "objects/Attractor.h"
 #include "objects/ElectroGrid.h"
@@ -72,19 +84,19 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"screenwiper", &prototypeOf<ScreenWiper>},
     {"player", &prototypeOf<Player>},
     {"spawnpoint", &prototypeOf<SpawnPoint>},
-    {"levelchange", nullptr},               // LevelChange
-    {"door", nullptr},                      // Door
-    {"alphadoor", nullptr},                 // AlphaDoor
-    {"switch", nullptr},                    // Switch
+    {"levelchange", &prototypeOf<LevelChange>},
+    {"door", &prototypeOf<Door>},
+    {"alphadoor", &prototypeOf<AlphaDoor>},
+    {"switch", &prototypeOf<Switch>},
     {"trigger", &prototypeOf<Trigger>},
-    {"wavecontroller", nullptr},            // WaveController
-    {"messagebody", nullptr},               // MessageBody
-    {"messengerbody", nullptr},             // MessengerBody
+    {"wavecontroller", &prototypeOf<WaveController>},
+    {"messagebody", &prototypeOf<MessageBody>},
+    {"messengerbody", &prototypeOf<MessengerBody>},
     {"soundbody", &prototypeOf<SoundBody>}, // SoundBody
-    {"jumppad", nullptr},                   // JumpPad
-    {"triggeredjumppad", nullptr},          // TriggeredJumpPad
-    {"teleporter", nullptr},                // Teleporter
-    {"teleportervisual", nullptr},          // TeleporterVisual
+    {"jumppad", &prototypeOf<JumpPad>},
+    {"triggeredjumppad", &prototypeOf<TriggeredJumpPad>},
+    {"teleporter", &prototypeOf<Teleporter>},
+    {"teleportervisual", &prototypeOf<TeleporterVisual>},
     {"water", &prototypeOf<Water>},
     {"lava", &prototypeOf<Lava>},
     {"textbody", &prototypeOf<TextBody>},   // TextBody
@@ -99,7 +111,7 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"skytransition", nullptr},             // SkyTransition
     {"skyinfo", nullptr},                   // SkyInfo
     {"namedpoint", &prototypeOf<NamedPoint>},
-    {"targetgroup", nullptr},               // TargetGroup
+    {"targetgroup", &prototypeOf<TargetGroup>},
     // The weapon names all make a WeaponBase; its "weapontype" picks the weapon.
     {"rocketlauncher", &prototypeOf<WeaponBase>},
     {"grenadelauncher", &prototypeOf<WeaponBase>},

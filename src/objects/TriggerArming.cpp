@@ -1,31 +1,12 @@
 #include "objects/TriggerArming.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-
 #include <tinyxml.h>
 
 #include "core/util/StringUtil.h"
 #include "core/util/XmlUtil.h"
 #include "core/world/Body.h"
 #include "gameplay/GameplaySingleton.h"
-
-namespace {
-
-// Longer than any level runs (about eleven days); keeps now + timer a finite number.
-const float kMaxArmedMilliseconds = 1.0e9f;
-
-float boundedMilliseconds(double value)
-{
-    if (!std::isfinite(value) || value < 0.0)
-        return 0.0f;
-    if (value > kMaxArmedMilliseconds)
-        return kMaxArmedMilliseconds;
-    return static_cast<float>(value);
-}
-
-} // namespace
+#include "objects/LevelObjectValues.h"
 
 bool isPlayerBody(const Body* body)
 {
@@ -36,7 +17,7 @@ void TriggerArming::readArmingParams(const std::map<std::string, std::string>& p
 {
     for (const auto& param : params) {
         if (compareNoCase(param.first, "untriggertimer") == 0)
-            untriggertimer = boundedMilliseconds(std::atof(param.second.c_str()));
+            untriggertimer = boundedLevelFloat(param.second, kLevelTimeLimit);
         else if (compareNoCase(param.first, "triggeronce") == 0)
             triggeronce = parseBool(param.second.c_str());
     }
@@ -60,10 +41,9 @@ void TriggerArming::readArmingState(const TiXmlElement* custom)
 {
     if (!custom)
         return;
-    triggered = parseBool(custom->Attribute("triggered"));
-    const float saved = getFloatAttribute(custom, "untriggertime");
+    triggered = getSavedBool(custom, "triggered");
     // A save edited by hand must not leave the object armed for ever.
-    untriggertime = std::isfinite(saved) ? saved : 0.0f;
+    untriggertime = getSavedFloat(custom, "untriggertime", kLevelTimeLimit);
 }
 
 void TriggerArming::writeArmingState(TiXmlElement* custom) const
@@ -71,7 +51,5 @@ void TriggerArming::writeArmingState(TiXmlElement* custom) const
     if (!custom)
         return;
     setBoolAttribute(custom, "triggered", triggered);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%f", untriggertime);
-    setStringAttribute(custom, "untriggertime", buffer);
+    setSavedFloat(custom, "untriggertime", untriggertime);
 }

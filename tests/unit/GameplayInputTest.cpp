@@ -209,12 +209,14 @@ TEST_F(GameplayInputTest, KeysAndButtonsReachTheActionsThroughTheirBinds)
 
     input.keyDown(100, 'd', "D");
     EXPECT_TRUE(playerKeyStates.moveRight);
+    input.actionsSeen(); // a world update has acted on the press
     input.keyUp(100, 'd', "D");
     EXPECT_FALSE(playerKeyStates.moveRight);
 
     input.mouseDown(0, 0, 3); // SDL's right button
     EXPECT_TRUE(playerKeyStates.fireHeld);
     EXPECT_EQ(playerKeyStates.fireSlot, 1);
+    input.actionsSeen();
     input.mouseUp(0, 0, 3);
     EXPECT_FALSE(playerKeyStates.fireHeld);
     EXPECT_EQ(playerKeyStates.fireSlot, 1);
@@ -256,6 +258,7 @@ TEST_F(GameplayInputTest, ShippedDefaultBindsMoveFireAndSwitchWeapons)
         SCOPED_TRACE(p.key);
         input.keyDown(0, 0, p.key);
         EXPECT_TRUE(playerKeyStates.*p.flag);
+        input.actionsSeen();
         input.keyUp(0, 0, p.key);
         EXPECT_FALSE(playerKeyStates.*p.flag);
     }
@@ -263,6 +266,7 @@ TEST_F(GameplayInputTest, ShippedDefaultBindsMoveFireAndSwitchWeapons)
     input.mouseDown(0, 0, 3);
     EXPECT_TRUE(playerKeyStates.fireHeld);
     EXPECT_EQ(playerKeyStates.fireSlot, 1) << "the right button fires the grappling hook";
+    input.actionsSeen();
     input.mouseUp(0, 0, 3);
     EXPECT_FALSE(playerKeyStates.fireHeld);
 

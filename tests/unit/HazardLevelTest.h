@@ -1,7 +1,6 @@
 #pragma once
-// A running game on a small level of the test's own objects, read through the real level
-// reader, with a sound that records the keys it is asked to play. Shared by the hazard and
-// race tests.
+// The level-object fixture with a sound that records the keys it is asked to play, and the
+// helpers the hazard and race tests share.
 
 #include <map>
 #include <string>
@@ -14,10 +13,10 @@
 #include "presentation/fx/ParticleSystem.h"
 #include "presentation/fx/ParticleSystemParams.h"
 #include "presentation/hud/TextHudItem.h"
-#include "support/LevelFixture.h"
 #include "support/NullSound.h"
 #include "support/TestFiles.h"
-#include "GameRulesTestGame.h"
+#include "LevelFixtureTest.h"
+#include "LevelObjectFixture.h"
 
 class KeyRecordingSound : public NullSound {
 public:
@@ -41,33 +40,32 @@ public:
     std::vector<Play> plays;
 };
 
+// A rectangle w by h with its bottom-left corner at (x, y).
 inline FixtureObject fixtureObject(const std::string& type, const std::string& idname, float x, float y, float w = 16,
                                    float h = 16, std::map<std::string, std::string> attributes = {})
 {
-    FixtureObject o;
-    o.type = type;
-    o.idname = idname;
-    o.x = x;
-    o.y = y;
-    o.w = w;
-    o.h = h;
-    o.attributes = std::move(attributes);
-    return o;
+    return FixtureObject(type, idname, x, y, x + w, y + h, std::move(attributes));
 }
 
-class HazardLevelTest : public RunningGameTest {
+class HazardLevelTest : public LevelFixtureTest {
 protected:
-    virtual std::vector<FixtureObject> objects() = 0;
+    // The test's objects, on the fixture's ground.
+    virtual std::vector<FixtureObject> objects() const = 0;
 
-    void prepare() override { writeFile("maps/fixture.xml", fixtureLevelXml(objects())); }
+    std::string levelName() const override { return "fixture"; }
+    std::string levelText() const override
+    {
+        std::vector<FixtureObject> all = fixtureGround();
+        for (const FixtureObject& o : objects())
+            all.push_back(o);
+        return fixtureLevel(all);
+    }
 
     void SetUp() override
     {
-        RunningGameTest::SetUp();
+        LevelFixtureTest::SetUp();
         if (HasFatalFailure())
             return;
-        run("map fixture");
-        ASSERT_TRUE(gameInstance.levelLoaded);
         realSound = gameInstance.sound;
         gameInstance.sound = &sound;
         // Level objects fall in the tests only when a test lets them.
@@ -78,15 +76,7 @@ protected:
     {
         if (realSound)
             gameInstance.sound = realSound;
-        RunningGameTest::TearDown();
-    }
-
-    template <class Kind>
-    Kind* find(const std::string& idname)
-    {
-        Kind* found = dynamic_cast<Kind*>(findByIdName(idname));
-        EXPECT_NE(found, nullptr) << idname;
-        return found;
+        LevelFixtureTest::TearDown();
     }
 
     void standPlayerAt(float x, float y)

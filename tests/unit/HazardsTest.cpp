@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,13 @@
 #include "gameplay/Player.h"
 #include "gameplay/SwarmMember.h"
 #include "objects/Attractor.h"
+#include "objects/GameBodyFactory.h"
+#include "objects/RaceBlock.h"
+#include "objects/RaceCheckpoint.h"
+#include "objects/RaceEnd.h"
+#include "objects/RaceEndBlock.h"
+#include "objects/RaceReset.h"
+#include "objects/RaceStart.h"
 #include "objects/ElectroGrid.h"
 #include "objects/ExplodingBarrel.h"
 #include "objects/Lava.h"
@@ -21,11 +30,58 @@
 
 namespace {
 
+// ---- every type name makes its own kind ----
+
+TEST(HazardKinds, EachTypeNameMakesItsKindWithItsDefaults)
+{
+    struct Case {
+        const char* name;
+        const std::type_info& kind;
+        int bodyKind;
+        bool thinks;
+        float interval;
+        bool shotsPass;
+    } cases[] = {
+        {"water", typeid(Water), 11, false, 200, true},
+        {"lava", typeid(Lava), 12, false, 200, true},
+        {"electrogrid", typeid(ElectroGrid), 0, true, 200, true},
+        {"painbody", typeid(PainBody), 0, true, 200, true},
+        {"particlesystembody", typeid(ParticleSystemBody), 0, true, 200, true},
+        {"explodingbarrel", typeid(ExplodingBarrel), 0, true, 200, false},
+        {"attractor", typeid(Attractor), 0, true, 100, true},
+        {"racestart", typeid(RaceStart), 0, true, 200, true},
+        {"racecheckpoint", typeid(RaceCheckpoint), 0, true, 200, true},
+        {"raceend", typeid(RaceEnd), 0, true, 200, true},
+        {"racereset", typeid(RaceReset), 0, true, 200, true},
+        {"raceendblock", typeid(RaceEndBlock), 0, true, 200, true},
+        {"raceblock", typeid(RaceBlock), 0, false, 200, false},
+    };
+    GameBodyFactory factory;
+    {
+        StdoutCapture quiet;
+        factory.registerPrototypes();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Body> made(factory.create(c.name));
+        ASSERT_EQ(typeid(*made), c.kind);
+        GameBody* body = dynamic_cast<GameBody*>(made.get());
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->type, c.name);
+        EXPECT_EQ(body->bodyKind, c.bodyKind);
+        EXPECT_EQ(body->thinks, c.thinks);
+        EXPECT_FLOAT_EQ(body->thinkInterval, c.interval);
+        EXPECT_EQ(body->hitFlags.has(kHitFlagShotsPass), c.shotsPass);
+        std::unique_ptr<Body> again(body->newInstance());
+        EXPECT_EQ(typeid(*again), c.kind);
+    }
+}
+
 // ---- liquids ----
 
 class LiquidsTest : public HazardLevelTest {
 protected:
-    std::vector<FixtureObject> objects() override
+    std::vector<FixtureObject> objects() const override
     {
         return {fixtureObject("water", "pool", 200, 0, 200, 100), fixtureObject("lava", "pit", 600, 0, 200, 100),
                 fixtureObject("water", "pool2", 200, 200, 64, 64)};
@@ -195,7 +251,7 @@ TEST_F(LiquidsTest, EveryPoolOfAKindDriftsInStepOncePerTick)
 
 class ElectroGridTest : public HazardLevelTest {
 protected:
-    std::vector<FixtureObject> objects() override
+    std::vector<FixtureObject> objects() const override
     {
         const std::map<std::string, std::string> cycle = {
             {"on", "true"}, {"timeon", "2000"}, {"timeoff", "1000"}, {"pain", "20"}};
@@ -420,7 +476,7 @@ TEST_F(ElectroGridTest, TheOverlayOutlinesEveryEdgeInTheEdgeColour)
 
 class ToggledBodiesTest : public HazardLevelTest {
 protected:
-    std::vector<FixtureObject> objects() override
+    std::vector<FixtureObject> objects() const override
     {
         FixtureObject plate = fixtureObject("trigger", "plate", 100, 0, 16, 40, {{"untriggertimer", "100"}});
         plate.targets = "pain1,steam1,forgood";
@@ -530,7 +586,7 @@ TEST_F(ToggledBodiesTest, WithoutARevertTimeTheFirstTriggerIsForGood)
 
 class BarrelTest : public HazardLevelTest {
 protected:
-    std::vector<FixtureObject> objects() override
+    std::vector<FixtureObject> objects() const override
     {
         std::vector<FixtureObject> out;
         // A pair 20 apart, a cluster of three all within reach of each other, a lone barrel
@@ -638,7 +694,7 @@ TEST_F(BarrelTest, ABarrelWithTwoLivesExplodesAtItsFirstDeathOnly)
 
 class AttractorTest : public HazardLevelTest {
 protected:
-    std::vector<FixtureObject> objects() override
+    std::vector<FixtureObject> objects() const override
     {
         FixtureObject heavy = fixtureObject("attractor", "heavy", 992, 392, 16, 16, {{"force", "20"}, {"radius", "100"}});
         heavy.mass = 5;

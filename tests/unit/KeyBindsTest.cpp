@@ -110,6 +110,7 @@ TEST_F(KeyBindsTest, PressingAKeyOfAnyCaseRunsItsBind)
     run("bind W +Forward");
     input.keyDown(119, 'w', "W");
     input.keyDown(119, 'w', "w");
+    input.actionsSeen(); // a world update has acted on the press
     input.keyUp(119, 119, "W");
     EXPECT_EQ(takeRan(), (Lines{"+forward", "+forward", "-forward"}));
 }
@@ -134,6 +135,7 @@ TEST_F(KeyBindsTest, PlusCommandsAreReleasedAsMinusOnlyWhenTheKeyGoesUp)
                                 "say +x"}));
 
     // One-shot commands do not run again; the "+" is only that of a piece's own first word.
+    input.actionsSeen();
     input.keyUp(102, 102, "f");
     EXPECT_EQ(takeRan(), (Lines{"-attack", "-fire 3"}));
     EXPECT_EQ(commandBuffer, "");
@@ -144,8 +146,40 @@ TEST_F(KeyBindsTest, APieceAfterASpaceIsReleasedLikeTheOthers)
     // The press runs " +fire" as "+fire", so its release must come too or the action stays held.
     input.binds["g"] = "+attack;  +fire";
     input.keyDown(103, 'g', "g");
+    input.actionsSeen();
     input.keyUp(103, 103, "g");
     EXPECT_EQ(takeRan(), (Lines{"+attack", "+fire", "-attack", "-fire"}));
+}
+
+TEST_F(KeyBindsTest, AQuickPressIsReleasedOnlyOnceTheWorldHasActedOnIt)
+{
+    run("bind f +attack;nextweap;+fire 3");
+    run("bind g +forward");
+    // Pressed and let go before any world update: the release waits for it.
+    input.keyDown(102, 'f', "f");
+    input.keyUp(102, 102, "f");
+    EXPECT_EQ(takeRan(), (Lines{"+attack", "nextweap", "+fire 3"}));
+    input.actionsSeen();
+    EXPECT_EQ(takeRan(), (Lines{"-attack", "-fire 3"}));
+    input.actionsSeen();
+    EXPECT_TRUE(takeRan().empty()) << "released twice";
+
+    // Tapped twice within one frame and still held: no release at all.
+    input.keyDown(103, 'g', "g");
+    input.keyUp(103, 103, "g");
+    input.keyDown(103, 'g', "g");
+    input.actionsSeen();
+    EXPECT_EQ(takeRan(), (Lines{"+forward", "+forward"}));
+    input.keyUp(103, 103, "g");
+    EXPECT_EQ(takeRan(), (Lines{"-forward"})) << "seen, so let go at once";
+
+    // Leaving play forgets what was held back: nothing runs into the console's time.
+    input.keyDown(102, 'f', "f");
+    input.keyUp(102, 102, "f");
+    takeRan();
+    input.clearKeys();
+    input.actionsSeen();
+    EXPECT_TRUE(takeRan().empty());
 }
 
 TEST_F(KeyBindsTest, KeysWithoutAnEntryDoNothing)
@@ -169,6 +203,7 @@ TEST_F(KeyBindsTest, MouseButtonsHaveTheirNamesInBinds)
         run(std::string("bind ") + c.name + " +b");
         EXPECT_EQ(input.binds.begin()->first, toLowerCase(c.name));
         input.mouseDown(10, 20, c.button);
+        input.actionsSeen();
         input.mouseUp(10, 20, c.button);
         EXPECT_EQ(takeRan(), (Lines{"+b", "-b"}));
     }
@@ -383,10 +418,12 @@ TEST_F(KeyBindsTest, KeysFromTheShippedKeymapReachTheirBinds)
 
     key(SDL_KEYDOWN, SDLK_w); // named "W" in the keymap
     key(SDL_KEYDOWN, SDLK_SPACE);
+    input.actionsSeen(); // a world update between the presses and the releases
     key(SDL_KEYUP, SDLK_w);
     key(SDL_KEYUP, SDLK_SPACE);
     key(SDL_KEYDOWN, SDLK_SEMICOLON);
     button(SDL_MOUSEBUTTONDOWN, 3);
+    input.actionsSeen();
     button(SDL_MOUSEBUTTONUP, 3);
     button(SDL_MOUSEBUTTONDOWN, 2);
     EXPECT_EQ(takeRan(), (Lines{"+forward", "+attack", "-forward", "-attack", "say semi", "+fire 1", "-fire 1"}));

@@ -20,12 +20,10 @@ namespace {
 
 class RaceObjectsTest : public HazardLevelTest {
 protected:
-    std::vector<FixtureObject> objects() override
+    std::vector<FixtureObject> objects() const override
     {
         const auto line = [](const std::string& type, const std::string& idname, float x) {
-            FixtureObject o = fixtureObject(type, idname, x, 0, 16, 60, {{"untriggertimer", "1000"}});
-            o.texture = "data/images/checkers.png";
-            return o;
+            return fixtureObject(type, idname, x, 0, 16, 60, {{"untriggertimer", "1000"}});
         };
         const auto block = [](const std::string& idname, float x) {
             FixtureObject o = fixtureObject("raceblock", idname, x, 300, 16, 16);
@@ -122,7 +120,7 @@ TEST_F(RaceObjectsTest, StartCheckpointsAndFinishAnnounceTheRaceTimes)
         EXPECT_EQ(announced(), split);
         EXPECT_TRUE(consoleHas(split));
         EXPECT_NEAR(rules->raceSeconds(), (gameTime() - startedAt) / 1000.0f, 0.05f);
-        EXPECT_EQ(cp->texture, "data/images/checkers.png") << "a checkpoint keeps its picture";
+        EXPECT_EQ(cp->texture, "") << "a checkpoint keeps the picture of the level (here none)";
     }
     EXPECT_EQ(start->texture, "data/images/checkers.png") << "disarmed after its second";
 

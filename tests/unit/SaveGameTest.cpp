@@ -313,6 +313,8 @@ TEST_P(SaveGameLoadFailureTest, KeepsTheRunningLevelAndNamesTheFile)
     EXPECT_FALSE(gameInstance.loadGame(c.file));
     const std::string text = out.text();
     EXPECT_NE(text.find(c.message), std::string::npos) << text;
+    // Said where "loadgame" was typed, too.
+    EXPECT_TRUE(consoleHas("Can't load save file: saves/" + std::string(c.file) + ".xml")) << text;
 
     EXPECT_EQ(std::vector<Body*>(gameInstance.bodies.begin(), gameInstance.bodies.end()), before);
     EXPECT_EQ(gameInstance.currentLevelName, "vault");

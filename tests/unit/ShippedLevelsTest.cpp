@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const shippedLevels[] = {"test.xml", "cave.xml", "big.xml", "hazards.xml"};
+const char* const shippedLevels[] = {"test.xml", "cave.xml", "big.xml", "outpost.xml", "hazards.xml"};
 
 // Every "params" attribute the level reader takes; only "entity" may be left out.
 const char* const paramNames[] = {"targets",   "solid",     "outlined",  "outlinecolour", "outlinewidth",

@@ -12,90 +12,23 @@
 #include "objects/Checkpoint.h"
 #include "objects/Trigger.h"
 #include "presentation/hud/TextHudItem.h"
-#include "support/LevelFixture.h"
-#include "support/TestFiles.h"
-#include "GameRulesTestGame.h"
+#include "LevelObjectsTestGame.h"
 
 namespace {
 
-FixtureObject object(const std::string& type, const std::string& idname, float x, float y,
-                     const std::string& targets = "", std::map<std::string, std::string> attributes = {})
-{
-    FixtureObject o;
-    o.type = type;
-    o.idname = idname;
-    o.x = x;
-    o.y = y;
-    o.targets = targets;
-    o.attributes = std::move(attributes);
-    return o;
-}
-
-// A running game on a level of the test's own objects.
-class TriggerLevelTest : public RunningGameTest {
-protected:
-    virtual std::vector<FixtureObject> objects() = 0;
-
-    void prepare() override { writeFile("maps/fixture.xml", fixtureLevelXml(objects())); }
-
-    void SetUp() override
-    {
-        RunningGameTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        run("map fixture");
-        ASSERT_TRUE(gameInstance.levelLoaded);
-    }
-
-    template <class Kind>
-    Kind* find(const std::string& idname)
-    {
-        Kind* found = dynamic_cast<Kind*>(findByIdName(idname));
-        EXPECT_NE(found, nullptr) << idname;
-        return found;
-    }
-
-    // Frames with the player pushed right until `done` or the frame limit.
-    template <class Done>
-    bool walkRightUntil(Done done, int frames = 200)
-    {
-        for (int i = 0; i < frames; ++i) {
-            if (done())
-                return true;
-            player->vel.x = 120.0f;
-            frame();
-        }
-        return done();
-    }
-
-    void standPlayerAt(float x, float y)
-    {
-        player->setPosition(Vector(x, y, 0));
-        player->vel = Vector(0, 0, 0);
-        Body::updateWorldVertices(player);
-    }
-
-    std::string announced() const
-    {
-        GameHUD* hud = gameplayHud();
-        return hud && hud->positionedMessageText ? hud->positionedMessageText->text : std::string();
-    }
-};
-
 // ---- trigger and checkpoint ----
 
-class TriggerTest : public TriggerLevelTest {
+class TriggerTest : public LevelObjectsTest {
 protected:
     std::vector<FixtureObject> objects() override
     {
-        FixtureObject volume = object("trigger", "gate", 60, 0, "remote", {{"untriggertimer", "1000"}});
-        volume.w = 40;
-        volume.h = 60;
-        return {volume, object("checkpoint", "remote", 1000, 0, "", {{"triggeronce", "true"}}),
-                object("trigger", "once", 1100, 0, "", {{"triggeronce", "true"}, {"untriggertimer", "50"}}),
-                object("trigger", "Once", 1100, 40, "", {{"triggeronce", "True"}, {"untriggertimer", "nan"}}),
-                object("trigger", "huge", 1100, 80, "", {{"untriggertimer", "1e30"}}),
-                object("trigger", "negative", 1100, 120, "", {{"untriggertimer", "-400"}})};
+        FixtureObject volume = fixture("trigger", "gate", 60, 0, "remote", {{"untriggertimer", "1000"}});
+        resized(volume, 40, 60);
+        return {volume, fixture("checkpoint", "remote", 1000, 0, "", {{"triggeronce", "true"}}),
+                fixture("trigger", "once", 1100, 0, "", {{"triggeronce", "true"}, {"untriggertimer", "50"}}),
+                fixture("trigger", "Once", 1100, 40, "", {{"triggeronce", "True"}, {"untriggertimer", "nan"}}),
+                fixture("trigger", "huge", 1100, 80, "", {{"untriggertimer", "1e30"}}),
+                fixture("trigger", "negative", 1100, 120, "", {{"untriggertimer", "-400"}})};
     }
 };
 
@@ -106,7 +39,7 @@ TEST_F(TriggerTest, LevelParametersAreReadAndBounded)
         bool once;
         float timer;
     } cases[] = {
-        {"gate", false, 1000}, {"once", true, 50}, {"Once", false, 0}, {"huge", false, 1e9f}, {"negative", false, 0},
+        {"gate", false, 1000}, {"once", true, 50}, {"Once", false, 0}, {"huge", false, 1e9f}, {"negative", false, -400},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.idname);
@@ -221,18 +154,16 @@ TEST_F(TriggerTest, ArmedStateComesBackFromASaveAndDisarmsAtItsSavedTime)
 
 // ---- battery and slot ----
 
-class BatteryTest : public TriggerLevelTest {
+class BatteryTest : public LevelObjectsTest {
 protected:
     std::vector<FixtureObject> objects() override
     {
-        FixtureObject slot = object("batteryslot", "slot", 300, 0, "saver");
-        slot.w = 32;
-        slot.h = 32;
-        slot.texture = "data/images/levels/metal.png";
-        FixtureObject battery = object("battery", "cell", 200, 0);
+        FixtureObject slot = fixture("batteryslot", "slot", 300, 0, "saver");
+        resized(slot, 32, 32);
+        FixtureObject battery = fixture("battery", "cell", 200, 0);
         battery.solid = true;
         battery.mass = 10;
-        return {slot, battery, object("checkpoint", "saver", 1000, 0)};
+        return {slot, battery, fixture("checkpoint", "saver", 1000, 0)};
     }
 };
 
@@ -241,7 +172,6 @@ TEST_F(BatteryTest, ABatteryRollingIntoTheSlotFiresItButThePlayerDoesNot)
     BatterySlot* slot = find<BatterySlot>("slot");
     Battery* battery = find<Battery>("cell");
     ASSERT_TRUE(slot && battery);
-    EXPECT_TRUE(slot->textured);
     EXPECT_FALSE(slot->clampTexture);
     EXPECT_TRUE(battery->bHasGlow);
     EXPECT_EQ(battery->glowSteps, 2);

@@ -15,6 +15,7 @@
 #include "core/util/BasicTimer.h"
 #include "core/world/Body.h"
 #include "frontend/gui/GUIManager.h"
+#include "gameplay/Player.h"
 #include "presentation/fx/ParticleManager.h"
 #include "presentation/render/Frustum.h"
 #include "presentation/render/Renderer.h"
@@ -203,10 +204,15 @@ protected:
         clearGameVars();
     }
 
-    Body* makePlayer(float x, float y)
+    // A plain body of the player's kind, or a real Player where the test needs one.
+    Body* makePlayer(float x, float y, bool realPlayer = false)
     {
-        playerBody.reset(new Body());
-        playerBody->bodyKind = 1;
+        if (realPlayer) {
+            playerBody.reset(new Player());
+        } else {
+            playerBody.reset(new Body());
+            playerBody->bodyKind = 1;
+        }
         playerBody->makeRectangleWhite(16, 16);
         playerBody->setPosition(Vector(x, y, 0));
         playerBody->camera.setXYZ(x, y, 0);
@@ -238,20 +244,21 @@ protected:
 TEST_F(WorldWindowTest, TheCursorAimsAtThePlaneZeroUnderIt)
 {
     ScopedGameVar chase("chasecam", "0");
-    Body* player = makePlayer(50, 20);
+    Body* player = makePlayer(50, 20, true);
     input.mouseX = 320;
     input.mouseY = 240;
     drawScene();
-    EXPECT_NEAR(gameInstance.worldAimPoint.x, 50.0f, 1.0f);
-    EXPECT_NEAR(gameInstance.worldAimPoint.y, 20.0f, 1.0f);
-    EXPECT_NEAR(gameInstance.worldAimPoint.z, 0.0f, 1e-3f);
+    const Vector& aimed = static_cast<Player*>(player)->worldAimPoint;
+    EXPECT_NEAR(aimed.x, 50.0f, 1.0f);
+    EXPECT_NEAR(aimed.y, 20.0f, 1.0f);
+    EXPECT_NEAR(aimed.z, 0.0f, 1e-3f);
 
     // Right of and below the centre: the aim lies right of and below the player, on z = 0, and
     // the unprojected point of its screen position sits on the same ray.
     input.mouseX = 480;
     input.mouseY = 400;
     drawScene();
-    const Vector aim = gameInstance.worldAimPoint;
+    const Vector aim = aimed;
     EXPECT_GT(aim.x, 100.0f);
     EXPECT_LT(aim.y, -30.0f);
     EXPECT_NEAR(aim.z, 0.0f, 1e-3f);

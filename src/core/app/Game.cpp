@@ -37,6 +37,7 @@
 #include "frontend/menus/CutSceneFrame.h"
 #include "gameplay/DefaultGameplay.h"
 #include "gameplay/IGameplay.h"
+#include "gameplay/Player.h"
 #include "presentation/fx/OverlayEffect.h"
 #include "presentation/fx/ParticleManager.h"
 #include "presentation/fx/SimpleFadeOverlay.h"
@@ -605,6 +606,7 @@ void Game::updateWorld()
         gameplayInput->applyActions(player);
 
     const float step = static_cast<float>(stepSeconds);
+    const bool stepping = stepAccumulator >= stepSeconds;
     while (stepAccumulator >= stepSeconds) {
         if (gameplayInput)
             gameplayInput->applyMovement(player, step);
@@ -622,6 +624,9 @@ void Game::updateWorld()
             gameplay->postStep();
         stepAccumulator -= stepSeconds;
     }
+    // Quick presses have now been fired and moved by; their releases may run.
+    if (gameplayInput && stepping)
+        gameplayInput->actionsSeen();
 
     if (player && sound)
         sound->update(player->renderpos);
@@ -1354,7 +1359,9 @@ void Game::updateAim(float)
     Vector direction = aim - player->renderpos;
     if (direction.normalise() > 0.0f)
         player->aimDirection = direction;
-    worldAimPoint = aim;
+    // The player's own field: the rules' commands and the weapons read it there.
+    if (Player* aiming = dynamic_cast<Player*>(player))
+        aiming->worldAimPoint = aim;
 }
 
 void Game::preDrawHook(int)
@@ -1378,6 +1385,13 @@ const int thumbnailHeight = 240;
 void reportBadSaveName(const std::string& what, const std::string& name)
 {
     const std::string message = what + ": \"" + name + "\" is no save name (it must not hold / or \\)";
+    std::cout << message << std::endl;
+    consolePrint(message);
+}
+
+// Said on the console too: whoever typed "loadgame" is looking there, not at the log.
+void reportSaveLoadFailure(const std::string& message)
+{
     std::cout << message << std::endl;
     consolePrint(message);
 }
@@ -1561,14 +1575,14 @@ bool Game::loadGame(const std::string& name)
     bool unreadable = false;
     char* text = readDiskFile(path, &size, &unreadable);
     if (!text) {
-        std::cout << "Can't load save file: " << path << std::endl;
+        reportSaveLoadFailure("Can't load save file: " + path);
         return false;
     }
     document.Parse(text);
     delete[] text;
     if (document.Error()) {
-        std::cout << "Can't load save file: " << path << ", line " << document.ErrorRow() << ": "
-                  << document.ErrorDesc() << std::endl;
+        reportSaveLoadFailure("Can't load save file: " + path + ", line " + std::to_string(document.ErrorRow()) +
+                              ": " + document.ErrorDesc());
         return false;
     }
     document.SetValue(path);
@@ -1578,7 +1592,7 @@ bool Game::loadGame(const std::string& name)
     // Everything the load needs is checked before the current level goes, so a broken save or
     // a level that is gone keeps the game that is running.
     if (!checkSaveRoot(root)) {
-        std::cout << "Can't load save file: " << path << std::endl;
+        reportSaveLoadFailure("Can't load save file: " + path);
         return false;
     }
     const std::string level = attributeText(root, "currentlevel");
@@ -1588,9 +1602,8 @@ bool Game::loadGame(const std::string& name)
     TiXmlDocument levelDocument;
     if (!loadLevelDocument(levelDocument, levelPath)) {
         std::cout << "Could not load level file: " << levelPath << std::endl;
-        std::cout << "Can't load save file: " << path << ": its level \"" << level << "\" cannot be read"
-                  << std::endl;
         consolePrint("Failed to load level: " + levelPath);
+        reportSaveLoadFailure("Can't load save file: " + path + ": its level \"" + level + "\" cannot be read");
         return false;
     }
 

@@ -227,8 +227,6 @@ public:
     // The spawn point a load asked for (or the level's first one, or the origin): the camera's
     // target while there is no player.
     Vector levelViewPoint;
-    // The point on z = 0 under the cursor, set by updateAim each drawn frame.
-    Vector worldAimPoint;
 
     // Simulation time not yet stepped; kept for the whole run, level loads included.
     double stepAccumulator = 0.0;

@@ -1,5 +1,7 @@
 #include "core/input/GameInput.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "core/console/CommandInterpreter.h"
@@ -22,6 +24,30 @@ std::map<std::string, std::string>::iterator findBind(std::map<std::string, std:
     if (keyName.empty())
         return binds.end();
     return binds.find(toLowerCase(keyName));
+}
+
+// The release of every held action ("+attack") in a bind: the same command with "-". One-shot
+// commands such as "nextweap" have none. The press ran " +fire" as "+fire" (words are split at
+// spaces), so the "+" is looked for past the spaces, or that action would never be let go.
+std::vector<std::string> releasesOf(const std::string& bindText)
+{
+    std::vector<std::string> pieces;
+    tokenize(bindText, ";", pieces);
+    std::vector<std::string> releases;
+    for (std::string& piece : pieces) {
+        std::string::size_type first = piece.find_first_not_of(' ');
+        if (first == std::string::npos || piece[first] != '+')
+            continue;
+        piece[first] = '-';
+        releases.push_back(piece);
+    }
+    return releases;
+}
+
+void runCommandText(const std::string& text)
+{
+    commandBuffer += text;
+    executeCommandBuffer();
 }
 
 } // namespace
@@ -61,7 +87,21 @@ void GameInput::registerCommands()
 
 void GameInput::applyMovement(Body*, float) {}
 void GameInput::applyActions(Body*) {}
-void GameInput::clearKeys() {}
+void GameInput::clearKeys()
+{
+    unseenPresses.clear();
+    heldBackReleases.clear();
+}
+
+void GameInput::actionsSeen()
+{
+    unseenPresses.clear();
+    // A copy: a released command may press or release keys itself.
+    const std::vector<std::string> releases = std::move(heldBackReleases);
+    heldBackReleases.clear();
+    for (const std::string& release : releases)
+        runCommandText(release);
+}
 
 void GameInput::mouseMoved(float, float, float dx, float dy)
 {
@@ -98,8 +138,16 @@ void GameInput::keyDown(int, int, const std::string& keyName)
     auto found = findBind(binds, keyName);
     if (found == binds.end())
         return;
-    commandBuffer += found->second;
-    executeCommandBuffer();
+    // A copy: the command may rebind this very key.
+    const std::string text = found->second;
+    unseenPresses.insert(toLowerCase(keyName));
+    // Pressed again before a held-back release ran: the action is simply held on.
+    for (const std::string& release : releasesOf(text)) {
+        auto held = std::find(heldBackReleases.begin(), heldBackReleases.end(), release);
+        if (held != heldBackReleases.end())
+            heldBackReleases.erase(held);
+    }
+    runCommandText(text);
 }
 
 void GameInput::keyUp(int, int, const std::string& keyName)
@@ -107,21 +155,16 @@ void GameInput::keyUp(int, int, const std::string& keyName)
     auto found = findBind(binds, keyName);
     if (found == binds.end())
         return;
-    // A copy: a released command may rebind this very key.
-    std::vector<std::string> pieces;
-    tokenize(found->second, ";", pieces);
-
-    for (std::string& piece : pieces) {
-        // Only held actions ("+attack") have a release; one-shot commands such as "nextweap" must
-        // not run a second time. The press ran " +fire" as "+fire" (words are split at spaces),
-        // so the "+" is looked for past the spaces, or that action would never be let go.
-        std::string::size_type first = piece.find_first_not_of(' ');
-        if (first == std::string::npos || piece[first] != '+')
-            continue;
-        piece[first] = '-';
-        commandBuffer += piece;
-        executeCommandBuffer();
+    const std::vector<std::string> releases = releasesOf(found->second);
+    auto unseen = unseenPresses.find(toLowerCase(keyName));
+    if (unseen != unseenPresses.end()) {
+        // Released before the world acted on the press: let go after the next update instead.
+        unseenPresses.erase(unseen);
+        heldBackReleases.insert(heldBackReleases.end(), releases.begin(), releases.end());
+        return;
     }
+    for (const std::string& release : releases)
+        runCommandText(release);
 }
 
 std::string GameInput::getBinding(const std::string& command)

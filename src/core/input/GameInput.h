@@ -1,7 +1,9 @@
 #pragma once
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/input/InputTarget.h"
 
@@ -33,7 +35,12 @@ public:
     virtual std::string getBinding(const std::string& command);
     // The bind section of the configuration file.
     virtual void writeBindings(std::ostream& out);
+    // Forgets the presses not yet seen and the releases held back for them.
     virtual void clearKeys();
+
+    // The world calls this after an update that ran at least one step: every press so far has
+    // been acted on, so the releases held back for quick presses run now.
+    void actionsSeen();
 
     // The console commands; they read commandArgs.
     void bindCommand();
@@ -48,4 +55,10 @@ public:
     std::map<int, std::string> mouseButtonNames;
     GameVar* sensitivity = nullptr;
     IRenderer* renderer = nullptr;
+
+    // Lower-case names of the keys pressed since the last actionsSeen().
+    std::set<std::string> unseenPresses;
+    // The "-" commands of keys let go before their press was acted on, in release order. A press
+    // and release within one frame would otherwise cancel out before the world ever saw them.
+    std::vector<std::string> heldBackReleases;
 };

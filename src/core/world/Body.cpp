@@ -197,7 +197,40 @@ void Body::unlinkAll()
     for (Body* target : to)
         eraseAll(target->linkedFrom, this);
     targetBodies.clear();
+
+    std::vector<Body*> heardBy;
+    std::vector<Body*> heard;
+    heardBy.swap(watchers);
+    heard.swap(watching);
+    for (Body* watcher : heardBy) {
+        eraseAll(watcher->watching, this);
+        if (watcher != this)
+            watcher->forgetBody(this);
+    }
+    for (Body* other : heard)
+        eraseAll(other->watchers, this);
 }
+
+void Body::watch(Body* other)
+{
+    if (!other)
+        return;
+    watching.push_back(other);
+    other->watchers.push_back(this);
+}
+
+void Body::unwatch(Body* other)
+{
+    if (!other)
+        return;
+    auto it = std::find(watching.begin(), watching.end(), other);
+    if (it == watching.end())
+        return;
+    watching.erase(it);
+    eraseFirst(other->watchers, this);
+}
+
+void Body::forgetBody(Body*) {}
 
 std::string Body::toString() const
 {

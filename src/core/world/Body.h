@@ -70,6 +70,8 @@ public:
     virtual void resolveLinks();
     virtual void postInit();
     virtual void setTexture(const std::string& name);
+    // Tells a watcher that `gone` is leaving the level (see watch); empty in Body.
+    virtual void forgetBody(Body* gone);
 
     bool isImmovable() const;
     void applyForce(const Vector& force, float dt);
@@ -77,9 +79,14 @@ public:
     void applyImpulse(const Vector& dv);
     // Mass as read from a level: at or below kLevelMassZero both mass and invMass are 0.
     void setLevelMass(float m);
-    // Drops this body from the target lists of every body that links to it and forgets
-    // its own links. Runs in the destructor; the world may call it earlier.
+    // Drops this body from the target lists of every body that links to it, tells its watchers
+    // (see watch) and forgets its own links. Runs in the destructor; the world may call it earlier.
     void unlinkAll();
+    // For bodies held outside the target list (timed events and the like): when `other` leaves
+    // the level, unlinkAll calls this body's forgetBody with it. Each watch is one record, so
+    // a body watched twice must be unwatched twice.
+    void watch(Body* other);
+    void unwatch(Body* other);
     // False, with a message naming the body, for fewer than three corners, a zero-length
     // edge or zero area. Such shapes still collide without faults, but not usefully.
     bool validateShape() const;
@@ -168,4 +175,6 @@ private:
     // that unlinking stays correct however that public list is edited.
     std::vector<Body*> linkedFrom;
     std::vector<Body*> linkedTo;
+    std::vector<Body*> watchers;
+    std::vector<Body*> watching;
 };

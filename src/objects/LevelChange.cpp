@@ -1,0 +1,97 @@
+#include "objects/LevelChange.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "core/app/Game.h"
+#include "core/console/GameVar.h"
+#include "core/util/StringUtil.h"
+#include "core/world/TouchInfo.h"
+#include "gameplay/GameplaySingleton.h"
+#include "gameplay/Player.h"
+#include "objects/LevelObjectValues.h"
+#include "objects/TriggerArming.h"
+
+namespace {
+
+bool recordingLevelTimes()
+{
+    GameVar* record = findGameVar("recordleveltimes");
+    return record && record->intValue > 0;
+}
+
+} // namespace
+
+std::string levelTimeLine(const std::string& levelName, const std::string& saveName, float gameMilliseconds,
+                          int cash)
+{
+    std::ostringstream line;
+    // The stream's general form: six significant digits, no trailing zeros or point.
+    line << levelName << " : " << saveName << " : " << gameMilliseconds / 1000.0f << " : Cash: " << cash;
+    return line.str();
+}
+
+LevelChange::LevelChange() : iscutscene(false)
+{
+    type = "levelchange";
+    hitFlags.set(kHitFlagShotsPass);
+    showdamage = false;
+}
+
+LevelChange::LevelChange(const std::string& typeName) : LevelChange()
+{
+    type = typeName;
+}
+
+LevelChange::~LevelChange() = default;
+
+Body* LevelChange::newInstance() const
+{
+    return new LevelChange();
+}
+
+void LevelChange::onTouch(TouchInfo* info)
+{
+    if (!info || !isPlayerBody(info->other))
+        return;
+    Game* game = gameplayGame();
+    if (!game)
+        return;
+    // Only the first touch of a change writes its line; the player stays on the exit until
+    // the next frame carries the change out.
+    if (!game->pendingLevelChange && recordingLevelTimes()) {
+        std::ofstream out("leveltimes.txt", std::ios::out | std::ios::app);
+        if (out) {
+            Player* player = dynamic_cast<Player*>(game->getPlayer());
+            out << levelTimeLine(game->currentLevelName, game->saveName, gameTime(),
+                                 player ? player->properties.cash : 0)
+                << "\n";
+        }
+    }
+    if (iscutscene)
+        game->startCutScene(cutscene);
+    else
+        game->requestLevelChange(leveltarget, targetspawn);
+}
+
+void LevelChange::setParams(const std::map<std::string, std::string>& params)
+{
+    GameBody::setParams(params);
+    for (const auto& param : params) {
+        if (compareNoCase(param.first, "leveltarget") == 0)
+            leveltarget = param.second + ".xml";
+        else if (compareNoCase(param.first, "targetspawn") == 0)
+            targetspawn = param.second;
+        else if (compareNoCase(param.first, "iscutscene") == 0)
+            iscutscene = parseBool(param.second.c_str());
+        else if (compareNoCase(param.first, "cutscene") == 0)
+            cutscene = param.second;
+    }
+}
+
+void LevelChange::init()
+{
+    GameBody::init();
+    bodyKind = kLevelChangeBodyKind;
+    burstEffectAt("teleporter", pos);
+}

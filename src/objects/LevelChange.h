@@ -1,0 +1,37 @@
+#pragma once
+#include <map>
+#include <string>
+
+#include "gameplay/GameBody.h"
+
+// A level exit: the player's touch asks the Game for the next level at a named spawn point,
+// or starts a cut-scene, after writing the level's time to "leveltimes.txt" when
+// "recordleveltimes" is on.
+class LevelChange : public GameBody {
+public:
+    LevelChange();
+    // Only for the factory's prototype.
+    explicit LevelChange(const std::string& typeName);
+    ~LevelChange() override;
+
+    Body* newInstance() const override;
+    void onTouch(TouchInfo* info) override;
+    // GameBody's names, then "leveltarget" (".xml" appended), "targetspawn", "iscutscene"
+    // and "cutscene".
+    void setParams(const std::map<std::string, std::string>& params) override;
+    // Body kind 5, and a burst of the "teleporter" effect to mark the exit.
+    void init() override;
+
+    std::string leveltarget;
+    std::string targetspawn;
+    bool iscutscene;
+    std::string cutscene;
+};
+
+// Body kind of exits, jump pads and teleporters.
+constexpr int kLevelChangeBodyKind = 5;
+
+// The line an exit appends to "leveltimes.txt": level name, save name, game time in seconds
+// and the player's cash, without the line end.
+std::string levelTimeLine(const std::string& levelName, const std::string& saveName, float gameMilliseconds,
+                          int cash);

@@ -1,0 +1,80 @@
+#include "objects/LevelObjectValues.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include <tinyxml.h>
+
+#include "core/util/StringUtil.h"
+#include "core/util/XmlUtil.h"
+#include "gameplay/GameplaySingleton.h"
+#include "presentation/fx/ParticleManager.h"
+#include "presentation/fx/ParticleSystem.h"
+#include "presentation/sound/ISound.h"
+
+namespace {
+
+// Effects start a little in front of the body so it does not hide them.
+const float kEffectRaise = 0.2f;
+
+float bounded(double value, float limit)
+{
+    if (!std::isfinite(value))
+        return 0.0f;
+    return static_cast<float>(std::max<double>(-limit, std::min<double>(limit, value)));
+}
+
+} // namespace
+
+float boundedLevelFloat(const std::string& text, float limit)
+{
+    return bounded(std::atof(text.c_str()), limit);
+}
+
+void readBoundedVector(const std::string& text, Vector& value, float limit)
+{
+    value.fromString(text);
+    value.setXYZ(bounded(value.x, limit), bounded(value.y, limit), bounded(value.z, limit));
+}
+
+void setSavedFloat(TiXmlElement* element, const char* name, float value)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%f", value);
+    setStringAttribute(element, name, buffer);
+}
+
+float getSavedFloat(const TiXmlElement* element, const char* name, float limit)
+{
+    const char* text = element ? element->Attribute(name) : nullptr;
+    return text ? boundedLevelFloat(text, limit) : 0.0f;
+}
+
+void getSavedVector(const TiXmlElement* element, const char* name, Vector& value, float limit)
+{
+    const char* text = element ? element->Attribute(name) : nullptr;
+    if (text)
+        readBoundedVector(text, value, limit);
+}
+
+bool getSavedBool(const TiXmlElement* element, const char* name)
+{
+    return element && parseBool(element->Attribute(name));
+}
+
+void playLevelSound(int key, const Vector& at)
+{
+    if (ISound* sound = gameplaySound())
+        sound->playKeyAt(key, at, 0);
+}
+
+void burstEffectAt(const std::string& id, const Vector& at)
+{
+    if (ParticleSystem* effect = particleManager.createSystem(id)) {
+        const Vector raised(at.x, at.y, at.z + kEffectRaise);
+        effect->setEndpoints(raised, raised);
+        effect->emitInitialBurst();
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+
+#include "core/util/Vector.h"
+
+class Body;
+class TiXmlElement;
+
+// Bounds for numbers that level files and save games hand to the moving level objects. A
+// value that is no number, or is out of range, would carry a body out of the world or turn
+// its position into NaN within one step.
+constexpr float kLevelDistanceLimit = 1e7f;   // offsets and positions, world units
+constexpr float kLevelSpeedLimit = 1e5f;      // units per second
+constexpr float kLevelTimeLimit = 1e9f;       // milliseconds, durations and game times
+
+// atof of the text; not a number (or infinite) gives 0, the rest is clamped to +-limit.
+float boundedLevelFloat(const std::string& text, float limit);
+// Vector::fromString into `value`, then each component bounded as above.
+void readBoundedVector(const std::string& text, Vector& value, float limit);
+
+// Saved state: floats written with six places after the point, read back bounded; a missing
+// number reads as 0, a missing vector leaves `value` as it is.
+void setSavedFloat(TiXmlElement* element, const char* name, float value);
+float getSavedFloat(const TiXmlElement* element, const char* name, float limit);
+void getSavedVector(const TiXmlElement* element, const char* name, Vector& value, float limit);
+// A missing bool reads as false.
+bool getSavedBool(const TiXmlElement* element, const char* name);
+
+// Plays a sound key once at a world position; nothing without a sound system.
+void playLevelSound(int key, const Vector& at);
+// One burst of a particle effect at `at` raised 0.2 in z; the system is not kept.
+void burstEffectAt(const std::string& id, const Vector& at);

@@ -1,0 +1,200 @@
+#include "objects/WaveController.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include <tinyxml.h>
+
+#include "core/app/Game.h"
+#include "core/resources/FileOps.h"
+#include "core/resources/ResourceManager.h"
+#include "core/util/StringUtil.h"
+#include "core/util/XmlUtil.h"
+#include "gameplay/GameplaySingleton.h"
+#include "objects/LevelObjectValues.h"
+
+WaveController::WaveController()
+    : active(false), starttime(0.0f), restoredPending(false), dropPastOnFirstStep(false)
+{
+    type = "wavecontroller";
+    thinks = true;
+    thinkInterval = 200.0f;
+    textured = false;
+    hitFlags.set(kHitFlagShotsPass);
+    showdamage = false;
+}
+
+WaveController::WaveController(const std::string& typeName) : WaveController()
+{
+    type = typeName;
+}
+
+WaveController::~WaveController()
+{
+    clearEvents();
+}
+
+Body* WaveController::newInstance() const
+{
+    return new WaveController();
+}
+
+void WaveController::update(float)
+{
+    if (!dropPastOnFirstStep)
+        return;
+    dropPastOnFirstStep = false;
+    const float elapsed = gameTime() - starttime;
+    while (!events.empty() && events.begin()->first < elapsed) {
+        unwatch(events.begin()->second.body);
+        events.erase(events.begin());
+    }
+}
+
+void WaveController::think(float)
+{
+    if (!active)
+        return;
+    const float elapsed = gameTime() - starttime;
+    while (!events.empty() && events.begin()->first < elapsed) {
+        // Off the list before it fires: the receiver may make bodies leave, which edits it.
+        GameBody* body = events.begin()->second.body;
+        events.erase(events.begin());
+        unwatch(body);
+        if (!body->cancleanup)
+            body->trigger(this);
+    }
+}
+
+void WaveController::setParams(const std::map<std::string, std::string>& params)
+{
+    GameBody::setParams(params);
+    for (const auto& param : params) {
+        if (compareNoCase(param.first, "wavefile") == 0)
+            wavefile = param.second;
+    }
+}
+
+void WaveController::init()
+{
+    GameBody::init();
+    loadWaveFile();
+    if (!active)
+        return;
+    if (restoredPending) {
+        for (auto it = events.begin(); it != events.end();) {
+            if (std::binary_search(savedPending.begin(), savedPending.end(), it->second.fileIndex)) {
+                ++it;
+            } else {
+                unwatch(it->second.body);
+                it = events.erase(it);
+            }
+        }
+    } else {
+        // The saved game clock is restored only after the objects are linked; the first
+        // step runs on it.
+        dropPastOnFirstStep = true;
+    }
+}
+
+void WaveController::readState(TiXmlElement* custom)
+{
+    GameBody::readState(custom);
+    if (!custom)
+        return;
+    active = getSavedBool(custom, "active");
+    starttime = getSavedFloat(custom, "starttime", kLevelTimeLimit);
+    savedPending.clear();
+    const char* pending = custom->Attribute("pendingevents");
+    restoredPending = pending != nullptr;
+    if (pending) {
+        std::vector<std::string> pieces;
+        tokenize(pending, ",", pieces);
+        for (const std::string& piece : pieces)
+            savedPending.push_back(parseLeadingInt(piece));
+        std::sort(savedPending.begin(), savedPending.end());
+    }
+}
+
+void WaveController::writeState(TiXmlElement* custom)
+{
+    GameBody::writeState(custom);
+    if (!custom)
+        return;
+    setBoolAttribute(custom, "active", active);
+    setSavedFloat(custom, "starttime", starttime);
+    std::string pending;
+    for (int index : pendingIndices())
+        pending += (pending.empty() ? "" : ",") + std::to_string(index);
+    setStringAttribute(custom, "pendingevents", pending);
+}
+
+void WaveController::trigger(GameBody*)
+{
+    active = true;
+    starttime = gameTime();
+    dropPastOnFirstStep = false;
+}
+
+void WaveController::forgetBody(Body* gone)
+{
+    for (auto it = events.begin(); it != events.end();) {
+        if (it->second.body == gone)
+            it = events.erase(it);
+        else
+            ++it;
+    }
+}
+
+void WaveController::loadWaveFile()
+{
+    clearEvents();
+    const std::string path = toNativePath(wavefile);
+    TiXmlDocument document;
+    if (!loadXmlDocument(document, path)) {
+        std::cout << "Could not load wave file: " << path << std::endl;
+        return;
+    }
+    TiXmlElement* root = document.FirstChildElement();
+    if (!root)
+        return;
+    Game* game = gameplayGame();
+    int index = 0;
+    for (TiXmlElement* e = root->FirstChildElement(); e; e = e->NextSiblingElement()) {
+        if (std::string(e->Value()) != "event")
+            continue;
+        const char* timeText = e->Attribute("time");
+        const float time = boundedLevelFloat(timeText ? timeText : "", kLevelTimeLimit);
+        const char* target = e->Attribute("target");
+        const std::string name = target ? target : "";
+        // An event without a target would otherwise reach every body left unnamed.
+        if (game && !name.empty()) {
+            for (Body* body : game->bodies) {
+                GameBody* receiver = dynamic_cast<GameBody*>(body);
+                if (!receiver || receiver->idname != name)
+                    continue;
+                // multimap::insert places equal keys after those already there.
+                events.insert({time, Event{receiver, index}});
+                watch(receiver);
+            }
+        }
+        ++index;
+    }
+}
+
+void WaveController::clearEvents()
+{
+    for (const auto& event : events)
+        unwatch(event.second.body);
+    events.clear();
+}
+
+std::vector<int> WaveController::pendingIndices() const
+{
+    std::vector<int> indices;
+    for (const auto& event : events)
+        indices.push_back(event.second.fileIndex);
+    std::sort(indices.begin(), indices.end());
+    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+    return indices;
+}

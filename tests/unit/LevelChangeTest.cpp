@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/console/GameVar.h"
+#include "frontend/gui/GUIManager.h"
+#include "frontend/menus/CutSceneFrame.h"
+#include "gameplay/Player.h"
+#include "objects/LevelChange.h"
+#include "LevelObjectsTestGame.h"
+
+namespace {
+
+TEST(LevelTimeLine, SecondsInTheGeneralFormWithSixDigits)
+{
+    struct Case {
+        float milliseconds;
+        const char* seconds;
+    } cases[] = {
+        {12000, "12"}, {12345, "12.345"}, {500, "0.5"}, {0, "0"}, {1234567, "1234.57"}, {123456792.0f, "123457"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.milliseconds);
+        EXPECT_EQ(levelTimeLine("cave", "slot1", c.milliseconds, 7),
+                  std::string("cave : slot1 : ") + c.seconds + " : Cash: 7");
+    }
+}
+
+// ---- exits in a running level ----
+
+class LevelChangeTest : public LevelObjectsTest {
+protected:
+    std::vector<FixtureObject> objects() override
+    {
+        FixtureObject exit = fixture("levelchange", "exit", 60, 0, "",
+                                     {{"leveltarget", "second"}, {"targetspawn", "arrival"}});
+        resized(exit, 32, 64);
+        return {exit,
+                fixture("levelchange", "twice", 1000, 0, "", {{"leveltarget", "second.xml"}}),
+                fixture("levelchange", "story", 1000, 100, "",
+                        {{"iscutscene", "true"}, {"cutscene", "data/cutscenes/ending.xml"},
+                         {"leveltarget", "second"}}),
+                fixture("battery", "crate", 1000, 200)};
+    }
+
+    void prepareFiles() override
+    {
+        FixtureObject arrival = fixture("spawnpoint", "arrival", 500, 1);
+        writeFile("maps/second.xml", groundLevel({arrival, fixture("recorder", "marker", 900, 0)}));
+        writeFile("data/cutscenes/ending.xml", "<cutscene onend=\"none\"><p/><p/></cutscene>");
+    }
+
+    void record(const char* value) { setGameVar("recordleveltimes", value); }
+
+    std::string levelTimes() { return fileExists("leveltimes.txt") ? readFile("leveltimes.txt") : std::string(); }
+};
+
+TEST_F(LevelChangeTest, WalkingIntoTheExitWritesOneLineAndLoadsTheNextLevel)
+{
+    LevelChange* exit = find<LevelChange>("exit");
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->bodyKind, 5);
+    EXPECT_EQ(exit->leveltarget, "second.xml");
+    EXPECT_EQ(exit->targetspawn, "arrival");
+    record("1");
+    const std::string header = levelTimes();
+    gameInstance.saveName = "hero";
+    player->properties.cash = 42;
+
+    // The change waits for the next frame; the touches before it ask again but write once.
+    ASSERT_TRUE(walkRightUntil([] { return gameInstance.pendingLevelChange; }));
+    const float leftAt = gameTime();
+    TouchInfo info;
+    info.self = exit;
+    info.other = player;
+    exit->onTouch(&info);
+    exit->onTouch(&info);
+    EXPECT_EQ(gameInstance.pendingLevelName, "second.xml");
+    EXPECT_EQ(gameInstance.pendingSpawnName, "arrival");
+
+    frame();
+    EXPECT_FALSE(gameInstance.pendingLevelChange);
+    EXPECT_EQ(gameInstance.currentLevelName, "second.xml");
+    EXPECT_NE(findByIdName("marker"), nullptr) << "the second level is loaded";
+    EXPECT_NEAR(player->pos.x, 508, 1) << "at the named spawn point";
+
+    const std::string written = levelTimes().substr(header.size());
+    const std::string prefix = "fixture : hero : ";
+    ASSERT_EQ(written.compare(0, prefix.size(), prefix), 0) << written;
+    EXPECT_EQ(written.find('\n'), written.size() - 1) << "exactly one line: " << written;
+    const float seconds = std::stof(written.substr(prefix.size()));
+    EXPECT_NEAR(seconds, leftAt / 1000.0f, 0.1f);
+    EXPECT_NE(written.find(" : Cash: 42\n"), std::string::npos) << written;
+}
+
+TEST_F(LevelChangeTest, NoLineUnlessLevelTimesAreRecorded)
+{
+    LevelChange* exit = find<LevelChange>("exit");
+    ASSERT_NE(exit, nullptr);
+    for (const char* value : {"0", "-1", "off"}) {
+        SCOPED_TRACE(value);
+        record(value);
+        const std::string before = levelTimes();
+        touchByPlayer(exit);
+        EXPECT_TRUE(gameInstance.pendingLevelChange);
+        EXPECT_EQ(levelTimes(), before);
+        gameInstance.pendingLevelChange = false;
+    }
+}
+
+TEST_F(LevelChangeTest, OnlyThePlayerLeavesAndANameWithXmlFindsNoLevel)
+{
+    LevelChange* exit = find<LevelChange>("exit");
+    LevelChange* twice = find<LevelChange>("twice");
+    ASSERT_TRUE(exit && twice);
+    TouchInfo info;
+    info.self = exit;
+    info.other = find<Body>("crate");
+    exit->onTouch(&info);
+    EXPECT_FALSE(gameInstance.pendingLevelChange) << "a pushed body passes through";
+
+    EXPECT_EQ(twice->leveltarget, "second.xml.xml");
+    touchByPlayer(twice);
+    StdoutCapture out;
+    frame();
+    EXPECT_NE(out.text().find("Could not load level file: maps/second.xml.xml"), std::string::npos) << out.text();
+    EXPECT_EQ(gameInstance.currentLevelName, "fixture") << "the current level stays";
+    EXPECT_NE(findByIdName("exit"), nullptr);
+}
+
+TEST_F(LevelChangeTest, ACutSceneExitShowsTheViewerInsteadOfLoadingALevel)
+{
+    CutSceneFrame* viewer = new CutSceneFrame();
+    gameInstance.getGUIManager()->root.addChild(viewer);
+    viewer->visible = false;
+    LevelChange* story = find<LevelChange>("story");
+    ASSERT_NE(story, nullptr);
+    EXPECT_TRUE(story->iscutscene);
+
+    {
+        StdoutCapture quiet;
+        touchByPlayer(story);
+    }
+    EXPECT_FALSE(gameInstance.pendingLevelChange) << "the level target is ignored";
+    EXPECT_TRUE(viewer->visible);
+    EXPECT_EQ(viewer->pages.size(), 2u) << "the scene named by the exit";
+    EXPECT_FALSE(gameInstance.levelActive) << "the level waits behind the viewer";
+    EXPECT_EQ(gameInstance.inputManager.currentTarget, "gui");
+}
+
+} // namespace

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <SDL/SDL.h>
+
+#include <cmath>
+#include <string>
+
+#include "core/app/Game.h"
+#include "core/app/MainLoop.h"
+#include "gameplay/GameplayInput.h"
+#include "gameplay/GameplaySingleton.h"
+#include "gameplay/Player.h"
+#include "support/TestFiles.h"
+#include "LevelFixtureTest.h"
+#include "LevelObjectFixture.h"
+
+namespace {
+
+// The player in a plain room, driven by SDL events through the main loop's own pass.
+class PlayerInputRunTest : public LevelFixtureTest {
+protected:
+    std::string levelName() const override { return "room"; }
+    std::string levelText() const override { return fixtureLevel(fixtureGround()); }
+
+    void SetUp() override
+    {
+        LevelFixtureTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        run("sensitivity 1");
+        run("movemode 1");
+        // Settle on the floor with the camera on the player.
+        passes(40);
+    }
+
+    void passes(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            ticks += 25.0f;
+            runMainLoopPass(gameInstance);
+        }
+    }
+
+    static void push(const SDL_Event& event) { ASSERT_EQ(SDL_PushEvent(const_cast<SDL_Event*>(&event)), 0); }
+
+    static void pushButton(Uint8 type, int button)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.button.type = type;
+        event.button.button = static_cast<Uint8>(button);
+        event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        push(event);
+    }
+
+    static void pushKey(Uint8 type, SDLKey key)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.key.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = key;
+        push(event);
+    }
+
+    // Moves the game's cursor to a window point (y downwards) by relative motion, as the
+    // grabbed mouse reports it.
+    static void pushCursorTo(int x, int y)
+    {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.type = SDL_MOUSEMOTION;
+        event.motion.xrel = -2000;
+        event.motion.yrel = -2000;
+        push(event);
+        event.motion.xrel = static_cast<Sint16>(x);
+        event.motion.yrel = static_cast<Sint16>(y);
+        push(event);
+    }
+
+};
+
+TEST_F(PlayerInputRunTest, ThePlayersAimFollowsTheMouseOnThePlaneZeroAndTheCommandsUseIt)
+{
+    // Right of the window's centre, where the camera shows the player: the aim lies to its right.
+    pushCursorTo(320 + 120, 240);
+    passes(2);
+    const Vector aim = player->worldAimPoint;
+    EXPECT_GT(aim.x, player->renderpos.x + 40.0f) << aim.toString();
+    EXPECT_NEAR(aim.y, player->renderpos.y, 12.0f) << aim.toString();
+    EXPECT_FLOAT_EQ(aim.z, 0.0f);
+    EXPECT_GT(player->aimDirection.x, 0.9f);
+
+    run("getmousepos");
+    run("playerinfo");
+    EXPECT_TRUE(consoleHas("Player Mouse Pos: " + aim.toString())) << aim.toString();
+    EXPECT_FALSE(consoleHas("Player Mouse Pos: 0,0,0"));
+    EXPECT_NE(readFile("playerinfo.txt").find("Player Mouse Pos: " + aim.toString()), std::string::npos);
+
+    // Above and left of the player: the command flies it that way.
+    pushCursorTo(320 - 100, 240 - 100);
+    passes(1);
+    const Vector upLeft = player->worldAimPoint;
+    EXPECT_LT(upLeft.x, player->renderpos.x - 30.0f);
+    EXPECT_GT(upLeft.y, player->renderpos.y + 30.0f);
+    run("fireplayeratmouse 300");
+    EXPECT_LT(player->vel.x, -150.0f);
+    EXPECT_GT(player->vel.y, 150.0f);
+    EXPECT_NEAR(std::sqrt(player->vel.x * player->vel.x + player->vel.y * player->vel.y), 300.0f, 1.0f);
+}
+
+TEST_F(PlayerInputRunTest, AClickWithinOneFrameFiresOnceAndAQuickTapStillMoves)
+{
+    DamageRecordingBody* target = spawnHangingTarget(Vector(player->pos.x + 150, player->pos.y, 0), 30, 60);
+    pushCursorTo(320 + 150, 240);
+    passes(2);
+    ASSERT_GT(player->aimDirection.x, 0.9f);
+
+    // Down and up in the same event drain: one pass sees both.
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    passes(1);
+    EXPECT_EQ(target->hits.size(), 1u) << "the quick click was lost";
+    passes(60);
+    EXPECT_EQ(target->hits.size(), 1u) << "the click went on firing";
+
+    // A held button fires on as before, and stops when let go.
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    passes(50);
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    passes(1);
+    const std::size_t held = target->hits.size();
+    EXPECT_GE(held, 3u);
+    passes(60);
+    EXPECT_EQ(target->hits.size(), held);
+
+    // The same for a key: a tap shorter than a frame still thrusts the player.
+    const float startX = player->pos.x;
+    pushKey(SDL_KEYDOWN, SDLK_d);
+    pushKey(SDL_KEYUP, SDLK_d);
+    passes(8);
+    EXPECT_GT(player->pos.x, startX + 0.1f) << "the tap of +moveright did nothing";
+    passes(40);
+    EXPECT_FALSE(playerKeyStates.moveRight) << "the tap stayed held";
+}
+
+} // namespace
