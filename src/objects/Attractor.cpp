@@ -6,7 +6,6 @@
 
 #include "core/app/Game.h"
 #include "core/util/StringUtil.h"
-#include "gameplay/CombatHelpers.h"
 #include "gameplay/GameplaySingleton.h"
 #include "objects/LevelObjectValues.h"
 
@@ -56,7 +55,7 @@ void Attractor::setParams(const std::map<std::string, std::string>& params)
 void Attractor::init()
 {
     GameBody::init();
-    startParticleSystemAt("attractor", Vector(pos.x, pos.y, pos.z + 0.2f));
+    burstEffectAt("attractor", pos);
 }
 
 void Attractor::think(float)

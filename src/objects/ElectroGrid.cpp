@@ -12,7 +12,6 @@
 #include "gameplay/GameplaySingleton.h"
 #include "objects/LevelObjectValues.h"
 #include "presentation/render/IRenderer.h"
-#include "presentation/sound/ISound.h"
 
 ElectroGrid::ElectroGrid()
     : on(false), pain(0), inverttime(0.0f), timeon(0.0f), timeoff(0.0f), wastriggered(false), fatal(false)
@@ -85,7 +84,6 @@ void ElectroGrid::think(float)
         d.w = player->pos.w - pos.w;
         near = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z + d.w * d.w) < kGridSwitchHearing;
     }
-    ISound* sound = gameplaySound();
     if (on) {
         if (timeon == 0.0f) {
             // No on phase: stays off, and asks again at the next think.
@@ -93,8 +91,8 @@ void ElectroGrid::think(float)
             visible = false;
         } else {
             inverttime = now + timeon;
-            if (near && sound)
-                sound->playKeyAt(kGridOnSound, pos, 0);
+            if (near)
+                playLevelSound(kGridOnSound, pos);
             visible = true;
         }
     } else {
@@ -103,8 +101,8 @@ void ElectroGrid::think(float)
             visible = true;
         } else {
             inverttime = now + timeoff;
-            if (near && sound)
-                sound->playKeyAt(kGridOffSound, pos, 0);
+            if (near)
+                playLevelSound(kGridOffSound, pos);
             visible = false;
         }
     }
@@ -132,8 +130,7 @@ void ElectroGrid::onTouch(TouchInfo* info)
     const float now = gameTime();
     if (!(now > victim->nextpaintime))
         return;
-    if (ISound* sound = gameplaySound())
-        sound->playKeyAt(kGridHitSound, pos, 0);
+    playLevelSound(kGridHitSound, pos);
     victim->takeDamage(fatal ? kGridFatalDamage : pain, DamageType::hazard);
     victim->nextpaintime = now + kGridPainInterval;
 }

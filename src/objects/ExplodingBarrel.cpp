@@ -2,10 +2,9 @@
 
 #include "core/util/Random.h"
 #include "gameplay/CombatHelpers.h"
-#include "gameplay/GameplaySingleton.h"
+#include "objects/LevelObjectValues.h"
 #include "presentation/fx/ParticleManager.h"
 #include "presentation/fx/ParticleSystem.h"
-#include "presentation/sound/ISound.h"
 
 namespace {
 const int kExplosionSound = 0;
@@ -62,8 +61,8 @@ void ExplodingBarrel::explode()
     radiusDamage(pos, this, kBarrelBlastRadius, kBarrelBlastForce, kBarrelBlastDamage, DamageType::explosion);
 
     startParticleSystemAt("explosionshock", raisedBy(pos, 0.1f));
-    startParticleSystemAt("explosionfire", raisedBy(pos, 0.2f));
-    startParticleSystemAt("explosionspark", raisedBy(pos, 0.2f));
+    burstEffectAt("explosionfire", pos);
+    burstEffectAt("explosionspark", pos);
     for (int i = 0; i < kBarrelSparks; ++i) {
         float dx = 0.0f, dy = 0.0f;
         randomDirection(&dx, &dy);
@@ -79,6 +78,5 @@ void ExplodingBarrel::explode()
             spark->onEmpty();
         }
     }
-    if (ISound* sound = gameplaySound())
-        sound->playKeyAt(kExplosionSound, pos, 0);
+    playLevelSound(kExplosionSound, pos);
 }

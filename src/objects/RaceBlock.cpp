@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-#include "gameplay/CombatHelpers.h"
-#include "gameplay/GameplaySingleton.h"
+#include "objects/LevelObjectValues.h"
 #include "objects/RaceEndBlock.h"
-#include "presentation/sound/ISound.h"
 
 namespace {
 const int kReturnSound = 15;
@@ -60,9 +58,8 @@ void RaceBlock::restore()
     goals.clear();
     for (RaceEndBlock* goal : reached)
         goal->dropBlock(this, true);
-    startParticleSystemAt("itemrespawn2", Vector(pos.x, pos.y, pos.z + 0.2f));
-    if (ISound* sound = gameplaySound())
-        sound->playKeyAt(kReturnSound, renderpos, 0);
+    burstEffectAt("itemrespawn2", pos);
+    playLevelSound(kReturnSound, renderpos);
     setPosition(startPosition);
     vel.setXYZ(0, 0, 0);
 }

@@ -3,9 +3,7 @@
 #include <cmath>
 
 #include "core/world/TouchInfo.h"
-#include "gameplay/CombatHelpers.h"
-#include "gameplay/GameplaySingleton.h"
-#include "presentation/sound/ISound.h"
+#include "objects/LevelObjectValues.h"
 
 namespace {
 const int kSplashSound = 11;
@@ -44,9 +42,8 @@ void Water::onTouch(TouchInfo* info)
     // Only on the way in: a body that stays in the water splashes once. A contact is reported
     // from both sides in a step, and the first one has already wetted the toucher.
     if (!toucher->inliquidlastframe && !toucher->inliquid) {
-        if (ISound* sound = gameplaySound())
-            sound->playKeyAt(kSplashSound, toucher->renderpos, 0);
-        startParticleSystemAt("watersplash", Vector(toucher->pos.x, toucher->pos.y, toucher->pos.z + 0.2f));
+        playLevelSound(kSplashSound, toucher->renderpos);
+        burstEffectAt("watersplash", toucher->pos);
     }
     applyLiquidEffect(toucher);
 }
