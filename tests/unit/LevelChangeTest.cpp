@@ -31,7 +31,7 @@ TEST(LevelTimeLine, SecondsInTheGeneralFormWithSixDigits)
 
 class LevelChangeTest : public LevelObjectsTest {
 protected:
-    std::vector<FixtureObject> objects() override
+    std::vector<FixtureObject> objects() const override
     {
         FixtureObject exit = fixture("levelchange", "exit", 60, 0, "",
                                      {{"leveltarget", "second"}, {"targetspawn", "arrival"}});
@@ -71,11 +71,8 @@ TEST_F(LevelChangeTest, WalkingIntoTheExitWritesOneLineAndLoadsTheNextLevel)
     // The change waits for the next frame; the touches before it ask again but write once.
     ASSERT_TRUE(walkRightUntil([] { return gameInstance.pendingLevelChange; }));
     const float leftAt = gameTime();
-    TouchInfo info;
-    info.self = exit;
-    info.other = player;
-    exit->onTouch(&info);
-    exit->onTouch(&info);
+    touchByPlayer(exit);
+    touchByPlayer(exit);
     EXPECT_EQ(gameInstance.pendingLevelName, "second.xml");
     EXPECT_EQ(gameInstance.pendingSpawnName, "arrival");
 
@@ -114,10 +111,7 @@ TEST_F(LevelChangeTest, OnlyThePlayerLeavesAndANameWithXmlFindsNoLevel)
     LevelChange* exit = find<LevelChange>("exit");
     LevelChange* twice = find<LevelChange>("twice");
     ASSERT_TRUE(exit && twice);
-    TouchInfo info;
-    info.self = exit;
-    info.other = find<Body>("crate");
-    exit->onTouch(&info);
+    touchBy(exit, find<Body>("crate"));
     EXPECT_FALSE(gameInstance.pendingLevelChange) << "a pushed body passes through";
 
     EXPECT_EQ(twice->leveltarget, "second.xml.xml");

@@ -38,7 +38,8 @@ inline std::unique_ptr<GameBody> madeByFactory(const std::string& typeName)
     return owned;
 }
 
-// A target that gravity leaves where it is put, for shots to hit; added to the world.
+// A target that gravity leaves where it is put, for shots to hit, and that no test's shots kill
+// (the world would delete it under the test); added to the world.
 inline DamageRecordingBody* spawnHangingTarget(const Vector& at, float w, float h)
 {
     auto* target = new DamageRecordingBody();
@@ -48,6 +49,7 @@ inline DamageRecordingBody* spawnHangingTarget(const Vector& at, float w, float 
     target->calculateBounds();
     target->setLevelMass(0.0f);
     target->takedamage = true;
+    target->health = target->maxhealth = 1000000;
     target->sideFlags.set(kSideEnemy);
     gameInstance.spawnBody(target);
     return target;

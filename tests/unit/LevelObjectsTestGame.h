@@ -18,6 +18,7 @@
 #include "support/NullSound.h"
 #include "support/TestFiles.h"
 #include "GameRulesTestGame.h"
+#include "LevelFixtureTest.h"
 #include "LevelObjectFixture.h"
 
 class TriggerRecorder : public GameBody {
@@ -81,18 +82,22 @@ inline std::string groundLevel(const std::vector<FixtureObject>& objects)
     return fixtureLevel(all);
 }
 
-class LevelObjectsTest : public RunningGameTest {
+class LevelObjectsTest : public LevelFixtureTest {
 protected:
-    virtual std::vector<FixtureObject> objects() = 0;
+    virtual std::vector<FixtureObject> objects() const = 0;
     // Other files the level needs (wave files and the like).
     virtual void prepareFiles() {}
 
+    std::string levelName() const override { return "fixture"; }
+    std::string levelText() const override { return groundLevel(objects()); }
+
     void prepare() override
     {
-        writeFile("maps/fixture.xml", groundLevel(objects()));
+        LevelFixtureTest::prepare();
         prepareFiles();
     }
 
+    // The recorder's prototype must be in the Game's factory before the level is read.
     void SetUp() override
     {
         TriggerRecorder::hits().clear();
@@ -100,8 +105,11 @@ protected:
         if (HasFatalFailure())
             return;
         gameInstance.getBodyFactory()->addPrototype(new TriggerRecorder("recorder"));
+        StdoutCapture out;
         run("map fixture");
-        ASSERT_TRUE(gameInstance.levelLoaded);
+        const std::string log = out.text();
+        ASSERT_TRUE(gameInstance.levelLoaded) << log;
+        EXPECT_EQ(log.find("Defaulting to Body for: "), std::string::npos) << log;
     }
 
     void TearDown() override
@@ -109,14 +117,6 @@ protected:
         useRealSound();
         RunningGameTest::TearDown();
         TriggerRecorder::hits().clear();
-    }
-
-    template <class Kind>
-    Kind* find(const std::string& idname)
-    {
-        Kind* found = dynamic_cast<Kind*>(findByIdName(idname));
-        EXPECT_NE(found, nullptr) << idname;
-        return found;
     }
 
     // Frames with the player pushed right until `done` or the frame limit.
@@ -132,13 +132,6 @@ protected:
         return done();
     }
 
-    void standPlayerAt(float x, float y)
-    {
-        player->setPosition(Vector(x, y, 0));
-        player->vel = Vector(0, 0, 0);
-        Body::updateWorldVertices(player);
-    }
-
     // Frames until game time has gone on by `milliseconds`, the player kept where it stands.
     void holdPlayerFor(float milliseconds)
     {
@@ -146,17 +139,18 @@ protected:
         const float until = gameTime() + milliseconds;
         while (gameTime() < until) {
             frame();
-            standPlayerAt(at.x, at.y);
+            placePlayer(at.x, at.y);
         }
     }
 
-    void touchByPlayer(Body* body)
+    static void touchBy(Body* body, Body* toucher)
     {
         TouchInfo info;
         info.self = body;
-        info.other = player;
+        info.other = toucher;
         body->onTouch(&info);
     }
+    void touchByPlayer(Body* body) { touchBy(body, player); }
 
     std::string announced() const
     {

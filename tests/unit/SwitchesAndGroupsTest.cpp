@@ -19,7 +19,7 @@ const char* kOn = "data/images/switch_on.png";
 
 class SwitchTest : public LevelObjectsTest {
 protected:
-    std::vector<FixtureObject> objects() override
+    std::vector<FixtureObject> objects() const override
     {
         FixtureObject button = fixture("switch", "button", 60, 0, "lamp",
                                        {{"untriggeredimage", kOff}, {"triggeredimage", kOn}});
@@ -46,7 +46,7 @@ TEST_F(SwitchTest, PressedSwitchClicksFiresAndShowsItsPictureUntilItDisarms)
     EXPECT_NEAR(recording.plays[0].pos.x, button->renderpos.x, 0.01);
 
     // Held down with no timer it fires again at about every think.
-    standPlayerAt(button->pos.x, 10);
+    placePlayer(button->pos.x, 10);
     TriggerRecorder::hits().clear();
     recording.plays.clear();
     holdPlayerFor(1000);
@@ -56,7 +56,7 @@ TEST_F(SwitchTest, PressedSwitchClicksFiresAndShowsItsPictureUntilItDisarms)
     EXPECT_EQ(button->texture, kOn);
 
     // Let go: released picture at the next think, and nothing fires.
-    standPlayerAt(-300, 10);
+    placePlayer(-300, 10);
     TriggerRecorder::hits().clear();
     holdPlayerFor(400);
     EXPECT_FALSE(button->triggered);
@@ -90,7 +90,7 @@ TEST_F(SwitchTest, ALatchStaysPressedThroughASaveAndIgnoresTriggers)
 
 class MessageTest : public LevelObjectsTest {
 protected:
-    std::vector<FixtureObject> objects() override
+    std::vector<FixtureObject> objects() const override
     {
         FixtureObject sign = fixture("messagebody", "sign", 60, 0, "bell",
                                      {{"message", "Mind the gap"}, {"untriggertimer", "1000"}});
@@ -123,7 +123,7 @@ TEST_F(MessageTest, ATriggeredMessageStaysSilentUntilItDisarms)
     EXPECT_TRUE(announced().empty()) << "a trigger shows nothing";
 
     const float silencedAt = gameTime();
-    standPlayerAt(sign->pos.x, 20);
+    placePlayer(sign->pos.x, 20);
     holdPlayerFor(800);
     EXPECT_TRUE(announced().empty());
     EXPECT_TRUE(TriggerRecorder::hits().empty());
@@ -158,7 +158,7 @@ TEST_F(MessageTest, AMessengerSpeaksAtEveryTriggerButNotToThePlayer)
 
 class TargetGroupTest : public LevelObjectsTest {
 protected:
-    std::vector<FixtureObject> objects() override
+    std::vector<FixtureObject> objects() const override
     {
         std::vector<FixtureObject> list = {
             // begin -> outer -> (inner -> two recorders of one name), near

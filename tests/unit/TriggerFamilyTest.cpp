@@ -20,7 +20,7 @@ namespace {
 
 class TriggerTest : public LevelObjectsTest {
 protected:
-    std::vector<FixtureObject> objects() override
+    std::vector<FixtureObject> objects() const override
     {
         FixtureObject volume = fixture("trigger", "gate", 60, 0, "remote", {{"untriggertimer", "1000"}});
         resized(volume, 40, 60);
@@ -69,18 +69,18 @@ TEST_F(TriggerTest, PlayerWalkingInFiresTheTargetOnceUntilTheTimerRunsOut)
     EXPECT_TRUE(fileExists("saves/temp.xml"));
 
     // Standing inside, armed: nothing more until a think after the timer.
-    standPlayerAt(gate->pos.x, 20);
+    placePlayer(gate->pos.x, 20);
     const float armedAt = gameTime();
     while (gameTime() < armedAt + 900) {
         frame();
         ASSERT_FALSE(gameInstance.pendingSave) << "fired again while armed, at " << gameTime() - armedAt;
-        standPlayerAt(gate->pos.x, 20);
+        placePlayer(gate->pos.x, 20);
     }
     bool firedAgain = false;
     for (int i = 0; i < 40 && !firedAgain; ++i) {
         frame();
         firedAgain = gameInstance.pendingSave;
-        standPlayerAt(gate->pos.x, 20);
+        placePlayer(gate->pos.x, 20);
     }
     EXPECT_TRUE(firedAgain) << "the player inside fires it again once it disarms";
     EXPECT_GE(gameTime(), armedAt + 1000);
@@ -92,10 +92,7 @@ TEST_F(TriggerTest, OnlyThePlayerArmsATriggerAndBeingTriggeredDoesNothing)
     Trigger* gate = find<Trigger>("gate");
     Checkpoint* remote = find<Checkpoint>("remote");
     ASSERT_TRUE(gate && remote);
-    TouchInfo info;
-    info.self = gate;
-    info.other = remote;
-    gate->onTouch(&info);
+    touchBy(gate, remote);
     gate->trigger(remote);
     EXPECT_FALSE(gate->triggered);
     EXPECT_FALSE(gameInstance.pendingSave);
@@ -105,17 +102,14 @@ TEST_F(TriggerTest, ACheckpointSavesOnEveryTriggerEvenWhileArmed)
 {
     Checkpoint* remote = find<Checkpoint>("remote");
     ASSERT_NE(remote, nullptr);
-    TouchInfo info;
-    info.self = remote;
-    info.other = player;
-    remote->onTouch(&info);
+    touchByPlayer(remote);
     EXPECT_TRUE(remote->triggered);
     EXPECT_TRUE(gameInstance.pendingSave);
     frame();
     ASSERT_FALSE(gameInstance.pendingSave);
 
     // Armed for good ("triggeronce"): a second touch is ignored, a trigger still saves.
-    remote->onTouch(&info);
+    touchByPlayer(remote);
     EXPECT_FALSE(gameInstance.pendingSave);
     remote->trigger(nullptr);
     EXPECT_TRUE(gameInstance.pendingSave);
@@ -128,7 +122,7 @@ TEST_F(TriggerTest, ArmedStateComesBackFromASaveAndDisarmsAtItsSavedTime)
     ASSERT_NE(gate, nullptr);
     ASSERT_TRUE(walkRightUntil([&] { return gate->triggered; }));
     const float due = gate->untriggertime;
-    standPlayerAt(-300, 20);
+    placePlayer(-300, 20);
     frame();
     run("savegame armed");
     frame();
@@ -142,10 +136,10 @@ TEST_F(TriggerTest, ArmedStateComesBackFromASaveAndDisarmsAtItsSavedTime)
     EXPECT_TRUE(restored->triggered);
     EXPECT_FLOAT_EQ(restored->untriggertime, due);
     EXPECT_FLOAT_EQ(restored->untriggertimer, 1000) << "the timer comes from the level parameters";
-    standPlayerAt(-300, 20);
+    placePlayer(-300, 20);
     while (gameTime() < due - 50) {
         frame();
-        standPlayerAt(-300, 20);
+        placePlayer(-300, 20);
     }
     EXPECT_TRUE(restored->triggered);
     play(300);
@@ -156,7 +150,7 @@ TEST_F(TriggerTest, ArmedStateComesBackFromASaveAndDisarmsAtItsSavedTime)
 
 class BatteryTest : public LevelObjectsTest {
 protected:
-    std::vector<FixtureObject> objects() override
+    std::vector<FixtureObject> objects() const override
     {
         FixtureObject slot = fixture("batteryslot", "slot", 300, 0, "saver");
         resized(slot, 32, 32);
@@ -177,11 +171,11 @@ TEST_F(BatteryTest, ABatteryRollingIntoTheSlotFiresItButThePlayerDoesNot)
     EXPECT_EQ(battery->glowSteps, 2);
 
     // The player stands in the slot: nothing.
-    standPlayerAt(slot->pos.x, 10);
+    placePlayer(slot->pos.x, 10);
     play(400);
     EXPECT_FALSE(slot->triggered);
     EXPECT_FALSE(gameInstance.pendingSave);
-    standPlayerAt(-300, 10);
+    placePlayer(-300, 10);
 
     for (int i = 0; i < 200 && !slot->triggered; ++i) {
         battery->vel.x = 100.0f;

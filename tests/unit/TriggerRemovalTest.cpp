@@ -15,7 +15,7 @@ namespace {
 // turns any such call into a failure.
 class TriggerRemovalTest : public LevelObjectsTest {
 protected:
-    std::vector<FixtureObject> objects() override
+    std::vector<FixtureObject> objects() const override
     {
         return {fixture("trigger", "trap", 1000, 0, "victim,witness"),
                 fixture("switch", "button", 1000, 40, "victim,witness"),

@@ -12,7 +12,7 @@ namespace {
 
 class WaveControllerTest : public LevelObjectsTest {
 protected:
-    std::vector<FixtureObject> objects() override
+    std::vector<FixtureObject> objects() const override
     {
         return {fixture("wavecontroller", "waves", 1000, 0, "", {{"wavefile", "data/waves/test.xml"}}),
                 fixture("wavecontroller", "lost", 1000, 40, "", {{"wavefile", "data/waves/none.xml"}}),
@@ -45,7 +45,7 @@ protected:
     WaveController* waves() { return find<WaveController>("waves"); }
 
     // Frames until game time is at least `elapsed` ms after `from`.
-    void playUntil(float from, float elapsed)
+    void playUntilElapsed(float from, float elapsed)
     {
         while (gameTime() < from + elapsed)
             frame();
@@ -68,7 +68,7 @@ TEST_F(WaveControllerTest, EventsFireInTimeOrderAtTheThinksAfterTheirTimes)
     EXPECT_NEAR(start, gameTime(), 0.01);
     EXPECT_TRUE(TriggerRecorder::hits().empty()) << "time 0 waits for the next think";
 
-    playUntil(start, 1400);
+    playUntilElapsed(start, 1400);
     EXPECT_EQ(hitNames(), (std::vector<std::string>{"first", "text", "second", "twin", "twin", "late"}));
     const auto& hits = TriggerRecorder::hits();
     ASSERT_EQ(hits.size(), 6u);
@@ -92,14 +92,14 @@ TEST_F(WaveControllerTest, ASecondTriggerDelaysWhatIsStillPending)
     WaveController* controller = waves();
     ASSERT_NE(controller, nullptr);
     controller->trigger(nullptr);
-    playUntil(controller->starttime, 700);
+    playUntilElapsed(controller->starttime, 700);
     ASSERT_EQ(TriggerRecorder::hits().size(), 5u) << "all but the late one";
 
     controller->trigger(nullptr);
     const float restart = controller->starttime;
-    playUntil(restart, 900);
+    playUntilElapsed(restart, 900);
     EXPECT_EQ(TriggerRecorder::hits().size(), 5u) << "the late one counts from the new trigger";
-    playUntil(restart, 1300);
+    playUntilElapsed(restart, 1300);
     ASSERT_EQ(TriggerRecorder::hits().size(), 6u);
     EXPECT_GT(TriggerRecorder::hits().back().time - restart, 1000.0f);
 }
@@ -128,12 +128,12 @@ TEST_F(WaveControllerTest, ASaveInTheMiddleOfAWaveCarriesOnWhereItStopped)
     WaveController* controller = waves();
     ASSERT_NE(controller, nullptr);
     controller->trigger(nullptr);
-    playUntil(controller->starttime, 250);
+    playUntilElapsed(controller->starttime, 250);
     ASSERT_EQ(hitNames(), (std::vector<std::string>{"first", "text"}));
 
     // The three at 400 come due, but the next think is held off until after the save.
     controller->nextthink = gameTime() + 300;
-    playUntil(controller->starttime, 420);
+    playUntilElapsed(controller->starttime, 420);
     ASSERT_EQ(TriggerRecorder::hits().size(), 2u);
     run("savegame midwave");
     frame();
@@ -159,10 +159,10 @@ TEST_F(WaveControllerTest, ASaveAfterASecondTriggerDoesNotReplayTheEarlyEvents)
     WaveController* controller = waves();
     ASSERT_NE(controller, nullptr);
     controller->trigger(nullptr);
-    playUntil(controller->starttime, 700);
+    playUntilElapsed(controller->starttime, 700);
     ASSERT_EQ(TriggerRecorder::hits().size(), 5u);
     controller->trigger(nullptr);
-    playUntil(controller->starttime, 300);
+    playUntilElapsed(controller->starttime, 300);
     run("savegame retriggered");
     frame();
 
@@ -180,7 +180,7 @@ TEST_F(WaveControllerTest, ASaveWithoutItsPendingEventsDropsAgainstTheSavedClock
     WaveController* controller = waves();
     ASSERT_NE(controller, nullptr);
     controller->trigger(nullptr);
-    playUntil(controller->starttime, 250);
+    playUntilElapsed(controller->starttime, 250);
     ASSERT_EQ(TriggerRecorder::hits().size(), 2u);
     run("savegame older");
     frame();
