@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the shipped levels into game/maps/.
 
-    python3 tools/make_levels.py [--out DIR]        # test.xml, cave.xml, big.xml, corridor.xml, outpost.xml
+    python3 tools/make_levels.py [--out DIR]        # test.xml, cave.xml, big.xml, corridor.xml, outpost.xml, hazards.xml
     python3 tools/make_levels.py --preview DIR      # also a PNG of each level in DIR
     python3 tools/make_levels.py --out DIR --waves DIR2   # the wave files into DIR2 too
 
@@ -12,7 +12,8 @@ test.xml is the room the "map" command loads without an argument, cave.xml a
 small cave of irregular rock, big.xml a long level of a few thousand polygons
 for the benchmarks, corridor.xml a short corridor with two grunts, outpost.xml
 a corridor of gates, switches, triggers and teleporters with an exit to the
-cave. --out writes the levels somewhere else (the tests compare
+cave, hazards.xml a hall of liquids, hazards and races. --out writes the levels
+somewhere else (the tests compare
 that with the committed ones); --preview draws each level with its textures
 (needs Debian's python3-pil) for checking by eye.
 
@@ -134,7 +135,8 @@ class Level:
         """One object. colour is a tuple or a function of the corner; uv, when
         given, overrides the world-aligned texture coordinates; idname, when
         given, is used as it is instead of one made from the prefix; targets is
-        the comma-separated id names the object triggers."""
+        the comma-separated id names the object triggers; mass above 0 makes it
+        movable."""
         pts = tidy(pts)
         problem = convex_problem(pts)
         if problem:
@@ -500,6 +502,97 @@ def make_big():
     L.sky(["dusk"], "dusk", 96, height(96) + 200)
     return L
 
+# --- hazards.xml: liquids, hazards and races --------------------------------------
+
+IMG = "data/images/"
+
+
+def make_hazards():
+    """A hall of hazards from west to east: a lava pit right by the start, a pool of water, a
+    cluster of barrels that set each other off, an electric grid on a timer in a narrow pass,
+    an attractor among loose crates, a trap of steam and pain sprung by a trigger plate, a race
+    with two checkpoints (and its reset up on a ledge), and a block race into a goal."""
+    L = Level("hazards")
+    W, H, BOTTOM = 3200, 640, -224
+
+    def shade(p):
+        k = 0.75 + 0.25 * max(0.0, min(1.0, p[1] / float(H)))
+        return (225 * k, 225 * k, 230 * k, 255)
+
+    # Backdrop, drawn behind everything and never in the way.
+    for x0 in range(-64, W + 64, 512):
+        L.add("back", rect(x0, BOTTOM, min(x0 + 512, W + 64), H), "panels.png", 256.0, solid=False, z=-2,
+              type="detail", colour=(215, 215, 225, 255))
+    L.add("ceiling", rect(-64, H, W + 64, H + 32), "concrete.png", 256.0, colour=(170, 170, 170, 255))
+    L.add("wall", rect(-64, BOTTOM, 0, H), "bricks.png", 128.0, colour=shade)
+    L.add("wall", rect(W, BOTTOM, W + 64, H), "bricks.png", 128.0, colour=shade)
+
+    # Ground with two basins cut into it: the lava pit and the pool.
+    LAVA0, LAVA1, PIT = 200, 456, -112
+    POOL0, POOL1, POOLBED = 600, 920, -176
+    L.add("floor", rect(0, BOTTOM, LAVA0, 0), "concrete.png", 256.0)
+    L.add("floor", rect(LAVA0, BOTTOM, LAVA1, PIT), "rockdark.png", 256.0)
+    L.add("floor", rect(LAVA1, BOTTOM, POOL0, 0), "concrete.png", 256.0)
+    L.add("floor", rect(POOL0, BOTTOM, POOL1, POOLBED), "rock.png", 256.0)
+    L.add("floor", rect(POOL1, BOTTOM, W, 0), "concrete.png", 256.0)
+    L.add("lip", rect(LAVA0 - 48, 0, LAVA0, 4), "hazard.png", 32.0, solid=False, z=0.01)
+    L.add("lip", rect(LAVA1, 0, LAVA1 + 48, 4), "hazard.png", 32.0, solid=False, z=0.01)
+    # The liquids fill their basins to a little below the ground and let bodies sink in.
+    L.add("lava", rect(LAVA0, PIT, LAVA1, -16), IMG + "lava.png", 128.0, solid=False, z=0.02, type="lava")
+    L.add("water", rect(POOL0, POOLBED, POOL1, -8), IMG + "water.png", 128.0, solid=False, z=0.02,
+          type="water", colour=(255, 255, 255, 200))
+
+    # Barrels 20 apart: one blast (32 units) sets off the next.
+    for k, x in enumerate((1000, 1020, 1040, 1060)):
+        L.add("barrel", rect(x - 8, 0, x + 8, 32), IMG + "barrel.png", 32.0, type="explodingbarrel",
+              uv=[(0, 0), (1, 0), (1, 1), (0, 1)])
+    L.add("barrel", rect(1022, 32, 1038, 64), IMG + "barrel.png", 32.0, type="explodingbarrel",
+          uv=[(0, 0), (1, 0), (1, 1), (0, 1)])
+
+    # A pass under a low block, closed by a grid that is on for 2 s and off for 1.5 s.
+    L.add("block", rect(1200, 112, 1296, H), "bricks.png", 128.0, colour=shade)
+    L.add("lip", rect(1200, 108, 1296, 112), "hazard.png", 32.0, solid=False, z=0.01)
+    L.add("grid", rect(1240, 0, 1256, 108), solid=False, z=0.03, type="electrogrid",
+          colour=(255, 222, 0, 255),
+          params={"on": "true", "timeon": "2000", "timeoff": "1500", "pain": "20"})
+
+    # An attractor hovering over loose crates; it pulls them (and the player) about.
+    L.add("attractor", rect(1488, 152, 1520, 184), solid=False, visible=False, type="attractor",
+          params={"force": "12", "radius": "220"})
+    for k, (x0, y0) in enumerate(((1380, 0), (1420, 0), (1400, 24), (1580, 0), (1612, 0))):
+        L.add("loosecrate", rect(x0, y0, x0 + 24, y0 + 24), "crate.png", 32.0, origin=(x0, y0), mass=4)
+
+    # A trigger plate springs steam and scalding pain over the walkway for three seconds.
+    L.add("trap", rect(1720, 0, 1736, 48), solid=False, visible=False, type="trigger",
+          targets="steam1,pain1", params={"untriggertimer": "3500"})
+    L.add("vent", rect(1768, 0, 1832, 6), "metal.png", 64.0, solid=False, z=0.01)
+    L.add("steam", rect(1792, 4, 1808, 20), solid=False, visible=False, type="particlesystembody",
+          idname="steam1", params={"systemid": "steamvent", "on": "false", "reverttimer": "3000"})
+    L.add("pain", rect(1768, 0, 1832, 96), solid=False, visible=False, type="painbody", idname="pain1",
+          params={"pain": "5", "on": "false", "reverttimer": "3000"})
+
+    # The race: a start line, two checkpoints and the finish; its reset waits on a ledge.
+    def line(prefix, x, kind, visible=True):
+        L.add(prefix, rect(x, 0, x + 16, 160), IMG + "checkers.png", 32.0, solid=False, z=0.01, type=kind,
+              visible=visible, params={"untriggertimer": "1000"})
+    line("racestart", 1960, "racestart")
+    line("racecheckpoint", 2160, "racecheckpoint")
+    line("racecheckpoint", 2360, "racecheckpoint")
+    line("raceend", 2560, "raceend")
+    L.add("ledge", rect(2200, 260, 2320, 276), "metal.png", 64.0)
+    L.add("racereset", rect(2252, 276, 2268, 308), IMG + "checkers.png", 16.0, solid=False, z=0.01,
+          type="racereset", params={"untriggertimer": "2000"})
+
+    # The block race: cross its start, then push the block into the goal by the east wall.
+    line("blockstart", 2680, "racestart")
+    L.add("raceblock", rect(2800, 0, 2832, 32), IMG + "raceblock.png", 32.0, type="raceblock", idname="block1",
+          uv=[(0, 0), (1, 0), (1, 1), (0, 1)], mass=20)
+    L.add("goal", rect(3040, 0, 3136, 64), IMG + "checkers.png", 32.0, solid=False, z=0.01,
+          type="raceendblock", params={"blocks": "block1", "untriggertimer": "4000"})
+
+    L.spawn(184, 0)
+    return L
+
 
 def smooth_step(e0, e1, x):
     t = max(0.0, min(1.0, (x - e0) / float(e1 - e0)))
@@ -724,7 +817,7 @@ def make_outpost():
     return L
 
 
-LEVELS = [make_test, make_cave, make_big, make_corridor, make_outpost]
+LEVELS = [make_test, make_cave, make_big, make_corridor, make_outpost, make_hazards]
 
 
 # --- preview ------------------------------------------------------------------

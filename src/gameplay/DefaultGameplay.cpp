@@ -18,6 +18,7 @@
 #include "gameplay/weapons/WeaponDefinitions.h"
 #include "gameplay/weapons/WeaponMappings.h"
 #include "objects/GameBodyFactory.h"
+#include "objects/RaceBlock.h"
 #include "objects/SpawnPoint.h"
 #include "presentation/render/FontRenderer.h"
 #include "presentation/render/IRenderer.h"
@@ -419,15 +420,16 @@ void DefaultGameplay::resetRace()
     for (auto it = bodies.begin(); it != bodies.end();) {
         Body* body = *it;
         ++it;
-        if (body->type == "raceblock")
+        // A block already on its way out of the level is left alone.
+        if (body->type == "raceblock" && !body->cancleanup)
             restoreRaceBlock(body);
     }
 }
 
 bool DefaultGameplay::restoreRaceBlock(Body* body)
 {
-    // Race blocks have no class yet. Once RaceBlock exists this becomes:
-    //   RaceBlock* block = dynamic_cast<RaceBlock*>(body); if (block) block->restore(); return block;
-    (void)body;
-    return false;
+    RaceBlock* block = dynamic_cast<RaceBlock*>(body);
+    if (block)
+        block->restore();
+    return block != nullptr;
 }

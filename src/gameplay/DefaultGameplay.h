@@ -59,7 +59,6 @@ public:
     void finishRace();
     void resetRace();
     // Puts one "raceblock" body back at its start; false when the body is not a race block.
-    // Race blocks do not exist yet, so this restores nothing until they do.
     bool restoreRaceBlock(Body* body);
 
     // Elapsed race time in seconds, as announced.

@@ -59,6 +59,19 @@
 #include "objects/enemies/Sniper.h"
 #include "objects/enemies/SpawnerGrunt.h"
 #include "objects/enemies/Swarmer.h"
+#include "objects/Attractor.h"
+#include "objects/ElectroGrid.h"
+#include "objects/ExplodingBarrel.h"
+#include "objects/Lava.h"
+#include "objects/PainBody.h"
+#include "objects/ParticleSystemBody.h"
+#include "objects/Water.h"
+#include "objects/RaceBlock.h"
+#include "objects/RaceCheckpoint.h"
+#include "objects/RaceEnd.h"
+#include "objects/RaceEndBlock.h"
+#include "objects/RaceReset.h"
+#include "objects/RaceStart.h"
 
 namespace {
 
@@ -99,16 +112,16 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"triggeredjumppad", &prototypeOf<TriggeredJumpPad>},
     {"teleporter", &prototypeOf<Teleporter>},
     {"teleportervisual", &prototypeOf<TeleporterVisual>},
-    {"water", nullptr},                     // Water
-    {"lava", nullptr},                      // Lava
+    {"water", &prototypeOf<Water>},
+    {"lava", &prototypeOf<Lava>},
     {"textbody", &prototypeOf<TextBody>},   // TextBody
     {"spawner", &prototypeOf<Spawner>},
     {"battery", &prototypeOf<Battery>},
     {"batteryslot", &prototypeOf<BatterySlot>},
-    {"explodingbarrel", nullptr},           // ExplodingBarrel
-    {"attractor", nullptr},                 // Attractor
-    {"painbody", nullptr},                  // PainBody
-    {"particlesystembody", nullptr},        // ParticleSystemBody
+    {"explodingbarrel", &prototypeOf<ExplodingBarrel>},
+    {"attractor", &prototypeOf<Attractor>},
+    {"painbody", &prototypeOf<PainBody>},
+    {"particlesystembody", &prototypeOf<ParticleSystemBody>},
     {"checkpoint", &prototypeOf<Checkpoint>},
     {"skytransition", &prototypeOf<SkyTransition>}, // SkyTransition
     {"skyinfo", &prototypeOf<SkyInfo>},     // SkyInfo
@@ -139,7 +152,7 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"turret", nullptr},                    // Turret
     {"ballofdeath", nullptr},               // BallOfDeath
     {"searchlight", nullptr},               // SearchLight
-    {"electrogrid", nullptr},               // ElectroGrid
+    {"electrogrid", &prototypeOf<ElectroGrid>},
     {"electrotower", nullptr},              // ElectroTower
     {"egglayer", &prototypeOf<EggLayer>},
     {"egg", &prototypeOf<Egg>},
@@ -160,12 +173,12 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"swarmmember", &prototypeOf<SwarmMember>},
     {"friendly", nullptr},                  // Friendly
     {"gib", &prototypeOf<Gib>},
-    {"racecheckpoint", nullptr},            // RaceCheckpoint
-    {"racestart", nullptr},                 // RaceStart
-    {"raceend", nullptr},                   // RaceEnd
-    {"raceendblock", nullptr},              // RaceEndBlock
-    {"raceblock", nullptr},                 // RaceBlock
-    {"racereset", nullptr},                 // RaceReset
+    {"racecheckpoint", &prototypeOf<RaceCheckpoint>},
+    {"racestart", &prototypeOf<RaceStart>},
+    {"raceend", &prototypeOf<RaceEnd>},
+    {"raceendblock", &prototypeOf<RaceEndBlock>},
+    {"raceblock", &prototypeOf<RaceBlock>},
+    {"racereset", &prototypeOf<RaceReset>},
     {"debugmoveable", &prototypeOf<DebugMoveable>}, // DebugMoveable
 };
 

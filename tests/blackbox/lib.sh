@@ -123,6 +123,14 @@ press() {
     timeout 10 xdotool key --delay 30 "$@" 2>/dev/null || fail "xdotool could not press $*"
 }
 
+# hold <key> <seconds>: a real key held down in the game window.
+hold_key() {
+    focus_window
+    timeout 10 xdotool keydown "$1" 2>/dev/null || fail "xdotool could not press $1"
+    sleep "$2"
+    timeout 10 xdotool keyup "$1" 2>/dev/null || fail "xdotool could not release $1"
+}
+
 type_line() {
     focus_window
     timeout 10 xdotool type --delay 30 -- "$1" 2>/dev/null || fail "xdotool could not type $1"

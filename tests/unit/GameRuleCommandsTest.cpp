@@ -365,13 +365,15 @@ TEST_F(GameRuleCommandsTest, CheckpointAndFinishOutsideARaceAnnounceNothing)
     EXPECT_TRUE(rules->raceTimer.paused);
 }
 
-TEST_F(GameRuleCommandsTest, ResetRaceStopsTheRaceAndLeavesOtherBodiesAlone)
+TEST_F(GameRuleCommandsTest, ResetRaceStopsTheRaceAndPutsRaceBlocksBack)
 {
     rules->startRace();
     stepAt(4000.0f);
     Body* block = rules->bodyFactory->create("raceblock");
     block->type = "raceblock";
     block->setPosition(Vector(50, 60, 0));
+    block->init();
+    block->setPosition(Vector(70, 80, 0));
     game->addBody(block, true);
     extra.push_back(block);
     game->console->lines.clear();
@@ -382,7 +384,9 @@ TEST_F(GameRuleCommandsTest, ResetRaceStopsTheRaceAndLeavesOtherBodiesAlone)
     EXPECT_FALSE(rules->raceTimer.running);
     EXPECT_FLOAT_EQ(rules->raceTimer.interval, 1000.0f);
     expectVector(block->pos, 50, 60, 0);
-    EXPECT_FALSE(rules->restoreRaceBlock(block)) << "not a race block until that class exists";
+    Body plain;
+    plain.type = "raceblock";
+    EXPECT_FALSE(rules->restoreRaceBlock(&plain)) << "only a RaceBlock can be put back";
     EXPECT_TRUE(consoleLines().empty());
 
     // No longer racing: steps leave the race clock alone.

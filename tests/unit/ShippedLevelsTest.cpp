@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const shippedLevels[] = {"test.xml", "cave.xml", "big.xml", "corridor.xml", "outpost.xml"};
+const char* const shippedLevels[] = {"test.xml", "cave.xml", "big.xml", "corridor.xml", "outpost.xml", "hazards.xml"};
 
 // Every "params" attribute the level reader takes; only "entity" may be left out.
 const char* const paramNames[] = {"targets",   "solid",     "outlined",  "outlinecolour", "outlinewidth",
@@ -149,8 +149,12 @@ TEST_P(ShippedLevel, EveryObjectIsAnImmovableConvexCounterClockwisePolygon)
             EXPECT_TRUE(params->Attribute(name)) << "no " << name;
         const std::vector<double> mass = numbers(params->Attribute("mass"));
         ASSERT_EQ(mass.size(), 1u);
+        // Enemies, loose crates and race blocks are meant to move; nothing else may.
+        const bool loose = o.idname.rfind("loosecrate", 0) == 0 || o.type == "raceblock";
         if (movingKinds.count(o.type))
             EXPECT_GT(mass[0], 1e-7) << "an enemy of mass 0 could never move";
+        else if (loose)
+            EXPECT_GT(mass[0], 1e-7) << "a loose object without mass cannot be pushed";
         else
             EXPECT_LE(mass[0], 1e-7) << "level geometry must not move";
         EXPECT_EQ(numbers(params->Attribute("outlinecolour")).size(), 4u);

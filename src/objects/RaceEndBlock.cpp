@@ -1,0 +1,100 @@
+#include "objects/RaceEndBlock.h"
+
+#include <algorithm>
+
+#include "core/util/StringUtil.h"
+#include "core/world/TouchInfo.h"
+#include "gameplay/DefaultGameplay.h"
+#include "objects/RaceBlock.h"
+
+RaceEndBlock::RaceEndBlock()
+{
+    type = "raceendblock";
+}
+
+RaceEndBlock::RaceEndBlock(const std::string& typeName) : RaceEndBlock()
+{
+    type = typeName;
+}
+
+RaceEndBlock::~RaceEndBlock()
+{
+    for (RaceBlock* block : arrivedBlocks)
+        block->dropGoal(this);
+    arrivedBlocks.clear();
+}
+
+Body* RaceEndBlock::newInstance() const
+{
+    return new RaceEndBlock();
+}
+
+void RaceEndBlock::setParams(const std::map<std::string, std::string>& params)
+{
+    RaceMarker::setParams(params);
+    for (const auto& param : params) {
+        if (compareNoCase(param.first, "blocks") != 0)
+            continue;
+        // Split at every comma; spaces are part of the names.
+        std::vector<std::string> names;
+        tokenize(param.second, ",", names);
+        for (const std::string& name : names)
+            blockMarks[name] = 0;
+    }
+}
+
+bool RaceEndBlock::allArrived() const
+{
+    for (const auto& mark : blockMarks) {
+        if (mark.second != 1)
+            return false;
+    }
+    return true;
+}
+
+void RaceEndBlock::onTouch(TouchInfo* info)
+{
+    Body* other = info ? info->other : nullptr;
+    if (!other || other->type != "raceblock")
+        return;
+    DefaultGameplay* rules = raceRules();
+    RaceBlock* block = dynamic_cast<RaceBlock*>(other);
+    if (!rules || !rules->raceActive || !block || block->arrived)
+        return;
+    blockMarks[block->idname] = 1;
+    if (std::find(arrivedBlocks.begin(), arrivedBlocks.end(), block) == arrivedBlocks.end())
+        arrivedBlocks.push_back(block);
+    block->arrived = true;
+    block->noteGoal(this);
+    if (allArrived()) {
+        rules->finishRace();
+        arm();
+    }
+}
+
+void RaceEndBlock::think(float)
+{
+    if (!showArmedAndDisarm())
+        return;
+    // restore() takes each block off the list; a copy keeps the walk simple and each block
+    // goes back once.
+    const std::vector<RaceBlock*> back(arrivedBlocks);
+    for (RaceBlock* block : back)
+        block->restore();
+    arrivedBlocks.clear();
+    for (auto& mark : blockMarks)
+        mark.second = 0;
+}
+
+void RaceEndBlock::dropBlock(RaceBlock* block, bool unmark)
+{
+    auto it = std::find(arrivedBlocks.begin(), arrivedBlocks.end(), block);
+    if (it == arrivedBlocks.end())
+        return;
+    arrivedBlocks.erase(it);
+    if (unmark) {
+        auto mark = blockMarks.find(block->idname);
+        if (mark != blockMarks.end())
+            mark->second = 0;
+    }
+}

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# In the shipped level "hazards" the player starts at the edge of a lava pit. With the default
+# keys, D carries the player over the edge and S thrusts down into the lava; the health the save
+# games record falls from the start's 100, and the game writes no fault into its log.
+#   lava_dive.sh <brontavurex executable> <game directory> [timeout seconds]
+set -u
+
+exe="${1:?usage: lava_dive.sh <executable> <game dir> [timeout]}"
+gamedir="${2:?usage: lava_dive.sh <executable> <game dir> [timeout]}"
+limit="${3:-120}"
+source "$(dirname "$0")/lib.sh"
+
+check_setup
+command -v xdotool >/dev/null || fail "xdotool is not installed"
+command -v import >/dev/null || fail "ImageMagick's import is not installed"
+make_work_dir
+
+printf '%s\n' "bind f5 savegame before" "bind f6 savegame after" "bind f7 playerinfo" "bind f9 quit" \
+    "map hazards" >"$work/data/autoexec.txt"
+
+# position: the player's "x y" from a fresh playerinfo.txt.
+position() {
+    rm -f "$work/playerinfo.txt"
+    press F7
+    wait_for_file "playerinfo.txt" "the player dump"
+    local line="" until=$((SECONDS + 5))
+    while [ -z "$line" ] && [ "$SECONDS" -lt "$until" ]; do
+        line="$(grep -m1 '^Player pos, vel: ' "$work/playerinfo.txt")"
+        [ -n "$line" ] || sleep 0.05
+    done
+    [ -n "$line" ] || fail "playerinfo.txt has no position line"
+    local pos="${line#Player pos, vel: }"
+    pos="${pos%% : *}"
+    echo "$(echo "$pos" | cut -d, -f1) $(echo "$pos" | cut -d, -f2)"
+}
+
+# saved_health <save name>: the health on the saved player, once the file is complete.
+saved_health() {
+    local file="$work/saves/$1.xml"
+    wait_for_file "saves/$1.xml" "the save game $1"
+    until grep -q "</save>" "$file" 2>/dev/null; do
+        past_deadline && fail "the save game $1 was never completed"
+        sleep 0.05
+    done
+    grep -o "<Player [^>]*" "$file" | grep -o ' health="[^"]*"' | cut -d'"' -f2
+}
+
+start_game
+wait_for_log "MAIN New Res: " "the main interface"
+wait_for_picture "$work/title.png" "500x80+300+340" 30 10 "the title text"
+press space
+wait_for_log "Found on disk: maps/hazards.xml" "the hazards level"
+sleep 1.5 # the level fades in
+
+read -r x0 y0 <<<"$(position)"
+awk -v x="$x0" -v y="$y0" 'BEGIN { exit !(x > 150 && x < 200 && y > 0 && y < 20) }' ||
+    fail "the player does not start on the edge of the pit: ($x0, $y0)"
+press F5
+before="$(saved_health before)"
+[ "$before" = "100" ] || fail "the player starts with health $before"
+
+# Over the edge, then down into the lava; wait until the player is in the pit.
+hold_key d 0.5
+hold_key s 1.0
+x1="" y1=""
+until_pit=$((SECONDS + 20))
+while :; do
+    read -r x1 y1 <<<"$(position)"
+    awk -v y="$y1" 'BEGIN { exit !(y < -20) }' && break
+    [ "$SECONDS" -lt "$until_pit" ] || fail "the player never went down into the pit: ($x1, $y1)"
+    hold_key s 0.3
+done
+awk -v x="$x1" 'BEGIN { exit !(x > 200 && x < 456) }' || fail "the player is in the ground, not the pit: ($x1, $y1)"
+sleep 0.5
+shot "$work/lava.png"
+keep_picture "$work/lava.png" lava_dive.png
+
+press F6
+after="$(saved_health after)"
+[ -n "$after" ] || fail "the second save game has no player health"
+# The lava burns 10 at most every 200 ms; the player may even have died and come back.
+[ "$after" -lt 100 ] || fail "the health did not fall in the lava: $before -> $after"
+grep -qiw "segmentation\|exception\|nan" "$work/outputlog.txt" && fail "the log shows a fault"
+grep -q "Defaulting to Body for" "$work/outputlog.txt" && fail "a kind of the level is missing: $(grep -m1 "Defaulting to Body for" "$work/outputlog.txt")"
+
+press F9
+wait_for_exit
+[ "$status" -eq 0 ] || fail "quit ended the game with status $status"
+echo "PASS: lava_dive (health $before -> $after at ($x1, $y1))"
