@@ -91,7 +91,7 @@ void RespawnableBody::setParams(const std::map<std::string, std::string>& levelP
     GameBody::setParams(levelParams);
     for (const auto& entry : levelParams) {
         if (compareNoCase(entry.first, "respawndelay") == 0) {
-            const float delay = static_cast<float>(std::atof(entry.second.c_str()));
+            const float delay = parseLeadingFloat(entry.second);
             // "nan" or "inf" would keep the pickup away for good; treat it like any non-number.
             respawndelay = std::isfinite(delay) ? delay : 0.0f;
         }

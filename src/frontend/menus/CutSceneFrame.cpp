@@ -9,6 +9,7 @@
 #include "core/app/Game.h"
 #include "core/resources/FileOps.h"
 #include "core/resources/ResourceManager.h"
+#include "core/util/StringUtil.h"
 #include "frontend/gui/ImageButton.h"
 #include "frontend/gui/Label.h"
 #include "frontend/gui/Picture.h"
@@ -30,7 +31,7 @@ ImageButton* makePageButton(const std::string& stem, const std::string& command,
 float numberAttribute(const TiXmlElement* e, const char* name)
 {
     const char* text = e->Attribute(name);
-    return text ? static_cast<float>(std::atof(text)) : 0.0f;
+    return text ? parseLeadingFloat(text) : 0.0f;
 }
 
 std::string textAttribute(const TiXmlElement* e, const char* name)
