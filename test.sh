@@ -26,3 +26,6 @@ echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 # LeakSanitizer's exit-time tracer now and then crashes while driver threads wind down
 # ("Tracer caught signal 11"); a test that fails is run once more before it counts.
 ctest --test-dir build-asan --output-on-failure -j"$jobs" --repeat until-pass:2
+echo "== fuzz targets, a short run each =="
+# libFuzzer with clang in build-fuzz/; a longer campaign: tools/fuzz.sh 600 (tests/fuzz/README.md).
+tools/fuzz.sh "${BX_FUZZ_SECONDS:-8}"
