@@ -72,6 +72,7 @@ until=$((SECONDS + 30))
 while :; do
     shot "$work/window.png"
     read -r count mx my <<<"$(yellow_box "$work/window.png" "$centre_box")"
+    numbers "the player's pixels" "$count" "$mx" "$my"
     if [ "${count:-0}" -ge 80 ] && awk -v x="$mx" -v y="$my" -v cx="$centre_x" -v cy="$centre_y" \
         'BEGIN { exit !((x - cx) ^ 2 < 36 && (y - cy) ^ 2 < 36) }'; then
         break
@@ -92,17 +93,21 @@ size="$(identify -format '%wx%h' "$picture" 2>/dev/null)"
 
 # The player's body, a 16 by 16 square drawn with its texture, at the centre of the view...
 read -r count mx my <<<"$(yellow_box "$picture" "$centre_box")"
-[ "${count:-0}" -ge 80 ] || fail "no player drawn near the centre of the screenshot ($count yellow pixels)"
+numbers "the player's pixels in the screenshot" "$count" "$mx" "$my"
+[ "$count" -ge 80 ] || fail "no player drawn near the centre of the screenshot ($count yellow pixels)"
 [ "$count" -le 1200 ] || fail "far more yellow near the centre than one player body ($count pixels)"
 awk -v x="$mx" -v y="$my" -v cx="$centre_x" -v cy="$centre_y" 'BEGIN { exit !((x - cx) ^ 2 < 36 && (y - cy) ^ 2 < 36) }' ||
     fail "the player is drawn at $mx,$my instead of the centre $centre_x,$centre_y"
 # ...and nowhere else in the world below the HUD's top row.
 read -r whole _ _ <<<"$(yellow_box "$picture" "1024x640+0+128")"
+numbers "the yellow pixels of the world" "$whole"
 [ "$((whole - count))" -le 20 ] || fail "yellow pixels away from the player: $((whole - count))"
 # It stands on the grass of the cave floor at the start point, not in the air or in the rock.
 below="$(green_count "$picture" "60x14+$((centre_x - 30))+$((centre_y + 8))")"
+numbers "the grass below the player" "$below"
 [ "$below" -ge 40 ] || fail "no grass under the player (only $below green pixels)"
 above="$(green_count "$picture" "60x40+$((centre_x - 30))+$((centre_y - 60))")"
+numbers "the grass above the player" "$above"
 [ "$above" -le 10 ] || fail "grass above the player: it is not standing on the floor ($above green pixels)"
 
 # Where the rules say the player is.
@@ -115,6 +120,7 @@ pos="${line#Player pos, vel: }"
 pos="${pos%% : *}"
 px="$(echo "$pos" | cut -d, -f1)"
 py="$(echo "$pos" | cut -d, -f2)"
+numbers "the player's position \"$line\"" "$px" "$py"
 awk -v x="$px" -v y="$py" -v sx="$start_x" -v sy="$start_y" 'BEGIN { exit !((x - sx) ^ 2 < 4 && (y - sy) ^ 2 < 4) }' ||
     fail "the player is at $pos, not at the start point $start_x,$start_y"
 grep -q "^Current Level: cave : " "$work/playerinfo.txt" || fail "the dump names another level: $(cat "$work/playerinfo.txt")"
