@@ -24,8 +24,30 @@ echo "== tests =="
 ctest --test-dir build --output-on-failure -j"$jobs"
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 # LeakSanitizer's exit-time tracer now and then crashes while driver threads wind down
-# ("Tracer caught signal 11"); a test that fails is run once more before it counts.
-ctest --test-dir build-asan --output-on-failure -j"$jobs" --repeat until-pass:2
+# ("Tracer caught signal 11"). Only a test that failed that way is run once more; any other
+# failure counts at once.
+results=build-asan/Testing/Temporary
+rm -f "$results/LastTestsFailed.log"
+if ! ctest --test-dir build-asan --output-on-failure -j"$jobs"; then
+    [ -s "$results/LastTestsFailed.log" ] || { echo "the sanitizer run failed without failed tests"; exit 1; }
+    # Names of the tests whose output holds the tracer's crash.
+    tracer="$(awk '/^[0-9]+\/[0-9]+ Testing: / { name = $3 } /Tracer caught signal/ && name != "" { print name }' \
+        "$results/LastTest.log" | sort -u)"
+    retry=()
+    while IFS=: read -r number name; do
+        if grep -qxF -- "$name" <<<"$tracer"; then
+            retry+=("$number")
+        else
+            echo "FAILED under the sanitizers (not the tracer crash): $name"
+            other=1
+        fi
+    done <"$results/LastTestsFailed.log"
+    [ -z "${other:-}" ] || exit 1
+    for number in "${retry[@]}"; do
+        echo "== once more after LeakSanitizer's tracer crash: test $number =="
+        ctest --test-dir build-asan --output-on-failure -I "$number,$number"
+    done
+fi
 echo "== fuzz targets, a short run each =="
 # libFuzzer with clang in build-fuzz/; a longer campaign: tools/fuzz.sh 600 (tests/fuzz/README.md).
 tools/fuzz.sh "${BX_FUZZ_SECONDS:-8}"
