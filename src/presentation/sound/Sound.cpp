@@ -55,8 +55,11 @@ Sound::Sound()
 // Chunks stay with the mixer library, which may already be closed here.
 Sound::~Sound()
 {
+    // Each sample frees its decoded chunk.
     for (SoundSample* s : samples)
         delete s;
+    if (testChunk)
+        Mix_FreeChunk(testChunk);
     for (SoundChannelInfo* c : channels)
         delete c;
     if (liveSound == this)
