@@ -24,7 +24,7 @@ echo "== tests =="
 ctest --test-dir build --output-on-failure -j"$jobs"
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 # LeakSanitizer's exit-time tracer now and then crashes while driver threads wind down
-# ("Tracer caught signal 11"). Only a test that failed that way is run once more; any other
+# ("Tracer caught signal 11"). Only a test that failed that way is run again; any other
 # failure counts at once.
 results=build-asan/Testing/Temporary
 rm -f "$results/LastTestsFailed.log"
@@ -43,9 +43,15 @@ if ! ctest --test-dir build-asan --output-on-failure -j"$jobs"; then
         fi
     done <"$results/LastTestsFailed.log"
     [ -z "${other:-}" ] || exit 1
+    # The crash comes with the machine's load, so it may strike the same test again; only a
+    # run that fails some other way counts.
     for number in "${retry[@]}"; do
-        echo "== once more after LeakSanitizer's tracer crash: test $number =="
-        ctest --test-dir build-asan --output-on-failure -I "$number,$number"
+        for attempt in 1 2 3; do
+            echo "== again after LeakSanitizer's tracer crash: test $number, try $attempt =="
+            ctest --test-dir build-asan --output-on-failure -I "$number,$number" && break
+            grep -q "Tracer caught signal" "$results/LastTest.log" || exit 1
+            [ "$attempt" -lt 3 ] || exit 1
+        done
     done
 fi
 echo "== fuzz targets, a short run each =="

@@ -67,8 +67,9 @@ map_line="$(grep -n -m1 -F "Found on disk: maps/cave.xml" "$work/outputlog.txt" 
 # the key the scene ends by itself a few seconds later.)
 wait_for_picture "$work/title.png" "500x80+300+340" 30 10 "the title text"
 press space
-# Wait until the picture shows the player centred: the camera trails it after the level start.
-until=$((SECONDS + 30))
+# Wait until the picture shows the player centred: the camera trails it after the level start
+# (slow under the sanitizers on a busy machine).
+until=$((SECONDS + 120))
 while :; do
     shot "$work/window.png"
     read -r count mx my <<<"$(yellow_box "$work/window.png" "$centre_box")"
