@@ -86,10 +86,14 @@ done
 press F8
 wait_for_file "screenshots/screenshot0000.png" "the screenshot"
 wait_for_log "Writing screenshot to screenshots/screenshot0000.png" "the screenshot message"
-sleep 0.5
 picture="$work/screenshots/screenshot0000.png"
+# The file shows up before the game has finished writing it; wait until it reads as a picture.
+until=$((SECONDS + 60))
+until size="$(identify -format '%wx%h' "$picture" 2>/dev/null)" && [ -n "$size" ]; do
+    [ "$SECONDS" -lt "$until" ] || fail "the screenshot never became a readable picture"
+    sleep 0.1
+done
 keep_picture "$picture" player_spawn.png
-size="$(identify -format '%wx%h' "$picture" 2>/dev/null)"
 [ "$size" = "1024x768" ] || fail "the screenshot is $size, not the 1024x768 window"
 
 # The player's body, a 16 by 16 square drawn with its texture, at the centre of the view...
