@@ -14,8 +14,10 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(zip level save console particles weapons sounds variables keynames fonts)
 build="$root/build-fuzz"
 if [ ! -d "$build" ] || [ "${BX_FUZZ_RECONFIGURE:-0}" = 1 ]; then
+    launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
     cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-        -DBX_FUZZ=ON -DBX_BUILD_BENCH=OFF >/dev/null
+        -DBX_FUZZ=ON -DBX_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
 fi
 cmake --build "$build" -j"${BX_FUZZ_JOBS:-$(nproc)}" >/dev/null
 
