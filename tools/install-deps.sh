@@ -6,6 +6,7 @@ packages=(
   libsdl1.2-dev libsdl-mixer1.2-dev zlib1g-dev libdevil-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libtinyxml-dev
   libgtest-dev libbenchmark-dev
+  clang libclang-rt-dev ccache
   xvfb xauth xdotool zip unzip sox libsox-fmt-all imagemagick ttf-bitstream-vera python3 python3-pil
 )
 missing=()

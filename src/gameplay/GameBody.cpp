@@ -7,6 +7,7 @@
 #include <tinyxml.h>
 
 #include "core/app/Game.h"
+#include "core/util/Bounds.h"
 #include "core/util/StringUtil.h"
 #include "core/util/XmlUtil.h"
 #include "gameplay/CombatHelpers.h"
@@ -108,7 +109,7 @@ void GameBody::die()
     if (dying || inlimbo)
         return;
     const float now = gameTime();
-    numlives -= 1;
+    numlives = saturatingSub(numlives, 1);
     dying = true;
     deathtime = now + deathdelay;
     const bool lastLife = numlives < 1;
@@ -262,9 +263,7 @@ void GameBody::setOwner(GameBody* newOwner)
 
 void GameBody::giveHealth(int n)
 {
-    health += n;
-    if (health > maxhealth)
-        health = maxhealth;
+    health = std::min(saturatingAdd(health, n), maxhealth);
 }
 
 void GameBody::takeDamage(int amount, int damageType)
@@ -280,13 +279,13 @@ void GameBody::takeDamage(int amount, int damageType)
         return;
     int d = adjustIncomingDamage(amount, damageType);
     if (hasinvinc) {
-        d = static_cast<int>(damagetakenfactor * static_cast<float>(d));
+        d = boundedFloatToInt(static_cast<double>(damagetakenfactor) * d);
         if (d == 0)
             return;
     }
     int absorbed = 0;
     absorbDamageWithArmour(d, &absorbed);
-    health -= d - absorbed;
+    health = saturatingSub(health, saturatingSub(d, absorbed));
     if (health <= 0)
         die();
 }
@@ -313,15 +312,13 @@ int GameBody::getHealth()
 
 void GameBody::giveArmour(int n)
 {
-    armour += n;
-    if (armour > maxarmour)
-        armour = maxarmour;
+    armour = std::min(saturatingAdd(armour, n), maxarmour);
 }
 
 void GameBody::absorbDamageWithArmour(int damage, int* absorbed)
 {
     const int before = armour;
-    const int after = std::max(armour - damage, 0);
+    const int after = std::max(saturatingSub(armour, damage), 0);
     if (absorbed)
         *absorbed = before - after;
     armour = after;
@@ -343,7 +340,7 @@ void GameBody::removeChild(GameBody* child)
     if (it == children.end())
         return;
     children.erase(it);
-    numalive -= 1;
+    numalive = saturatingSub(numalive, 1);
 }
 
 void GameBody::releaseChildren()
@@ -374,7 +371,8 @@ void GameBody::trigger(GameBody*) {}
 
 int GameBody::scaleOutgoingDamage(int n)
 {
-    return static_cast<int>(damagefactor * static_cast<float>(n));
+    // A saved or level factor may be huge; the product is held to an int.
+    return boundedFloatToInt(static_cast<double>(damagefactor) * n);
 }
 
 void GameBody::spawnFloatingText(const Vector& at, const std::string& font, int fontSize, bool shadow, float scale,

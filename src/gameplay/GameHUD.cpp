@@ -6,6 +6,7 @@
 
 #include "core/app/Game.h"
 #include "core/console/GameVar.h"
+#include "core/util/Bounds.h"
 #include "gameplay/DefaultGameplay.h"
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/Inventory.h"
@@ -269,12 +270,12 @@ void GameHUD::update(float dt)
     bool quad = player && player->hasquad;
     quadIcon->visible = quadText->visible = quad;
     if (quad)
-        quadText->setText(numberText(static_cast<int>(truncated(player->quadtime - now) / 1000)));
+        quadText->setText(numberText(boundedFloatToInt((player->quadtime - now) / 1000.0)));
 
     bool invinc = player && player->hasinvinc;
     invincIcon->visible = invincText->visible = invinc;
     if (invinc)
-        invincText->setText(numberText(static_cast<int>(truncated(player->invinctime - now) / 1000)));
+        invincText->setText(numberText(boundedFloatToInt((player->invinctime - now) / 1000.0)));
 
     DefaultGameplay* rules = defaultGameplay();
     bool racing = rules && rules->raceActive;
@@ -293,7 +294,7 @@ void GameHUD::update(float dt)
         long long s = 0;
         if (swarm != inventory.weapons.end() && swarm->second)
             s = truncated((swarm->second->nextFireTime - now) / 1000);
-        swarmTimerText->setText(s > 0 ? numberText(static_cast<int>(s)) : std::string("Ready!"));
+        swarmTimerText->setText(s > 0 ? numberText(boundedFloatToInt(static_cast<double>(s))) : std::string("Ready!"));
 
         int slot = inventory.activeSlot;
         currentWeaponIcon->setImage(imageDir + getWeaponIconName(slot), imageExt);

@@ -84,7 +84,7 @@ void firePlayer()
     if (!player)
         return;
     const Vector target(commandArgs[0]);
-    const float speed = static_cast<float>(std::atof(commandArgs[1].c_str()));
+    const float speed = parseLeadingFloat(commandArgs[1]);
     // Not limited here: the next force or impulse clamps the speed.
     player->vel = velocityTowards(player->pos, target, speed);
 }
@@ -98,7 +98,7 @@ void firePlayerAtMouse()
     Player* player = dynamic_cast<Player*>(commandPlayer());
     if (!player)
         return;
-    const float speed = static_cast<float>(std::atof(commandArgs[0].c_str()));
+    const float speed = parseLeadingFloat(commandArgs[0]);
     player->vel = velocityTowards(player->pos, player->worldAimPoint, speed);
 }
 

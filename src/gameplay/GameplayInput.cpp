@@ -7,6 +7,7 @@
 #include "core/console/Console.h"
 #include "core/console/GameCommand.h"
 #include "core/console/GameVar.h"
+#include "core/util/StringUtil.h"
 #include "core/util/Vector.h"
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/Inventory.h"
@@ -28,7 +29,7 @@ namespace {
 void readFireSlot()
 {
     if (commandArgCount > 0)
-        playerKeyStates.fireSlot = std::atoi(commandArgs[0].c_str());
+        playerKeyStates.fireSlot = parseLeadingInt(commandArgs[0]);
 }
 
 // The handlers only touch the program-wide key states, so they stay valid after the input that

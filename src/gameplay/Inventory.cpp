@@ -12,6 +12,8 @@
 #include "core/console/CommandInterpreter.h"
 #include "core/console/Console.h"
 #include "core/console/GameCommand.h"
+#include "core/util/Bounds.h"
+#include "core/util/StringUtil.h"
 #include "core/util/XmlUtil.h"
 #include "gameplay/GameBody.h"
 #include "gameplay/GameHUD.h"
@@ -57,10 +59,11 @@ bool isLoaded(int count)
     return count > 0 || count == kUnlimited;
 }
 
-// Decimal integer of a command argument; text that is no number gives 0.
+// Decimal integer of a command argument; text that is no number gives 0, and values beyond
+// an int saturate.
 int argInt(int index)
 {
-    return std::atoi(getCommandArg(index).c_str());
+    return parseLeadingInt(getCommandArg(index));
 }
 
 bool hasArg(int index)
@@ -104,7 +107,7 @@ void readNumberedTable(const TiXmlElement* element, std::map<int, int>& table)
                       << element->Value() << " in the saved inventory" << std::endl;
             continue;
         }
-        table[number] = std::atoi(attribute->Value());
+        table[number] = parseLeadingInt(attribute->Value());
     }
 }
 
@@ -190,13 +193,13 @@ void upgradeCommand()
     PlayerProperties& properties = player->properties;
     const std::string& what = getCommandArg(0);
     if (what == "swarm") {
-        const int level = hasArg(1) ? argInt(1) : properties.swarmLevel + 1;
+        const int level = hasArg(1) ? argInt(1) : saturatingAdd(properties.swarmLevel, 1);
         if (level != properties.swarmLevel && level <= 5)
             properties.swarmLevel = level;
     } else if (what == "health") {
-        properties.setHealthLevel(hasArg(1) ? argInt(1) : properties.healthLevel + 1);
+        properties.setHealthLevel(hasArg(1) ? argInt(1) : saturatingAdd(properties.healthLevel, 1));
     } else if (what == "armour" || what == "armor") {
-        properties.setArmourLevel(hasArg(1) ? argInt(1) : properties.armourLevel + 1);
+        properties.setArmourLevel(hasArg(1) ? argInt(1) : saturatingAdd(properties.armourLevel, 1));
     }
 }
 
@@ -390,7 +393,8 @@ void Inventory::nextWeapon()
 {
     int s = activeSlot;
     for (int tries = 0; tries < kInventoryLastSlot; ++tries) {
-        s = s + 1 > kInventoryLastSlot || s + 1 < kInventoryFirstSlot ? kInventoryFirstSlot : s + 1;
+        // Compared before stepping: a saved slot may be any int.
+        s = s >= kInventoryLastSlot || s < kInventoryFirstSlot - 1 ? kInventoryFirstSlot : s + 1;
         if (isOwned(s)) {
             stepTo(s);
             return;
@@ -402,7 +406,7 @@ void Inventory::previousWeapon()
 {
     int s = activeSlot;
     for (int tries = 0; tries < kInventoryLastSlot; ++tries) {
-        s = s - 1 < kInventoryFirstSlot || s - 1 > kInventoryLastSlot ? kInventoryLastSlot : s - 1;
+        s = s <= kInventoryFirstSlot || s > kInventoryLastSlot + 1 ? kInventoryLastSlot : s - 1;
         if (isOwned(s)) {
             stepTo(s);
             return;
@@ -446,9 +450,9 @@ void Inventory::addAmmo(int type, int n)
     if (count == kUnlimited)
         return;
     if (count > max)
-        ammo[type] = std::min(count + n, kAmmoCap);
+        ammo[type] = std::min(saturatingAdd(count, n), kAmmoCap);
     else
-        ammo[type] = std::min(count + n, max);
+        ammo[type] = std::min(saturatingAdd(count, n), max);
 }
 
 void Inventory::giveWeapon(int slot)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/util/Bounds.h"
 #include "core/app/Game.h"
 #include "core/world/BodyParticleSystemObserver.h"
 #include "gameplay/CombatHelpers.h"
@@ -242,13 +243,13 @@ void Player::writeState(TiXmlElement* custom)
 void Player::giveHealth(int n)
 {
     maxhealth = properties.maxHealth;
-    health = std::min(health + n, maxhealth);
+    health = std::min(saturatingAdd(health, n), maxhealth);
 }
 
 void Player::giveArmour(int n)
 {
     maxarmour = properties.maxArmour;
-    armour = std::min(armour + n, maxarmour);
+    armour = std::min(saturatingAdd(armour, n), maxarmour);
 }
 
 void Player::startEffect(const std::string& id)
@@ -325,7 +326,7 @@ void Player::giveQuadDamage(float factor)
 
 void Player::addCash(int n)
 {
-    properties.cash += n;
+    properties.cash = saturatingAdd(properties.cash, n);
     properties.checkUpgrade();
     playSound(kSoundCash);
     GameHUD* hud = gameplayHud();

@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include "core/util/Bounds.h"
 #include "core/util/XmlUtil.h"
 
 namespace {
@@ -93,7 +94,7 @@ void PlayerProperties::checkUpgrade()
 int PlayerProperties::getCashToNextLevel() const
 {
     auto next = upgrades.upper_bound(cash);
-    return next == upgrades.end() ? 0 : next->first - cash;
+    return next == upgrades.end() ? 0 : saturatingSub(next->first, cash);
 }
 
 void PlayerProperties::setHealthLevel(int level)

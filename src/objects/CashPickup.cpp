@@ -1,6 +1,5 @@
 #include "objects/CashPickup.h"
 
-#include "core/util/StringUtil.h"
 #include "gameplay/Player.h"
 
 namespace {
@@ -46,10 +45,7 @@ void CashPickup::onTouch(TouchInfo* info)
 void CashPickup::setParams(const std::map<std::string, std::string>& levelParams)
 {
     RespawnableBody::setParams(levelParams);
-    for (const auto& entry : levelParams) {
-        if (compareNoCase(entry.first, "amount") == 0)
-            amount = parseLeadingInt(entry.second);
-    }
+    readAmount(levelParams, amount);
 }
 
 bool CashPickup::canCollideWith(Body* other)

@@ -1,15 +1,8 @@
 #include "objects/Health.h"
 
-#include "gameplay/GameHUD.h"
-#include "gameplay/GameplaySingleton.h"
-#include "gameplay/Player.h"
-#include "core/util/StringUtil.h"
-
 namespace {
 const int kHealthBodyKind = 2;
 const int kSoundHealth = 18;
-const int kFixedAmount = 50;
-const float kFixedRespawnDelay = 20000.0f;
 } // namespace
 
 Health::Health() : amount(50)
@@ -33,11 +26,8 @@ Body* Health::newInstance() const
 
 void Health::onTouch(TouchInfo* info)
 {
-    Player* player = touchingPlayer(info);
-    if (!player || !visible || !(player->health < player->properties.maxHealth))
+    if (!restoreToucher(info, Restores::health, amount))
         return;
-    RespawnableBody::onTouch(info);
-    player->giveHealth(amount);
     announcePickup();
     spawnPickupText(this, "Health");
 }
@@ -45,24 +35,16 @@ void Health::onTouch(TouchInfo* info)
 void Health::setParams(const std::map<std::string, std::string>& levelParams)
 {
     RespawnableBody::setParams(levelParams);
-    for (const auto& entry : levelParams) {
-        if (compareNoCase(entry.first, "amount") == 0)
-            amount = parseLeadingInt(entry.second);
-    }
+    readAmount(levelParams, amount);
 }
 
 void Health::postInit()
 {
     RespawnableBody::postInit();
-    // The standard pickup is the same in every level.
-    amount = kFixedAmount;
-    respawndelay = kFixedRespawnDelay;
-    outlined = false;
+    makeStandard(amount);
 }
 
 void Health::announcePickup()
 {
-    playPickupSound(this, kSoundHealth);
-    if (GameHUD* hud = gameplayHud())
-        hud->showMessage("Health");
+    announcePickupWith(this, kSoundHealth, "Health");
 }

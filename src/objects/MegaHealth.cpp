@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "gameplay/GameHUD.h"
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/Player.h"
 #include "presentation/fx/ParticleManager.h"
@@ -63,9 +62,7 @@ void MegaHealth::respawn()
 
 void MegaHealth::announcePickup()
 {
-    playPickupSound(this, kSoundMegaHealth);
-    if (GameHUD* hud = gameplayHud())
-        hud->showMessage("MegaHealth");
+    announcePickupWith(this, kSoundMegaHealth, "MegaHealth");
     spawnPickupText(this, "MegaHealth");
 }
 

@@ -1,10 +1,5 @@
 #include "objects/QuickArmour.h"
 
-#include "core/util/StringUtil.h"
-#include "gameplay/GameHUD.h"
-#include "gameplay/GameplaySingleton.h"
-#include "gameplay/Player.h"
-
 namespace {
 const int kArmourBodyKind = 3;
 const int kSoundArmour = 16;
@@ -30,22 +25,14 @@ Body* QuickArmour::newInstance() const
 
 void QuickArmour::onTouch(TouchInfo* info)
 {
-    Player* player = touchingPlayer(info);
-    if (!player || !visible || !(player->armour < player->properties.maxArmour))
+    if (!restoreToucher(info, Restores::armour, amount))
         return;
-    RespawnableBody::onTouch(info);
-    player->giveArmour(amount);
-    playPickupSound(this, kSoundArmour);
-    if (GameHUD* hud = gameplayHud())
-        hud->showMessage("Quick Armour");
+    announcePickupWith(this, kSoundArmour, "Quick Armour");
     spawnPickupText(this, "Quick Armour");
 }
 
 void QuickArmour::setParams(const std::map<std::string, std::string>& levelParams)
 {
     RespawnableBody::setParams(levelParams);
-    for (const auto& entry : levelParams) {
-        if (compareNoCase(entry.first, "amount") == 0)
-            amount = parseLeadingInt(entry.second);
-    }
+    readAmount(levelParams, amount);
 }

@@ -1,10 +1,5 @@
 #include "objects/QuickHealth.h"
 
-#include "core/util/StringUtil.h"
-#include "gameplay/GameHUD.h"
-#include "gameplay/GameplaySingleton.h"
-#include "gameplay/Player.h"
-
 namespace {
 const int kHealthBodyKind = 2;
 const int kSoundHealth = 18;
@@ -31,11 +26,8 @@ Body* QuickHealth::newInstance() const
 
 void QuickHealth::onTouch(TouchInfo* info)
 {
-    Player* player = touchingPlayer(info);
-    if (!player || !visible || !(player->health < player->properties.maxHealth))
+    if (!restoreToucher(info, Restores::health, amount))
         return;
-    RespawnableBody::onTouch(info);
-    player->giveHealth(amount);
     announcePickup();
     spawnPickupText(this, "Quick Health");
 }
@@ -43,15 +35,10 @@ void QuickHealth::onTouch(TouchInfo* info)
 void QuickHealth::setParams(const std::map<std::string, std::string>& levelParams)
 {
     RespawnableBody::setParams(levelParams);
-    for (const auto& entry : levelParams) {
-        if (compareNoCase(entry.first, "amount") == 0)
-            amount = parseLeadingInt(entry.second);
-    }
+    readAmount(levelParams, amount);
 }
 
 void QuickHealth::announcePickup()
 {
-    playPickupSound(this, kSoundHealth);
-    if (GameHUD* hud = gameplayHud())
-        hud->showMessage("Quick Health");
+    announcePickupWith(this, kSoundHealth, "Quick Health");
 }

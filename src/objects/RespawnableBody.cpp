@@ -9,6 +9,7 @@
 #include "core/util/StringUtil.h"
 #include "core/util/XmlUtil.h"
 #include "core/world/TouchInfo.h"
+#include "gameplay/GameHUD.h"
 #include "gameplay/Player.h"
 #include "gameplay/GameplaySingleton.h"
 #include "presentation/fx/ParticleManager.h"
@@ -20,6 +21,8 @@ namespace {
 const int kSoundItemRespawn = 15;
 const int kPlayerBodyKind = 1;
 const float kEffectRaise = 0.2f;
+const int kStandardAmount = 50;
+const float kStandardRespawnDelay = 20000.0f;
 
 void setFloat(TiXmlElement* element, const char* name, float value)
 {
@@ -42,6 +45,13 @@ void playPickupSound(Body* pickup, int key)
         return;
     if (ISound* sound = gameplaySound())
         sound->playKeyAt(key, pickup->renderpos, 0);
+}
+
+void announcePickupWith(Body* pickup, int key, const std::string& message)
+{
+    playPickupSound(pickup, key);
+    if (GameHUD* hud = gameplayHud())
+        hud->showMessage(message);
 }
 
 Player* touchingPlayer(TouchInfo* info)
@@ -78,6 +88,38 @@ void RespawnableBody::onTouch(TouchInfo*)
     nextrespawn = gameTime() + respawndelay;
 }
 
+Player* RespawnableBody::restoreToucher(TouchInfo* info, Restores what, int amount)
+{
+    Player* player = touchingPlayer(info);
+    if (!player || !visible)
+        return nullptr;
+    const bool below = what == Restores::health ? player->health < player->properties.maxHealth
+                                                : player->armour < player->properties.maxArmour;
+    if (!below)
+        return nullptr;
+    RespawnableBody::onTouch(info);
+    if (what == Restores::health)
+        player->giveHealth(amount);
+    else
+        player->giveArmour(amount);
+    return player;
+}
+
+void RespawnableBody::readAmount(const std::map<std::string, std::string>& params, int& amount)
+{
+    for (const auto& entry : params) {
+        if (compareNoCase(entry.first, "amount") == 0)
+            amount = parseLeadingInt(entry.second);
+    }
+}
+
+void RespawnableBody::makeStandard(int& amount)
+{
+    amount = kStandardAmount;
+    respawndelay = kStandardRespawnDelay;
+    outlined = false;
+}
+
 void RespawnableBody::think(float)
 {
     if (visible || !respawning)
@@ -91,7 +133,7 @@ void RespawnableBody::setParams(const std::map<std::string, std::string>& levelP
     GameBody::setParams(levelParams);
     for (const auto& entry : levelParams) {
         if (compareNoCase(entry.first, "respawndelay") == 0) {
-            const float delay = static_cast<float>(std::atof(entry.second.c_str()));
+            const float delay = parseLeadingFloat(entry.second);
             // "nan" or "inf" would keep the pickup away for good; treat it like any non-number.
             respawndelay = std::isfinite(delay) ? delay : 0.0f;
         }

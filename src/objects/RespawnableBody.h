@@ -4,6 +4,7 @@
 
 #include "gameplay/GameBody.h"
 
+class Player;
 class TiXmlElement;
 class TouchInfo;
 
@@ -38,12 +39,25 @@ public:
     float nextrespawn;
     // False: once taken, hidden for good (cash).
     bool respawning;
+
+protected:
+    // Shared by the kinds that restore the player: health and armour, standard and quick.
+    enum class Restores { health, armour };
+    // Takes the pickup when the toucher is the player, the pickup is visible and the player is
+    // below the maximum of what it restores: hides it (onTouch above) and gives `amount`. The
+    // player it went to, or null when it was left alone.
+    Player* restoreToucher(TouchInfo* info, Restores what, int amount);
+    // "amount" of the level parameters into `amount`, when the level gives one.
+    static void readAmount(const std::map<std::string, std::string>& params, int& amount);
+    // The standard kinds are the same in every level: 50, back 20 s after being taken, no outline.
+    void makeStandard(int& amount);
 };
 
 // Shared by the pickups: floating texts of pickups use font "vera" 12, shadowed, scale 0.75.
 void spawnPickupText(GameBody* pickup, const std::string& text);
 // Plays a sound key once at the pickup's render position (no sound system: nothing).
 void playPickupSound(Body* pickup, int key);
-class Player;
+// The pickup's sound key, then its HUD message.
+void announcePickupWith(Body* pickup, int key, const std::string& message);
 // The toucher of `info` when it is the player (body kind 1 and a Player); null otherwise.
 Player* touchingPlayer(TouchInfo* info);

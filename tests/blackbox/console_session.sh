@@ -48,13 +48,12 @@ type_line "writeconfig mine.cfg"
 wait_for_file mine.cfg "mine.cfg from a typed writeconfig"
 type_line "condump"
 wait_for_file condump.txt "condump.txt from a typed condump"
-shot "$work/console.png"
+# The console covers the upper half in black, hiding the menu's logo, with its lines at the
+# bottom; a busy machine may take a few frames to draw the lines just typed.
+wait_for_picture "$work/console.png" "$console_lines" 50 30 "console lines above the input line"
 keep_picture "$work/console.png" console.png
-# The console covers the upper half in black, hiding the menu's logo, with its lines at the bottom.
 level="$(brightest "$work/console.png" "$console_top")"
 [ "${level:-100}" -le 5 ] || fail "the console does not cover the top of the window (brightness ${level:-none})"
-level="$(brightest "$work/console.png" "$console_lines")"
-[ "${level:-0}" -ge 50 ] || fail "no console lines above the input line (brightness ${level:-none})"
 
 grep -qxF "=== BEGINNING OF CONSOLE DUMP ===" "$work/condump.txt" || fail "condump.txt lacks its first line"
 grep -qxF "=== END OF CONSOLE DUMP ===" "$work/condump.txt" || fail "condump.txt lacks its last line"

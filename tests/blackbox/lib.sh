@@ -8,6 +8,11 @@ window=""
 status=""
 deadline=$((SECONDS + ${limit:-120}))
 
+# A helper run inside $(...) is a subshell: its exit alone would end only that subshell and
+# leave its "FAIL" text to be read as a value. fail signals the script itself instead.
+main_pid=$$
+trap 'exit 1' USR1
+
 cleanup() {
     if [ -n "$pid" ]; then
         kill "$pid" 2>/dev/null
@@ -18,14 +23,30 @@ cleanup() {
 trap cleanup EXIT
 
 fail() {
-    echo "FAIL: $*"
-    for f in outputlog.txt stdout.txt stderr.txt; do
-        if [ -n "$work" ] && [ -f "$work/$f" ]; then
-            echo "---- $f"
-            tail -n 80 "$work/$f"
-        fi
-    done
+    # In a subshell standard output is the caller's capture; the report goes to standard error.
+    local to=1
+    [ "$BASHPID" = "$main_pid" ] || to=2
+    {
+        echo "FAIL: $*"
+        for f in outputlog.txt stdout.txt stderr.txt; do
+            if [ -n "$work" ] && [ -f "$work/$f" ]; then
+                echo "---- $f"
+                tail -n 80 "$work/$f"
+            fi
+        done
+    } >&"$to"
+    [ "$BASHPID" = "$main_pid" ] || kill -USR1 "$main_pid"
     exit 1
+}
+
+# numbers <what> <value>...: fails unless every value is a decimal number (sign, digits, an
+# optional fraction and exponent), so a broken read is never compared as a value.
+numbers() {
+    local what="$1" v
+    shift
+    for v in "$@"; do
+        [[ "$v" =~ ^[-+]?[0-9]+(\.[0-9]*)?([eE][-+]?[0-9]+)?$ ]] || fail "$what: \"$v\" is no number (values: $*)"
+    done
 }
 
 check_setup() {

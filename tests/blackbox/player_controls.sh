@@ -30,8 +30,21 @@ dump() {
     done
     [ -n "$line" ] || fail "playerinfo.txt has no position line: $(cat "$work/playerinfo.txt")"
     local rest="${line#Player pos, vel: }"
-    local pos="${rest%% : *}" vel="${rest##* : }"
-    echo "$(echo "$pos" | cut -d, -f1) $(echo "$pos" | cut -d, -f2) $(echo "$vel" | cut -d, -f1) $(echo "$vel" | cut -d, -f2)"
+    local pos="${rest%% : *}" vel="${rest##* : }" values
+    values="$(echo "$pos" | cut -d, -f1) $(echo "$pos" | cut -d, -f2) $(echo "$vel" | cut -d, -f1) $(echo "$vel" | cut -d, -f2)"
+    # Word splitting is wanted: four values.
+    # shellcheck disable=SC2086
+    numbers "the player dump \"$line\"" $values
+    echo "$values"
+}
+
+# position <names of four variables>: a dump read into them, checked again where it lands.
+position() {
+    local values
+    values="$(dump)"
+    # shellcheck disable=SC2086
+    numbers "the player dump" $values
+    read -r "$@" <<<"$values"
 }
 
 # hold <key> <seconds>: a real key held down in the game window.
@@ -50,22 +63,22 @@ wait_for_picture "$work/title.png" "500x80+300+340" 30 10 "the title text"
 press space
 sleep 1.5 # the level fades in and the player settles on the floor
 
-read -r x0 y0 _ _ <<<"$(dump)"
+position x0 y0 _ _
 hold d 0.6
-read -r x1 y1 vx1 _ <<<"$(dump)"
+position x1 y1 vx1 _
 awk -v a="$x0" -v b="$x1" -v v="$vx1" 'BEGIN { exit !(b > a + 15 && v > 50) }' ||
     fail "holding D did not fly the player right (x from $x0 to $x1, x speed $vx1)"
 
 # Let go: the thrusters stop. The player glides on (the drag is slight), but with D stuck the
 # thrust would add another 300 units/s of speed every second.
 sleep 2
-read -r x2 y2 vx2 vy2 <<<"$(dump)"
+position x2 y2 vx2 vy2
 awk -v a="$vx1" -v b="$vx2" -v c="$vy2" 'BEGIN { exit !(b * b + c * c < (a + 60) * (a + 60)) }' ||
     fail "the player still speeds up after D was let go (x speed from $vx1 to $vx2, y speed $vy2)"
 
-read -r _ y3 _ _ <<<"$(dump)"
+position _ y3 _ _
 hold w 0.5
-read -r _ y4 _ vy4 <<<"$(dump)"
+position _ y4 _ vy4
 awk -v a="$y3" -v b="$y4" -v v="$vy4" 'BEGIN { exit !(b > a + 5 && v > 20) }' ||
     fail "holding W did not lift the player (y from $y3 to $y4, y speed $vy4)"
 

@@ -67,11 +67,13 @@ map_line="$(grep -n -m1 -F "Found on disk: maps/cave.xml" "$work/outputlog.txt" 
 # the key the scene ends by itself a few seconds later.)
 wait_for_picture "$work/title.png" "500x80+300+340" 30 10 "the title text"
 press space
-# Wait until the picture shows the player centred: the camera trails it after the level start.
-until=$((SECONDS + 30))
+# Wait until the picture shows the player centred: the camera trails it after the level start
+# (slow under the sanitizers on a busy machine).
+until=$((SECONDS + 120))
 while :; do
     shot "$work/window.png"
     read -r count mx my <<<"$(yellow_box "$work/window.png" "$centre_box")"
+    numbers "the player's pixels" "$count" "$mx" "$my"
     if [ "${count:-0}" -ge 80 ] && awk -v x="$mx" -v y="$my" -v cx="$centre_x" -v cy="$centre_y" \
         'BEGIN { exit !((x - cx) ^ 2 < 36 && (y - cy) ^ 2 < 36) }'; then
         break
@@ -85,9 +87,10 @@ press F8
 wait_for_file "screenshots/screenshot0000.png" "the screenshot"
 wait_for_log "Writing screenshot to screenshots/screenshot0000.png" "the screenshot message"
 picture="$work/screenshots/screenshot0000.png"
-# The line comes before the file is written out; on a busy machine that can take a while.
+# The file shows up before the game has finished writing it; wait until it reads as a picture.
+until=$((SECONDS + 60))
 until size="$(identify -regard-warnings -format '%wx%h' "$picture" 2>/dev/null)" && [ -n "$size" ]; do
-    past_deadline && break
+    [ "$SECONDS" -lt "$until" ] || fail "the screenshot never became a readable picture"
     sleep 0.1
 done
 keep_picture "$picture" player_spawn.png
@@ -95,17 +98,21 @@ keep_picture "$picture" player_spawn.png
 
 # The player's body, a 16 by 16 square drawn with its texture, at the centre of the view...
 read -r count mx my <<<"$(yellow_box "$picture" "$centre_box")"
-[ "${count:-0}" -ge 80 ] || fail "no player drawn near the centre of the screenshot ($count yellow pixels)"
+numbers "the player's pixels in the screenshot" "$count" "$mx" "$my"
+[ "$count" -ge 80 ] || fail "no player drawn near the centre of the screenshot ($count yellow pixels)"
 [ "$count" -le 1200 ] || fail "far more yellow near the centre than one player body ($count pixels)"
 awk -v x="$mx" -v y="$my" -v cx="$centre_x" -v cy="$centre_y" 'BEGIN { exit !((x - cx) ^ 2 < 36 && (y - cy) ^ 2 < 36) }' ||
     fail "the player is drawn at $mx,$my instead of the centre $centre_x,$centre_y"
 # ...and nowhere else in the world below the HUD's top row.
 read -r whole _ _ <<<"$(yellow_box "$picture" "1024x640+0+128")"
+numbers "the yellow pixels of the world" "$whole"
 [ "$((whole - count))" -le 20 ] || fail "yellow pixels away from the player: $((whole - count))"
 # It stands on the grass of the cave floor at the start point, not in the air or in the rock.
 below="$(green_count "$picture" "60x14+$((centre_x - 30))+$((centre_y + 8))")"
+numbers "the grass below the player" "$below"
 [ "$below" -ge 40 ] || fail "no grass under the player (only $below green pixels)"
 above="$(green_count "$picture" "60x40+$((centre_x - 30))+$((centre_y - 60))")"
+numbers "the grass above the player" "$above"
 [ "$above" -le 10 ] || fail "grass above the player: it is not standing on the floor ($above green pixels)"
 
 # Where the rules say the player is.
@@ -118,6 +125,7 @@ pos="${line#Player pos, vel: }"
 pos="${pos%% : *}"
 px="$(echo "$pos" | cut -d, -f1)"
 py="$(echo "$pos" | cut -d, -f2)"
+numbers "the player's position \"$line\"" "$px" "$py"
 awk -v x="$px" -v y="$py" -v sx="$start_x" -v sy="$start_y" 'BEGIN { exit !((x - sx) ^ 2 < 4 && (y - sy) ^ 2 < 4) }' ||
     fail "the player is at $pos, not at the start point $start_x,$start_y"
 grep -q "^Current Level: cave : " "$work/playerinfo.txt" || fail "the dump names another level: $(cat "$work/playerinfo.txt")"

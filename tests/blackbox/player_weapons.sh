@@ -58,6 +58,7 @@ done
 active="$(saved activeweap)"
 rails="$(saved_ammo 7)"
 rockets="$(saved_ammo 6)"
+numbers "the saved active weapon and ammunition" "$active" "$rails" "$rockets"
 [ "$active" = "7" ] || fail "the rocket launcher (slot 7) is not the active weapon: activeweap=$active"
 # One shot fewer or more than the nominal count allows for a busy machine's frame timing.
 [ -n "$rails" ] && [ "$rails" -ge 995 ] && [ "$rails" -le 997 ] ||

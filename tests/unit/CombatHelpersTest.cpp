@@ -18,6 +18,7 @@
 #include "presentation/fx/SimpleFadeOverlay.h"
 #include "support/DamageRecordingBody.h"
 #include "support/TestFiles.h"
+#include "support/WindowlessGame.h"
 
 namespace {
 
@@ -31,40 +32,8 @@ public:
 
 // A windowless Game with a real QuadTree and the shipped particle definitions; bodies are
 // filed in the tree as a loaded level files them.
-class CombatHelpersTest : public ::testing::Test {
+class CombatHelpersTest : public WindowlessGameTest {
 protected:
-    void SetUp() override
-    {
-        StdoutCapture quiet;
-        clearGameVars();
-        defineGameVar("gravity", "0", "");
-        setTickSource([this] { return ticks; });
-        defineGameVar("frustumcull", "0", "");
-        game.lookUpVariables();
-        game.quadTree.build(Vector(0, 0, 0), 4096.0f, 2);
-        GameplaySingleton::destroy();
-        GameplaySingleton* singleton = GameplaySingleton::instance();
-        singleton->resources = new GameResourceBundle();
-        singleton->resources->game = &game;
-        singleton->clock.reset();
-        ScopedWorkingDir cwd(BX_GAME_DIR);
-        particleManager.loadDefinitions("data/particles/particles.xml");
-    }
-
-    void TearDown() override
-    {
-        game.deleteOverlay();
-        game.deleteAllBodies();
-        game.bodies.clear();
-        game.activeBodies.clear();
-        game.quadTree.clear();
-        particleManager.shutdown();
-        GameplaySingleton::destroy();
-        game.deleteSubsystems();
-        setTickSource(nullptr);
-        clearGameVars();
-    }
-
     // One real world step of that length.
     void frame(float ms)
     {
@@ -102,9 +71,6 @@ protected:
         b->setLevelMass(0);
         return b;
     }
-
-    float ticks = 5000.0f;
-    Game game;
 };
 
 float speedOf(const Body* b)

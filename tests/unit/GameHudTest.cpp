@@ -362,27 +362,32 @@ TEST_F(GameHudTest, PowerUpAndSwarmTimersCountWholeSeconds)
     player.hasinvinc = true;
     setNow(5000);
 
-    // Milliseconds left -> the text.
+    // Milliseconds left -> the text. The invincibility timer runs apart from the other two,
+    // so one shown in the other's place fails.
     struct TimerCase {
         float left;
         const char* seconds;
         const char* swarmText;
+        float invincLeft;
+        const char* invincSeconds;
     };
     const TimerCase cases[] = {
-        {12500, "12", "12"}, {1000, "1", "1"}, {999, "0", "Ready!"}, {1, "0", "Ready!"},
-        {0, "0", "Ready!"},  {-1500, "-1", "Ready!"},
+        {12500, "12", "12", 7300, "7"},         {1000, "1", "1", 2999, "2"},
+        {999, "0", "Ready!", -999, "0"},        {1, "0", "Ready!", 45000, "45"},
+        {0, "0", "Ready!", 1001, "1"},          {-1500, "-1", "Ready!", -2500, "-2"},
     };
     for (const TimerCase& c : cases) {
         SCOPED_TRACE(c.left);
         player.quadtime = 5000 + c.left;
-        player.invinctime = 5000 + c.left;
+        player.invinctime = 5000 + c.invincLeft;
         swarm->nextFireTime = 5000 + c.left;
         hud.update(0.025f);
         EXPECT_TRUE(hud.quadIcon->visible);
         EXPECT_TRUE(hud.quadText->visible);
         EXPECT_TRUE(hud.invincIcon->visible);
+        EXPECT_TRUE(hud.invincText->visible);
         EXPECT_EQ(c.seconds, hud.quadText->text);
-        EXPECT_EQ(c.seconds, hud.invincText->text);
+        EXPECT_EQ(c.invincSeconds, hud.invincText->text);
         EXPECT_EQ(c.swarmText, hud.swarmTimerText->text);
     }
 

@@ -30,74 +30,25 @@
 #include "presentation/render/Renderer.h"
 #include "support/RenderTestSupport.h"
 #include "support/TestFiles.h"
+#include "support/WindowlessGame.h"
 
 namespace {
-
-// Remembers the keys played; plays nothing.
-class RecordingSound : public NullSound {
-public:
-    struct Play {
-        int key;
-        Vector pos;
-        int loops;
-        float time;
-    };
-    int playKeyAt(int key, const Vector& pos, int loops) override
-    {
-        plays.push_back(Play{key, pos, loops, gameTime()});
-        return 0;
-    }
-
-    std::vector<Play> plays;
-};
 
 // A windowless Game with the real rules object as gib budget and step driver (not initialised:
 // only its clock, budget and per-step think matter here), a recording sound and the shipped
 // particle definitions.
-class GibTest : public ::testing::Test {
+class GibTest : public WindowlessGameTest {
 protected:
     void SetUp() override
     {
-        clearGameVars();
-        defineGameVar("frustumcull", "0", "");
-        gravityVar = defineGameVar("gravity", "0", "");
-        maxGibs = defineGameVar("maxgibs", "4", "");
-        setTickSource([this] { return ticks; });
-        game.lookUpVariables();
-        game.quadTree.build(Vector(0, 0, 0), 4096.0f, 2);
-
-        delete game.sound;
-        sound = new RecordingSound();
-        game.sound = sound;
-
-        GameplaySingleton::destroy();
-        GameplaySingleton* singleton = GameplaySingleton::instance();
-        singleton->resources = new GameResourceBundle();
-        singleton->resources->game = &game;
-        singleton->gameplay = &rules;
-        game.gameplay = &rules;
+        WindowlessGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        gravityVar = getGameVar("gravity");
+        maxGibs = getGameVar("maxgibs");
         // The rules' step updates their HUD, which needs its items.
-        rules.hud.createItems();
-        rules.maxGibsVar = maxGibs;
-        singleton->clock.reset();
-
-        ScopedWorkingDir cwd(BX_GAME_DIR);
-        particleManager.loadDefinitions("data/particles/particles.xml");
+        installRules();
         ASSERT_NE(particleManager.findDefinition("bloodtrail"), nullptr);
-    }
-
-    void TearDown() override
-    {
-        game.gameplay = nullptr;
-        game.deleteOverlay();
-        game.deleteAllBodies();
-        game.bodies.clear();
-        game.activeBodies.clear();
-        particleManager.shutdown();
-        GameplaySingleton::destroy();
-        game.deleteSubsystems();
-        setTickSource(nullptr);
-        clearGameVars();
     }
 
     // Game time, as the rules' clock reads it.
@@ -137,12 +88,8 @@ protected:
         return floor;
     }
 
-    float ticks = 5000.0f;
     GameVar* gravityVar = nullptr;
     GameVar* maxGibs = nullptr;
-    RecordingSound* sound = nullptr;
-    DefaultGameplay rules;
-    Game game;
 };
 
 TEST_F(GibTest, ThrownGibIsDebrisThatShotsPassThrough)

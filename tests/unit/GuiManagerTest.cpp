@@ -313,10 +313,19 @@ TEST_F(GuiManagerTest, EscapeFromAComponentThatDoesNotStopKeysReachesTheRoot)
 
 TEST_F(GuiManagerTest, KeysWithNoFocusedComponentAreDropped)
 {
+    // Escape that reached the root (or any component) would hide the GUI.
+    bool shown = true, active = false, loaded = true;
+    input.setGUIShownFlag(&shown);
+    input.setLevelFlags(&active, &loaded);
+    input.setCurrentTarget("gui");
+    add("logo", 0, 480, 100, 100);
     gm.focused = nullptr;
     gm.keyDown(27, 27, "ESCAPE");
     gm.keyUp(27, 0, "ESCAPE");
-    SUCCEED();
+    gm.keyDown(97, 97, "A");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ("gui", input.currentTarget);
+    EXPECT_TRUE(log.empty()) << log.front();
 }
 
 TEST_F(GuiManagerTest, ActivationHooksResetTheComponentNamedMainInterface)

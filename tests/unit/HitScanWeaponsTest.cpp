@@ -25,58 +25,24 @@
 #include "support/DamageRecordingBody.h"
 #include "support/NullSound.h"
 #include "support/TestFiles.h"
+#include "support/WindowlessGame.h"
 
 namespace {
-
-// Remembers every keyed sound, with the channel asked for (-2: no channel, any free one).
-class RecordingSound : public NullSound {
-public:
-    struct Play {
-        int key;
-        int channel;
-        Vector pos;
-        int loops;
-    };
-    int playKeyAt(int key, const Vector& pos, int loops) override
-    {
-        plays.push_back(Play{key, -2, pos, loops});
-        return nextChannel;
-    }
-    int playKeyOnChannelAt(int key, int channel, const Vector& pos, int loops) override
-    {
-        plays.push_back(Play{key, channel, pos, loops});
-        return nextChannel;
-    }
-    void stopChannel(int channel) override { stopped.push_back(channel); }
-
-    std::vector<Play> plays;
-    std::vector<int> stopped;
-    int nextChannel = 5;
-};
 
 using Target = DamageRecordingBody;
 
 // A windowless Game with a real QuadTree, a recording sound and the shipped particle
 // definitions. The shooter stands at the origin and fires along +x.
-class HitScanWeaponsTest : public ::testing::Test {
+class HitScanWeaponsTest : public WindowlessGameTest {
 protected:
+    HitScanWeaponsTest() : WindowlessGameTest(16384.0f) {}
+
     void SetUp() override
     {
-        StdoutCapture quiet;
-        clearGameVars();
-        defineGameVar("frustumcull", "0", "");
-        game.lookUpVariables();
-        game.quadTree.build(Vector(0, 0, 0), 16384.0f, 2);
-        delete game.sound;
-        sound = new RecordingSound();
-        game.sound = sound;
-        GameplaySingleton::destroy();
-        GameplaySingleton* singleton = GameplaySingleton::instance();
-        singleton->resources = new GameResourceBundle();
-        singleton->resources->game = &game;
-        singleton->clock.reset();
-        ScopedWorkingDir cwd(BX_GAME_DIR);
-        particleManager.loadDefinitions("data/particles/particles.xml");
+        WindowlessGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        sound->anyChannelAnswer = sound->onChannelAnswer = 5;
         shooter = place(new Target(), Vector(0, 0, 0), 20, 20);
         shooter->radius = 14.0f;
         shooter->takedamage = true;
@@ -87,15 +53,7 @@ protected:
     void TearDown() override
     {
         weaponDefinitions = savedDefinitions;
-        game.deleteOverlay();
-        game.deleteAllBodies();
-        game.bodies.clear();
-        game.activeBodies.clear();
-        game.quadTree.clear();
-        particleManager.shutdown();
-        GameplaySingleton::destroy();
-        game.deleteSubsystems();
-        clearGameVars();
+        WindowlessGameTest::TearDown();
     }
 
     template <class T>
@@ -138,8 +96,6 @@ protected:
     // Where a shot from the shooter along +x starts.
     Vector muzzle() const { return Vector(10, 0, 0); }
 
-    Game game;
-    RecordingSound* sound = nullptr;
     Target* shooter = nullptr;
     WeaponDefinitions savedDefinitions;
     const Vector right{1, 0, 0};
@@ -476,7 +432,7 @@ TEST_F(HitScanWeaponsTest, LightningLoopsOneSoundWhileHeldAndStopsOnRelease)
 
 TEST_F(HitScanWeaponsTest, LightningLoopRefusedBySoundLeavesNothingToStop)
 {
-    sound->nextChannel = -1;
+    sound->anyChannelAnswer = sound->onChannelAnswer = -1;
     LightningWeapon gun;
     ASSERT_TRUE(gun.fire(shooter, Vector(0, 0, 0), right, 0.0f));
     EXPECT_TRUE(gun.looping);

@@ -35,30 +35,10 @@
 #include "support/NullSound.h"
 #include "support/RenderTestSupport.h"
 #include "support/TestFiles.h"
+#include "support/WindowlessGame.h"
 #include "unit/GameRulesTestGame.h"
 
 namespace {
-
-class RecordingSound : public NullSound {
-public:
-    struct Play {
-        int key;
-        Vector pos;
-    };
-    int playKeyAt(int key, const Vector& pos, int) override
-    {
-        plays.push_back(Play{key, pos});
-        return 0;
-    }
-    std::vector<int> keys() const
-    {
-        std::vector<int> out;
-        for (const Play& p : plays)
-            out.push_back(p.key);
-        return out;
-    }
-    std::vector<Play> plays;
-};
 
 class RecordingHud : public GameHUD {
 public:
@@ -78,35 +58,18 @@ public:
 
 // A windowless Game with the real rules object driving the steps (not initialised), a player,
 // a recording sound and HUD, and the shipped particle definitions.
-class PickupsTest : public ::testing::Test {
+class PickupsTest : public WindowlessGameTest {
 protected:
     void SetUp() override
     {
-        clearGameVars();
-        defineGameVar("frustumcull", "0", "");
-        gravityVar = defineGameVar("gravity", "0", "");
-        defineGameVar("maxgibs", "4", "");
-        setTickSource([this] { return ticks; });
-        game.lookUpVariables();
-        game.quadTree.build(Vector(0, 0, 0), 4096.0f, 2);
-
-        delete game.sound;
-        sound = new RecordingSound();
-        game.sound = sound;
-
-        GameplaySingleton::destroy();
-        GameplaySingleton* singleton = GameplaySingleton::instance();
-        singleton->resources = new GameResourceBundle();
-        singleton->resources->game = &game;
-        singleton->gameplay = &rules;
-        game.gameplay = &rules;
-        rules.hud.createItems();
+        WindowlessGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        gravityVar = getGameVar("gravity");
+        installRules();
         hud.createItems();
+        GameplaySingleton* singleton = GameplaySingleton::instance();
         singleton->hud = &hud;
-        singleton->clock.reset();
-
-        ScopedWorkingDir cwd(BX_GAME_DIR);
-        particleManager.loadDefinitions("data/particles/particles.xml");
         ASSERT_NE(particleManager.findDefinition("megahealth"), nullptr);
         ASSERT_NE(particleManager.findDefinition("itemrespawn2"), nullptr);
 
@@ -122,27 +85,6 @@ protected:
         singleton->resources->player = player;
         player->health = 100;
         player->armour = 0;
-    }
-
-    void TearDown() override
-    {
-        game.gameplay = nullptr;
-        game.deleteOverlay();
-        game.deleteAllBodies();
-        game.bodies.clear();
-        game.activeBodies.clear();
-        particleManager.shutdown();
-        GameplaySingleton::destroy();
-        game.deleteSubsystems();
-        setTickSource(nullptr);
-        clearGameVars();
-    }
-
-    void add(Body* body, bool assignId)
-    {
-        game.addBody(body, assignId);
-        game.addActiveBody(body);
-        game.quadTree.insert(body);
     }
 
     // A pickup placed in the world at `at`, ready as the level would leave it.
@@ -207,12 +149,8 @@ protected:
         return n;
     }
 
-    float ticks = 5000.0f;
     GameVar* gravityVar = nullptr;
-    RecordingSound* sound = nullptr;
     RecordingHud hud;
-    DefaultGameplay rules;
-    Game game;
     Player* player = nullptr;
 };
 

@@ -29,6 +29,7 @@
 #include "support/NullSound.h"
 #include "support/RenderTestSupport.h"
 #include "support/TestFiles.h"
+#include "support/WindowlessGame.h"
 #include "GameRulesTestGame.h"
 
 namespace {
@@ -112,65 +113,20 @@ TEST(PlainBodiesTest, DetailNeverRunsTheLimboThink)
 
 // ---- sound body logic, text body logic, hit-scan shots ----
 
-class RecordingSound : public NullSound {
-public:
-    struct Start {
-        int channel;
-        Vector pos;
-        std::string path;
-        int loops;
-        int volume;
-    };
-    int playFileOnChannelAt(int channel, const Vector& pos, const std::string& path, int loops, int volume) override
-    {
-        starts.push_back(Start{channel, pos, path, loops, volume});
-        return answer;
-    }
-    void stopChannel(int channel) override { stopped.push_back(channel); }
-
-    std::vector<Start> starts;
-    std::vector<int> stopped;
-    int answer = 7;
-};
-
 // A windowless Game with a real QuadTree, a recording sound, a Player in the bundle and the
 // shipped particle definitions.
-class PlainBodiesWorldTest : public ::testing::Test {
+class PlainBodiesWorldTest : public WindowlessGameTest {
 protected:
+    PlainBodiesWorldTest() : WindowlessGameTest(16384.0f) {}
+
     void SetUp() override
     {
-        StdoutCapture quiet;
-        clearGameVars();
-        defineGameVar("frustumcull", "0", "");
-        game.lookUpVariables();
-        game.quadTree.build(Vector(0, 0, 0), 16384.0f, 2);
-        delete game.sound;
-        sound = new RecordingSound();
-        game.sound = sound;
-        GameplaySingleton::destroy();
-        GameplaySingleton* singleton = GameplaySingleton::instance();
-        singleton->resources = new GameResourceBundle();
-        singleton->resources->game = &game;
-        singleton->clock.reset();
+        WindowlessGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
         player = new Player();
-        singleton->resources->player = player;
-        ScopedWorkingDir cwd(BX_GAME_DIR);
-        particleManager.loadDefinitions("data/particles/particles.xml");
-    }
-
-    void TearDown() override
-    {
-        GameplaySingleton::instance()->resources->player = nullptr;
-        delete player;
-        game.deleteOverlay();
-        game.deleteAllBodies();
-        game.bodies.clear();
-        game.activeBodies.clear();
-        game.quadTree.clear();
-        particleManager.shutdown();
-        GameplaySingleton::destroy();
-        game.deleteSubsystems();
-        clearGameVars();
+        ownedPlayer = player;
+        GameplaySingleton::instance()->resources->player = player;
     }
 
     template <class T>
@@ -187,8 +143,6 @@ protected:
 
     void putPlayerAt(float x, float y) { player->pos = Vector(x, y, 0); }
 
-    Game game;
-    RecordingSound* sound = nullptr;
     Player* player = nullptr;
 };
 
@@ -242,7 +196,7 @@ TEST_F(PlainBodiesWorldTest, RefusedSoundIsTriedAgainAtEveryThink)
     body.setParams({{"sound", "data/sounds/nothing.wav"}});
     EXPECT_EQ(body.loops, -1);
     EXPECT_EQ(body.volume, 100);
-    sound->answer = -1;
+    sound->fileAnswer = -1;
     putPlayerAt(10, 0);
     for (int i = 0; i < 3; ++i)
         body.think(200);

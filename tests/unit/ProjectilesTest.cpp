@@ -33,85 +33,39 @@
 #include "support/NullSound.h"
 #include "support/RenderTestSupport.h"
 #include "support/TestFiles.h"
+#include "support/WindowlessGame.h"
 
 namespace {
-
-class RecordingSound : public NullSound {
-public:
-    struct Play {
-        int key;
-        int channel; // -2: any free channel
-    };
-    int playKeyAt(int key, const Vector&, int) override
-    {
-        plays.push_back(Play{key, -2});
-        return 1;
-    }
-    int playKeyOnChannelAt(int key, int channel, const Vector&, int) override
-    {
-        plays.push_back(Play{key, channel});
-        return channel;
-    }
-    int count(int key) const
-    {
-        int n = 0;
-        for (const Play& p : plays)
-            n += p.key == key ? 1 : 0;
-        return n;
-    }
-    std::vector<Play> plays;
-};
 
 using Target = DamageRecordingBody;
 
 // A windowless Game with a real QuadTree, no gravity, the test's clock (also the game clock),
 // a recording sound, the shipped particle definitions and a Player in the bundle.
-class ProjectilesTest : public ::testing::Test {
+class ProjectilesTest : public WindowlessGameTest {
 protected:
+    ProjectilesTest() { ticks = 1000.0f; }
+
     void SetUp() override
     {
-        StdoutCapture quiet;
-        clearGameVars();
-        defineGameVar("frustumcull", "0", "");
-        defineGameVar("gravity", "0", "");
-        setTickSource([this] { return ticks; });
-        game.lookUpVariables();
-        game.quadTree.build(Vector(0, 0, 0), 4096.0f, 2);
-        delete game.sound;
-        sound = new RecordingSound();
-        game.sound = sound;
-        GameplaySingleton::destroy();
-        GameplaySingleton* singleton = GameplaySingleton::instance();
-        singleton->resources = new GameResourceBundle();
-        singleton->resources->game = &game;
-        singleton->clock.reset();
-        ScopedWorkingDir cwd(BX_GAME_DIR);
-        particleManager.loadDefinitions("data/particles/particles.xml");
+        WindowlessGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        sound->anyChannelAnswer = 1;
         player = new Player();
+        ownedPlayer = player;
         player->makeRectangleWhite(16, 16);
         player->setPosition(Vector(0, 0, 0));
         Body::updateWorldVertices(player);
         player->calculateBounds();
         player->radius = 12.0f;
-        singleton->resources->player = player;
+        GameplaySingleton::instance()->resources->player = player;
         savedDefinitions = weaponDefinitions;
     }
 
     void TearDown() override
     {
         weaponDefinitions = savedDefinitions;
-        game.deleteOverlay();
-        game.deleteAllBodies();
-        game.bodies.clear();
-        game.activeBodies.clear();
-        game.quadTree.clear();
-        particleManager.shutdown();
-        GameplaySingleton::instance()->resources->player = nullptr;
-        delete player;
-        GameplaySingleton::destroy();
-        game.deleteSubsystems();
-        setTickSource(nullptr);
-        clearGameVars();
+        WindowlessGameTest::TearDown();
     }
 
     // Advances the test clock and the game clock together.
@@ -214,9 +168,6 @@ protected:
         return out;
     }
 
-    float ticks = 1000.0f;
-    Game game;
-    RecordingSound* sound = nullptr;
     Player* player = nullptr;
     WeaponDefinitions savedDefinitions;
 };

@@ -25,67 +25,26 @@
 #include "support/NullSound.h"
 #include "support/RenderTestSupport.h"
 #include "support/TestFiles.h"
+#include "support/WindowlessGame.h"
 
 namespace {
 
-class KeySound : public NullSound {
-public:
-    int playKeyAt(int key, const Vector&, int) override
-    {
-        keys.push_back(key);
-        return 0;
-    }
-    std::vector<int> keys;
-};
-
 // A windowless Game with its root QuadTree, a player far off to the side, a recording
 // sound and the shipped particle definitions; the game clock is set by each case.
-class SwarmTest : public ::testing::Test {
+class SwarmTest : public WindowlessGameTest {
 protected:
     void SetUp() override
     {
-        clearGameVars();
-        defineGameVar("frustumcull", "0", "");
-        game.lookUpVariables();
-        game.quadTree.build(Vector(0, 0, 0), 4096.0f, 2);
-        delete game.sound;
-        sound = new KeySound();
-        game.sound = sound;
-        GameplaySingleton::destroy();
-        GameplaySingleton* singleton = GameplaySingleton::instance();
-        singleton->resources = new GameResourceBundle();
-        singleton->resources->game = &game;
-        defineGameVar("gravity", "0", "");
-        defineGameVar("maxgibs", "0", "");
-        setTickSource([this] { return ticks; });
-        singleton->gameplay = &rules;
-        game.gameplay = &rules;
-        rules.hud.createItems();
-        singleton->clock.reset();
+        WindowlessGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        getGameVar("maxgibs")->setValue("0");
+        installRules();
         player = place(new Player(), 2000, 2000, 0);
-        singleton->resources->player = player;
+        ownedPlayer = player;
+        GameplaySingleton::instance()->resources->player = player;
         game.player = player;
-        ScopedWorkingDir cwd(BX_GAME_DIR);
-        particleManager.loadDefinitions("data/particles/particles.xml");
         setTime(1000);
-    }
-
-    void TearDown() override
-    {
-        game.player = nullptr;
-        game.gameplay = nullptr;
-        game.deleteOverlay();
-        game.deleteAllBodies();
-        game.bodies.clear();
-        game.activeBodies.clear();
-        // The world never deletes a player-kind body, not even one only spawned into the list.
-        delete player;
-        player = nullptr;
-        particleManager.shutdown();
-        GameplaySingleton::destroy();
-        game.deleteSubsystems();
-        setTickSource(nullptr);
-        clearGameVars();
     }
 
     void setTime(float ms)
@@ -142,10 +101,6 @@ protected:
         }
     }
 
-    float ticks = 5000.0f;
-    DefaultGameplay rules;
-    Game game;
-    KeySound* sound = nullptr;
     Player* player = nullptr;
 };
 
@@ -360,7 +315,7 @@ TEST_F(SwarmTest, WeaponReleasesDronesBySwarmLevelInFront)
             delete old;
         }
         SwarmWeapon weapon;
-        sound->keys.clear();
+        sound->plays.clear();
         ASSERT_TRUE(weapon.fire(player, player->pos, Vector(1, 0, 0), 1000));
         std::vector<SwarmMember*> drones = dronesInWorld();
         ASSERT_EQ(drones.size(), row.count) << "level " << row.level;
@@ -373,7 +328,7 @@ TEST_F(SwarmTest, WeaponReleasesDronesBySwarmLevelInFront)
             EXPECT_LT(speed, 400);
             EXPECT_NE(drones[i]->quadTreeNode, nullptr);
         }
-        EXPECT_EQ(sound->keys, std::vector<int>{1});
+        EXPECT_EQ(sound->keys(), std::vector<int>{1});
         EXPECT_FALSE(weapon.fire(player, player->pos, Vector(1, 0, 0), 1000 + 24999)) << "25 s between releases";
         EXPECT_EQ(dronesInWorld().size(), row.count);
     }

@@ -71,9 +71,12 @@ void expectSame(const WeaponDefinitions& expected, const WeaponDefinitions& actu
         EXPECT_EQ(f.get(expected), f.get(actual)) << f.element << "." << f.attribute;
 }
 
-// A distinct value per attribute: ints whole, floats with a fraction.
+// A distinct value per attribute: ints whole, floats with a fraction. A bounce keeps at most
+// all its energy, so that one value stays below 1.
 double valueFor(size_t index, bool isInt)
 {
+    if (std::string(fields()[index].attribute) == "bounceenergy")
+        return 0.75;
     return isInt ? double(index + 1) : double(index + 1) + 0.25;
 }
 
@@ -244,7 +247,7 @@ TEST_F(WeaponDefinitionsTest, AttributeTextIsReadAsItsLeadingNumber)
 {
     writeFile("data/weapons.xml",
               "<weapons>"
-              "<shotgun numshots=\"12abc\" damage=\"many\" delay=\"1.5e2\" knockback=\" 8.5\" range=\"-40\" "
+              "<shotgun numshots=\"12abc\" damage=\"many\" delay=\"1.5e2\" knockback=\" -8.5\" range=\"40\" "
               "spread=\"2.9\"/>"
               "<pistol damage=\"7.9\" delay=\".5\" knockback=\"x3\"/>"
               "</weapons>");
@@ -252,8 +255,8 @@ TEST_F(WeaponDefinitionsTest, AttributeTextIsReadAsItsLeadingNumber)
     EXPECT_EQ(weaponDefinitions.shotgun.numshots, 12);
     EXPECT_EQ(weaponDefinitions.shotgun.damage, 0);
     EXPECT_FLOAT_EQ(weaponDefinitions.shotgun.delay, 150.0f);
-    EXPECT_FLOAT_EQ(weaponDefinitions.shotgun.knockback, 8.5f);
-    EXPECT_FLOAT_EQ(weaponDefinitions.shotgun.range, -40.0f);
+    EXPECT_FLOAT_EQ(weaponDefinitions.shotgun.knockback, -8.5f);
+    EXPECT_FLOAT_EQ(weaponDefinitions.shotgun.range, 40.0f);
     EXPECT_FLOAT_EQ(weaponDefinitions.shotgun.spread, 2.9f);
     EXPECT_EQ(weaponDefinitions.pistol.damage, 7);
     EXPECT_FLOAT_EQ(weaponDefinitions.pistol.delay, 0.5f);

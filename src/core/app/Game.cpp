@@ -26,9 +26,11 @@
 #include "core/input/GameInput.h"
 #include "core/resources/FileOps.h"
 #include "core/resources/ResourceManager.h"
+#include "core/util/Bounds.h"
 #include "core/util/CollisionPlane.h"
 #include "core/util/Geometry.h"
 #include "core/util/Ray.h"
+#include "core/util/XmlUtil.h"
 #include "core/world/Body.h"
 #include "core/world/BodyFactory.h"
 #include "core/world/BodyGeometry.h"
@@ -741,8 +743,10 @@ void Game::collectVisibleBodies()
 void Game::addBody(Body* body, bool assignId)
 {
     bodies.push_back(body);
-    if (assignId)
-        body->autoid = nextBodyId++;
+    if (assignId) {
+        body->autoid = nextBodyId;
+        nextBodyId = saturatingAdd(nextBodyId, 1);
+    }
 }
 
 void Game::addActiveBody(Body* body)
@@ -1628,8 +1632,7 @@ bool Game::loadGame(const std::string& name)
         return false;
     }
     const std::string level = attributeText(root, "currentlevel");
-    int savedNextId = 0;
-    root->QueryIntAttribute("nextbodyid", &savedNextId);
+    const int savedNextId = getIntAttribute(root, "nextbodyid");
     const std::string levelPath = levelFilePath(level);
     TiXmlDocument levelDocument;
     if (!loadLevelDocument(levelDocument, levelPath)) {
@@ -1651,8 +1654,8 @@ bool Game::loadGame(const std::string& name)
         highestId = std::max(highestId, body->autoid);
     if (nextBodyId <= highestId) {
         std::cout << path << ": \"nextbodyid\" " << savedNextId << " is not above the saved ids, using "
-                  << highestId + 1 << std::endl;
-        nextBodyId = highestId + 1;
+                  << saturatingAdd(highestId, 1) << std::endl;
+        nextBodyId = saturatingAdd(highestId, 1);
     }
     currentLevelName = level;
     currentSpawnName.clear();

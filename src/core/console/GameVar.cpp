@@ -19,8 +19,8 @@ void GameVar::setValue(const std::string& text)
     if (compareNoCase(text, value) != 0)
         changed = true;
     value = text;
-    intValue = std::atoi(text.c_str());
-    floatValue = static_cast<float>(std::atof(text.c_str()));
+    intValue = parseLeadingInt(text);
+    floatValue = parseLeadingFloat(text);
     if (onChange)
         onChange(this);
 }

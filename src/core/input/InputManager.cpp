@@ -10,6 +10,7 @@
 #include "core/input/InputTarget.h"
 #include "core/resources/FileOps.h"
 #include "core/resources/ResourceManager.h"
+#include "core/util/StringUtil.h"
 #include "presentation/render/IRenderer.h"
 
 namespace {
@@ -219,7 +220,7 @@ bool InputManager::loadKeymap(const std::string& path)
                       << std::endl;
             continue;
         }
-        keymap[std::atoi(code)] = name;
+        keymap[parseLeadingInt(code)] = name;
     }
     return true;
 }

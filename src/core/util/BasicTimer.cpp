@@ -81,10 +81,10 @@ void BasicTimer::fromString(const std::string& text)
     std::vector<std::string> pieces;
     tokenize(text, ",", pieces);
     if (pieces.size() >= 5) {
-        start = static_cast<float>(std::atof(pieces[0].c_str()));
-        now = static_cast<float>(std::atof(pieces[1].c_str()));
-        last = static_cast<float>(std::atof(pieces[2].c_str()));
-        interval = static_cast<float>(std::atof(pieces[3].c_str()));
+        start = parseLeadingFloat(pieces[0]);
+        now = parseLeadingFloat(pieces[1]);
+        last = parseLeadingFloat(pieces[2]);
+        interval = parseLeadingFloat(pieces[3]);
         running = pieces[4] == "true";
     }
     float elapsed = now - start;

@@ -1,5 +1,7 @@
 #include "core/util/StringUtil.h"
 
+#include "core/util/Bounds.h"
+
 #include <cctype>
 #include <climits>
 #include <cstdlib>
@@ -112,4 +114,9 @@ int parseLeadingInt(const std::string& text)
     if (value < INT_MIN)
         return INT_MIN;
     return static_cast<int>(value);
+}
+
+float parseLeadingFloat(const std::string& text)
+{
+    return finiteFloat(std::strtod(text.c_str(), nullptr));
 }

@@ -35,3 +35,8 @@ std::string intToString(int value);
 // A whole number from the start of the text (leading spaces, optional sign, digits), 0 without
 // digits, as atoi reads level parameters; values beyond an int saturate instead of overflowing.
 int parseLeadingInt(const std::string& text);
+
+// A decimal number from the start of the text, as atof reads it, 0 without digits. Infinities
+// and NaN read as 0 and finite values beyond a float saturate, so no reader stores a value
+// that later arithmetic or a conversion to int cannot handle.
+float parseLeadingFloat(const std::string& text);

@@ -36,13 +36,13 @@ void setVectorAttribute(TiXmlElement* element, const std::string& name, const Ve
 int getIntAttribute(const TiXmlElement* element, const std::string& name)
 {
     const char* text = attributeText(element, name);
-    return text ? std::atoi(text) : 0;
+    return text ? parseLeadingInt(text) : 0;
 }
 
 float getFloatAttribute(const TiXmlElement* element, const std::string& name)
 {
     const char* text = attributeText(element, name);
-    return text ? static_cast<float>(std::atof(text)) : 0.0f;
+    return text ? parseLeadingFloat(text) : 0.0f;
 }
 
 void getVectorAttribute(const TiXmlElement* element, const std::string& name, Vector& value)

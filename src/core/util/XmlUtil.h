@@ -16,9 +16,9 @@ void setBoolAttribute(TiXmlElement* element, const std::string& name, bool value
 // "x,y,z"
 void setVectorAttribute(TiXmlElement* element, const std::string& name, const Vector& value);
 
-// atoi of the text; 0 when missing.
+// parseLeadingInt of the text (saturating); 0 when missing.
 int getIntAttribute(const TiXmlElement* element, const std::string& name);
-// atof of the text; 0 when missing.
+// parseLeadingFloat of the text (always finite); 0 when missing.
 float getFloatAttribute(const TiXmlElement* element, const std::string& name);
 // Applies Vector::fromString when present, so put the default into `value` first.
 void getVectorAttribute(const TiXmlElement* element, const std::string& name, Vector& value);

@@ -1,6 +1,7 @@
 #include "gameplay/weapons/Projectile.h"
 
 #include "core/app/Game.h"
+#include "core/util/Bounds.h"
 #include "core/util/Random.h"
 #include "gameplay/CombatHelpers.h"
 #include "gameplay/GameplaySingleton.h"
@@ -63,7 +64,7 @@ void Projectile::setParams(const std::map<std::string, std::string>&)
 
 void Projectile::explode(const Vector& at, Body*)
 {
-    int damage = static_cast<int>(explosionDamage);
+    int damage = boundedFloatToInt(explosionDamage);
     // The owner's damage factor counts as it is now, not as it was at launch.
     if (owner)
         damage = owner->scaleOutgoingDamage(damage);

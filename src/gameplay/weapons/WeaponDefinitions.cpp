@@ -1,9 +1,11 @@
 #include "gameplay/weapons/WeaponDefinitions.h"
 
+#include <cstring>
 #include <iostream>
 
 #include <tinyxml.h>
 
+#include "core/util/Bounds.h"
 #include "core/util/XmlUtil.h"
 
 const char* const kWeaponDefinitionFile = "data/weapons.xml";
@@ -37,112 +39,149 @@ WeaponDefinitions weaponDefinitions = kShipped;
 
 namespace {
 
-void readInt(const TiXmlElement* element, const char* attribute, int& field)
+// What each attribute may hold. Damage times the largest power-up factor still fits an int,
+// a shot never makes more pellets than the particle budget can show, and a bounce never adds
+// energy.
+struct AttributeRange {
+    const char* attribute;
+    float lo;
+    float hi;
+};
+
+const AttributeRange kRanges[] = {
+    {"damage", 0, 10000},       {"dualdamage", 0, 10000},      {"explosiondamage", 0, 10000},
+    {"numshots", 0, 100},       {"delay", 0, 60000},           {"dualdelay", 0, 60000},
+    {"lifetime", 0, 60000},     {"knockback", -10000, 10000},  {"dualknockback", -10000, 10000},
+    {"range", 0, 100000},       {"spread", 0, 100000},         {"radius", 0, 10000},
+    {"explosionradius", 0, 10000}, {"mass", 0, 10000},         {"speed", 0, 100000},
+    {"bounceenergy", 0, 1},
+};
+
+const AttributeRange& rangeOf(const char* attribute)
 {
-    field = getIntAttribute(element, attribute);
+    for (const AttributeRange& range : kRanges)
+        if (std::strcmp(range.attribute, attribute) == 0)
+            return range;
+    static const AttributeRange unbounded = {"", -1e9f, 1e9f};
+    return unbounded;
 }
 
-void readFloat(const TiXmlElement* element, const char* attribute, float& field)
+// One weapon's element of the file, read with every value held to its range.
+struct FieldReader {
+    const TiXmlElement* element;
+    const std::string& path;
+
+    void integer(const char* attribute, int& field) const
+    {
+        const AttributeRange& range = rangeOf(attribute);
+        field = boundDefinitionInt(getIntAttribute(element, attribute), static_cast<int>(range.lo),
+                                   static_cast<int>(range.hi), path, element->Value(), attribute);
+    }
+
+    void number(const char* attribute, float& field) const
+    {
+        const AttributeRange& range = rangeOf(attribute);
+        field = boundDefinitionFloat(getFloatAttribute(element, attribute), range.lo, range.hi, path,
+                                     element->Value(), attribute);
+    }
+};
+
+void readPistol(const FieldReader& r, PistolDefinition& d)
 {
-    field = getFloatAttribute(element, attribute);
+    r.integer("damage", d.damage);
+    r.number("delay", d.delay);
+    r.number("knockback", d.knockback);
+    r.number("range", d.range);
+    r.integer("dualdamage", d.dualdamage);
+    r.number("dualdelay", d.dualdelay);
+    r.number("dualknockback", d.dualknockback);
 }
 
-void readPistol(const TiXmlElement* e, PistolDefinition& d)
+void readPlasmagun(const FieldReader& r, PlasmagunDefinition& d)
 {
-    readInt(e, "damage", d.damage);
-    readFloat(e, "delay", d.delay);
-    readFloat(e, "knockback", d.knockback);
-    readFloat(e, "range", d.range);
-    readInt(e, "dualdamage", d.dualdamage);
-    readFloat(e, "dualdelay", d.dualdelay);
-    readFloat(e, "dualknockback", d.dualknockback);
+    r.integer("damage", d.damage);
+    r.number("delay", d.delay);
+    r.number("knockback", d.knockback);
+    r.number("range", d.range);
+    r.number("spread", d.spread);
 }
 
-void readPlasmagun(const TiXmlElement* e, PlasmagunDefinition& d)
+void readMagneticgun(const FieldReader& r, MagneticgunDefinition& d)
 {
-    readInt(e, "damage", d.damage);
-    readFloat(e, "delay", d.delay);
-    readFloat(e, "knockback", d.knockback);
-    readFloat(e, "range", d.range);
-    readFloat(e, "spread", d.spread);
+    r.integer("damage", d.damage);
+    r.number("delay", d.delay);
+    r.number("radius", d.radius);
 }
 
-void readMagneticgun(const TiXmlElement* e, MagneticgunDefinition& d)
+void readShotgun(const FieldReader& r, ShotgunDefinition& d)
 {
-    readInt(e, "damage", d.damage);
-    readFloat(e, "delay", d.delay);
-    readFloat(e, "radius", d.radius);
+    r.integer("numshots", d.numshots);
+    r.integer("damage", d.damage);
+    r.number("delay", d.delay);
+    r.number("knockback", d.knockback);
+    r.number("range", d.range);
+    r.number("spread", d.spread);
 }
 
-void readShotgun(const TiXmlElement* e, ShotgunDefinition& d)
+void readChaingun(const FieldReader& r, ChaingunDefinition& d)
 {
-    readInt(e, "numshots", d.numshots);
-    readInt(e, "damage", d.damage);
-    readFloat(e, "delay", d.delay);
-    readFloat(e, "knockback", d.knockback);
-    readFloat(e, "range", d.range);
-    readFloat(e, "spread", d.spread);
+    r.integer("damage", d.damage);
+    r.number("delay", d.delay);
+    r.number("knockback", d.knockback);
+    r.number("range", d.range);
+    r.number("spread", d.spread);
+    r.integer("explosiondamage", d.explosiondamage);
+    r.number("explosionradius", d.explosionradius);
 }
 
-void readChaingun(const TiXmlElement* e, ChaingunDefinition& d)
+void readGrenade(const FieldReader& r, GrenadeDefinition& d)
 {
-    readInt(e, "damage", d.damage);
-    readFloat(e, "delay", d.delay);
-    readFloat(e, "knockback", d.knockback);
-    readFloat(e, "range", d.range);
-    readFloat(e, "spread", d.spread);
-    readInt(e, "explosiondamage", d.explosiondamage);
-    readFloat(e, "explosionradius", d.explosionradius);
+    r.integer("damage", d.damage);
+    r.number("delay", d.delay);
+    r.number("radius", d.radius);
+    r.number("mass", d.mass);
+    r.number("lifetime", d.lifetime);
+    r.number("speed", d.speed);
+    r.number("bounceenergy", d.bounceenergy);
 }
 
-void readGrenade(const TiXmlElement* e, GrenadeDefinition& d)
+void readRocket(const FieldReader& r, RocketDefinition& d)
 {
-    readInt(e, "damage", d.damage);
-    readFloat(e, "delay", d.delay);
-    readFloat(e, "radius", d.radius);
-    readFloat(e, "mass", d.mass);
-    readFloat(e, "lifetime", d.lifetime);
-    readFloat(e, "speed", d.speed);
-    readFloat(e, "bounceenergy", d.bounceenergy);
+    r.integer("damage", d.damage);
+    r.number("delay", d.delay);
+    r.number("radius", d.radius);
+    r.number("speed", d.speed);
+    r.number("knockback", d.knockback);
 }
 
-void readRocket(const TiXmlElement* e, RocketDefinition& d)
+void readRailgun(const FieldReader& r, RailgunDefinition& d)
 {
-    readInt(e, "damage", d.damage);
-    readFloat(e, "delay", d.delay);
-    readFloat(e, "radius", d.radius);
-    readFloat(e, "speed", d.speed);
-    readFloat(e, "knockback", d.knockback);
+    r.integer("damage", d.damage);
+    r.number("delay", d.delay);
+    r.number("knockback", d.knockback);
+    r.number("range", d.range);
 }
 
-void readRailgun(const TiXmlElement* e, RailgunDefinition& d)
+void readLightninggun(const FieldReader& r, LightninggunDefinition& d)
 {
-    readInt(e, "damage", d.damage);
-    readFloat(e, "delay", d.delay);
-    readFloat(e, "knockback", d.knockback);
-    readFloat(e, "range", d.range);
-}
-
-void readLightninggun(const TiXmlElement* e, LightninggunDefinition& d)
-{
-    readInt(e, "damage", d.damage);
-    readFloat(e, "delay", d.delay);
-    readFloat(e, "knockback", d.knockback);
-    readFloat(e, "range", d.range);
-    readFloat(e, "spread", d.spread);
+    r.integer("damage", d.damage);
+    r.number("delay", d.delay);
+    r.number("knockback", d.knockback);
+    r.number("range", d.range);
+    r.number("spread", d.spread);
 }
 
 // Reads one weapon's element into `fields`, or says it is missing and leaves them.
 template <class Fields>
 void readElement(const TiXmlElement* root, const char* name, const std::string& path, Fields& fields,
-                 void (*read)(const TiXmlElement*, Fields&))
+                 void (*read)(const FieldReader&, Fields&))
 {
     const TiXmlElement* element = root->FirstChildElement(name);
     if (!element) {
         std::cout << "Couldn't read " << name << " weapon info from: " << path << std::endl;
         return;
     }
-    read(element, fields);
+    read(FieldReader{element, path}, fields);
 }
 
 } // namespace

@@ -105,7 +105,7 @@ void ParticleManager::loadDefinitions(const std::string& path)
         return;
     for (TiXmlElement* element = root->FirstChildElement(); element; element = element->NextSiblingElement()) {
         ParticleSystemParams* definition = new ParticleSystemParams();
-        definition->readFrom(element);
+        definition->readFrom(element, nativePath);
         storeDefinition(definition);
     }
 }

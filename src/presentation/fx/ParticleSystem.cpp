@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "core/resources/FileOps.h"
+#include "core/util/Bounds.h"
 #include "core/util/Random.h"
 #include "presentation/fx/Particle.h"
 #include "presentation/fx/ParticleSystemObserver.h"
@@ -121,7 +122,7 @@ bool ParticleSystem::step(float dt, bool skip)
 
     if (!flowDisabled && emitting && params) {
         const int rate = params->flowRate;
-        int n = static_cast<int>(std::floor(dt * static_cast<float>(rate)));
+        int n = boundedFloatToInt(std::floor(dt * static_cast<float>(rate)));
         // A rate of 0 (or below) never emits by flow.
         emitInterval = rate > 0 ? 1.0 / static_cast<double>(rate) : std::numeric_limits<double>::infinity();
         if (n < 1 && clock - lastEmission > emitInterval)
@@ -132,7 +133,7 @@ bool ParticleSystem::step(float dt, bool skip)
             n = 1;
         if (rate <= 0)
             n = 0;
-        if (aliveCount + n > maxParticles)
+        if (n > maxParticles - aliveCount)
             n = maxParticles - aliveCount;
         for (int i = 0; i < n; ++i)
             emit(origin, origin, 1);

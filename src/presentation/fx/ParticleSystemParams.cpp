@@ -2,6 +2,7 @@
 
 #include <tinyxml.h>
 
+#include "core/util/Bounds.h"
 #include "core/util/XmlUtil.h"
 
 ParticleSystemParams::ParticleSystemParams()
@@ -30,6 +31,18 @@ int intAttribute(const TiXmlElement* element, const char* name, int absent)
     return element->Attribute(name) ? getIntAttribute(element, name) : absent;
 }
 
+// A system allocates all its particles up front (about 400 bytes each) and emits its initial
+// burst in one step, so these bound the memory and time one definition can ask for.
+const int kMaxParticlesPerSystem = 10000;
+const int kMaxFlowRate = 100000;
+const int kMaxGlowSteps = 64;
+const int kMaxAnimFPS = 1000;
+
+int countAttribute(const TiXmlElement* element, const char* name, int absent, int hi, const std::string& file)
+{
+    return boundDefinitionInt(intAttribute(element, name, absent), 0, hi, file, element->Value(), name);
+}
+
 // The types' own text forms leave the value alone when the text has the wrong shape, so
 // every field starts from zero.
 void vectorAttribute(const TiXmlElement* element, const char* name, Vector& out)
@@ -55,15 +68,15 @@ void dimensionAttribute(const TiXmlElement* element, const char* name, Dimension
 
 } // namespace
 
-void ParticleSystemParams::readFrom(const TiXmlElement* element)
+void ParticleSystemParams::readFrom(const TiXmlElement* element, const std::string& file)
 {
     if (!element)
         return;
     id = textAttribute(element, "id");
     texture = textAttribute(element, "texture");
-    flowRate = intAttribute(element, "flowRate", 0);
-    initialParticles = intAttribute(element, "initialParticles", 0);
-    maxParticles = intAttribute(element, "maxParticles", 32);
+    flowRate = countAttribute(element, "flowRate", 0, kMaxFlowRate, file);
+    initialParticles = countAttribute(element, "initialParticles", 0, kMaxParticlesPerSystem, file);
+    maxParticles = countAttribute(element, "maxParticles", 32, kMaxParticlesPerSystem, file);
     vectorAttribute(element, "posVarLow", posVarLow);
     vectorAttribute(element, "posVarHigh", posVarHigh);
     vectorAttribute(element, "vel", vel);
@@ -91,6 +104,6 @@ void ParticleSystemParams::readFrom(const TiXmlElement* element)
     generationShape = textAttribute(element, "generationShape");
     generationShapeVar1 = getFloatAttribute(element, "generationShapeVar1");
     generationShapeVar2 = getFloatAttribute(element, "generationShapeVar2");
-    animFPS = intAttribute(element, "animFPS", 0);
-    glowSteps = intAttribute(element, "glowSteps", 1);
+    animFPS = countAttribute(element, "animFPS", 0, kMaxAnimFPS, file);
+    glowSteps = countAttribute(element, "glowSteps", 1, kMaxGlowSteps, file);
 }

@@ -14,8 +14,9 @@ public:
     virtual ~ParticleSystemParams();
 
     // Sets every field from the element's attributes; absent ones take the file's defaults
-    // (maxParticles 32, glowSteps 1, everything else empty or zero).
-    void readFrom(const TiXmlElement* element);
+    // (maxParticles 32, glowSteps 1, everything else empty or zero). Counts and rates outside
+    // what a system can hold are clamped and reported against `file`.
+    void readFrom(const TiXmlElement* element, const std::string& file = std::string());
 
     std::string id;
     // Relative to "data/".

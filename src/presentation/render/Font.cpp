@@ -5,7 +5,29 @@
 
 #include "core/resources/FileOps.h"
 #include "core/resources/ResourceManager.h"
+#include "core/util/Bounds.h"
 #include "core/util/XmlUtil.h"
+
+namespace {
+
+// Far beyond any real font image, small enough that sums of glyph positions stay in an int.
+const int kMaxGlyphPixels = 4096;
+
+struct GlyphReader {
+    const TiXmlElement* element;
+    const std::string& path;
+
+    int pixels(const char* attribute, int lo) const {
+        return boundDefinitionInt(getIntAttribute(element, attribute), lo, kMaxGlyphPixels, path, element->Value(),
+                                  attribute);
+    }
+
+    float number(const char* attribute, float lo, float hi) const {
+        return boundDefinitionFloat(getFloatAttribute(element, attribute), lo, hi, path, element->Value(), attribute);
+    }
+};
+
+} // namespace
 
 Font::~Font() {
     clearGlyphs();
@@ -40,24 +62,26 @@ bool Font::load(const std::string& file) {
     // The table index is the element's position, not its "charcode".
     for (const TiXmlElement* e = descriptors->FirstChildElement(); e; e = e->NextSiblingElement()) {
         CharacterDescriptor* glyph = new CharacterDescriptor();
+        const GlyphReader read{e, path};
         glyph->charcode = getIntAttribute(e, "charcode");
         const char* image = e->Attribute("image");
         glyph->image = image ? image : "";
-        glyph->x = getIntAttribute(e, "x");
-        glyph->y = getIntAttribute(e, "y");
-        glyph->px = getIntAttribute(e, "px");
-        glyph->py = getIntAttribute(e, "py");
-        glyph->pwidth = getIntAttribute(e, "pwidth");
-        glyph->pheight = getIntAttribute(e, "pheight");
-        glyph->width = getIntAttribute(e, "width");
-        glyph->height = getIntAttribute(e, "height");
-        glyph->left = getIntAttribute(e, "left");
-        glyph->top = getIntAttribute(e, "top");
-        glyph->xadvance = getFloatAttribute(e, "xadvance");
-        glyph->s = getFloatAttribute(e, "s");
-        glyph->t = getFloatAttribute(e, "t");
-        glyph->s2 = getFloatAttribute(e, "s2");
-        glyph->t2 = getFloatAttribute(e, "t2");
+        glyph->x = read.pixels("x", 0);
+        glyph->y = read.pixels("y", 0);
+        glyph->px = read.pixels("px", -kMaxGlyphPixels);
+        glyph->py = read.pixels("py", -kMaxGlyphPixels);
+        glyph->pwidth = read.pixels("pwidth", -kMaxGlyphPixels);
+        glyph->pheight = read.pixels("pheight", -kMaxGlyphPixels);
+        glyph->width = read.pixels("width", 0);
+        glyph->height = read.pixels("height", 0);
+        glyph->left = read.pixels("left", -kMaxGlyphPixels);
+        glyph->top = read.pixels("top", -kMaxGlyphPixels);
+        glyph->xadvance = read.number("xadvance", -kMaxGlyphPixels, kMaxGlyphPixels);
+        // Texture coordinates are fractions of the image; a little beyond it still draws.
+        glyph->s = read.number("s", -16, 16);
+        glyph->t = read.number("t", -16, 16);
+        glyph->s2 = read.number("s2", -16, 16);
+        glyph->t2 = read.number("t2", -16, 16);
         glyph->computeTexCoords();
         glyphs.push_back(glyph);
     }

@@ -1,6 +1,7 @@
 #include "presentation/render/FontRenderer.h"
 
 #include <GL/gl.h>
+#include <cmath>
 #include <iostream>
 
 #include "core/resources/FileOps.h"
@@ -39,8 +40,8 @@ void FontRenderer::drawText3D(float x, float y, float z, const std::string& text
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     renderer->bindTextureId(gridTextureId);
-    float pen = pixelSnap ? static_cast<float>(static_cast<int>(x)) : x;
-    float baseY = pixelSnap ? static_cast<float>(static_cast<int>(y)) : y;
+    float pen = pixelSnap ? std::trunc(x) : x;
+    float baseY = pixelSnap ? std::trunc(y) : y;
     for (unsigned char c : text) {
         float s = (c % 16) * cell;
         float t = 1.0f - (c / 16) * cell;

@@ -1,6 +1,7 @@
 #include "presentation/render/ImageFontRenderer.h"
 
 #include <GL/gl.h>
+#include <cmath>
 #include <algorithm>
 #include <iostream>
 
@@ -10,8 +11,9 @@
 
 namespace {
 
+// Like a cast through int, without its overflow for text placed far off screen.
 float truncated(float value) {
-    return static_cast<float>(static_cast<int>(value));
+    return std::trunc(value);
 }
 
 }  // namespace

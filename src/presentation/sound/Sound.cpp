@@ -15,6 +15,7 @@
 #include "core/console/GameVar.h"
 #include "core/resources/FileOps.h"
 #include "core/resources/ResourceManager.h"
+#include "core/util/Bounds.h"
 #include "core/util/StringUtil.h"
 
 namespace {
@@ -24,6 +25,10 @@ namespace {
 Sound* liveSound = nullptr;
 
 const char* const testSoundPath = "data/sounds/test/test.ogg";
+// Highest channel a definition may name; SDL_mixer refuses channels it has not allocated.
+const int kMaxSoundChannel = 255;
+// Positional loudness is capped by the mixer anyway; far above it a percentage means nothing.
+const int kMaxSoundPercent = 1000;
 const char* const volumeRangeMessage = "Volume must be between 0 and 128";
 
 Mix_Chunk* decodeFile(const std::string& path)
@@ -50,8 +55,11 @@ Sound::Sound()
 // Chunks stay with the mixer library, which may already be closed here.
 Sound::~Sound()
 {
+    // Each sample frees its decoded chunk.
     for (SoundSample* s : samples)
         delete s;
+    if (testChunk)
+        Mix_FreeChunk(testChunk);
     for (SoundChannelInfo* c : channels)
         delete c;
     if (liveSound == this)
@@ -158,7 +166,7 @@ void Sound::registerCommands()
     registerCommand("sets the volume", "setvolume", [] {
         if (!liveSound || commandArgCount < 1)
             return;
-        int v = std::atoi(commandArgs[0].c_str());
+        int v = parseLeadingInt(commandArgs[0]);
         if (v >= 0 && v <= MIX_MAX_VOLUME)
             liveSound->setVolume(v);
         else
@@ -167,8 +175,8 @@ void Sound::registerCommands()
     auto step = [](int direction) {
         if (!liveSound)
             return;
-        int amount = commandArgCount > 0 ? std::atoi(commandArgs[0].c_str()) : 1;
-        liveSound->setVolume(clampVolume(liveSound->volume() + direction * amount));
+        int amount = commandArgCount > 0 ? parseLeadingInt(commandArgs[0]) : 1;
+        liveSound->setVolume(clampVolume(saturatingAdd(liveSound->volume(), saturatingMul(direction, amount))));
     };
     registerCommand("increase the volume", "volumeup", [step] { step(1); });
     registerCommand("decrease the volume", "volumedown", [step] { step(-1); });
@@ -454,8 +462,14 @@ void Sound::loadSoundDefs(const std::string& path)
         }
         const char* channel = def->Attribute("channel");
         const char* volume = def->Attribute("volume");
-        registerKeyWith(std::atoi(id), channel ? std::atoi(channel) : -1, volume ? std::atoi(volume) : 100,
-                        parseBool(def->Attribute("positional")), toNativePath(file));
+        // -1 plays on any free channel; a volume is a percentage of the positional loudness.
+        const int channelNumber =
+            channel ? boundDefinitionInt(parseLeadingInt(channel), -1, kMaxSoundChannel, path, def->Value(), "channel")
+                    : -1;
+        const int percent =
+            volume ? boundDefinitionInt(parseLeadingInt(volume), 0, kMaxSoundPercent, path, def->Value(), "volume") : 100;
+        registerKeyWith(parseLeadingInt(id), channelNumber, percent, parseBool(def->Attribute("positional")),
+                        toNativePath(file));
     }
 }
 

@@ -1,5 +1,7 @@
 #include "presentation/sound/SoundSample.h"
 
+#include <SDL/SDL_mixer.h>
+
 SoundSample::SoundSample() = default;
 
 SoundSample::SoundSample(Mix_Chunk* chunk, int key, int channel, int volume, bool positional)
@@ -7,4 +9,9 @@ SoundSample::SoundSample(Mix_Chunk* chunk, int key, int channel, int volume, boo
 {
 }
 
-SoundSample::~SoundSample() = default;
+SoundSample::~SoundSample()
+{
+    // Safe with the mixer closed: it only stops channels while they exist.
+    if (chunk)
+        Mix_FreeChunk(chunk);
+}

@@ -2,7 +2,7 @@
 
 struct Mix_Chunk;
 
-// One decoded sample and how it is played. The chunk belongs to the mixer library.
+// One decoded sample and how it is played. It owns its chunk and frees it when deleted.
 class SoundSample {
 public:
     SoundSample();

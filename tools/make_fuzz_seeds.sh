@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Writes the seed corpora of the fuzz targets (tests/fuzz/corpus/<target>/) from the shipped
+# data, plus one small hostile input per reader. The save seeds come from the real game, so
+# this needs a built game (default build/brontavurex) and starts Xvfb when there is no display.
+#   bash tools/make_fuzz_seeds.sh [path/to/brontavurex]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+exe="$(realpath "${1:-build/brontavurex}")"
+[ -x "$exe" ] || { echo "no game executable at $exe (build it first)"; exit 1; }
+corpus=tests/fuzz/corpus
+game=game
+rm -rf "$corpus"
+for t in zip level save console particles weapons sounds variables keynames fonts; do mkdir -p "$corpus/$t"; done
+
+# Definition readers: the shipped files as they are.
+cp "$game/data/particles/particles.xml" "$corpus/particles/shipped.xml"
+cp "$game/data/weapons.xml" "$corpus/weapons/shipped.xml"
+cp "$game/data/sounds/sounds.xml" "$corpus/sounds/shipped.xml"
+cp "$game/data/gamevars.xml" "$corpus/variables/shipped.xml"
+cp "$game/data/keymaps.xml" "$corpus/keynames/shipped.xml"
+cp "$game/data/fonts/vera_12.xml" "$corpus/fonts/vera_12.xml"
+cp "$game/data/fonts/verabd_24.xml" "$corpus/fonts/verabd_24.xml"
+cp "$game/maps/test.xml" "$corpus/level/test.xml"
+cp "$game/maps/cave.xml" "$corpus/level/cave.xml"
+
+# Hostile values the readers must hold to their ranges.
+cat >"$corpus/particles/hostile.xml" <<'XML'
+<particles><huge id="huge" maxParticles="2147483647" initialParticles="99999999999" flowRate="2000000000" glowSteps="-5" particleLifeTime="1e999" vel="1e39,nan,inf" /></particles>
+XML
+cat >"$corpus/weapons/hostile.xml" <<'XML'
+<weapons><shotgun numshots="2147483647" damage="2147483647" delay="-1e30" knockback="8" range="1e999" spread="nan" /><grenade damage="120" delay="800" radius="72" mass="0" lifetime="2500" speed="320" bounceenergy="40" /></weapons>
+XML
+cat >"$corpus/sounds/hostile.xml" <<'XML'
+<sounds><sound id="99999999999" path="data/sounds/test/test.ogg" channel="99999999999" volume="-7" positional="true" /><sound id="-1" path="/nonexistent.wav" /></sounds>
+XML
+cat >"$corpus/variables/hostile.xml" <<'XML'
+<gamevars><var name="maxgibs" value="99999999999" type="int" /><var name="con_height" value="1e999" type="float" /></gamevars>
+XML
+cat >"$corpus/keynames/hostile.xml" <<'XML'
+<keymaps><key sdlcode="99999999999" keyname="far" /><key sdlcode="-2147483649" keyname="below" /><key keyname="nocode" /></keymaps>
+XML
+cat >"$corpus/fonts/hostile.xml" <<'XML'
+<font><descriptors><glyph charcode="0" image="vera_12.png" x="2147483647" y="-2147483648" width="2147483647" height="99999999999" top="7" xadvance="1e999" s="nan" /></descriptors><imageindex><image filename="vera_12.png" /></imageindex></font>
+XML
+
+# Console text: the shipped configurations, and scripts that exec each other (parts after
+# lines of "%%" become fuzz1.cfg, fuzz2.cfg, ...).
+cp "$game/data/defaultconfig.txt" "$corpus/console/defaultconfig.txt"
+cp "$game/data/userconfig.txt" "$corpus/console/userconfig.txt"
+printf '%s\n' 'exec fuzz1.cfg' 'give cash 2147483647' '%%' 'give all' 'exec fuzz2.cfg' 'upgrade health' '%%' \
+    'give health -2147483648' 'volumeup 2147483647' 'exec fuzz1.cfg' >"$corpus/console/nested.txt"
+printf '%s\n' 'map cave' 'set maxgibs 99999999999' 'toggle noclip' 'warp 1e39 -1e39' 'savegame fuzzseed' \
+    'loadgame fuzzseed' 'give quad' 'fireplayer' >"$corpus/console/play.txt"
+
+# Archives of shipped files, stored and deflated, with fixed dates so every run writes the
+# same bytes.
+python3 - "$game" "$corpus/zip" <<'PY'
+import sys, zipfile
+game, out = sys.argv[1], sys.argv[2]
+sets = {
+    "text.zip": ["data/gamevars.xml", "data/keymaps.xml", "data/weapons.xml"],
+    "fonts.zip": ["data/fonts/vera_12.xml", "data/fonts/vera_12.png"],
+}
+for name, members in sets.items():
+    for method, suffix in ((zipfile.ZIP_STORED, "stored"), (zipfile.ZIP_DEFLATED, "deflated")):
+        with zipfile.ZipFile(f"{out}/{suffix}_{name}", "w", method) as archive:
+            for member in members:
+                info = zipfile.ZipInfo(member, date_time=(2026, 1, 1, 0, 0, 0))
+                info.compress_type = method
+                with open(f"{game}/{member}", "rb") as f:
+                    archive.writestr(info, f.read())
+PY
+
+# Save games written by the game itself: start it in a scratch copy with a start-up script
+# that loads a level and saves, and stop it once the save is there.
+source tools/xvfb.sh
+[ -n "${DISPLAY:-}" ] || start_xvfb
+export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1
+make_save() {
+    local level="$1" name="$2" work pid
+    work="$(mktemp -d)"
+    cp -r "$game/." "$work/"
+    rm -f "$work/data/config.txt"
+    printf 'firstrun 0\nvidwidth 320\nvidheight 240\nvidfullscreen 0\n' >"$work/data/config.txt"
+    printf 'map %s\ngive all\ngive cash 60\nsavegame %s\n' "$level" "$name" >"$work/data/autoexec.txt"
+    (cd "$work" && exec "$exe" >/dev/null 2>&1) &
+    pid=$!
+    for _ in $(seq 1 1200); do
+        [ -s "$work/saves/$name.xml" ] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    # The file is written whole before the picture; give the picture a moment, then stop.
+    sleep 0.5
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    [ -s "$work/saves/$name.xml" ] || { echo "the game wrote no save of $level"; rm -rf "$work"; exit 1; }
+    cp "$work/saves/$name.xml" "$corpus/save/$name.xml"
+    rm -rf "$work"
+}
+make_save test test
+make_save cave cave
+echo "Seed corpora written to $corpus"
