@@ -84,8 +84,16 @@ done
 press F8
 wait_for_file "screenshots/screenshot0000.png" "the screenshot"
 wait_for_log "Writing screenshot to screenshots/screenshot0000.png" "the screenshot message"
-sleep 0.5
 picture="$work/screenshots/screenshot0000.png"
+# The message comes before the picture is written: wait until its size holds and it reads whole.
+last_size=-1
+while :; do
+    now_size="$(stat -c %s "$picture" 2>/dev/null || echo 0)"
+    [ "$now_size" = "$last_size" ] && identify -regard-warnings "$picture" >/dev/null 2>&1 && break
+    last_size="$now_size"
+    past_deadline && break
+    sleep 0.2
+done
 keep_picture "$picture" player_spawn.png
 size="$(identify -format '%wx%h' "$picture" 2>/dev/null)"
 [ "$size" = "1024x768" ] || fail "the screenshot is $size, not the 1024x768 window"
