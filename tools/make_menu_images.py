@@ -17,34 +17,26 @@ import random
 import sys
 
 try:
-    from PIL import Image, ImageDraw, ImageFilter, ImageFont
+    from PIL import Image, ImageDraw, ImageFilter
 except ImportError:
     # A python3 from pyenv or a venv does not see Debian's python3-pil.
     if os.path.exists("/usr/bin/python3") and os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3"):
         os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
     sys.exit("make_menu_images.py needs Pillow: apt-get install python3-pil")
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-VERA_BOLD = "/usr/share/fonts/truetype/ttf-bitstream-vera/VeraBd.ttf"
-OUT = os.path.join(ROOT, "game", "data")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_gui_images as gui  # noqa: E402  (the font, clamping and writing helpers)
 
-
-def bold(size):
-    if not os.path.exists(VERA_BOLD):
-        sys.exit("missing %s: apt-get install ttf-bitstream-vera" % VERA_BOLD)
-    return ImageFont.truetype(VERA_BOLD, size, layout_engine=ImageFont.Layout.BASIC)
+bold = gui.bold
+clamp = gui.clamp
 
 
 def save(im, rel):
-    path = os.path.join(OUT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    assert im.mode == "RGBA"
-    im.save(path, optimize=False)
-    print("wrote", rel, "%dx%d" % im.size)
+    gui.OUT = OUT
+    gui.save(im, rel)
 
 
-def clamp(v):
-    return max(0, min(255, int(v)))
+OUT = gui.OUT
 
 
 def centred_text(d, box, text, font, fill):
