@@ -36,6 +36,7 @@
 #include "frontend/menus/OptionsMenu.h"
 #include "frontend/menus/SoundMenu.h"
 #include "frontend/menus/VideoMenu.h"
+#include "presentation/render/Renderer.h"
 #include "support/RenderTestSupport.h"
 #include "unit/GameRulesTestGame.h"
 
@@ -337,10 +338,13 @@ TEST_F(MenusInGameTest, ShippedCutScenesLinkLevelsThatExist)
             EXPECT_TRUE(fileExists("maps/" + ui->cutSceneFrame->endLevel + ".xml"));
         else
             EXPECT_TRUE(fileExists(ui->cutSceneFrame->nextSceneFile));
-        for (TransFrame* page : ui->cutSceneFrame->pages)
-            for (GUIComponent* c : page->children)
-                if (auto* p = dynamic_cast<Picture*>(c))
+        for (TransFrame* page : ui->cutSceneFrame->pages) {
+            for (GUIComponent* c : page->children) {
+                if (auto* p = dynamic_cast<Picture*>(c)) {
                     EXPECT_TRUE(fileExists(p->image)) << p->image;
+                }
+            }
+        }
     }
     // The vault cut-scene joins the caverns' two levels.
     EXPECT_EQ("big", ui->cutSceneFrame->endLevel);
@@ -477,6 +481,34 @@ TEST_F(MenusInGameTest, VideoApplyWithoutAModeKeepsTheWindow)
     EXPECT_EQ(640, gameInstance.getRenderer()->width());
     EXPECT_EQ(480, gameInstance.getRenderer()->height());
     EXPECT_EQ("No video mode to apply", menu->messageLabel->text);
+}
+
+TEST_F(MenusInGameTest, AModeTheDisplayRefusesKeepsTheModeInUse)
+{
+    Renderer* renderer = dynamic_cast<Renderer*>(gameInstance.getRenderer());
+    ASSERT_NE(nullptr, renderer);
+    {
+        StdoutCapture quiet;
+        gameInstance.changeVideoMode(800, 600, false, 32);
+    }
+    ASSERT_EQ(800, renderer->width());
+    // The display takes every mode but 1024 by 768.
+    auto real = renderer->requestMode;
+    renderer->requestMode = [real](int w, int h, int bpp, std::uint32_t flags) -> SDL_Surface* {
+        return w == 1024 && h == 768 ? nullptr : real(w, h, bpp, flags);
+    };
+    click(ui->optionsButton);
+    click(ui->optionsMenu->videoButton);
+    VideoMenu* menu = ui->videoMenu;
+    menu->resolutionBox->addValue("1024 x 768");
+    menu->resolutionBox->setValue("1024 x 768");
+    std::string printed = click(menu->applyButton);
+    renderer->requestMode = real;
+    EXPECT_NE(std::string::npos, printed.find("Video mode 1024 x 768 was refused, keeping 800 x 600")) << printed;
+    EXPECT_EQ(800, renderer->width());
+    EXPECT_EQ(600, renderer->height());
+    EXPECT_EQ("800", getGameVar("vidwidth")->value);
+    EXPECT_EQ("Refused: kept 800 x 600", menu->messageLabel->text);
 }
 
 TEST_F(MenusInGameTest, SoundApplySetsTheVolumeAndReopensTheDevice)
