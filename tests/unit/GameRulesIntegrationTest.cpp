@@ -275,7 +275,7 @@ TEST_F(GameRulesClockTest, TimeInACutSceneNeverShortensAPowerUp)
     EXPECT_NEAR(left, 30000.0f, 1.0f);
     play(2000);
 
-    gameInstance.startCutScene("data/cutscenes/none.xml");
+    gameInstance.startCutScene("data/cutscenes/caverns_descent.xml");
     ASSERT_FALSE(gameInstance.levelActive);
     play(20000);
     // Back to the level for a second, then on to the next one, whose clock starts at 0.

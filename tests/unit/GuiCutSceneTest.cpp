@@ -154,13 +154,14 @@ TEST_F(CutSceneTest, LeafsThroughThePagesAndChainsToTheNextFile)
     EXPECT_EQ("Page 1 of 2", viewer.pageLabel->text);
     EXPECT_EQ(0, shownPage());
 
-    // "none" is no end action: the viewer stays on its last page.
-    pressNext();
-    pressNext();
+    // "none" is no end action: the last page's next closes the viewer.
     pressNext();
     EXPECT_EQ("Page 2 of 2", viewer.pageLabel->text);
     EXPECT_EQ(1, shownPage());
     EXPECT_TRUE(viewer.visible);
+    pressNext();
+    EXPECT_FALSE(viewer.visible);
+    EXPECT_EQ("Page 2 of 2", viewer.pageLabel->text);
 }
 
 TEST_F(CutSceneTest, AFileThatChainsToItselfStartsAgainAtItsFirstPage)
@@ -181,7 +182,7 @@ TEST_F(CutSceneTest, EndActionNamesAreComparedExactly)
     load("case.xml");
     viewer.visible = true;
     pressNext();
-    EXPECT_TRUE(viewer.visible);
+    EXPECT_FALSE(viewer.visible) << "no end action closes the viewer";
     EXPECT_FALSE(viewer.endLoadsLevel);
     EXPECT_FALSE(viewer.endChainsScene);
     EXPECT_EQ("Page 1 of 1", viewer.pageLabel->text);
@@ -203,7 +204,7 @@ TEST_F(CutSceneTest, ALevelEndHidesTheViewerAndKeepsAnEarlierSpawnName)
     EXPECT_FALSE(viewer.visible);
 }
 
-TEST_F(CutSceneTest, AMissingFileLeavesNoPagesAndTheEarlierEndAction)
+TEST_F(CutSceneTest, AMissingFileLeavesNoPagesAndNoEndAction)
 {
     scene("two.xml", twoPages);
     scene("chain.xml", "<c onend=\"scene\" level=\"data/cutscenes/two.xml\"><a/></c>");
@@ -213,11 +214,24 @@ TEST_F(CutSceneTest, AMissingFileLeavesNoPagesAndTheEarlierEndAction)
     EXPECT_TRUE(viewer.pages.empty());
     EXPECT_EQ(3u, viewer.children.size());
     EXPECT_EQ("Page 1 of 0", viewer.pageLabel->text);
-    EXPECT_TRUE(viewer.endChainsScene);
+    EXPECT_FALSE(viewer.endChainsScene);
+    EXPECT_FALSE(viewer.endLoadsLevel);
 
-    // The first press runs the earlier file's end action.
+    // The earlier file's chain does not run after a file that never showed: the viewer closes.
+    viewer.visible = true;
     quietNext();
-    EXPECT_EQ(2u, viewer.pages.size());
+    EXPECT_TRUE(viewer.pages.empty());
+    EXPECT_FALSE(viewer.visible);
+}
+
+TEST_F(CutSceneTest, AChainToAMissingFileClosesTheViewer)
+{
+    scene("chain.xml", "<c onend=\"scene\" level=\"data/cutscenes/gone.xml\"><a/></c>");
+    load("chain.xml");
+    viewer.visible = true;
+    quietNext();
+    EXPECT_TRUE(viewer.pages.empty());
+    EXPECT_FALSE(viewer.visible);
 }
 
 TEST_F(CutSceneTest, AFileWithoutAnyElementIsAViewerWithoutPages)

@@ -8,6 +8,7 @@
 #include "frontend/gui/GUIManager.h"
 #include "frontend/gui/DefaultGUIFactory.h"
 #include "frontend/gui/TransFrame.h"
+#include "frontend/menus/BouncingSmileys.h"
 #include "frontend/menus/MainInterface.h"
 #include "presentation/render/ImageFontRenderer.h"
 #include "presentation/render/Renderer.h"
@@ -96,6 +97,9 @@ TEST_F(GuiDrawTest, TheMainInterfaceShowsItsBackgroundTaskbarAndLogo)
         auto* ui = new MainInterface();
         gm->root.addChild(ui);
         ui->layout(320, 240);
+        // The background itself, without a panel or a face over the pixels looked at.
+        ui->hideAllPanels();
+        ui->smileys->visible = false;
     }
     gm->shown = true;
     input.mouseGUIPos.setXY(300, 100);

@@ -6,13 +6,23 @@
 #include "core/input/InputManager.h"
 #include "frontend/gui/Button.h"
 #include "frontend/gui/Clock.h"
+#include "frontend/gui/Frame.h"
 #include "frontend/gui/DefaultGUIFactory.h"
 #include "frontend/gui/GUIEnvironment.h"
 #include "frontend/gui/GUIManager.h"
 #include "frontend/gui/ImageButton.h"
 #include "frontend/gui/Picture.h"
+#include "frontend/menus/BouncingSmileys.h"
 #include "frontend/menus/CutSceneFrame.h"
 #include "frontend/menus/MainInterface.h"
+#include "frontend/menus/ControlsMenu.h"
+#include "frontend/menus/LoadGameMenu.h"
+#include "frontend/menus/MainMenu.h"
+#include "frontend/menus/NewAdventureMenu.h"
+#include "frontend/menus/SoundMenu.h"
+#include "frontend/menus/VideoMenu.h"
+#include "frontend/menus/OptionsMenu.h"
+#include "core/app/Game.h"
 #include "support/TestFiles.h"
 #include "unit/InputRecordingRenderer.h"
 
@@ -123,9 +133,25 @@ TEST_F(MainInterfaceTest, LaysEverythingOutForAn800By600Window)
     EXPECT_TRUE(ui->logo->additive);
     EXPECT_FLOAT_EQ(150, ui->logoGlow->colour.a);
 
-    // Back to front: viewer, glow, logo, taskbar.
-    EXPECT_EQ((std::vector<GUIComponent*>{ui->taskbar, ui->logo, ui->logoGlow, ui->cutSceneFrame}), ui->children);
+    // Back to front: viewer, faces, glow, logo, the panels, taskbar.
+    EXPECT_EQ((std::vector<GUIComponent*>{ui->taskbar, ui->mainMenu, ui->loadGameMenu, ui->newAdventureMenu,
+                                          ui->optionsMenu, ui->videoMenu, ui->soundMenu, ui->controlsMenu, ui->logo,
+                                          ui->logoGlow, ui->smileys, ui->cutSceneFrame}),
+              ui->children);
     EXPECT_FALSE(ui->cutSceneFrame->visible);
+    // The panels, centred with whole-number halves.
+    expectCorner(ui->mainMenu, 300, 500, 200, 400, "main menu");
+    expectCorner(ui->loadGameMenu, 125, 500, 550, 400, "load game");
+    expectCorner(ui->newAdventureMenu, 110, 500, 580, 400, "new adventure");
+    expectCorner(ui->optionsMenu, 293, 500, 215, 400, "options");
+    expectCorner(ui->videoMenu, 293, 500, 215, 400, "video");
+    expectCorner(ui->soundMenu, 225, 500, 350, 400, "sound");
+    expectCorner(ui->controlsMenu, 110, 510, 580, 420, "controls");
+    expectCorner(ui->smileys, 0, 600, 800, 570, "faces");
+    EXPECT_EQ(50u, ui->smileys->sprites.size());
+    // At start the main menu is the one panel shown.
+    for (Frame* panel : ui->panels)
+        EXPECT_EQ(panel == ui->mainMenu, panel->visible) << panel->title;
     EXPECT_EQ(ui->cutSceneFrame, gm->findComponent("cutscene"));
     // Nothing has been focused yet.
     EXPECT_EQ(&gm->root, gm->focused);
@@ -162,18 +188,133 @@ TEST_F(MainInterfaceTest, ResumeHidesTheGUIOnlyWhileALevelIsLoaded)
     EXPECT_EQ("game", input.currentTarget);
 }
 
-TEST_F(MainInterfaceTest, TheOtherTaskbarButtonsOnlyReportTheirCommand)
+TEST_F(MainInterfaceTest, TheTaskbarShowsTheMenusWithoutAPanelToReturnTo)
 {
     levelLoaded = true;
-    EXPECT_EQ("lolz23: mainmenu\n", clickAt(20, 590));
     EXPECT_EQ("lolz23: options\n", clickAt(100, 590));
+    EXPECT_TRUE(ui->optionsMenu->visible);
+    EXPECT_FALSE(ui->mainMenu->visible);
+    EXPECT_EQ(nullptr, ui->optionsMenu->returnTo);
+    EXPECT_EQ(ui->optionsMenu, gm->focused);
+    EXPECT_EQ(ui->optionsMenu, ui->children[0]) << "in front of the taskbar";
+
+    // Closing it leaves no panel and the interface focused; the next ESCAPE hides the GUI.
+    gm->keyDown(27, 27, "ESCAPE");
+    for (Frame* panel : ui->panels)
+        EXPECT_FALSE(panel->visible) << panel->title;
+    EXPECT_EQ(ui, gm->focused);
     EXPECT_TRUE(gm->shown);
+    {
+        StdoutCapture quiet;
+        gm->keyDown(27, 27, "ESCAPE");
+    }
+    EXPECT_FALSE(gm->shown);
+
+    gm->shown = true;
+    EXPECT_EQ("lolz23: mainmenu\n", clickAt(20, 590));
+    EXPECT_TRUE(ui->mainMenu->visible);
+    EXPECT_EQ(ui->mainMenu, gm->focused);
+}
+
+TEST_F(MainInterfaceTest, EachPanelClosesBackToTheMenuThatOpenedIt)
+{
+    levelLoaded = true;
+    // The main menu's "Options" (window 400, 235), then the options menu's "Video" (400, 155).
+    EXPECT_EQ("options\n", clickAt(400, 235));
+    ASSERT_TRUE(ui->optionsMenu->visible);
+    EXPECT_EQ(ui->mainMenu, ui->optionsMenu->returnTo);
+    EXPECT_EQ("lolz: video\n", clickAt(400, 155));
+    ASSERT_TRUE(ui->videoMenu->visible);
+    EXPECT_EQ(ui->optionsMenu, ui->videoMenu->returnTo);
+    EXPECT_FALSE(ui->optionsMenu->visible);
+
+    const struct {
+        GUIComponent* shownAfter;
+    } escapes[] = {{ui->optionsMenu}, {ui->mainMenu}, {nullptr}};
+    for (const auto& step : escapes) {
+        gm->keyDown(27, 27, "ESCAPE");
+        for (Frame* panel : ui->panels)
+            EXPECT_EQ(panel == step.shownAfter, panel->visible) << panel->title;
+        EXPECT_EQ(step.shownAfter ? step.shownAfter : ui, gm->focused);
+    }
+    {
+        StdoutCapture quiet;
+        gm->keyDown(27, 27, "ESCAPE");
+    }
+    EXPECT_FALSE(gm->shown) << "the fourth ESCAPE reaches the root";
+}
+
+TEST_F(MainInterfaceTest, TheMainMenuOpensItsPanelsAndExitQuits)
+{
+    const struct {
+        float y;
+        const char* printed;
+        GUIComponent* panel;
+    } buttons[] = {
+        {600 - 445, "newgame\n", ui->newAdventureMenu},
+        {600 - 405, "continuegame\n", ui->loadGameMenu},
+        {600 - 365, "options\n", ui->optionsMenu},
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.printed);
+        ui->reset();
+        EXPECT_EQ(0u, clickAt(400, b.y).find(b.printed));
+        EXPECT_TRUE(b.panel->visible);
+        EXPECT_FALSE(ui->mainMenu->visible);
+        EXPECT_EQ(ui->mainMenu, dynamic_cast<Frame*>(b.panel)->returnTo);
+        EXPECT_EQ(b.panel, gm->focused);
+    }
+
+    ui->reset();
+    ASSERT_FALSE(gameInstance.isQuitting());
+    EXPECT_EQ("", clickAt(400, 600 - 325));
+    EXPECT_TRUE(gameInstance.isQuitting());
+    gameInstance.setQuitting(false);
+}
+
+TEST_F(MainInterfaceTest, ADraggedPanelComesBackAtItsPlaceAndResumeWithoutALevelKeepsTheGUI)
+{
+    // Drag the main menu by its title bar.
+    clickAt(350, 115);
+    input.mouseGUIPos.setXY(350, 600 - 115);
+    gm->mouseDown(350, 115, 1);
+    gm->mouseMoved(250, 215, -100, 100);
+    gm->mouseUp(250, 215, 1);
+    ASSERT_NE(300, ui->mainMenu->x);
+    ui->reset();
+    EXPECT_FLOAT_EQ(300, ui->mainMenu->x);
+    EXPECT_FLOAT_EQ(500, ui->mainMenu->y);
+
+    EXPECT_EQ("lolz23: resume\n", clickAt(200, 590));
+    for (Frame* panel : ui->panels)
+        EXPECT_FALSE(panel->visible) << panel->title;
+    EXPECT_TRUE(gm->shown);
+    EXPECT_TRUE(ui->taskbar->visible);
+}
+
+TEST_F(MainInterfaceTest, TheTaskbarHighlightFollowsThePointerWhenTheMenuComesBack)
+{
+    levelLoaded = true;
+    clickAt(200, 590);
+    ASSERT_FALSE(gm->shown);
+    ASSERT_TRUE(ui->resumeButton->hover) << "the pointer was on it";
+    // The pointer moves on while the game has the input, then the GUI comes up again.
+    input.mouseGUIPos.setXY(20, 15);
+    gm->shown = true;
+    gm->onActivate();
+    EXPECT_FALSE(ui->resumeButton->hover);
+    EXPECT_TRUE(ui->mainMenuButton->hover);
+    EXPECT_FALSE(ui->optionsButton->hover);
+    EXPECT_TRUE(ui->mainMenu->visible);
 }
 
 TEST_F(MainInterfaceTest, EscapeFromTheInterfaceReachesTheRoot)
 {
     levelLoaded = true;
-    clickAt(400, 300); // the background: the interface takes the focus without being raised
+    ui->hideAllPanels();
+    // Between the faces: the interface takes the focus without being raised.
+    ui->smileys->visible = false;
+    clickAt(400, 300);
     ASSERT_EQ(ui, gm->focused);
     {
         StdoutCapture quiet;

@@ -1174,6 +1174,9 @@ void Game::startCutScene(const std::string& name)
     if (!viewer)
         return;
     viewer->loadScene(name);
+    // Nothing to show: the game goes on as it was rather than freeze behind an empty viewer.
+    if (viewer->pages.empty())
+        return;
     if (GUIComponent* parent = viewer->getParent())
         parent->bringToFront(viewer);
     viewer->visible = true;

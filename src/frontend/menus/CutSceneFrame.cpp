@@ -160,12 +160,25 @@ void CutSceneFrame::runEndAction()
 {
     if (endLoadsLevel) {
         visible = false;
-        gameInstance.loadLevel(endLevel, endLevelSpawn);
+        // A level that cannot be read would leave the player before an empty screen.
+        if (!gameInstance.loadLevel(endLevel, endLevelSpawn))
+            returnToMenu();
     } else if (endChainsScene) {
         // The read overwrites the field.
         std::string next = nextSceneFile;
         loadScene(next);
+        if (pages.empty())
+            returnToMenu();
+    } else {
+        returnToMenu();
     }
+}
+
+void CutSceneFrame::returnToMenu()
+{
+    visible = false;
+    if (GUIComponent* holder = getParent())
+        holder->reset();
 }
 
 void CutSceneFrame::readFile(const std::string& file)
@@ -173,6 +186,9 @@ void CutSceneFrame::readFile(const std::string& file)
     TiXmlDocument doc;
     if (!loadXmlDocument(doc, toNativePath(file))) {
         std::cout << "Could not load cutscene file: " << file << std::endl;
+        // The previous file's end action must not run after a file that never showed.
+        endLoadsLevel = false;
+        endChainsScene = false;
         return;
     }
     std::cout << "Read cutscene file sucessfully: " << file << std::endl;

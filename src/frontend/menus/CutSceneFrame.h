@@ -28,8 +28,11 @@ public:
     void previousPage();
     // Only for 0 <= index < page count.
     void showPage(int index);
+    // Loads the level or opens the next file; without either, or when that fails, the viewer
+    // closes and the menu shows again.
     void runEndAction();
-    // Reads the end action and appends the file's pages; on failure nothing changes.
+    // Reads the end action and appends the file's pages; on failure there are no pages and no
+    // end action.
     void readFile(const std::string& file);
 
     ImageButton* nextButton = nullptr;
@@ -47,4 +50,5 @@ public:
 
 private:
     void updatePageLabel();
+    void returnToMenu();
 };

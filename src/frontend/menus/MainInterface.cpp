@@ -10,7 +10,16 @@
 #include "frontend/gui/GUIEnvironment.h"
 #include "frontend/gui/GUIManager.h"
 #include "frontend/gui/Picture.h"
+#include "core/input/InputManager.h"
+#include "frontend/menus/BouncingSmileys.h"
+#include "frontend/menus/ControlsMenu.h"
 #include "frontend/menus/CutSceneFrame.h"
+#include "frontend/menus/LoadGameMenu.h"
+#include "frontend/menus/MainMenu.h"
+#include "frontend/menus/NewAdventureMenu.h"
+#include "frontend/menus/OptionsMenu.h"
+#include "frontend/menus/SoundMenu.h"
+#include "frontend/menus/VideoMenu.h"
 #include "frontend/menus/TaskbarListener.h"
 #include "presentation/render/IRenderer.h"
 
@@ -75,6 +84,38 @@ MainInterface::MainInterface()
         *tb.field = b;
     }
 
+    // Every panel starts at the main menu's place; the layout centres each one.
+    const float cx = static_cast<float>(static_cast<int>(W / 2));
+    const float cy = static_cast<float>(static_cast<int>(H / 2));
+    mainMenu = new MainMenu();
+    mainMenu->visible = true;
+    mainMenu->setBounds(cx - 100, cy - 200, 200, 400);
+    addChild(mainMenu);
+
+    auto addPanel = [&](Frame* panel, float pw, float ph) {
+        panel->visible = false;
+        panel->setBounds(cx - 100, cy - 200, pw, ph);
+        addChild(panel);
+    };
+    loadGameMenu = new LoadGameMenu();
+    mainMenu->loadGameMenu = loadGameMenu;
+    addPanel(loadGameMenu, 550, 400);
+    newAdventureMenu = new NewAdventureMenu();
+    mainMenu->newAdventureMenu = newAdventureMenu;
+    addPanel(newAdventureMenu, 580, 400);
+    optionsMenu = new OptionsMenu();
+    mainMenu->optionsMenu = optionsMenu;
+    addPanel(optionsMenu, 215, 400);
+    videoMenu = new VideoMenu();
+    optionsMenu->videoMenu = videoMenu;
+    addPanel(videoMenu, 215, 400);
+    soundMenu = new SoundMenu();
+    optionsMenu->soundMenu = soundMenu;
+    addPanel(soundMenu, 350, 400);
+    controlsMenu = new ControlsMenu();
+    optionsMenu->controlsMenu = controlsMenu;
+    addPanel(controlsMenu, 580, 420);
+
     logo = factory->createPicture();
     logo->raiseOnFocus = false;
     logo->setBounds(10, 10, 256, 64);
@@ -91,12 +132,19 @@ MainInterface::MainInterface()
     logoGlow->additive = true;
     addChild(logoGlow);
 
+    smileys = new BouncingSmileys();
+    smileys->setBounds(0, 0, W, H - 30);
+    smileys->onShow();
+    smileys->raiseOnFocus = false;
+    addChild(smileys);
+
     cutSceneFrame = new CutSceneFrame();
     cutSceneFrame->visible = false;
     cutSceneFrame->setBounds(0, 0, W, H);
     addChild(cutSceneFrame);
 
     layout(W, H);
+    panels = {mainMenu, loadGameMenu, newAdventureMenu, optionsMenu, videoMenu, soundMenu, controlsMenu};
 }
 
 MainInterface::~MainInterface()
@@ -114,7 +162,8 @@ void MainInterface::onScreenResize(float sw, float sh)
 
 void MainInterface::reset()
 {
-    hideAllPanels();
+    showPanel(mainMenu, nullptr);
+    updateTaskbarHover();
 }
 
 void MainInterface::layout(float lw, float lh)
@@ -122,9 +171,28 @@ void MainInterface::layout(float lw, float lh)
     std::cout << "MAIN New Res: " << lw << " , " << lh << std::endl;
     setBounds(x, y, lw, lh);
     taskbar->setBounds(x, y - (lh - 30), lw, 30);
+    smileys->setBounds(x, y, lw, lh - 30);
     cutSceneFrame->setBounds(x, y, lw, lh);
     logo->setBounds(x + 10, y - 10, 256, 64);
     logoGlow->setBounds(x + 10, y - 10, 256, 64);
+
+    const float cx = static_cast<float>(static_cast<int>(lw / 2));
+    const float cy = static_cast<float>(static_cast<int>(lh / 2));
+    struct Place {
+        Frame* panel;
+        float w, h;
+    };
+    const Place places[] = {
+        {mainMenu, 200, 400},     {loadGameMenu, 550, 400}, {newAdventureMenu, 580, 400}, {optionsMenu, 215, 400},
+        {videoMenu, 215, 400},    {soundMenu, 350, 400},    {controlsMenu, 580, 420},
+    };
+    for (const Place& place : places) {
+        // Whole-number halves: the 215-pixel panels sit 107 left of the centre.
+        const float px = x + (cx - static_cast<float>(static_cast<int>(place.w) / 2));
+        const float py = y - (cy - static_cast<float>(static_cast<int>(place.h) / 2));
+        place.panel->savedPosition.setXYZ(px, py, 0);
+        place.panel->setBounds(px, py, place.w, place.h);
+    }
 
     float tx = taskbar->x;
     float ty = taskbar->y;
@@ -136,6 +204,38 @@ void MainInterface::layout(float lw, float lh)
 
 void MainInterface::hideAllPanels()
 {
-    for (GUIComponent* panel : panels)
+    for (Frame* panel : panels)
         panel->visible = false;
+}
+
+void MainInterface::showPanel(GUIComponent* panel, GUIComponent* back)
+{
+    if (!panel)
+        return;
+    hideAllPanels();
+    bringToFront(panel);
+    Frame* frame = dynamic_cast<Frame*>(panel);
+    if (frame)
+        frame->returnTo = back;
+    panel->visible = true;
+    if (frame)
+        frame->restorePosition();
+    panel->onShow();
+    if (GUIManager* manager = guiManager())
+        manager->setFocus(panel);
+}
+
+void MainInterface::updateTaskbarHover()
+{
+    InputManager* input = guiInputManager();
+    if (!input)
+        return;
+    const Vector pointer = *input->getMouseGUIPos();
+    // The pointer may have moved while the GUI was hidden and got no motion events.
+    for (Button* b : {mainMenuButton, optionsButton, resumeButton}) {
+        if (b->contains(pointer.x, pointer.y))
+            b->mouseEnter();
+        else
+            b->mouseLeave();
+    }
 }

@@ -6,6 +6,8 @@
 #include "frontend/gui/GUIComponent.h"
 #include "frontend/gui/GUIEnvironment.h"
 #include "frontend/menus/MainInterface.h"
+#include "frontend/menus/MainMenu.h"
+#include "frontend/menus/OptionsMenu.h"
 
 TaskbarListener::~TaskbarListener() {}
 
@@ -17,7 +19,11 @@ void TaskbarListener::actionPerformed(const std::string& command, GUIComponent* 
     MainInterface* ui = taskbar ? dynamic_cast<MainInterface*>(taskbar->getParent()) : nullptr;
     if (!ui)
         return;
-    if (command == "resume") {
+    if (command == "mainmenu") {
+        ui->showPanel(ui->mainMenu, nullptr);
+    } else if (command == "options") {
+        ui->showPanel(ui->optionsMenu, nullptr);
+    } else if (command == "resume") {
         ui->hideAllPanels();
         if (InputManager* input = guiInputManager())
             input->hideGUI();

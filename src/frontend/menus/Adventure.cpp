@@ -1,0 +1,37 @@
+#include "frontend/menus/Adventure.h"
+
+#include <cstddef>
+#include <iostream>
+
+#include <tinyxml.h>
+
+#include "core/resources/FileOps.h"
+
+Adventure::~Adventure() {}
+
+bool Adventure::load(const std::string& path)
+{
+    // From disk only: adventures are never taken from the archive.
+    std::size_t size = 0;
+    bool failed = false;
+    char* text = readDiskFile(path, &size, &failed);
+    TiXmlDocument document(path);
+    if (text) {
+        document.Parse(text);
+        delete[] text;
+    }
+    const TiXmlElement* root = text && !document.Error() ? document.RootElement() : nullptr;
+    if (!root) {
+        std::cout << "Can't load save file: " << path << std::endl;
+        return false;
+    }
+    if (const char* value = root->Attribute("name"))
+        name = value;
+    if (const char* value = root->Attribute("startlevel"))
+        startLevel = value;
+    if (const char* value = root->Attribute("description"))
+        description = value;
+    if (const char* value = root->Attribute("introscene"))
+        introScene = value;
+    return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include "frontend/gui/Frame.h"
+
+class Button;
+class Label;
+class ListBox;
+class ListBoxItem;
+class LoadGameMenuListener;
+class Picture;
+
+// "Load Game": the save games in "saves/", the selected one's thumbnail and name, and a button
+// that loads it.
+class LoadGameMenu : public Frame {
+public:
+    LoadGameMenu();
+    ~LoadGameMenu() override;
+
+    // Back to the default picture and no selection; the list read again from "saves/".
+    void onShow() override;
+    virtual void showThumbnail(ListBoxItem* row);
+
+    Button* loadButton = nullptr;
+    // Owned.
+    LoadGameMenuListener* listener = nullptr;
+    ListBox* saveList = nullptr;
+    Picture* thumbnail = nullptr;
+    Label* infoLabel = nullptr;
+};

@@ -1,0 +1,32 @@
+#include "frontend/menus/LoadGameMenuListener.h"
+
+#include <iostream>
+
+#include "core/app/Game.h"
+#include "frontend/gui/ListBox.h"
+#include "frontend/gui/ListBoxItem.h"
+#include "frontend/menus/LoadGameMenu.h"
+
+LoadGameMenuListener::LoadGameMenuListener(LoadGameMenu* menu) : owner(menu) {}
+
+LoadGameMenuListener::~LoadGameMenuListener() {}
+
+void LoadGameMenuListener::actionPerformed(const std::string& command, GUIComponent* source)
+{
+    if (command == "loadgame") {
+        std::cout << "loadgame" << std::endl;
+        LoadGameMenu* menu = source ? dynamic_cast<LoadGameMenu*>(source->getParent()) : nullptr;
+        ListBoxItem* row = menu ? menu->saveList->getSelected() : nullptr;
+        if (!row)
+            return;
+        gameInstance.startFadeOverlay();
+        gameInstance.loadGame(row->getText());
+    } else if (command == "selchange") {
+        std::cout << "intercepted sel change event" << std::endl;
+        ListBox* list = dynamic_cast<ListBox*>(source);
+        if (list && owner) {
+            if (ListBoxItem* row = list->getSelected())
+                owner->showThumbnail(row);
+        }
+    }
+}

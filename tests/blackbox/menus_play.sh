@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# A new player's first session, with the mouse and keys alone: after the title scene the main
+# menu, "New Game", the first adventure with the proposed save name, "Begin!": its first level
+# (the proving ground, maps/test) loads with the player on its start point. A save is made, the
+# player flies off, ESCAPE brings the menu back, "Load Game" lists the save with its picture,
+# and loading it puts the player back where the save was made.
+#   menus_play.sh <brontavurex executable> <game directory> [timeout seconds]
+# BX_BLACKBOX_PICTURES=<dir> keeps pictures of the menus.
+set -u
+
+exe="${1:?usage: menus_play.sh <executable> <game dir> [timeout]}"
+gamedir="${2:?usage: menus_play.sh <executable> <game dir> [timeout]}"
+limit="${3:-120}"
+source "$(dirname "$0")/lib.sh"
+
+check_setup
+command -v xdotool >/dev/null || fail "xdotool is not installed"
+command -v import >/dev/null || fail "ImageMagick's import is not installed"
+command -v convert >/dev/null || fail "ImageMagick's convert is not installed"
+make_work_dir
+rm -rf "$work/saves"/*.xml "$work/saves"/*.png
+
+printf '%s\n' "bind f7 playerinfo" "bind f6 savegame save001" "bind f9 quit" >"$work/data/autoexec.txt"
+
+# click_until <x> <y> <log text> <what>: clicks the window point (from its top-left) until the
+# log shows the text; the first clicks may land while the title scene still runs.
+click_until() {
+    local until=$((SECONDS + 30))
+    while :; do
+        find_window
+        timeout 5 xdotool mousemove --window "$window" "$1" "$2" 2>/dev/null
+        sleep 0.1
+        timeout 5 xdotool mousemove --window "$window" "$(($1 + 1))" "$2" click 1 2>/dev/null
+        for _ in $(seq 1 20); do
+            grep -qF -- "$3" "$work/outputlog.txt" 2>/dev/null && return 0
+            sleep 0.05
+        done
+        kill -0 "$pid" 2>/dev/null || fail "the game ended before $4"
+        [ "$SECONDS" -lt "$until" ] || fail "clicking did not reach $4"
+    done
+}
+
+# player_position <what>: "x y" from a fresh player dump.
+player_position() {
+    rm -f "$work/playerinfo.txt"
+    press F7
+    wait_for_file "playerinfo.txt" "the player dump ($1)"
+    sleep 0.3
+    local line pos
+    line="$(grep -m1 '^Player pos, vel: ' "$work/playerinfo.txt")"
+    [ -n "$line" ] || fail "playerinfo.txt has no position line ($1): $(cat "$work/playerinfo.txt")"
+    pos="${line#Player pos, vel: }"
+    pos="${pos%% : *}"
+    echo "$(echo "$pos" | cut -d, -f1) $(echo "$pos" | cut -d, -f2)"
+}
+
+start_game
+wait_for_log "MAIN New Res: " "the main interface"
+wait_for_picture "$work/title.png" "500x80+300+340" 30 10 "the title text"
+press space
+size="$(grep -m1 -o 'MAIN New Res: [0-9]* , [0-9]*' "$work/outputlog.txt" | tail -n1)"
+[ "$size" = "MAIN New Res: 1024 , 768" ] || fail "the window is not 1024 by 768: $size"
+
+# Panels are centred in the 1024 by 768 window: the main menu's top-left corner at (412, 184),
+# the new adventure panel's at (222, 184), the load game panel's at (237, 184).
+click_until 512 239 "newgame" "the main menu's New Game"
+sleep 0.3
+shot "$work/newadventure.png"
+keep_picture "$work/newadventure.png" menus_newadventure.png
+click_until 532 509 "Found on disk: maps/test.xml" "Begin!"
+
+read -r x y <<<"$(player_position "at the start")"
+awk -v x="$x" -v y="$y" 'BEGIN { exit !(x >= 100 && x <= 124 && y >= -3 && y <= 21) }' ||
+    fail "the player is at $x,$y, not on the proving ground's start point (104..120, 1..17)"
+grep -q "^Current Level: test : " "$work/playerinfo.txt" || fail "another level is loaded: $(cat "$work/playerinfo.txt")"
+
+# Saved under the name the menu proposed (the command itself names no save without one).
+press F6
+wait_for_file "saves/save001.xml" "the save game"
+wait_for_file "saves/save001.png" "the save game's picture"
+sleep 0.5
+
+# Fly up and right for a moment, away from the saved place.
+focus_window
+timeout 5 xdotool keydown d keydown w 2>/dev/null
+sleep 1.5
+timeout 5 xdotool keyup d keyup w 2>/dev/null
+read -r mx my <<<"$(player_position "after flying")"
+awk -v x="$mx" -v y="$my" -v sx="$x" -v sy="$y" 'BEGIN { exit !((x - sx) ^ 2 + (y - sy) ^ 2 > 25) }' ||
+    fail "the player did not move away from the save ($mx,$my against $x,$y)"
+
+press Escape
+wait_for_log "Show GUI" "the menu coming back"
+click_until 512 279 "continuegame" "the main menu's Load Game"
+click_until 317 234 "intercepted sel change event" "the save's row"
+sleep 0.3
+shot "$work/loadgame.png"
+keep_picture "$work/loadgame.png" menus_loadgame.png
+click_until 507 509 "Loading save game: saves/save001.xml" "the load button"
+
+until=$((SECONDS + 20))
+while :; do
+    read -r lx ly <<<"$(player_position "after loading")"
+    awk -v x="$lx" -v y="$ly" -v sx="$x" -v sy="$y" 'BEGIN { exit !((x - sx) ^ 2 + (y - sy) ^ 2 < 9) }' && break
+    [ "$SECONDS" -lt "$until" ] || fail "after loading the player is at $lx,$ly, not at the saved $x,$y"
+    sleep 0.3
+done
+
+press F9
+wait_for_exit
+[ "$status" -eq 0 ] || fail "quit ended the game with status $status"
+echo "PASS"

@@ -1,0 +1,642 @@
+// The menus as a player meets them: the real game started in a window, the main interface built
+// as main builds it, and real SDL mouse and key events handed to the input manager.
+
+#include <SDL/SDL.h>
+#include <SDL/SDL_opengl.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/input/GameInput.h"
+#include "core/util/Dimension.h"
+#include "core/util/StringUtil.h"
+#include "frontend/gui/Button.h"
+#include "frontend/gui/ImageButton.h"
+#include "frontend/gui/KeyBindBox.h"
+#include "frontend/gui/Label.h"
+#include "frontend/gui/ListBox.h"
+#include "frontend/gui/ListBoxItem.h"
+#include "frontend/gui/Picture.h"
+#include "frontend/gui/Slider.h"
+#include "frontend/gui/TextBox.h"
+#include "frontend/gui/TextContainer.h"
+#include "frontend/gui/TextView.h"
+#include "frontend/gui/TransFrame.h"
+#include "frontend/gui/ValueBox.h"
+#include "frontend/menus/Adventure.h"
+#include "frontend/menus/BouncingSmileys.h"
+#include "frontend/menus/ControlsMenu.h"
+#include "frontend/menus/CutSceneFrame.h"
+#include "frontend/menus/LoadGameMenu.h"
+#include "frontend/menus/MainInterface.h"
+#include "frontend/menus/MainMenu.h"
+#include "frontend/menus/NewAdventureMenu.h"
+#include "frontend/menus/OptionsMenu.h"
+#include "frontend/menus/SoundMenu.h"
+#include "frontend/menus/VideoMenu.h"
+#include "presentation/render/Renderer.h"
+#include "support/RenderTestSupport.h"
+#include "unit/GameRulesTestGame.h"
+
+namespace {
+
+class MenusInGameTest : public RunningGameTest {
+protected:
+    void SetUp() override
+    {
+        RunningGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        StdoutCapture quiet;
+        IRenderer* r = gameInstance.getRenderer();
+        ui = new MainInterface();
+        gameInstance.getGUIManager()->root.addChild(ui);
+        ui->layout(static_cast<float>(r->width()), static_cast<float>(r->height()));
+        ui->reset();
+    }
+
+    int height() { return gameInstance.getRenderer()->height(); }
+
+    void motion(int x, int y)
+    {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = static_cast<Uint16>(x);
+        e.motion.y = static_cast<Uint16>(y);
+        e.motion.xrel = static_cast<Sint16>(x - mouseX);
+        e.motion.yrel = static_cast<Sint16>(y - mouseY);
+        gameInstance.inputManager.handleEvent(e);
+        mouseX = x;
+        mouseY = y;
+    }
+
+    void button(unsigned char type, int which = 1)
+    {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = static_cast<Uint8>(which);
+        e.button.x = static_cast<Uint16>(mouseX);
+        e.button.y = static_cast<Uint16>(mouseY);
+        gameInstance.inputManager.handleEvent(e);
+    }
+
+    // A click at the GUI point (x, y), y upwards; gives what was printed.
+    std::string click(float x, float y, int which = 1)
+    {
+        StdoutCapture out;
+        const int wx = static_cast<int>(x);
+        const int wy = height() - static_cast<int>(y);
+        motion(wx, wy);
+        motion(wx, wy);
+        button(SDL_MOUSEBUTTONDOWN, which);
+        button(SDL_MOUSEBUTTONUP, which);
+        return out.text();
+    }
+
+    // A click in the middle of a component.
+    std::string click(GUIComponent* c) { return click(c->x + c->w / 2, c->y - c->h / 2); }
+
+    void tap(int sym, int unicode = 0)
+    {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = static_cast<SDLKey>(sym);
+        e.key.keysym.unicode = static_cast<Uint16>(unicode);
+        gameInstance.inputManager.handleEvent(e);
+        e.type = SDL_KEYUP;
+        e.key.keysym.unicode = 0;
+        gameInstance.inputManager.handleEvent(e);
+    }
+
+    // Draws the GUI alone into the back buffer and keeps it as a PNG (in BX_KEEP_SCREENSHOTS
+    // when set); pixels are read from the same buffer afterwards.
+    void shoot(const std::string& name)
+    {
+        IRenderer* r = gameInstance.getRenderer();
+        r->beginFrame();
+        r->begin2D();
+        gameInstance.getGUIManager()->draw(r);
+        r->end2D();
+        glFinish();
+        const int w = r->width();
+        const int h = r->height();
+        shot.assign(static_cast<size_t>(w) * h, Rgba{0, 0, 0, 0});
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, shot.data());
+        const char* keep = std::getenv("BX_KEEP_SCREENSHOTS");
+        const std::string path = std::string(keep ? keep : dir.path()) + "/menu_" + name + ".png";
+        ASSERT_TRUE(writeTestImage(path, w, h, [&](int x, int y) { return shot[(h - 1 - y) * w + x]; }, false));
+    }
+
+    // A pixel of the last shot, GUI coordinates.
+    Rgba at(int x, int y) { return shot[static_cast<size_t>(y) * gameInstance.getRenderer()->width() + x]; }
+
+    // The frame's title bar is the dark grey metal tint.
+    void expectPanelAt(Frame* panel)
+    {
+        Rgba bar = at(static_cast<int>(panel->x + 40), static_cast<int>(panel->y - 5));
+        EXPECT_TRUE(colourNear(bar, 71, 71, 71, 30)) << panel->title << " " << describe(bar);
+    }
+
+    std::vector<std::string> rows(ListBox* list)
+    {
+        std::vector<std::string> texts;
+        for (ListBoxItem* item : list->items)
+            texts.push_back(item->getText());
+        return texts;
+    }
+
+    // Starts the test level and saves it under the name, thumbnail included.
+    void makeSave(const std::string& name)
+    {
+        StdoutCapture quiet;
+        ASSERT_TRUE(gameInstance.loadLevel("test", ""));
+        frame();
+        gameInstance.saveName = name;
+        ASSERT_TRUE(gameInstance.saveGame());
+    }
+
+    MainInterface* ui = nullptr;
+    int mouseX = 0;
+    int mouseY = 0;
+    std::vector<Rgba> shot;
+};
+
+} // namespace
+
+TEST_F(MenusInGameTest, EveryPanelOpensThroughTheTaskbarAndTheMenus)
+{
+    shoot("main");
+    expectPanelAt(ui->mainMenu);
+
+    EXPECT_EQ(0u, click(ui->mainMenu->newGameButton).find("newgame\n"));
+    ASSERT_TRUE(ui->newAdventureMenu->visible);
+    shoot("newadventure");
+    expectPanelAt(ui->newAdventureMenu);
+
+    click(ui->mainMenuButton);
+    EXPECT_EQ(0u, click(ui->mainMenu->loadGameButton).find("continuegame\n"));
+    ASSERT_TRUE(ui->loadGameMenu->visible);
+    shoot("loadgame");
+    expectPanelAt(ui->loadGameMenu);
+    // The default picture fills the thumbnail: the monitor's dark blue, not the panel grey.
+    Rgba picture = at(static_cast<int>(ui->loadGameMenu->thumbnail->x + 20),
+                      static_cast<int>(ui->loadGameMenu->thumbnail->y - 20));
+    EXPECT_GT(picture.b, picture.r + 15) << describe(picture);
+
+    EXPECT_EQ("lolz23: options\n", click(ui->optionsButton));
+    ASSERT_TRUE(ui->optionsMenu->visible);
+    shoot("options");
+    expectPanelAt(ui->optionsMenu);
+
+    const struct {
+        Button* button;
+        Frame* panel;
+        const char* name;
+    } options[] = {
+        {ui->optionsMenu->videoButton, ui->videoMenu, "video"},
+        {ui->optionsMenu->soundButton, ui->soundMenu, "sound"},
+        {ui->optionsMenu->controlsButton, ui->controlsMenu, "controls"},
+    };
+    for (const auto& o : options) {
+        SCOPED_TRACE(o.name);
+        click(ui->optionsButton);
+        EXPECT_EQ("lolz: " + std::string(o.name) + "\n", click(o.button));
+        ASSERT_TRUE(o.panel->visible);
+        EXPECT_EQ(ui->optionsMenu, o.panel->returnTo);
+        shoot(o.name);
+        expectPanelAt(o.panel);
+    }
+    click(ui->controlsMenu->weaponsButton);
+    shoot("controls_weapons");
+    click(ui->controlsMenu->moreWeaponsButton);
+    shoot("controls_moreweapons");
+    EXPECT_TRUE(ui->controlsMenu->moreWeaponsPage->visible);
+    EXPECT_FALSE(ui->controlsMenu->weaponsPage->visible);
+    EXPECT_FALSE(ui->controlsMenu->generalPage->visible);
+}
+
+TEST_F(MenusInGameTest, TheAdventureListComesFromTheFilesAndBeginStartsTheFirstLevel)
+{
+    writeFile("data/adventures/03_broken.xml", "<adventure name=\"Broken\"");
+    writeFile("data/adventures/04_plain.xml", "<adventure startlevel=\"cave\"/>");
+    writeFile("data/adventures/notes.txt", "<adventure name=\"Not listed\"/>");
+    writeFile("saves/save001.xml", "<save/>");
+    std::string printed = click(ui->mainMenu->newGameButton);
+    EXPECT_NE(std::string::npos, printed.find("Can't load save file: data/adventures/03_broken.xml")) << printed;
+
+    NewAdventureMenu* menu = ui->newAdventureMenu;
+    EXPECT_EQ((std::vector<std::string>{"The Proving Ground", "Into the Caverns", ""}), rows(menu->adventureList));
+    EXPECT_EQ(0, menu->adventureList->getSelectedIndex());
+    EXPECT_NE(std::string::npos, menu->descriptionView->getContainer()->text.find("new pilot"));
+    EXPECT_EQ("save002", menu->saveNameBox->text);
+    click(menu->adventureList->items[2]);
+    EXPECT_EQ("", menu->descriptionView->getContainer()->text) << "no description";
+    click(menu->adventureList->items[0]);
+
+    // A taken name and an empty one are refused; nothing starts and the save name stays.
+    gameInstance.saveName = "before";
+    const struct {
+        const char* typed;
+        const char* message;
+    } refused[] = {
+        {"save001", "A save game called save001 already exists, please choose another save name"},
+        {"", "Please type a name for the save game"},
+        {"   ", "Please type a name for the save game"},
+    };
+    for (const auto& r : refused) {
+        menu->saveNameBox->text = r.typed;
+        click(menu->beginButton);
+        EXPECT_EQ(r.message, menu->messageLabel->text) << r.typed;
+        EXPECT_EQ("before", gameInstance.saveName);
+        EXPECT_FALSE(gameInstance.levelLoaded);
+    }
+    // Shown again: the list and the name are rebuilt, the message stays.
+    click(ui->mainMenuButton);
+    click(ui->mainMenu->newGameButton);
+    EXPECT_EQ("save002", menu->saveNameBox->text);
+    EXPECT_EQ("Please type a name for the save game", menu->messageLabel->text);
+
+    // Typed in through the keyboard.
+    click(menu->saveNameBox);
+    tap(SDLK_BACKSPACE);
+    tap(SDLK_x, 'x');
+    EXPECT_EQ("save00x", menu->saveNameBox->text);
+    click(menu->beginButton);
+    EXPECT_EQ("", menu->messageLabel->text);
+    EXPECT_TRUE(gameInstance.levelLoaded);
+    EXPECT_EQ("test", gameInstance.currentLevelName);
+    EXPECT_EQ("save00x", gameInstance.saveName);
+    EXPECT_FALSE(gameInstance.getGUIManager()->shown) << "the level takes over";
+    EXPECT_EQ("game", gameInstance.inputManager.currentTarget);
+}
+
+TEST_F(MenusInGameTest, AnAdventureWhoseFirstLevelIsMissingKeepsTheSaveName)
+{
+    writeFile("data/adventures/00_gone.xml", "<adventure name=\"Gone\" startlevel=\"nowhere\"/>");
+    click(ui->mainMenu->newGameButton);
+    NewAdventureMenu* menu = ui->newAdventureMenu;
+    ASSERT_EQ("Gone", rows(menu->adventureList)[0]);
+    gameInstance.saveName = "before";
+    click(menu->beginButton);
+    EXPECT_EQ("before", gameInstance.saveName);
+    EXPECT_FALSE(gameInstance.levelLoaded);
+    EXPECT_EQ("The adventure's first level nowhere could not be loaded", menu->messageLabel->text);
+}
+
+TEST_F(MenusInGameTest, TheCavernsOpenWithACutSceneThatEndsInTheirFirstLevel)
+{
+    click(ui->mainMenu->newGameButton);
+    NewAdventureMenu* menu = ui->newAdventureMenu;
+    ASSERT_EQ("Into the Caverns", rows(menu->adventureList)[1]);
+    click(menu->adventureList->items[1]);
+    click(menu->beginButton);
+
+    CutSceneFrame* viewer = ui->cutSceneFrame;
+    ASSERT_TRUE(viewer->visible);
+    EXPECT_EQ(viewer, ui->children[0]);
+    EXPECT_EQ("save001", gameInstance.saveName);
+    EXPECT_EQ("Page 1 of 2", viewer->pageLabel->text);
+    shoot("cutscene");
+    // The page's picture: the dusk sky's purple at the top of the cave-mouth picture.
+    Picture* picture = dynamic_cast<Picture*>(viewer->pages[0]->children[0]);
+    ASSERT_NE(nullptr, picture);
+    Rgba sky = at(static_cast<int>(picture->x + 30), static_cast<int>(picture->y - 5));
+    EXPECT_GT(sky.b, sky.g + 15) << describe(sky);
+    EXPECT_GT(sky.r, sky.g) << describe(sky);
+
+    // ESCAPE does nothing in the viewer.
+    tap(SDLK_ESCAPE, 27);
+    EXPECT_TRUE(viewer->visible);
+    click(viewer->prevButton);
+    EXPECT_EQ("Page 1 of 2", viewer->pageLabel->text);
+    click(viewer->nextButton);
+    EXPECT_EQ("Page 2 of 2", viewer->pageLabel->text);
+    // The chain to the descent, then the level.
+    EXPECT_NE(std::string::npos,
+              click(viewer->nextButton).find("Read cutscene file sucessfully: data/cutscenes/caverns_descent.xml"));
+    EXPECT_EQ("Page 1 of 1", viewer->pageLabel->text);
+    EXPECT_TRUE(viewer->visible);
+    click(viewer->nextButton);
+    EXPECT_FALSE(viewer->visible);
+    EXPECT_TRUE(gameInstance.levelLoaded);
+    EXPECT_EQ("cave", gameInstance.currentLevelName);
+    EXPECT_EQ("game", gameInstance.inputManager.currentTarget);
+}
+
+TEST_F(MenusInGameTest, ShippedCutScenesLinkLevelsThatExist)
+{
+    // Every shipped cut-scene reads, has pages, and ends in a shipped level or another file.
+    for (const char* file : {"caverns_intro.xml", "caverns_descent.xml", "cave_to_vault.xml"}) {
+        SCOPED_TRACE(file);
+        StdoutCapture out;
+        ui->cutSceneFrame->loadScene(std::string("data/cutscenes/") + file);
+        ASSERT_FALSE(ui->cutSceneFrame->pages.empty()) << out.text();
+        if (ui->cutSceneFrame->endLoadsLevel)
+            EXPECT_TRUE(fileExists("maps/" + ui->cutSceneFrame->endLevel + ".xml"));
+        else
+            EXPECT_TRUE(fileExists(ui->cutSceneFrame->nextSceneFile));
+        for (TransFrame* page : ui->cutSceneFrame->pages) {
+            for (GUIComponent* c : page->children) {
+                if (auto* p = dynamic_cast<Picture*>(c)) {
+                    EXPECT_TRUE(fileExists(p->image)) << p->image;
+                }
+            }
+        }
+    }
+    // The vault cut-scene joins the caverns' two levels.
+    EXPECT_EQ("big", ui->cutSceneFrame->endLevel);
+    {
+        StdoutCapture quiet;
+        gameInstance.startCutScene("data/cutscenes/cave_to_vault.xml");
+    }
+    click(ui->cutSceneFrame->nextButton);
+    {
+        StdoutCapture quiet;
+        click(ui->cutSceneFrame->nextButton);
+    }
+    EXPECT_EQ("big", gameInstance.currentLevelName);
+}
+
+TEST_F(MenusInGameTest, TheLoadGameListShowsRealSavesWithTheirThumbnailsAndLoadsOne)
+{
+    makeSave("alpha");
+    makeSave("my.run");
+    {
+        StdoutCapture quiet;
+        gameInstance.unloadLevel();
+    }
+    gameInstance.saveName.clear();
+    gameInstance.getGUIManager()->shown = true;
+    gameInstance.inputManager.setCurrentTarget("gui");
+    ui->reset();
+
+    click(ui->mainMenu->loadGameButton);
+    LoadGameMenu* menu = ui->loadGameMenu;
+    EXPECT_EQ((std::vector<std::string>{"alpha", "my.run"}), rows(menu->saveList));
+    EXPECT_EQ("No save is selected", menu->infoLabel->text);
+    EXPECT_EQ("data/images/defaultgame.png", menu->thumbnail->image);
+
+    // Nothing selected: only the word.
+    EXPECT_EQ("loadgame\n", click(menu->loadButton));
+    EXPECT_FALSE(gameInstance.levelLoaded);
+
+    EXPECT_EQ("intercepted sel change event\n", click(menu->saveList->items[1]));
+    EXPECT_EQ("saves/my.run.png", menu->thumbnail->image);
+    EXPECT_EQ("my.run", menu->infoLabel->text);
+    EXPECT_TRUE(fileExists(menu->thumbnail->image));
+    shoot("loadgame_thumbnail");
+    // The thumbnail is a picture of the level, not the default's dark blue monitor.
+    Rgba thumb = at(static_cast<int>(menu->thumbnail->x + 160), static_cast<int>(menu->thumbnail->y - 120));
+    EXPECT_FALSE(colourNear(thumb, 20, 24, 40, 10)) << describe(thumb);
+
+    std::string printed = click(menu->loadButton);
+    EXPECT_EQ(0u, printed.find("loadgame\n")) << printed;
+    EXPECT_TRUE(gameInstance.levelLoaded);
+    EXPECT_EQ("test", gameInstance.currentLevelName);
+    EXPECT_EQ("my.run", gameInstance.saveName);
+
+    // Shown again: no selection, the default picture.
+    gameInstance.getGUIManager()->shown = true;
+    gameInstance.inputManager.setCurrentTarget("gui");
+    click(ui->mainMenuButton);
+    click(ui->mainMenu->loadGameButton);
+    EXPECT_EQ(-1, menu->saveList->getSelectedIndex());
+    EXPECT_EQ("data/images/defaultgame.png", menu->thumbnail->image);
+}
+
+TEST_F(MenusInGameTest, VideoApplyChangesTheModeTheVariablesAndTheConfigFile)
+{
+    click(ui->optionsButton);
+    click(ui->optionsMenu->videoButton);
+    VideoMenu* menu = ui->videoMenu;
+    IRenderer* r = gameInstance.getRenderer();
+    EXPECT_EQ("No", menu->fullScreenBox->value);
+
+    // Windowed at a listed size other than the one now, without vertical sync.
+    std::string target;
+    for (const std::string& mode : menu->resolutionBox->values) {
+        Dimension d;
+        d.fromSizeString(mode);
+        if (d.width >= 320 && d.width <= 1280 && d.height <= 1024 && d.width != r->width()) {
+            target = mode;
+            break;
+        }
+    }
+    if (target.empty()) {
+        // The display lists no other mode: offer one as a display would.
+        menu->resolutionBox->addValue("800 x 600");
+        target = "800 x 600";
+    }
+    while (menu->resolutionBox->value != target)
+        click(menu->resolutionBox);
+    click(menu->vsyncBox);
+    ASSERT_EQ("Off", menu->vsyncBox->value);
+    // Cycling alone changes nothing.
+    EXPECT_EQ(640, r->width());
+
+    Dimension wanted;
+    wanted.fromSizeString(target);
+    const int w = static_cast<int>(wanted.width);
+    const int h = static_cast<int>(wanted.height);
+    std::string printed = click(menu->applyButton);
+    EXPECT_EQ(0u, printed.find("lolz: apply\nNew Vid Mode: " + std::to_string(w) + "x" + std::to_string(h) +
+                               " : 0 : 32\n"))
+        << printed;
+    EXPECT_EQ(w, r->width());
+    EXPECT_EQ(h, r->height());
+    EXPECT_EQ(std::to_string(w), getGameVar("vidwidth")->value);
+    EXPECT_EQ(std::to_string(h), getGameVar("vidheight")->value);
+    EXPECT_EQ("0", getGameVar("vsync")->value);
+    EXPECT_EQ("", menu->messageLabel->text);
+    // The GUI follows: the panel is centred in the new window.
+    EXPECT_FLOAT_EQ(static_cast<float>(w / 2 - 107), menu->x);
+    shoot("video_applied");
+
+    gameInstance.writeConfig(true, "data/config.txt");
+    const std::string config = readFile("data/config.txt");
+    EXPECT_NE(std::string::npos, config.find("vidwidth " + std::to_string(w))) << config;
+    EXPECT_NE(std::string::npos, config.find("vidheight " + std::to_string(h))) << config;
+
+    // Shown again, the boxes show the settings in use.
+    click(menu->vsyncBox);
+    click(ui->optionsButton);
+    click(ui->optionsMenu->videoButton);
+    EXPECT_EQ("Off", menu->vsyncBox->value);
+    EXPECT_EQ(target, menu->resolutionBox->value);
+}
+
+TEST_F(MenusInGameTest, VideoApplyWithoutAModeKeepsTheWindow)
+{
+    click(ui->optionsButton);
+    click(ui->optionsMenu->videoButton);
+    VideoMenu* menu = ui->videoMenu;
+    menu->resolutionBox->values.clear();
+    menu->resolutionBox->current = -1;
+    menu->resolutionBox->value.clear();
+    std::string printed = click(menu->applyButton);
+    EXPECT_NE(std::string::npos, printed.find("New Vid Mode: 0x0 : 0 : 32")) << printed;
+    EXPECT_EQ(640, gameInstance.getRenderer()->width());
+    EXPECT_EQ(480, gameInstance.getRenderer()->height());
+    EXPECT_EQ("No video mode to apply", menu->messageLabel->text);
+}
+
+TEST_F(MenusInGameTest, AModeTheDisplayRefusesKeepsTheModeInUse)
+{
+    Renderer* renderer = dynamic_cast<Renderer*>(gameInstance.getRenderer());
+    ASSERT_NE(nullptr, renderer);
+    {
+        StdoutCapture quiet;
+        gameInstance.changeVideoMode(800, 600, false, 32);
+    }
+    ASSERT_EQ(800, renderer->width());
+    // The display takes every mode but 1024 by 768.
+    auto real = renderer->requestMode;
+    renderer->requestMode = [real](int w, int h, int bpp, std::uint32_t flags) -> SDL_Surface* {
+        return w == 1024 && h == 768 ? nullptr : real(w, h, bpp, flags);
+    };
+    click(ui->optionsButton);
+    click(ui->optionsMenu->videoButton);
+    VideoMenu* menu = ui->videoMenu;
+    menu->resolutionBox->addValue("1024 x 768");
+    menu->resolutionBox->setValue("1024 x 768");
+    std::string printed = click(menu->applyButton);
+    renderer->requestMode = real;
+    EXPECT_NE(std::string::npos, printed.find("Video mode 1024 x 768 was refused, keeping 800 x 600")) << printed;
+    EXPECT_EQ(800, renderer->width());
+    EXPECT_EQ(600, renderer->height());
+    EXPECT_EQ("800", getGameVar("vidwidth")->value);
+    EXPECT_EQ("Refused: kept 800 x 600", menu->messageLabel->text);
+}
+
+TEST_F(MenusInGameTest, SoundApplySetsTheVolumeAndReopensTheDevice)
+{
+    ISound* sound = gameInstance.getSound();
+    sound->setVolume(100);
+    ASSERT_TRUE(sound->reopen(44100, 2, 2048));
+    click(ui->optionsButton);
+    click(ui->optionsMenu->soundButton);
+    SoundMenu* menu = ui->soundMenu;
+    EXPECT_EQ("100", menu->soundValueLabel->text);
+    EXPECT_EQ("2048", menu->bufferValueLabel->text);
+    EXPECT_EQ("", menu->musicValueLabel->text);
+    EXPECT_EQ("Device: 44100 Hz, 2 channels, buffer 2048", menu->deviceLabel->text);
+
+    // Drag the buffer slider to its left end and the music slider somewhere.
+    menu->soundSlider->setValue(64);
+    menu->bufferSlider->setValue(512);
+    menu->musicSlider->setValue(30);
+    EXPECT_EQ("30", menu->musicValueLabel->text);
+    std::string printed = click(menu->applyButton);
+    EXPECT_EQ(0u, printed.find("lolz: apply\n")) << printed;
+    int volume = 0, music = 0, frequency = 0, channels = 0, buffer = 0;
+    sound->getSettings(volume, music, frequency, channels, buffer);
+    EXPECT_EQ(64, volume);
+    EXPECT_EQ(22050, frequency);
+    EXPECT_EQ(2, channels);
+    EXPECT_EQ(512, buffer);
+
+    // Reopened after a change elsewhere: the panel shows the device as it runs.
+    ASSERT_TRUE(sound->reopen(44100, 2, 1024));
+    click(ui->optionsButton);
+    click(ui->optionsMenu->soundButton);
+    EXPECT_EQ("1024", menu->bufferValueLabel->text);
+    EXPECT_EQ("Device: 44100 Hz, 2 channels, buffer 1024", menu->deviceLabel->text);
+}
+
+TEST_F(MenusInGameTest, EveryControlIsReboundThroughTheMenuAndWrittenToTheConfig)
+{
+    click(ui->optionsButton);
+    click(ui->optionsMenu->controlsButton);
+    ControlsMenu* menu = ui->controlsMenu;
+    GameInput* input = gameInstance.getGameplayInput();
+    ASSERT_NE(nullptr, input);
+
+    struct Page {
+        Button* tab;
+        std::vector<KeyBindBox*> rows;
+    };
+    std::vector<KeyBindBox*> weapons = {menu->fireRow, menu->fireGrappleRow, menu->fireSwarmRow};
+    weapons.insert(weapons.end(), std::begin(menu->weaponRows), std::end(menu->weaponRows));
+    const Page pages[] = {
+        {menu->generalButton,
+         {menu->leftRow, menu->rightRow, menu->upRow, menu->downRow, menu->showUpgradesRow, menu->showMapRow}},
+        {menu->weaponsButton, weapons},
+        {menu->moreWeaponsButton, {menu->nextWeaponRow, menu->previousWeaponRow}},
+    };
+    // Twenty keys nobody binds by default, one per row: F1 .. F12 and keypad 0 .. 7.
+    std::vector<int> keys;
+    for (int k = SDLK_F1; k <= SDLK_F12; ++k)
+        keys.push_back(k);
+    for (int k = SDLK_KP0; k <= SDLK_KP7; ++k)
+        keys.push_back(k);
+    size_t next = 0;
+    std::vector<std::pair<std::string, std::string>> expected;
+    for (const Page& page : pages) {
+        click(page.tab);
+        for (KeyBindBox* row : page.rows) {
+            SCOPED_TRACE(row->caption);
+            click(row);
+            ASSERT_TRUE(row->capturing);
+            const int key = keys[next++];
+            tap(key);
+            EXPECT_FALSE(row->capturing);
+            const std::string name = gameInstance.inputManager.keyName(key);
+            ASSERT_FALSE(name.empty());
+            EXPECT_EQ(row->bindCommand, input->binds[toLowerCase(name)]);
+            EXPECT_NE(std::string::npos, row->displayText.find(toLowerCase(name))) << row->displayText;
+            expected.push_back({toLowerCase(name), row->bindCommand});
+        }
+    }
+    ASSERT_EQ(20u, expected.size());
+    EXPECT_EQ("+fire 1", input->binds[expected[7].first]) << "the grapple row stores its command text";
+
+    gameInstance.writeConfig(true, "data/config.txt");
+    const std::string config = readFile("data/config.txt");
+    for (const auto& bind : expected)
+        EXPECT_NE(std::string::npos, config.find("bind " + bind.first + " " + bind.second + "\n"))
+            << bind.first << " " << bind.second;
+}
+
+TEST_F(MenusInGameTest, TheControlsMenuShowsBindsMadeOnTheConsoleAndDrivesTheSensitivity)
+{
+    click(ui->optionsButton);
+    click(ui->optionsMenu->controlsButton);
+    ControlsMenu* menu = ui->controlsMenu;
+    // The slider shows the shipped sensitivity.
+    EXPECT_EQ("1", menu->sensitivityValueLabel->text);
+    EXPECT_FLOAT_EQ(1, menu->sensitivitySlider->value);
+    run("bind f7 +moveleft\n");
+    EXPECT_EQ(std::string::npos, menu->leftRow->displayText.find("f7"));
+    click(ui->optionsButton);
+    click(ui->optionsMenu->controlsButton);
+    EXPECT_NE(std::string::npos, menu->leftRow->displayText.find("f7")) << menu->leftRow->displayText;
+
+    // A key taken from one row leaves it at once.
+    click(menu->weaponsButton);
+    click(menu->fireRow);
+    tap(SDLK_F7);
+    EXPECT_EQ(std::string::npos, menu->leftRow->displayText.find("f7"));
+    EXPECT_NE(std::string::npos, menu->fireRow->displayText.find("f7"));
+
+    // The slider dragged to its right end sets "sensitivity".
+    click(menu->generalButton);
+    Slider* slider = menu->sensitivitySlider;
+    const int y = height() - static_cast<int>(slider->y - slider->h / 2);
+    motion(static_cast<int>(slider->x + 4), y);
+    motion(static_cast<int>(slider->x + 4), y);
+    button(SDL_MOUSEBUTTONDOWN);
+    motion(static_cast<int>(slider->x + slider->w + 60), y);
+    button(SDL_MOUSEBUTTONUP);
+    EXPECT_EQ("10", menu->sensitivityValueLabel->text);
+    EXPECT_FLOAT_EQ(10, getGameVar("sensitivity")->floatValue);
+
+    // The menu shows the variable as it is each time.
+    run("set sensitivity 1.5\n");
+    click(ui->optionsButton);
+    click(ui->optionsMenu->controlsButton);
+    EXPECT_FLOAT_EQ(1.5f, slider->value);
+    EXPECT_FLOAT_EQ(1.5f, getGameVar("sensitivity")->floatValue);
+}
