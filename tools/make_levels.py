@@ -392,6 +392,13 @@ def make_cave():
     L.sky(["cave", "night"], "cave", 40, 300)
     L.sky_transition("cave", 900, BOTTOM, TOP)
     L.sky_transition("night", 1180, BOTTOM, TOP)
+    # The way down to the vault, on the floor under the east ledge: a cut-scene, then big.
+    ground = max(y for x, y in floor if 2320 <= x <= 2380) + 1
+    L.add("exit", rect(2330, ground, 2370, ground + 96), "panels.png", 64.0, origin=(2330, 0), z=0.1, solid=False,
+          colour=(120, 255, 140, 255), type="levelchange", idname="vaultexit",
+          params={"iscutscene": "true", "cutscene": "data/cutscenes/cave_to_vault.xml", "leveltarget": "big"})
+    L.add("sign", rect(2326, ground + 104, 2374, ground + 124), solid=False, z=0.1, type="textbody",
+          idname="vaultsign", params={"text": "VAULT", "size": "14"})
     return L
 
 
@@ -591,6 +598,7 @@ def make_hazards():
           type="raceendblock", params={"blocks": "block1", "untriggertimer": "4000"})
 
     L.spawn(184, 0)
+    L.sky(["cave"], "cave", 120, 300)
     return L
 
 
@@ -620,6 +628,7 @@ def make_corridor():
     for x0, y0 in ((720, 0), (752, 0), (736, 32)):
         L.add("crate", rect(x0, y0, x0 + 32, y0 + 32), "crate.png", 32.0, origin=(x0, y0))
     L.spawn(40, 0)
+    L.sky(["cave"], "cave", 100, 60)
     return L
 
 
@@ -814,6 +823,7 @@ def make_outpost():
           params={"leveltarget": "cave", "targetspawn": "eastledge"})
     L.add("sign", rect(1396, 104, 1444, 124), solid=False, z=0.1, type="textbody", idname="exitsign",
           params={"text": "EXIT", "size": "14"})
+    L.sky(["dusk"], "dusk", 60, 100)
     return L
 
 
