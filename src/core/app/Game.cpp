@@ -614,8 +614,13 @@ void Game::updateWorld()
         }
         applyGravity(step);
         // Contacts of this step all see the velocities as they stood before any of them.
-        for (Body* body : activeBodies)
-            body->frozenvel = body->vel;
+        for (Body* body : activeBodies) {
+            const Vector& v = body->vel;
+            body->frozenvel.x = v.x;
+            body->frozenvel.y = v.y;
+            body->frozenvel.z = v.z;
+            body->frozenvel.w = v.w;
+        }
         collideBodies(step);
         updateBodies(step);
         if (gameplay)
@@ -633,8 +638,15 @@ void Game::updateWorld()
 
     const float alpha = static_cast<float>(stepAccumulator / stepSeconds);
     for (Body* body : activeBodies) {
-        if (!body->isImmovable() || body->nonmassmover)
-            body->renderpos = body->oldpos + (body->pos - body->oldpos) * alpha;
+        if (!body->isImmovable() || body->nonmassmover) {
+            const Vector& o = body->oldpos;
+            const Vector& p = body->pos;
+            Vector& r = body->renderpos;
+            r.x = o.x + (p.x - o.x) * alpha;
+            r.y = o.y + (p.y - o.y) * alpha;
+            r.z = o.z + (p.z - o.z) * alpha;
+            r.w = o.w + (p.w - o.w) * alpha;
+        }
     }
 }
 

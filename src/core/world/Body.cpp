@@ -11,6 +11,7 @@
 #include "core/util/StringUtil.h"
 #include "core/util/XmlUtil.h"
 #include "core/world/BodyGeometry.h"
+#include "core/world/BodyGrid.h"
 #include "core/world/BodyParticleSystemObserver.h"
 #include "presentation/fx/ParticleSystem.h"
 
@@ -271,7 +272,11 @@ void Body::calculateBounds()
 
 void Body::sweepBounds(float dt)
 {
-    projectedPos = pos + vel * (dt * 0.5f);
+    const float half = dt * 0.5f;
+    projectedPos.x = pos.x + vel.x * half;
+    projectedPos.y = pos.y + vel.y * half;
+    projectedPos.z = pos.z + vel.z * half;
+    projectedPos.w = pos.w + vel.w * half;
     BRect& b = *bounds;
     if (vel.isZero()) {
         sweptRadius = radius;
@@ -286,17 +291,20 @@ void Body::sweepBounds(float dt)
         sweptRadius = radius > d ? d + radius : d + 2.0f * radius;
         b.centreX = projectedPos.x;
         b.centreY = projectedPos.y;
-        const Vector half = projectedPos - pos;
-        if (half.x > 0)
-            b.sweptRight = b.right + half.x;
+        const float ox = projectedPos.x - pos.x;
+        const float oy = projectedPos.y - pos.y;
+        if (ox > 0)
+            b.sweptRight = b.right + ox;
         else
-            b.sweptLeft = b.left - half.x;
-        if (half.y > 0)
-            b.sweptTop = b.top + half.y;
+            b.sweptLeft = b.left - ox;
+        if (oy > 0)
+            b.sweptTop = b.top + oy;
         else
-            b.sweptBottom = b.bottom - half.y;
+            b.sweptBottom = b.bottom - oy;
     }
     b.updateEdges();
+    // The tree's grid files bodies by this box.
+    BodyGrid::boundsChanged(this);
 }
 
 bool Body::boundsOverlap(Body* other)
@@ -422,11 +430,6 @@ void Body::setTexture(const std::string& name)
     textureId = -1;
 }
 
-bool Body::isImmovable() const
-{
-    return mass < kImmovableMass;
-}
-
 void Body::clampSpeed()
 {
     const float length = std::sqrt(vel.x * vel.x + vel.y * vel.y + vel.z * vel.z + vel.w * vel.w);
@@ -491,14 +494,34 @@ void Body::integrate(Body* body, float dt)
         body->vel.setXYZ(0, 0, 0);
         return;
     }
-    body->oldpos = body->pos;
+    // Component by component: the same sums as the vector operators, without their temporaries.
+    Vector& p = body->pos;
+    body->oldpos.x = p.x;
+    body->oldpos.y = p.y;
+    body->oldpos.z = p.z;
+    body->oldpos.w = p.w;
+    const Vector& f = body->frozenvel;
+    const Vector& c = body->constantvelocity;
     if (body->inliquid) {
-        body->pos += body->frozenvel * dt * body->liquidfriction;
-        body->pos += body->constantvelocity * dt * body->liquidfriction;
+        const float lf = body->liquidfriction;
+        p.x += f.x * dt * lf;
+        p.y += f.y * dt * lf;
+        p.z += f.z * dt * lf;
+        p.w += f.w * dt * lf;
+        p.x += c.x * dt * lf;
+        p.y += c.y * dt * lf;
+        p.z += c.z * dt * lf;
+        p.w += c.w * dt * lf;
         body->inliquidlastframe = true;
     } else {
-        body->pos += body->frozenvel * dt;
-        body->pos += body->constantvelocity * dt;
+        p.x += f.x * dt;
+        p.y += f.y * dt;
+        p.z += f.z * dt;
+        p.w += f.w * dt;
+        p.x += c.x * dt;
+        p.y += c.y * dt;
+        p.z += c.z * dt;
+        p.w += c.w * dt;
         body->inliquidlastframe = false;
     }
     body->inliquid = false;
@@ -515,8 +538,15 @@ void Body::updateWorldVertices(Body* body)
 {
     if (body->worldVertices.size() < body->localVertices.size())
         body->worldVertices.resize(body->localVertices.size());
-    for (size_t i = 0; i < body->localVertices.size(); ++i)
-        body->worldVertices[i] = body->localVertices[i] + body->pos;
+    const Vector& p = body->pos;
+    for (size_t i = 0; i < body->localVertices.size(); ++i) {
+        const Vector& l = body->localVertices[i];
+        Vector& w = body->worldVertices[i];
+        w.x = l.x + p.x;
+        w.y = l.y + p.y;
+        w.z = l.z + p.z;
+        w.w = l.w + p.w;
+    }
 }
 
 void Body::makeLocalVertices(Body* body)

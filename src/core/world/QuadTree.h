@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "core/util/BRect.h"
@@ -8,6 +9,7 @@
 #include "core/util/Vector.h"
 
 class Body;
+class BodyGrid;
 class GameVar;
 class IRenderer;
 
@@ -80,7 +82,9 @@ public:
     float halfSize;
     float size;
     std::vector<QuadTree*> children;  // owned; empty or four
-    std::vector<Body*> bodies;        // not owned
+    // Not owned. Removal fills the gap with the last entry, so the list itself is not in
+    // filing order; every query hands out a node's bodies in filing order all the same.
+    std::vector<Body*> bodies;
     std::vector<QuadTree*> scratchNodes;
     Body* boundsBody;  // owned; the node's square as a polygon
     BRect* box;        // owned
@@ -94,10 +98,36 @@ public:
     int level;
 
 private:
+    struct Hit {
+        int node;
+        unsigned long long stamp;
+        Body* body;
+    };
+
+    QuadTree* root();
+    BodyGrid& gridOfRoot();
     bool insertBody(Body* body);
+    // The node's own list only; the grid is left alone.
+    void fileHere(Body* body);
+    bool detach(Body* body);
+    // Puts `bodies` back in filing order after removals.
+    void restoreOrder();
+    void queryCandidatesByNodes(Body* mover, std::vector<Body*>& out);
+    void dropSubtreeFromGrid(BodyGrid& from);
+    // Deletes the children and empties the lists without touching the bodies, which may be
+    // gone already when a level is unloaded.
+    void releaseNodes();
     void split();
     void makeChildren(int buildDepth);
     void collectVisibleFrom(const std::vector<Plane*>& planes, bool cull, bool cullBodies,
                             std::vector<Body*>& out, QuadTree* stats);
     void drawVisibleFrom(IRenderer* renderer, const std::vector<Plane*>& planes);
+
+    QuadTree* parent;
+    std::unique_ptr<BodyGrid> grid;  // at the root only, made on first use
+    bool outOfOrder;
+    // Set on the nodes a candidate query visits: which query, and the node's place in it.
+    unsigned long long queryMark;
+    int queryIndex;
+    std::vector<Hit> hits;
 };
