@@ -622,6 +622,7 @@ void Game::updateWorld()
             body->frozenvel.w = v.w;
         }
         collideBodies(step);
+        limitMotion(step);
         updateBodies(step);
         if (gameplay)
             gameplay->postStep();
@@ -676,6 +677,122 @@ void Game::collideBody(Body* mover, float dt)
     // By index: a touch handler may take a body out of the world, and with it out of this list.
     for (std::size_t i = 0; i < candidateBodies.size(); ++i)
         ::collideBodies(candidateBodies[i], mover, dt);
+}
+
+namespace {
+
+// A body's motion over the coming step, as Body::integrate will apply it.
+float motionScale(const Body* body, float dt)
+{
+    return body->inliquid ? dt * body->liquidfriction : dt;
+}
+
+} // namespace
+
+// The collision response changes velocities, but a step moves bodies by the velocity frozen
+// before it, so a fast body would otherwise go deep into the ground, or through a thin ledge,
+// before its response shows. Motion stops where it would lie more than kMaxEntryDepth deep
+// in a solid body: just deep enough for the next step's contact to push it out, touch both
+// and set onGround. Slower bodies, whose step moves them less than kMotionCheckDistance,
+// keep the plain motion.
+void Game::limitMotion(float dt)
+{
+    std::vector<MotionObstacle>& limits = motionObstacles;
+    for (Body* body : activeBodies) {
+        if (body->isImmovable() || !body->solid || body->localVertices.empty() || body->cancleanup ||
+            !isNearPlayer(body))
+            continue;
+        const float scale = motionScale(body, dt);
+        const Vector& f = body->frozenvel;
+        const Vector& c = body->constantvelocity;
+        float dx = (f.x + c.x) * scale;
+        float dy = (f.y + c.y) * scale;
+        if (!(dx * dx + dy * dy > kMotionCheckDistance * kMotionCheckDistance))
+            continue;
+
+        BRect area;
+        float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        for (std::size_t i = 0; i < body->localVertices.size(); ++i) {
+            const Vector& v = body->localVertices[i];
+            x0 = i == 0 ? v.x : std::min(x0, v.x);
+            x1 = i == 0 ? v.x : std::max(x1, v.x);
+            y0 = i == 0 ? v.y : std::min(y0, v.y);
+            y1 = i == 0 ? v.y : std::max(y1, v.y);
+        }
+        const float margin = 1.0f;
+        area.xmin = body->pos.x + x0 + std::min(dx, 0.0f) - margin;
+        area.xmax = body->pos.x + x1 + std::max(dx, 0.0f) + margin;
+        area.ymin = body->pos.y + y0 + std::min(dy, 0.0f) - margin;
+        area.ymax = body->pos.y + y1 + std::max(dy, 0.0f) + margin;
+        obstacleBodies.clear();
+        quadTree.queryBox(area, obstacleBodies);
+
+        auto otherMotion = [&](const Body* other, float& ox, float& oy) {
+            ox = oy = 0.0f;
+            if ((other->isImmovable() && !other->nonmassmover) || !isNearPlayer(const_cast<Body*>(other)))
+                return;
+            const float s = motionScale(other, dt);
+            ox = (other->frozenvel.x + other->constantvelocity.x) * s;
+            oy = (other->frozenvel.y + other->constantvelocity.y) * s;
+        };
+        auto blocks = [&](Body* other) {
+            return other != body && other->solid && !other->localVertices.empty() && !other->cancleanup &&
+                   other->canCollideWith(body) && body->canCollideWith(other);
+        };
+
+        // Already deep in something: no motion further into it, sliding along it is fine.
+        // Then the motion stops where it would first go too deep into anything else.
+        bool changed = false;
+        float fraction = 1.0f;
+        limits.clear();
+        for (Body* other : obstacleBodies) {
+            if (!blocks(other))
+                continue;
+            float ox, oy;
+            otherMotion(other, ox, oy);
+            // Boxes that never meet over the step: nothing to limit.
+            float bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
+            for (std::size_t i = 0; i < other->localVertices.size(); ++i) {
+                const Vector& v = other->localVertices[i];
+                bx0 = i == 0 ? v.x : std::min(bx0, v.x);
+                bx1 = i == 0 ? v.x : std::max(bx1, v.x);
+                by0 = i == 0 ? v.y : std::min(by0, v.y);
+                by1 = i == 0 ? v.y : std::max(by1, v.y);
+            }
+            const float rx = dx - ox, ry = dy - oy;
+            if (body->pos.x + x1 + std::max(rx, 0.0f) <= other->pos.x + bx0 ||
+                body->pos.x + x0 + std::min(rx, 0.0f) >= other->pos.x + bx1 ||
+                body->pos.y + y1 + std::max(ry, 0.0f) <= other->pos.y + by0 ||
+                body->pos.y + y0 + std::min(ry, 0.0f) >= other->pos.y + by1)
+                continue;
+            limits.push_back({other, ox, oy});
+        }
+        for (const MotionObstacle& o : limits) {
+            const EntryLimit limit = limitEntry(body, dx, dy, o.body, o.ox, o.oy, kMaxEntryDepth);
+            if (!limit.alreadyDeep)
+                continue;
+            const float into = dx * limit.normalX + dy * limit.normalY;
+            if (into < 0.0f) {
+                dx -= limit.normalX * into;
+                dy -= limit.normalY * into;
+                changed = true;
+            }
+        }
+        for (const MotionObstacle& o : limits) {
+            const EntryLimit limit = limitEntry(body, dx, dy, o.body, o.ox, o.oy, kMaxEntryDepth);
+            if (!limit.alreadyDeep)
+                fraction = std::min(fraction, limit.fraction);
+        }
+        if (fraction < 1.0f) {
+            dx *= fraction;
+            dy *= fraction;
+            changed = true;
+        }
+        if (changed && scale > 0.0f) {
+            body->frozenvel.x = dx / scale - c.x;
+            body->frozenvel.y = dy / scale - c.y;
+        }
+    }
 }
 
 void Game::updateBodies(float dt)

@@ -1,5 +1,6 @@
 #include "core/world/Collision.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/world/Body.h"
@@ -331,4 +332,85 @@ void separateBodies(Body* other, const Vector& push, Body* mover)
     Vector direction = p;
     direction.normalise();
     respondToCollision(mover, other, direction);
+}
+
+namespace {
+
+// Narrows (lo, hi) to the times at which a + b t > 0.
+void keepPositive(float a, float b, float& lo, float& hi)
+{
+    if (b > 0.0f) {
+        lo = std::max(lo, -a / b);
+    } else if (b < 0.0f) {
+        hi = std::min(hi, a / -b);
+    } else if (!(a > 0.0f)) {
+        hi = lo;
+    }
+}
+
+void projectAt(const Body* body, float nx, float ny, float* lo, float* hi)
+{
+    float a = 0.0f, b = 0.0f;
+    const std::vector<Vector>& corners = body->localVertices;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const float d = corners[i].x * nx + corners[i].y * ny;
+        if (i == 0 || d < a)
+            a = d;
+        if (i == 0 || d > b)
+            b = d;
+    }
+    const float at = body->pos.x * nx + body->pos.y * ny;
+    *lo = a + at;
+    *hi = b + at;
+}
+
+} // namespace
+
+EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, float ox, float oy, float depth)
+{
+    EntryLimit result;
+    const float rx = mx - ox;
+    const float ry = my - oy;
+    // The times at which the pair overlaps by more than depth on every axis: an interval, as
+    // each axis gives one.
+    float lo = -1e30f, hi = 1e30f;
+    float shallowest = 1e30f;
+    for (const Body* owner : {mover, other}) {
+        const std::vector<Vector>& corners = owner->localVertices;
+        const std::size_t n = corners.size();
+        for (std::size_t i = 0; i < n && lo < hi; ++i) {
+            const Vector& p = corners[i == 0 ? n - 1 : i - 1];
+            const Vector& q = corners[i];
+            float nx = -(q.y - p.y), ny = q.x - p.x;
+            const float length = std::sqrt(nx * nx + ny * ny);
+            if (!(length > 1e-6f))
+                continue;
+            nx /= length;
+            ny /= length;
+            float m0, m1, o0, o1;
+            projectAt(mover, nx, ny, &m0, &m1);
+            projectAt(other, nx, ny, &o0, &o1);
+            const float rate = rx * nx + ry * ny;
+            // Mover's far side past the other's near side, and the other way round.
+            keepPositive(m1 - o0 - depth, rate, lo, hi);
+            keepPositive(o1 - m0 - depth, -rate, lo, hi);
+            const float fromBelow = m1 - o0;  // overlap if the mover leaves towards -n
+            const float fromAbove = o1 - m0;  // overlap if it leaves towards +n
+            const float overlapNow = std::min(fromBelow, fromAbove);
+            if (overlapNow < shallowest) {
+                shallowest = overlapNow;
+                const float sign = fromAbove <= fromBelow ? 1.0f : -1.0f;
+                result.normalX = nx * sign;
+                result.normalY = ny * sign;
+            }
+        }
+    }
+    if (!(lo < hi) || hi <= 0.0f || lo >= 1.0f)
+        return result;
+    if (lo <= 0.0f) {
+        result.alreadyDeep = true;
+        return result;
+    }
+    result.fraction = lo;
+    return result;
 }

@@ -319,6 +319,26 @@ void QuadTree::queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& 
         out.push_back(h.body);
 }
 
+void QuadTree::queryBox(const BRect& area, std::vector<Body*>& out)
+{
+    if (!parent && grid && grid->visit(area, [&](Body* body) { out.push_back(body); }))
+        return;
+    queryBoxByNodes(area, out);
+}
+
+void QuadTree::queryBoxByNodes(const BRect& area, std::vector<Body*>& out)
+{
+    if (!box || area.ymin >= box->ymax || area.ymax <= box->ymin || area.xmin >= box->xmax || area.xmax <= box->xmin)
+        return;
+    for (Body* body : bodies) {
+        const BRect& b = *body->bounds;
+        if (!(area.ymin >= b.ymax || area.ymax <= b.ymin || area.xmin >= b.xmax || area.xmax <= b.xmin))
+            out.push_back(body);
+    }
+    for (QuadTree* child : children)
+        child->queryBoxByNodes(area, out);
+}
+
 void QuadTree::queryCandidatesByNodes(Body* mover, std::vector<Body*>& out)
 {
     const bool moverImmovable = mover->isImmovable();

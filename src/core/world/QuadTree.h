@@ -61,6 +61,8 @@ public:
     // root's scratchNodes, so it is not reentrant.
     static void queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& out, float dt);
     void collectOverlappingNodes(Body* body, std::vector<QuadTree*>& out, float dt);
+    // Filed bodies whose boxes overlap the box (open intervals), in no particular order.
+    void queryBox(const BRect& area, std::vector<Body*>& out);
     // Bodies whose swept circle reaches the circle, in nodes the circle overlaps.
     void queryRadius(const Vector& centre, float radius, std::vector<Body*>& out);
     // Immovable bodies whose polygon the segment pierces (segments leaving z = 0).
@@ -114,6 +116,7 @@ private:
     void restoreOrder();
     void queryCandidatesByNodes(Body* mover, std::vector<Body*>& out);
     void dropSubtreeFromGrid(BodyGrid& from);
+    void queryBoxByNodes(const BRect& area, std::vector<Body*>& out);
     // Deletes the children and empties the lists without touching the bodies, which may be
     // gone already when a level is unloaded.
     void releaseNodes();
