@@ -816,10 +816,28 @@ void Game::updateBodies(float dt)
             Body::integrate(body, dt);
         if (!body->isImmovable() || body->nonmassmover) {
             Body::updateWorldVertices(body);
-            quadTree.reinsert(body);
+            if (body == player && !quadTree.contains(player)) {
+                if (player->quadTreeNode)
+                    player->quadTreeNode->remove(player);
+                filePlayer();
+            } else {
+                quadTree.reinsert(body);
+            }
         }
         ++it;
     }
+}
+
+// A level's tree covers its objects; the player may stand anywhere (a level without objects,
+// a save from beyond the edge, a flight out of the level), and must still be drawn and collide.
+void Game::filePlayer()
+{
+    if (!player || player->quadTreeNode)
+        return;
+    if (quadTree.contains(player))
+        quadTree.insert(player);
+    else
+        quadTree.growToHold(player);
 }
 
 bool Game::isNearPlayer(Body* body) const
@@ -1191,7 +1209,7 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
             player->setPosition(levelViewPoint);
             Body::updateWorldVertices(player);
         }
-        quadTree.insert(player);
+        filePlayer();
         addBody(player, false);
         addActiveBody(player);
     }
@@ -1202,6 +1220,7 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
     setClocksHeld(false);
     if (gameplay)
         gameplay->respawnPlayer(name, spawnName);
+    filePlayer();
 
     levelActive = true;
     levelLoaded = true;
@@ -1747,7 +1766,7 @@ bool Game::loadGame(const std::string& name)
         gameplay->readState(root);
     if (player) {
         player->autoid = 1;
-        quadTree.insert(player);
+        filePlayer();
         addBody(player, false);
         addActiveBody(player);
     }
@@ -1758,7 +1777,9 @@ bool Game::loadGame(const std::string& name)
         player->init();
         // Filed where the save put it, not where the respawn did.
         Body::updateWorldVertices(player);
-        quadTree.reinsert(player);
+        if (player->quadTreeNode)
+            player->quadTreeNode->remove(player);
+        filePlayer();
     }
 
     levelActive = true;

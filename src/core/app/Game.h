@@ -60,6 +60,8 @@ public:
     // Shortens the coming motion of bodies that would otherwise end the step deep inside
     // (or beyond) a solid body; runs between the collisions and the integration.
     virtual void limitMotion(float dt);
+    // Files the player in the tree, growing the tree when the player stands outside it.
+    void filePlayer();
 
     // Replaces the current level with "maps/" + name now. A file that cannot be read keeps the
     // current level; true once the new one is loaded.

@@ -291,16 +291,15 @@ void Body::sweepBounds(float dt)
         sweptRadius = radius > d ? d + radius : d + 2.0f * radius;
         b.centreX = projectedPos.x;
         b.centreY = projectedPos.y;
-        const float ox = projectedPos.x - pos.x;
-        const float oy = projectedPos.y - pos.y;
-        if (ox > 0)
-            b.sweptRight = b.right + ox;
-        else
-            b.sweptLeft = b.left - ox;
-        if (oy > 0)
-            b.sweptTop = b.top + oy;
-        else
-            b.sweptBottom = b.bottom - oy;
+        // Both sides widen by half the motion: centred on the midpoint, the box then holds the
+        // body where it stands as well as where the step takes it. (Left narrower, a fast body
+        // finds nothing where it starts and leaves through what it should have hit.)
+        const float ox = std::fabs(projectedPos.x - pos.x);
+        const float oy = std::fabs(projectedPos.y - pos.y);
+        b.sweptLeft = b.left + ox;
+        b.sweptRight = b.right + ox;
+        b.sweptBottom = b.bottom + oy;
+        b.sweptTop = b.top + oy;
     }
     b.updateEdges();
     // The tree's grid files bodies by this box.

@@ -242,6 +242,46 @@ bool QuadTree::reinsert(Body* body)
     return false;
 }
 
+void QuadTree::collectFiled(std::vector<Body*>& out)
+{
+    restoreOrder();
+    out.insert(out.end(), bodies.begin(), bodies.end());
+    for (QuadTree* child : children)
+        child->collectFiled(out);
+}
+
+bool QuadTree::growToHold(Body* body)
+{
+    if (parent || !box)
+        return false;
+    float xmin = centre.x - halfSize, xmax = centre.x + halfSize;
+    float ymin = centre.y - halfSize, ymax = centre.y + halfSize;
+    for (const Vector& v : body->worldVertices) {
+        if (!std::isfinite(v.x) || !std::isfinite(v.y))
+            return false;
+        xmin = std::min(xmin, v.x);
+        xmax = std::max(xmax, v.x);
+        ymin = std::min(ymin, v.y);
+        ymax = std::max(ymax, v.y);
+    }
+    std::vector<Body*> held;
+    collectFiled(held);
+    for (Body* filed : held)
+        filed->quadTreeNode = nullptr;
+    if (std::find(held.begin(), held.end(), body) == held.end())
+        held.push_back(body);
+
+    const float side = std::max(std::max(xmax - xmin, ymax - ymin) + 16.0f, 2.0f * size);
+    const bool wasSplittable = splittable;
+    build(Vector((xmin + xmax) / 2, (ymin + ymax) / 2, 0), side, 2);
+    setSplittable(true);
+    bool filedAll = true;
+    for (Body* b : held)
+        filedAll = insert(b) && filedAll;
+    setSplittable(wasSplittable);
+    return filedAll;
+}
+
 bool QuadTree::contains(Body* body)
 {
     const float xmin = centre.x - halfSize;

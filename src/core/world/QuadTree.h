@@ -41,6 +41,11 @@ public:
     // Files the body at the smallest node that contains it. False, with "insertion
     // failed at " and its position on standard output, when this node does not contain it.
     virtual bool insert(Body* body);
+    // On the root: builds the tree again over a square that also holds the body (at least
+    // twice as wide, so a body moving away does not rebuild it every step), files everything
+    // it held again, splitting as a level load does, and then the body. False, changing
+    // nothing, for a body with corners that are not numbers.
+    bool growToHold(Body* body);
     // Removes the body from the node it records (if any) and inserts it again from here.
     // False when it no longer fits; the message is written only when a filed body drops out.
     virtual bool reinsert(Body* body);
@@ -117,6 +122,7 @@ private:
     void queryCandidatesByNodes(Body* mover, std::vector<Body*>& out);
     void dropSubtreeFromGrid(BodyGrid& from);
     void queryBoxByNodes(const BRect& area, std::vector<Body*>& out);
+    void collectFiled(std::vector<Body*>& out);
     // Deletes the children and empties the lists without touching the bodies, which may be
     // gone already when a level is unloaded.
     void releaseNodes();
