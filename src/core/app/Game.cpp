@@ -710,15 +710,10 @@ void Game::limitMotion(float dt)
         if (!(dx * dx + dy * dy > kMotionCheckDistance * kMotionCheckDistance))
             continue;
 
+        // The static extents of the bounds hold the shape around its position.
         BRect area;
-        float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-        for (std::size_t i = 0; i < body->localVertices.size(); ++i) {
-            const Vector& v = body->localVertices[i];
-            x0 = i == 0 ? v.x : std::min(x0, v.x);
-            x1 = i == 0 ? v.x : std::max(x1, v.x);
-            y0 = i == 0 ? v.y : std::min(y0, v.y);
-            y1 = i == 0 ? v.y : std::max(y1, v.y);
-        }
+        const BRect& own = *body->bounds;
+        const float x0 = -own.left, x1 = own.right, y0 = -own.bottom, y1 = own.top;
         const float margin = 1.0f;
         area.xmin = body->pos.x + x0 + std::min(dx, 0.0f) - margin;
         area.xmax = body->pos.x + x1 + std::max(dx, 0.0f) + margin;
@@ -751,14 +746,8 @@ void Game::limitMotion(float dt)
             float ox, oy;
             otherMotion(other, ox, oy);
             // Boxes that never meet over the step: nothing to limit.
-            float bx0 = 0, bx1 = 0, by0 = 0, by1 = 0;
-            for (std::size_t i = 0; i < other->localVertices.size(); ++i) {
-                const Vector& v = other->localVertices[i];
-                bx0 = i == 0 ? v.x : std::min(bx0, v.x);
-                bx1 = i == 0 ? v.x : std::max(bx1, v.x);
-                by0 = i == 0 ? v.y : std::min(by0, v.y);
-                by1 = i == 0 ? v.y : std::max(by1, v.y);
-            }
+            const BRect& ob = *other->bounds;
+            const float bx0 = -ob.left, bx1 = ob.right, by0 = -ob.bottom, by1 = ob.top;
             const float rx = dx - ox, ry = dy - oy;
             if (body->pos.x + x1 + std::max(rx, 0.0f) <= other->pos.x + bx0 ||
                 body->pos.x + x0 + std::min(rx, 0.0f) >= other->pos.x + bx1 ||

@@ -21,8 +21,13 @@ std::vector<BodyGrid*>& liveGrids()
 
 } // namespace
 
-BodyGrid::BodyGrid() : generationId(nextGeneration++)
+BodyGrid::BodyGrid(float minX, float minY, float side) : generationId(nextGeneration++), originX(minX), originY(minY)
 {
+    if (!(side > 0.0f) || !std::isfinite(side))
+        side = minCellSize;
+    cellSize = std::max(minCellSize, side / maxCellsPerSide);
+    perSide = std::min(maxCellsPerSide, static_cast<int>(std::ceil(side / cellSize))) + 1;
+    cells.resize(static_cast<std::size_t>(perSide) * perSide);
     liveGrids().push_back(this);
 }
 
@@ -45,17 +50,27 @@ void BodyGrid::boundsChanged(Body* body)
     }
 }
 
-BodyGrid::Range BodyGrid::rangeOf(const BRect& box)
+int BodyGrid::cellIndex(float at, float origin) const
+{
+    const float cell = std::floor((at - origin) / cellSize);
+    if (cell < 0.0f)
+        return 0;
+    if (cell > static_cast<float>(perSide - 1))
+        return perSide - 1;
+    return static_cast<int>(cell);
+}
+
+BodyGrid::Range BodyGrid::rangeOf(const BRect& box) const
 {
     Range r{0, 0, -1, -1, true};
     // Written so that a box edge that is not a number makes the box oversize.
     if (!(box.xmin >= -kMaxCoordinate && box.xmax <= kMaxCoordinate && box.ymin >= -kMaxCoordinate &&
           box.ymax <= kMaxCoordinate && box.xmin <= box.xmax && box.ymin <= box.ymax))
         return r;
-    r.x0 = static_cast<int>(std::floor(box.xmin / cellSize));
-    r.x1 = static_cast<int>(std::floor(box.xmax / cellSize));
-    r.y0 = static_cast<int>(std::floor(box.ymin / cellSize));
-    r.y1 = static_cast<int>(std::floor(box.ymax / cellSize));
+    r.x0 = cellIndex(box.xmin, originX);
+    r.x1 = cellIndex(box.xmax, originX);
+    r.y0 = cellIndex(box.ymin, originY);
+    r.y1 = cellIndex(box.ymax, originY);
     const long long count = static_cast<long long>(r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1);
     r.oversize = count > maxCellsPerBody;
     return r;
@@ -127,7 +142,8 @@ void BodyGrid::remove(Body* body)
 
 void BodyGrid::clear()
 {
-    cells.clear();
+    for (std::vector<int>& cell : cells)
+        cell.clear();
     oversize.clear();
     slots.clear();
     freeSlots.clear();
@@ -141,9 +157,9 @@ void BodyGrid::addCells(int id)
         oversize.push_back(id);
         return;
     }
-    for (int x = s.x0; x <= s.x1; ++x) {
-        for (int y = s.y0; y <= s.y1; ++y)
-            cells[key(x, y)].push_back(id);
+    for (int y = s.y0; y <= s.y1; ++y) {
+        for (int x = s.x0; x <= s.x1; ++x)
+            cells[static_cast<std::size_t>(y) * perSide + x].push_back(id);
     }
 }
 
@@ -154,12 +170,9 @@ void BodyGrid::takeCells(int id)
         erase(oversize, id);
         return;
     }
-    for (int x = s.x0; x <= s.x1; ++x) {
-        for (int y = s.y0; y <= s.y1; ++y) {
-            auto it = cells.find(key(x, y));
-            if (it != cells.end())
-                erase(it->second, id);
-        }
+    for (int y = s.y0; y <= s.y1; ++y) {
+        for (int x = s.x0; x <= s.x1; ++x)
+            erase(cells[static_cast<std::size_t>(y) * perSide + x], id);
     }
 }
 

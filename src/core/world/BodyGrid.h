@@ -1,5 +1,4 @@
 #pragma once
-#include <unordered_map>
 #include <vector>
 
 #include "core/util/BRect.h"
@@ -8,14 +7,17 @@
 // Uniform grid over the boxes of a tree's filed bodies: the candidate query looks at the
 // few bodies in the cells a mover's box covers instead of every body of the nodes it
 // overlaps. It keeps a copy of each box next to the others, so that looking at a body
-// that turns out not to touch costs no trip to the body itself. Bodies too large for a
-// few hundred cells are kept in one list that every query looks through.
+// that turns out not to touch costs no trip to the body itself. The cells cover the tree's
+// square (boxes reaching past it fall into the edge cells); bodies too large for a few
+// hundred cells are kept in one list that every query looks through.
 class BodyGrid {
 public:
-    static constexpr float cellSize = 16.0f;
+    static constexpr float minCellSize = 16.0f;
+    static constexpr int maxCellsPerSide = 512;
     static constexpr int maxCellsPerBody = 256;
 
-    BodyGrid();
+    // Cells over the square from (minX, minY) with the given side.
+    BodyGrid(float minX, float minY, float side);
     ~BodyGrid();
     BodyGrid(const BodyGrid&) = delete;
     BodyGrid& operator=(const BodyGrid&) = delete;
@@ -48,8 +50,8 @@ private:
         bool oversize;
         Body* body;
     };
-    static Range rangeOf(const BRect& box);
-    static long long key(int x, int y) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned>(y); }
+    Range rangeOf(const BRect& box) const;
+    int cellIndex(float at, float origin) const;
     static bool overlap(const BRect& a, const Slot& b)
     {
         return !(a.ymin >= b.ymax || a.ymax <= b.ymin || a.xmin >= b.xmax || a.xmax <= b.xmin);
@@ -61,7 +63,9 @@ private:
     unsigned long long generationId;
     std::vector<Slot> slots;
     std::vector<int> freeSlots;
-    std::unordered_map<long long, std::vector<int>> cells;
+    float originX, originY, cellSize;
+    int perSide;
+    std::vector<std::vector<int>> cells;
     std::vector<int> oversize;
 };
 
@@ -71,12 +75,9 @@ bool BodyGrid::visit(const BRect& box, Visit&& visitor) const
     const Range range = rangeOf(box);
     if (range.oversize)
         return false;
-    for (int x = range.x0; x <= range.x1; ++x) {
-        for (int y = range.y0; y <= range.y1; ++y) {
-            auto it = cells.find(key(x, y));
-            if (it == cells.end())
-                continue;
-            for (int id : it->second) {
+    for (int y = range.y0; y <= range.y1; ++y) {
+        for (int x = range.x0; x <= range.x1; ++x) {
+            for (int id : cells[static_cast<std::size_t>(y) * perSide + x]) {
                 const Slot& s = slots[id];
                 // A body in several of the visited cells is taken in the first of them only.
                 if (x != (s.x0 > range.x0 ? s.x0 : range.x0) || y != (s.y0 > range.y0 ? s.y0 : range.y0))

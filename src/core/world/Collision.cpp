@@ -375,6 +375,9 @@ EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, 
     // each axis gives one.
     float lo = -1e30f, hi = 1e30f;
     float shallowest = 1e30f;
+    // Parallel edges give the same axis; boxes have two axes, not eight.
+    float seenX[8], seenY[8];
+    int seen = 0;
     for (const Body* owner : {mover, other}) {
         const std::vector<Vector>& corners = owner->localVertices;
         const std::size_t n = corners.size();
@@ -387,6 +390,16 @@ EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, 
                 continue;
             nx /= length;
             ny /= length;
+            bool repeated = false;
+            for (int k = 0; k < seen && !repeated; ++k)
+                repeated = std::fabs(seenX[k] * ny - seenY[k] * nx) < 1e-6f;
+            if (repeated)
+                continue;
+            if (seen < 8) {
+                seenX[seen] = nx;
+                seenY[seen] = ny;
+                ++seen;
+            }
             float m0, m1, o0, o1;
             projectAt(mover, nx, ny, &m0, &m1);
             projectAt(other, nx, ny, &o0, &o1);

@@ -45,6 +45,8 @@ bool QuadTree::build(const Vector& newCentre, float newSize, int buildDepth)
 
     // A second build must not leave eight children or the old square's bodies behind.
     clear();
+    // The grid's cells follow the square; a new one is made for it when first needed.
+    grid.reset();
     delete boundsBody;
     delete box;
 
@@ -119,7 +121,7 @@ BodyGrid& QuadTree::gridOfRoot()
 {
     QuadTree* top = root();
     if (!top->grid)
-        top->grid.reset(new BodyGrid());
+        top->grid.reset(new BodyGrid(top->centre.x - top->halfSize, top->centre.y - top->halfSize, top->size));
     return *top->grid;
 }
 
