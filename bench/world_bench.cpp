@@ -36,6 +36,7 @@
 #include "core/console/GameVar.h"
 #include "core/util/BasicTimer.h"
 #include "core/world/Body.h"
+#include "core/world/BodyGeometry.h"
 #include "core/world/Collision.h"
 #include "core/world/QuadTree.h"
 
@@ -372,41 +373,6 @@ Body* makeBlock(float xmin, float ymin, float w, float h)
     return block;
 }
 
-// Depth of the overlap of two convex polygons (0 when apart): the smallest overlap of their
-// projections on the edge normals of both.
-float overlapDepth(const Body* a, const Body* b)
-{
-    float depth = 1e30f;
-    for (const Body* owner : {a, b}) {
-        const std::vector<Vector>& poly = owner->worldVertices;
-        for (std::size_t i = 0; i < poly.size(); ++i) {
-            const Vector& p = poly[i];
-            const Vector& q = poly[(i + 1) % poly.size()];
-            float nx = -(q.y - p.y), ny = q.x - p.x;
-            const float len = std::sqrt(nx * nx + ny * ny);
-            if (len <= 0)
-                continue;
-            nx /= len;
-            ny /= len;
-            float amin = 1e30f, amax = -1e30f, bmin = 1e30f, bmax = -1e30f;
-            for (const Vector& v : a->worldVertices) {
-                const float d = v.x * nx + v.y * ny;
-                amin = std::min(amin, d);
-                amax = std::max(amax, d);
-            }
-            for (const Vector& v : b->worldVertices) {
-                const float d = v.x * nx + v.y * ny;
-                bmin = std::min(bmin, d);
-                bmax = std::max(bmax, d);
-            }
-            depth = std::min(depth, std::min(amax, bmax) - std::max(amin, bmin));
-            if (depth <= 0)
-                return 0;
-        }
-    }
-    return depth;
-}
-
 struct LedgeField {
     explicit LedgeField(int crateCount)
     {
@@ -531,7 +497,7 @@ struct LedgeField {
             game.quadTree.queryRadius(crate->pos, 2 * kLedgeW, near);
             for (Body* other : near) {
                 if (other != crate)
-                    deepest = std::max(deepest, overlapDepth(crate, other));
+                    deepest = std::max(deepest, polygonOverlapDepth(*crate, *other));
             }
         }
         return deepest;

@@ -13,6 +13,7 @@
 #include "core/console/GameVar.h"
 #include "core/util/BasicTimer.h"
 #include "core/world/Body.h"
+#include "core/world/BodyGeometry.h"
 #include "gameplay/Player.h"
 #include "objects/Gib.h"
 
@@ -204,34 +205,6 @@ INSTANTIATE_TEST_SUITE_P(
                       FastCase{"GibAtClampIntoThinWall", Kind::Gib, Heading::Right, 950, 1}),
     [](const ::testing::TestParamInfo<FastCase>& info) { return std::string(info.param.name); });
 
-// Polygon depth of two bodies' overlap (0 when apart), on the edge normals of both.
-float overlapDepth(const Body* a, const Body* b)
-{
-    float depth = 1e30f;
-    for (const Body* owner : {a, b}) {
-        const std::vector<Vector>& poly = owner->worldVertices;
-        for (std::size_t i = 0; i < poly.size(); ++i) {
-            const Vector& p = poly[i];
-            const Vector& q = poly[(i + 1) % poly.size()];
-            float nx = -(q.y - p.y), ny = q.x - p.x;
-            const float len = std::sqrt(nx * nx + ny * ny);
-            nx /= len;
-            ny /= len;
-            float amin = 1e30f, amax = -1e30f, bmin = 1e30f, bmax = -1e30f;
-            for (const Vector& v : a->worldVertices) {
-                amin = std::min(amin, v.x * nx + v.y * ny);
-                amax = std::max(amax, v.x * nx + v.y * ny);
-            }
-            for (const Vector& v : b->worldVertices) {
-                bmin = std::min(bmin, v.x * nx + v.y * ny);
-                bmax = std::max(bmax, v.x * nx + v.y * ny);
-            }
-            depth = std::min(depth, std::min(amax, bmax) - std::max(amin, bmin));
-        }
-    }
-    return std::max(depth, 0.0f);
-}
-
 TEST_F(FastBodyWorld, APileOfCratesStaysAboveItsLedgeAndBarelyInsideItself)
 {
     // A thin ledge and twenty crates dropped onto it in four columns, the upper ones from high
@@ -261,7 +234,7 @@ TEST_F(FastBodyWorld, APileOfCratesStaysAboveItsLedgeAndBarelyInsideItself)
         EXPECT_GT(crate->pos.y - 2.5f, -kAllowedDepth) << "resting in the ledge";
         for (const Body* other : crates) {
             if (other != crate)
-                deepest = std::max(deepest, overlapDepth(crate, other));
+                deepest = std::max(deepest, polygonOverlapDepth(*crate, *other));
         }
     }
     EXPECT_GE(resting, 10) << "most of the pile stays on the ledge";

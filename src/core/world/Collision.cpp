@@ -29,41 +29,33 @@ struct PairMotion {
     float vx, vy, vz;  // relative motion over the step
 };
 
-// The one-axis test for an axis (ax, ay, 0, 0); the sums are those of projectPolygon and
-// Vector::dot, term for term.
-inline bool axisOverlaps(float ax, float ay, const PairMotion& m, const Vector* moverCorners, int moverCount,
-                         const Vector* otherCorners, int otherCount, float* axisTime, float limit)
+// projectPolygon on an axis (ax, ay, 0, 0), term for term.
+inline void projectOnto(float ax, float ay, const Vector* corners, int count, float* min, float* max)
 {
     const float az = 0.0f, aw = 0.0f;
-    float min0 = 0.0f, max0 = 0.0f, min1 = 0.0f, max1 = 0.0f;
-    for (int i = 0; i < moverCount; ++i) {
-        const Vector& c = moverCorners[i];
+    float lo = 0.0f, hi = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        const Vector& c = corners[i];
         const float d = c.x * ax + c.y * ay + c.z * az + c.w * aw;
-        if (i == 0 || d < min0)
-            min0 = d;
-        if (i == 0 || d > max0)
-            max0 = d;
+        if (i == 0 || d < lo)
+            lo = d;
+        if (i == 0 || d > hi)
+            hi = d;
     }
-    for (int i = 0; i < otherCount; ++i) {
-        const Vector& c = otherCorners[i];
-        const float d = c.x * ax + c.y * ay + c.z * az + c.w * aw;
-        if (i == 0 || d < min1)
-            min1 = d;
-        if (i == 0 || d > max1)
-            max1 = d;
-    }
-    const float h = m.ox * ax + m.oy * ay + m.oz * az;
-    min0 += h;
-    max0 += h;
+    *min = lo;
+    *max = hi;
+}
 
+// The projections of both polygons on one axis (the mover's already moved by the offset)
+// and the relative motion along it: the overlap depth, or the step fraction at which they meet.
+inline bool meetTime(float min0, float max0, float min1, float max1, float va, float* axisTime, float limit)
+{
     const float d0 = min0 - max1;
     const float d1 = min1 - max0;
     if (d0 <= 0.0f && d1 <= 0.0f) {
         *axisTime = d0 > d1 ? d0 : d1;
         return true;
     }
-
-    const float va = m.vx * ax + m.vy * ay + m.vz * az;
     if (std::fabs(va) < kProjectionThreshold)
         return false;
     float t0 = -d0 / va;
@@ -78,6 +70,22 @@ inline bool axisOverlaps(float ax, float ay, const PairMotion& m, const Vector* 
         return false;
     *axisTime = t;
     return true;
+}
+
+// The one-axis test for an axis (ax, ay, 0, 0); the sums are those of projectPolygon and
+// Vector::dot, term for term.
+inline bool axisOverlaps(float ax, float ay, const PairMotion& m, const Vector* moverCorners, int moverCount,
+                         const Vector* otherCorners, int otherCount, float* axisTime, float limit)
+{
+    const float az = 0.0f;
+    float min0, max0, min1, max1;
+    projectOnto(ax, ay, moverCorners, moverCount, &min0, &max0);
+    projectOnto(ax, ay, otherCorners, otherCount, &min1, &max1);
+    const float h = m.ox * ax + m.oy * ay + m.oz * az;
+    min0 += h;
+    max0 += h;
+
+    return meetTime(min0, max0, min1, max1, m.vx * ax + m.vy * ay + m.vz * az, axisTime, limit);
 }
 
 // Adds the axis of every edge of the polygon; false as soon as one axis separates the
@@ -226,29 +234,7 @@ bool intervalIntersect(const Vector& axis, const Vector& offset, const Vector& r
     const float h = offset.dot(axis);
     min0 += h;
     max0 += h;
-
-    const float d0 = min0 - max1;
-    const float d1 = min1 - max0;
-    if (d0 <= 0.0f && d1 <= 0.0f) {
-        *axisTime = d0 > d1 ? d0 : d1;
-        return true;
-    }
-
-    const float va = relativeMotion.dot(axis);
-    if (std::fabs(va) < kProjectionThreshold)
-        return false;
-    float t0 = -d0 / va;
-    float t1 = d1 / va;
-    if (t0 > t1) {
-        const float swap = t0;
-        t0 = t1;
-        t1 = swap;
-    }
-    const float t = t0 > 0.0f ? t0 : t1;
-    if (t < 0.0f || t > limit)
-        return false;
-    *axisTime = t;
-    return true;
+    return meetTime(min0, max0, min1, max1, relativeMotion.dot(axis), axisTime, limit);
 }
 
 void projectPolygon(const Vector& axis, const Vector* corners, int count, float* min, float* max)
@@ -350,18 +336,10 @@ void keepPositive(float a, float b, float& lo, float& hi)
 
 void projectAt(const Body* body, float nx, float ny, float* lo, float* hi)
 {
-    float a = 0.0f, b = 0.0f;
-    const std::vector<Vector>& corners = body->localVertices;
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        const float d = corners[i].x * nx + corners[i].y * ny;
-        if (i == 0 || d < a)
-            a = d;
-        if (i == 0 || d > b)
-            b = d;
-    }
+    projectOnto(nx, ny, body->localVertices.data(), static_cast<int>(body->localVertices.size()), lo, hi);
     const float at = body->pos.x * nx + body->pos.y * ny;
-    *lo = a + at;
-    *hi = b + at;
+    *lo += at;
+    *hi += at;
 }
 
 } // namespace
