@@ -12,11 +12,12 @@ unsigned long long nextGeneration = 1;
 // Cell coordinates stay well inside int; boxes beyond this are oversize.
 const float kMaxCoordinate = 1.0e8f;
 
-// Usually one grid (the level's tree); tests make a few more.
+// Usually one grid (the level's tree); tests make a few more. Never destroyed: the game's
+// own tree is a static object that may outlive a list destroyed at exit.
 std::vector<BodyGrid*>& liveGrids()
 {
-    static std::vector<BodyGrid*> grids;
-    return grids;
+    static std::vector<BodyGrid*>* grids = new std::vector<BodyGrid*>();
+    return *grids;
 }
 
 } // namespace
