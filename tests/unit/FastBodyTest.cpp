@@ -221,8 +221,9 @@ TEST_F(FastBodyWorld, APileOfCratesStaysAboveItsLedgeAndBarelyInsideItself)
     for (int i = 0; i < 240; ++i) {
         step();
         for (const Body* crate : crates) {
-            if (std::fabs(crate->pos.x) < 15.0f + 2.5f - 1.0f)
+            if (std::fabs(crate->pos.x) < 15.0f + 2.5f - 1.0f) {
                 ASSERT_GT(crate->pos.y, -2.5f) << "a crate went through the ledge at step " << i;
+            }
         }
     }
     int resting = 0;
