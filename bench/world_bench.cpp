@@ -9,12 +9,21 @@
 // from an injected tick source that moves 25 ms per frame: each frame is exactly one step.
 // The sizes and the per-body figures count the crates, the bodies that move and collide; the
 // tiles come on top, about one per crate.
+//
+// The ledge scene is a field of 1,000 thin static ledges (30 by 5, 50 across every 40 units by
+// 20 up every 80 units) with N small crates (5 by 5, mass 10) dropped onto them for 400 steps.
+// Crates that slide off a ledge fall through the gaps and gather speed, so it shows whether fast
+// bodies get through thin ground. It reports the median step, its share of the 25 ms frame
+// budget, the crates that went through a ledge and the deepest overlap of a resting crate.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <iostream>
+#include <sstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -27,6 +36,7 @@
 #include "core/console/GameVar.h"
 #include "core/util/BasicTimer.h"
 #include "core/world/Body.h"
+#include "core/world/BodyGeometry.h"
 #include "core/world/Collision.h"
 #include "core/world/QuadTree.h"
 
@@ -331,6 +341,211 @@ void BM_CollideScan(benchmark::State& state)
     runCollisionPass(state, false);
 }
 
+
+// --- the ledge field ------------------------------------------------------------------------
+
+constexpr int kLedgeColumns = 50;
+constexpr int kLedgeRows = 20;
+constexpr float kLedgeW = 30.0f;
+constexpr float kLedgeH = 5.0f;
+constexpr float kLedgePitchX = 40.0f;
+constexpr float kLedgePitchY = 80.0f;
+constexpr float kSmallCrate = 5.0f;
+constexpr int kLedgeSteps = 400;
+constexpr float kBudgetMs = 25.0f;
+// A crate slower than this at the end counts as resting.
+constexpr float kRestingSpeed = 5.0f;
+
+const int kLedgeSizes[] = {100, 1000, 10000};
+
+Body* makeBlock(float xmin, float ymin, float w, float h)
+{
+    Body* block = new Body();
+    block->idname = "ledge";
+    block->addVertex(xmin, ymin, 0);
+    block->addVertex(xmin + w, ymin, 0);
+    block->addVertex(xmin + w, ymin + h, 0);
+    block->addVertex(xmin, ymin + h, 0);
+    block->setPosition(Body::computeCentroid(block));
+    Body::makeLocalVertices(block);
+    block->setLevelMass(0.0f);
+    block->calculateBounds();
+    return block;
+}
+
+struct LedgeField {
+    explicit LedgeField(int crateCount)
+    {
+        setTickSource([this] { return ticks; });
+        game.lookUpVariables();
+        std::vector<Body*> level;
+        for (int r = 0; r < kLedgeRows; ++r) {
+            for (int c = 0; c < kLedgeColumns; ++c)
+                level.push_back(makeBlock(ledgeLeft(c), ledgeBottom(r), kLedgeW, kLedgeH));
+        }
+        ledges = static_cast<int>(level.size());
+
+        // Crate i goes onto ledge i mod 1,000, so every ledge gets its share; on a ledge the
+        // crates stand in three columns, 2 units apart, with a little jitter and sideways speed
+        // so that the piles spread and some crates go over the edge.
+        std::mt19937 rng(4321u);
+        std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
+        const int perLedgeStride = std::max(1, ledges / std::max(1, crateCount));
+        for (int i = 0; i < crateCount; ++i) {
+            const int ledge = (i * perLedgeStride) % ledges;
+            const int onLedge = (i * perLedgeStride) / ledges;
+            const int c = ledge % kLedgeColumns, r = ledge / kLedgeColumns;
+            const float x = ledgeLeft(c) + kLedgeW / 2 + 8.0f * static_cast<float>(onLedge % 3 - 1) + jitter(rng);
+            const float y = ledgeBottom(r) + kLedgeH + 3.0f + kSmallCrate / 2 + 7.0f * static_cast<float>(onLedge / 3);
+            Body* crate = new Body();
+            crate->type = "crate";
+            crate->entity = true;
+            crate->makeRectangleWhite(kSmallCrate, kSmallCrate);
+            crate->setPosition(Vector(x, y, 0));
+            Body::updateWorldVertices(crate);
+            crate->setLevelMass(kCrateMass);
+            crate->vel.setXY(20.0f * jitter(rng), 0);
+            crate->calculateBounds();
+            crates.push_back(crate);
+            level.push_back(crate);
+        }
+
+        game.quadTree.setSplittable(true);
+        game.quadTree.buildAround(level, 2);
+        for (Body* body : level) {
+            const bool isCrate = body->entity;
+            game.addBody(body, isCrate);
+            if (isCrate)
+                game.addActiveBody(body);
+            game.quadTree.insert(body);
+        }
+        game.quadTree.setSplittable(false);
+        previous.reserve(crates.size());
+        for (Body* crate : crates)
+            previous.push_back(crate->pos);
+        through.assign(crates.size(), false);
+    }
+
+    ~LedgeField()
+    {
+        game.deleteAllBodies();
+        game.bodies.clear();
+        game.activeBodies.clear();
+        game.deleteSubsystems();
+        setTickSource(nullptr);
+    }
+
+    static float ledgeLeft(int c) { return kLedgePitchX * static_cast<float>(c) + (kLedgePitchX - kLedgeW) / 2; }
+    static float ledgeBottom(int r) { return kLedgePitchY * static_cast<float>(r); }
+
+    // One frame of one step, timed in milliseconds.
+    double frame()
+    {
+        ticks += kFrameMs;
+        const auto start = std::chrono::steady_clock::now();
+        game.updateTicks();
+        game.updateWorld();
+        const auto end = std::chrono::steady_clock::now();
+        return std::chrono::duration<double, std::milli>(end - start).count();
+    }
+
+    // Marks the crates whose centre crossed the middle line of a ledge in the last step while
+    // lying across it by more than a unit: the crate went through, or was pushed out on the far
+    // side. (A crate sliding down a ledge's end only grazes it.)
+    void checkPassThrough()
+    {
+        const float reachX = kLedgeW / 2 + kSmallCrate / 2 - 1.0f;
+        const float reachY = kLedgeH / 2 + kSmallCrate / 2 - 1.0f;
+        for (std::size_t i = 0; i < crates.size(); ++i) {
+            const Vector& from = previous[i];
+            const Vector& to = crates[i]->pos;
+            for (int r = 0; r < kLedgeRows; ++r) {
+                const float mid = ledgeBottom(r) + kLedgeH / 2;
+                if ((from.y - mid) * (to.y - mid) >= 0)
+                    continue;
+                for (int c = 0; c < kLedgeColumns; ++c) {
+                    const float cx = ledgeLeft(c) + kLedgeW / 2;
+                    if (std::fabs(from.x - cx) < reachX && std::fabs(to.x - cx) < reachX)
+                        through[i] = true;
+                }
+            }
+            for (int c = 0; c < kLedgeColumns; ++c) {
+                const float cx = ledgeLeft(c) + kLedgeW / 2;
+                if ((from.x - cx) * (to.x - cx) >= 0)
+                    continue;
+                for (int r = 0; r < kLedgeRows; ++r) {
+                    const float mid = ledgeBottom(r) + kLedgeH / 2;
+                    if (std::fabs(from.y - mid) < reachY && std::fabs(to.y - mid) < reachY)
+                        through[i] = true;
+                }
+            }
+            previous[i] = to;
+        }
+    }
+
+    int passedThrough() const { return static_cast<int>(std::count(through.begin(), through.end(), true)); }
+
+    // The deepest overlap of a resting crate with a ledge or another crate.
+    float deepestRestingOverlap()
+    {
+        float deepest = 0;
+        std::vector<Body*> near;
+        for (Body* crate : crates) {
+            if (!crate->quadTreeNode || distance2D(crate->vel, Vector()) > kRestingSpeed)
+                continue;
+            near.clear();
+            game.quadTree.queryRadius(crate->pos, 2 * kLedgeW, near);
+            for (Body* other : near) {
+                if (other != crate)
+                    deepest = std::max(deepest, polygonOverlapDepth(*crate, *other));
+            }
+        }
+        return deepest;
+    }
+
+    int resting() const
+    {
+        int n = 0;
+        for (const Body* crate : crates)
+            n += crate->quadTreeNode && distance2D(crate->vel, Vector()) <= kRestingSpeed;
+        return n;
+    }
+
+    float ticks = 0.0f;
+    Game game;
+    std::vector<Body*> crates;
+    std::vector<Vector> previous;
+    std::vector<bool> through;
+    int ledges = 0;
+};
+
+void BM_LedgeField(benchmark::State& state)
+{
+    for (auto _ : state) {
+        LedgeField field(static_cast<int>(state.range(0)));
+        std::vector<double> times;
+        times.reserve(kLedgeSteps);
+        {
+            // Crates that fall off the bottom row leave the tree with a line each; not wanted here.
+            std::ostringstream quiet;
+            std::streambuf* saved = std::cout.rdbuf(quiet.rdbuf());
+            for (int i = 0; i < kLedgeSteps; ++i) {
+                times.push_back(field.frame());
+                field.checkPassThrough();
+            }
+            std::cout.rdbuf(saved);
+        }
+        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+        const double median = times[times.size() / 2];
+        state.SetIterationTime(median / 1000.0);
+        state.counters["budget"] = median / kBudgetMs;
+        state.counters["through"] = field.passedThrough();
+        state.counters["rest_depth"] = field.deepestRestingOverlap();
+        state.counters["resting"] = field.resting();
+        state.counters["crates"] = static_cast<double>(field.crates.size());
+    }
+}
+
 // Prints the usual console output, then the growth and ratio tables.
 class GrowthReporter : public benchmark::ConsoleReporter {
 public:
@@ -347,6 +562,17 @@ public:
             // machine the slower ones mostly measure the neighbours.
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
                 fastest[run.run_name.str()] = ns;
+            // The ledge field reports medians: of the steps within a run, then of the runs.
+            if (run.run_name.str().rfind("ledges/", 0) == 0 &&
+                (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")) {
+                LedgeFigures& f = ledgeFigures[run.run_name.str()];
+                f.ms = ns / 1e6;
+                for (const char* key : {"through", "rest_depth", "resting"}) {
+                    auto c = run.counters.find(key);
+                    if (c != run.counters.end())
+                        f.counters[key] = c->second.value;
+                }
+            }
             else if (run.run_type == Run::RT_Iteration)
                 nanos[run.benchmark_name()] = ns;
         }
@@ -394,10 +620,33 @@ public:
             std::printf("%-7d %14.1f %14.1f %10.3f %13s\n", n, tree->second / 1e3, scan->second / 1e3,
                         tree->second / scan->second, share);
         }
+        if (!ledgeFigures.empty()) {
+            std::printf("\n%-7s %15s %14s %8s %17s %8s\n", "crates", "median step ms", "budget share", "through",
+                        "deepest rest ovl", "resting");
+            for (int n : kLedgeSizes) {
+                auto it = ledgeFigures.find("ledges/" + std::to_string(n) + "/iterations:1/manual_time");
+                if (it == ledgeFigures.end())
+                    continue;
+                const LedgeFigures& f = it->second;
+                std::printf("%-7d %15.3f %13.1f%% %8.0f %17.3f %8.0f\n", n, f.ms, 100.0 * f.ms / kBudgetMs,
+                            f.value("through"), f.value("rest_depth"), f.value("resting"));
+            }
+        }
         std::fflush(stdout);
     }
 
 private:
+    struct LedgeFigures {
+        double ms = 0;
+        std::map<std::string, double> counters;
+        double value(const char* key) const
+        {
+            auto it = counters.find(key);
+            return it == counters.end() ? 0.0 : it->second;
+        }
+    };
+    std::map<std::string, LedgeFigures> ledgeFigures;
+
     std::map<std::string, double> nanos;
     std::map<std::string, double> fastest;
 };
@@ -424,6 +673,12 @@ int main(int argc, char** argv)
             ->Arg(n)
             ->Unit(benchmark::kMicrosecond)
             ->ComputeStatistics("min", fastest);
+    for (int n : kLedgeSizes)
+        benchmark::RegisterBenchmark("ledges", BM_LedgeField)
+            ->Arg(n)
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
     for (int n : kScanSizes)
         benchmark::RegisterBenchmark("collide/bruteforce", BM_CollideScan)
             ->Arg(n)

@@ -299,9 +299,9 @@ TEST(BodyBounds, CalculateAndSweep)
     expectXYZ(b.projectedPos, 10, 0, 0);
     EXPECT_FLOAT_EQ(b.bounds->centreX, 10);
     EXPECT_FLOAT_EQ(b.bounds->sweptRight, 12);
-    EXPECT_FLOAT_EQ(b.bounds->sweptLeft, 2);
+    EXPECT_FLOAT_EQ(b.bounds->sweptLeft, 12);
     EXPECT_FLOAT_EQ(b.bounds->xmax, 22);  // 20 beyond the body's right edge
-    EXPECT_FLOAT_EQ(b.bounds->xmin, 8);
+    EXPECT_FLOAT_EQ(b.bounds->xmin, -2);  // and still holding the body where it stands
     EXPECT_NEAR(b.sweptRadius, 10 + 2 * b.radius, 1e-5f);  // the motion is longer than the radius
 
     Body slow;
@@ -312,8 +312,9 @@ TEST(BodyBounds, CalculateAndSweep)
     EXPECT_NEAR(slow.sweptRadius, 1 + slow.radius, 1e-5f);
     EXPECT_FLOAT_EQ(slow.bounds->sweptBottom, 2);
     EXPECT_FLOAT_EQ(slow.bounds->ymin, -3);  // the bottom after the whole motion
+    EXPECT_FLOAT_EQ(slow.bounds->ymax, 1);   // the top before it
 
-    // The trailing side keeps its widened extent when the motion turns round.
+    // Turned round, both sides widen by the same half motion again.
     b.vel = Vector(-20, 0, 0);
     b.sweepBounds(1.0f);
     EXPECT_FLOAT_EQ(b.bounds->sweptLeft, 12);

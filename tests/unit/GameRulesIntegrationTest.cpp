@@ -12,6 +12,7 @@
 #include "objects/GameBodyFactory.h"
 #include "objects/SpawnPoint.h"
 #include "presentation/render/IRenderer.h"
+#include "support/TestFiles.h"
 #include "unit/GameRulesTestGame.h"
 
 namespace {
@@ -193,6 +194,30 @@ TEST_F(GameRulesSpawnTest, TheMapCommandPlacesThePlayerAndHandsItTheKeys)
     play(5000);
     EXPECT_NEAR(gameInstance.cameraFocus().x, player->renderpos.x, 3.0f);
     EXPECT_NEAR(gameInstance.cameraFocus().x, 80.0f, 3.0f);
+}
+
+// A level without objects gives a tree around the origin only; the player stays wherever the
+// last level left it (there is no spawn point), and must still be filed, drawn and moved.
+TEST_F(GameRulesSpawnTest, ALevelWithoutObjectsStillHoldsThePlayer)
+{
+    writeFile("maps/empty.xml", "<Level><Objects></Objects></Level>");
+    for (const Vector& at : {Vector(-3000, 700, 0), Vector(0, 0, 0)}) {
+        player->setPosition(at);
+        Body::updateWorldVertices(player);
+        StdoutCapture out;
+        ASSERT_TRUE(gameInstance.loadLevel("empty", ""));
+        play(100);
+        const std::string said = out.text();
+        EXPECT_EQ(said.find("insertion failed at"), std::string::npos) << said;
+        ASSERT_NE(player->quadTreeNode, nullptr) << at.toString();
+        EXPECT_TRUE(player->quadTreeNode->contains(player));
+        EXPECT_TRUE(gameInstance.quadTree.contains(player));
+        // Gravity moves it, and the view finds it where it is.
+        EXPECT_LT(player->pos.y, at.y);
+        std::vector<Body*> seen;
+        gameInstance.quadTree.collectVisibleInPlanes({}, seen);
+        EXPECT_NE(std::find(seen.begin(), seen.end(), player), seen.end());
+    }
 }
 
 // The game clock, the race clock and the power-up times while the level waits behind the GUI.

@@ -632,9 +632,15 @@ void Game::updateWorld()
         }
         applyGravity(step);
         // Contacts of this step all see the velocities as they stood before any of them.
-        for (Body* body : activeBodies)
-            body->frozenvel = body->vel;
+        for (Body* body : activeBodies) {
+            const Vector& v = body->vel;
+            body->frozenvel.x = v.x;
+            body->frozenvel.y = v.y;
+            body->frozenvel.z = v.z;
+            body->frozenvel.w = v.w;
+        }
         collideBodies(step);
+        limitMotion(step);
         updateBodies(step);
         if (gameplay)
             gameplay->postStep();
@@ -654,8 +660,15 @@ void Game::updateWorld()
 
     const float alpha = static_cast<float>(stepAccumulator / stepSeconds);
     for (Body* body : activeBodies) {
-        if (!body->isImmovable() || body->nonmassmover)
-            body->renderpos = body->oldpos + (body->pos - body->oldpos) * alpha;
+        if (!body->isImmovable() || body->nonmassmover) {
+            const Vector& o = body->oldpos;
+            const Vector& p = body->pos;
+            Vector& r = body->renderpos;
+            r.x = o.x + (p.x - o.x) * alpha;
+            r.y = o.y + (p.y - o.y) * alpha;
+            r.z = o.z + (p.z - o.z) * alpha;
+            r.w = o.w + (p.w - o.w) * alpha;
+        }
     }
 }
 
@@ -687,6 +700,111 @@ void Game::collideBody(Body* mover, float dt)
         ::collideBodies(candidateBodies[i], mover, dt);
 }
 
+namespace {
+
+// A body's motion over the coming step, as Body::integrate will apply it.
+float motionScale(const Body* body, float dt)
+{
+    return body->inliquid ? dt * body->liquidfriction : dt;
+}
+
+} // namespace
+
+// The collision response changes velocities, but a step moves bodies by the velocity frozen
+// before it, so a fast body would otherwise go deep into the ground, or through a thin ledge,
+// before its response shows. Motion stops where it would lie more than kMaxEntryDepth deep
+// in a solid body: just deep enough for the next step's contact to push it out, touch both
+// and set onGround. Slower bodies, whose step moves them less than kMotionCheckDistance,
+// keep the plain motion.
+void Game::limitMotion(float dt)
+{
+    std::vector<MotionObstacle>& limits = motionObstacles;
+    for (Body* body : activeBodies) {
+        if (body->isImmovable() || !body->solid || body->localVertices.empty() || body->cancleanup ||
+            !isNearPlayer(body))
+            continue;
+        const float scale = motionScale(body, dt);
+        const Vector& f = body->frozenvel;
+        const Vector& c = body->constantvelocity;
+        float dx = (f.x + c.x) * scale;
+        float dy = (f.y + c.y) * scale;
+        if (!(dx * dx + dy * dy > kMotionCheckDistance * kMotionCheckDistance))
+            continue;
+
+        // The static extents of the bounds hold the shape around its position.
+        BRect area;
+        const BRect& own = *body->bounds;
+        const float x0 = -own.left, x1 = own.right, y0 = -own.bottom, y1 = own.top;
+        const float margin = 1.0f;
+        area.xmin = body->pos.x + x0 + std::min(dx, 0.0f) - margin;
+        area.xmax = body->pos.x + x1 + std::max(dx, 0.0f) + margin;
+        area.ymin = body->pos.y + y0 + std::min(dy, 0.0f) - margin;
+        area.ymax = body->pos.y + y1 + std::max(dy, 0.0f) + margin;
+        obstacleBodies.clear();
+        quadTree.queryBox(area, obstacleBodies);
+
+        auto otherMotion = [&](const Body* other, float& ox, float& oy) {
+            ox = oy = 0.0f;
+            if ((other->isImmovable() && !other->nonmassmover) || !isNearPlayer(const_cast<Body*>(other)))
+                return;
+            const float s = motionScale(other, dt);
+            ox = (other->frozenvel.x + other->constantvelocity.x) * s;
+            oy = (other->frozenvel.y + other->constantvelocity.y) * s;
+        };
+        auto blocks = [&](Body* other) {
+            return other != body && other->solid && !other->localVertices.empty() && !other->cancleanup &&
+                   other->canCollideWith(body) && body->canCollideWith(other);
+        };
+
+        // Already deep in something: no motion further into it, sliding along it is fine.
+        // Then the motion stops where it would first go too deep into anything else.
+        bool changed = false;
+        float fraction = 1.0f;
+        limits.clear();
+        for (Body* other : obstacleBodies) {
+            if (!blocks(other))
+                continue;
+            float ox, oy;
+            otherMotion(other, ox, oy);
+            // Boxes that never meet over the step: nothing to limit.
+            const BRect& ob = *other->bounds;
+            const float bx0 = -ob.left, bx1 = ob.right, by0 = -ob.bottom, by1 = ob.top;
+            const float rx = dx - ox, ry = dy - oy;
+            if (body->pos.x + x1 + std::max(rx, 0.0f) <= other->pos.x + bx0 ||
+                body->pos.x + x0 + std::min(rx, 0.0f) >= other->pos.x + bx1 ||
+                body->pos.y + y1 + std::max(ry, 0.0f) <= other->pos.y + by0 ||
+                body->pos.y + y0 + std::min(ry, 0.0f) >= other->pos.y + by1)
+                continue;
+            limits.push_back({other, ox, oy});
+        }
+        for (const MotionObstacle& o : limits) {
+            const EntryLimit limit = limitEntry(body, dx, dy, o.body, o.ox, o.oy, kMaxEntryDepth);
+            if (!limit.alreadyDeep)
+                continue;
+            const float into = dx * limit.normalX + dy * limit.normalY;
+            if (into < 0.0f) {
+                dx -= limit.normalX * into;
+                dy -= limit.normalY * into;
+                changed = true;
+            }
+        }
+        for (const MotionObstacle& o : limits) {
+            const EntryLimit limit = limitEntry(body, dx, dy, o.body, o.ox, o.oy, kMaxEntryDepth);
+            if (!limit.alreadyDeep)
+                fraction = std::min(fraction, limit.fraction);
+        }
+        if (fraction < 1.0f) {
+            dx *= fraction;
+            dy *= fraction;
+            changed = true;
+        }
+        if (changed && scale > 0.0f) {
+            body->frozenvel.x = dx / scale - c.x;
+            body->frozenvel.y = dy / scale - c.y;
+        }
+    }
+}
+
 void Game::updateBodies(float dt)
 {
     auto it = activeBodies.begin();
@@ -708,10 +826,28 @@ void Game::updateBodies(float dt)
             Body::integrate(body, dt);
         if (!body->isImmovable() || body->nonmassmover) {
             Body::updateWorldVertices(body);
-            quadTree.reinsert(body);
+            if (body == player && !quadTree.contains(player)) {
+                if (player->quadTreeNode)
+                    player->quadTreeNode->remove(player);
+                filePlayer();
+            } else {
+                quadTree.reinsert(body);
+            }
         }
         ++it;
     }
+}
+
+// A level's tree covers its objects; the player may stand anywhere (a level without objects,
+// a save from beyond the edge, a flight out of the level), and must still be drawn and collide.
+void Game::filePlayer()
+{
+    if (!player || player->quadTreeNode)
+        return;
+    if (quadTree.contains(player))
+        quadTree.insert(player);
+    else
+        quadTree.growToHold(player);
 }
 
 bool Game::isNearPlayer(Body* body) const
@@ -1092,7 +1228,7 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
             player->setPosition(levelViewPoint);
             Body::updateWorldVertices(player);
         }
-        quadTree.insert(player);
+        filePlayer();
         addBody(player, false);
         addActiveBody(player);
     }
@@ -1103,6 +1239,7 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
     setClocksHeld(false);
     if (gameplay)
         gameplay->respawnPlayer(name, spawnName);
+    filePlayer();
 
     levelActive = true;
     levelLoaded = true;
@@ -1669,7 +1806,7 @@ bool Game::loadGame(const std::string& name)
         gameplay->readState(root);
     if (player) {
         player->autoid = 1;
-        quadTree.insert(player);
+        filePlayer();
         addBody(player, false);
         addActiveBody(player);
     }
@@ -1680,7 +1817,9 @@ bool Game::loadGame(const std::string& name)
         player->init();
         // Filed where the save put it, not where the respawn did.
         Body::updateWorldVertices(player);
-        quadTree.reinsert(player);
+        if (player->quadTreeNode)
+            player->quadTreeNode->remove(player);
+        filePlayer();
     }
 
     levelActive = true;

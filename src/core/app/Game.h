@@ -27,6 +27,11 @@ public:
     // Fixed world step, particle step and the longest frame the world catches up on. Doubles,
     // so that a capped frame of 0.25 s comes out as exactly ten world steps.
     static constexpr double stepSeconds = 0.025;
+    // limitMotion: the deepest a step may carry a body into solid ground (between the 1/8
+    // that makes a contact and the 1/4 that one push takes out again), and the least motion
+    // per step it looks at.
+    static constexpr float kMaxEntryDepth = 0.2f;
+    static constexpr float kMotionCheckDistance = 0.125f;
     static constexpr double particleStepSeconds = 1.0 / 120.0;
     static constexpr double maxFrameSeconds = 0.25;
     // Bodies that are not always active collide and move only this close to the player.
@@ -53,6 +58,11 @@ public:
     virtual void applyGravity(float dt);
     virtual void collideBodies(float dt);
     virtual void collideBody(Body* mover, float dt);
+    // Shortens the coming motion of bodies that would otherwise end the step deep inside
+    // (or beyond) a solid body; runs between the collisions and the integration.
+    virtual void limitMotion(float dt);
+    // Files the player in the tree, growing the tree when the player stands outside it.
+    void filePlayer();
 
     // Replaces the current level with "maps/" + name now. A file that cannot be read keeps the
     // current level; true once the new one is loaded.
@@ -192,6 +202,14 @@ public:
     // The bodies that take part in the step.
     std::list<Body*> activeBodies;
     std::vector<Body*> candidateBodies;
+    // Scratch lists of limitMotion: the bodies near a mover's path, and those it may meet
+    // with their own motion over the step.
+    std::vector<Body*> obstacleBodies;
+    struct MotionObstacle {
+        Body* body;
+        float ox, oy;
+    };
+    std::vector<MotionObstacle> motionObstacles;
     std::vector<Body*> visibleBodies;
     Body* player = nullptr;
     // Owned; makes level objects by type name and falls back to the rules' factory.

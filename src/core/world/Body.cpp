@@ -11,6 +11,7 @@
 #include "core/util/StringUtil.h"
 #include "core/util/XmlUtil.h"
 #include "core/world/BodyGeometry.h"
+#include "core/world/BodyGrid.h"
 #include "core/world/BodyParticleSystemObserver.h"
 #include "presentation/fx/ParticleSystem.h"
 
@@ -304,7 +305,11 @@ void Body::calculateBounds()
 
 void Body::sweepBounds(float dt)
 {
-    projectedPos = pos + vel * (dt * 0.5f);
+    const float half = dt * 0.5f;
+    projectedPos.x = pos.x + vel.x * half;
+    projectedPos.y = pos.y + vel.y * half;
+    projectedPos.z = pos.z + vel.z * half;
+    projectedPos.w = pos.w + vel.w * half;
     BRect& b = *bounds;
     if (vel.isZero()) {
         sweptRadius = radius;
@@ -319,17 +324,19 @@ void Body::sweepBounds(float dt)
         sweptRadius = radius > d ? d + radius : d + 2.0f * radius;
         b.centreX = projectedPos.x;
         b.centreY = projectedPos.y;
-        const Vector half = projectedPos - pos;
-        if (half.x > 0)
-            b.sweptRight = b.right + half.x;
-        else
-            b.sweptLeft = b.left - half.x;
-        if (half.y > 0)
-            b.sweptTop = b.top + half.y;
-        else
-            b.sweptBottom = b.bottom - half.y;
+        // Both sides widen by half the motion: centred on the midpoint, the box then holds the
+        // body where it stands as well as where the step takes it. (Left narrower, a fast body
+        // finds nothing where it starts and leaves through what it should have hit.)
+        const float ox = std::fabs(projectedPos.x - pos.x);
+        const float oy = std::fabs(projectedPos.y - pos.y);
+        b.sweptLeft = b.left + ox;
+        b.sweptRight = b.right + ox;
+        b.sweptBottom = b.bottom + oy;
+        b.sweptTop = b.top + oy;
     }
     b.updateEdges();
+    // The tree's grid files bodies by this box.
+    BodyGrid::boundsChanged(this);
 }
 
 bool Body::boundsOverlap(Body* other)
@@ -455,11 +462,6 @@ void Body::setTexture(const std::string& name)
     textureId = -1;
 }
 
-bool Body::isImmovable() const
-{
-    return mass < kImmovableMass;
-}
-
 void Body::clampSpeed()
 {
     const float length = std::sqrt(vel.x * vel.x + vel.y * vel.y + vel.z * vel.z + vel.w * vel.w);
@@ -524,14 +526,34 @@ void Body::integrate(Body* body, float dt)
         body->vel.setXYZ(0, 0, 0);
         return;
     }
-    body->oldpos = body->pos;
+    // Component by component: the same sums as the vector operators, without their temporaries.
+    Vector& p = body->pos;
+    body->oldpos.x = p.x;
+    body->oldpos.y = p.y;
+    body->oldpos.z = p.z;
+    body->oldpos.w = p.w;
+    const Vector& f = body->frozenvel;
+    const Vector& c = body->constantvelocity;
     if (body->inliquid) {
-        body->pos += body->frozenvel * dt * body->liquidfriction;
-        body->pos += body->constantvelocity * dt * body->liquidfriction;
+        const float lf = body->liquidfriction;
+        p.x += f.x * dt * lf;
+        p.y += f.y * dt * lf;
+        p.z += f.z * dt * lf;
+        p.w += f.w * dt * lf;
+        p.x += c.x * dt * lf;
+        p.y += c.y * dt * lf;
+        p.z += c.z * dt * lf;
+        p.w += c.w * dt * lf;
         body->inliquidlastframe = true;
     } else {
-        body->pos += body->frozenvel * dt;
-        body->pos += body->constantvelocity * dt;
+        p.x += f.x * dt;
+        p.y += f.y * dt;
+        p.z += f.z * dt;
+        p.w += f.w * dt;
+        p.x += c.x * dt;
+        p.y += c.y * dt;
+        p.z += c.z * dt;
+        p.w += c.w * dt;
         body->inliquidlastframe = false;
     }
     body->inliquid = false;
@@ -548,8 +570,15 @@ void Body::updateWorldVertices(Body* body)
 {
     if (body->worldVertices.size() < body->localVertices.size())
         body->worldVertices.resize(body->localVertices.size());
-    for (size_t i = 0; i < body->localVertices.size(); ++i)
-        body->worldVertices[i] = body->localVertices[i] + body->pos;
+    const Vector& p = body->pos;
+    for (size_t i = 0; i < body->localVertices.size(); ++i) {
+        const Vector& l = body->localVertices[i];
+        Vector& w = body->worldVertices[i];
+        w.x = l.x + p.x;
+        w.y = l.y + p.y;
+        w.z = l.z + p.z;
+        w.w = l.w + p.w;
+    }
 }
 
 void Body::makeLocalVertices(Body* body)

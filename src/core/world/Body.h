@@ -8,6 +8,7 @@
 #include "core/util/RGBAColour.h"
 #include "core/util/TexCoord.h"
 #include "core/util/Vector.h"
+#include "core/world/QuadTreeEntry.h"
 #include "core/world/TouchInfo.h"
 
 class BodyParticleSystemObserver;
@@ -73,7 +74,7 @@ public:
     // Tells a watcher that `gone` is leaving the level (see watch); empty in Body.
     virtual void forgetBody(Body* gone);
 
-    bool isImmovable() const;
+    bool isImmovable() const { return mass < kImmovableMass; }
     void applyForce(const Vector& force, float dt);
     // dv is a change of velocity, not divided by the mass.
     void applyImpulse(const Vector& dv);
@@ -154,6 +155,8 @@ public:
     bool cancleanup;
     std::vector<Body*> targetBodies;
     QuadTree* quadTreeNode;
+    // The tree's own bookkeeping for this body; only QuadTree and its grid touch it.
+    QuadTreeEntry treeEntry;
     Vector camera;
     bool cameraCatchingUp;
     std::unique_ptr<BodyParticleSystemObserver> particleSystemObserver;

@@ -11,3 +11,7 @@ int classifyBodyAgainstPlanes(const std::vector<Plane*>& planes, const Body& bod
 
 // Signed area of the first count corners (counter-clockwise is positive).
 float polygonArea(const std::vector<Vector>& corners, int count);
+
+// How deep two convex bodies overlap, by their world corners: the smallest overlap of their
+// projections on the edge normals of both; 0 when they are apart.
+float polygonOverlapDepth(const Body& a, const Body& b);

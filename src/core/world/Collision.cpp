@@ -1,5 +1,6 @@
 #include "core/world/Collision.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/world/Body.h"
@@ -21,9 +22,75 @@ float lengthXY(const Vector& v)
     return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
+// The pair's placement and motion as plain numbers: the test runs for every candidate of
+// every body each step and must not build a vector per step of it.
+struct PairMotion {
+    float ox, oy, oz;  // offset: mover position - other position
+    float vx, vy, vz;  // relative motion over the step
+};
+
+// projectPolygon on an axis (ax, ay, 0, 0), term for term.
+inline void projectOnto(float ax, float ay, const Vector* corners, int count, float* min, float* max)
+{
+    const float az = 0.0f, aw = 0.0f;
+    float lo = 0.0f, hi = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        const Vector& c = corners[i];
+        const float d = c.x * ax + c.y * ay + c.z * az + c.w * aw;
+        if (i == 0 || d < lo)
+            lo = d;
+        if (i == 0 || d > hi)
+            hi = d;
+    }
+    *min = lo;
+    *max = hi;
+}
+
+// The projections of both polygons on one axis (the mover's already moved by the offset)
+// and the relative motion along it: the overlap depth, or the step fraction at which they meet.
+inline bool meetTime(float min0, float max0, float min1, float max1, float va, float* axisTime, float limit)
+{
+    const float d0 = min0 - max1;
+    const float d1 = min1 - max0;
+    if (d0 <= 0.0f && d1 <= 0.0f) {
+        *axisTime = d0 > d1 ? d0 : d1;
+        return true;
+    }
+    if (std::fabs(va) < kProjectionThreshold)
+        return false;
+    float t0 = -d0 / va;
+    float t1 = d1 / va;
+    if (t0 > t1) {
+        const float swap = t0;
+        t0 = t1;
+        t1 = swap;
+    }
+    const float t = t0 > 0.0f ? t0 : t1;
+    if (t < 0.0f || t > limit)
+        return false;
+    *axisTime = t;
+    return true;
+}
+
+// The one-axis test for an axis (ax, ay, 0, 0); the sums are those of projectPolygon and
+// Vector::dot, term for term.
+inline bool axisOverlaps(float ax, float ay, const PairMotion& m, const Vector* moverCorners, int moverCount,
+                         const Vector* otherCorners, int otherCount, float* axisTime, float limit)
+{
+    const float az = 0.0f;
+    float min0, max0, min1, max1;
+    projectOnto(ax, ay, moverCorners, moverCount, &min0, &max0);
+    projectOnto(ax, ay, otherCorners, otherCount, &min1, &max1);
+    const float h = m.ox * ax + m.oy * ay + m.oz * az;
+    min0 += h;
+    max0 += h;
+
+    return meetTime(min0, max0, min1, max1, m.vx * ax + m.vy * ay + m.vz * az, axisTime, limit);
+}
+
 // Adds the axis of every edge of the polygon; false as soon as one axis separates the
 // pair for the whole step.
-bool testEdgeAxes(const Vector* corners, int count, int& axisCount, const Vector& offset, const Vector& motion,
+bool testEdgeAxes(const Vector* corners, int count, int& axisCount, const PairMotion& m,
                   const Vector* moverCorners, int moverCount, const Vector* otherCorners, int otherCount)
 {
     for (int i = 0; i < count; ++i) {
@@ -32,13 +99,62 @@ bool testEdgeAxes(const Vector* corners, int count, int& axisCount, const Vector
         const float ey = corners[i].y - previous.y;
         if (ex * ex + ey * ey <= kMinEdgeLengthSquared)
             continue;
-        Vector& axis = collisionAxes[axisCount];
-        axis.setXYZ(-ey, ex, 0.0f);
-        axis.w = 0.0f;
-        if (!intervalIntersect(axis, offset, motion, moverCorners, moverCount, otherCorners, otherCount,
-                               &collisionAxisTimes[axisCount], kStepFractionLimit))
+        if (!axisOverlaps(-ey, ex, m, moverCorners, moverCount, otherCorners, otherCount,
+                          &collisionAxisTimes[axisCount], kStepFractionLimit))
             return false;
+        Vector& axis = collisionAxes[axisCount];
+        axis.x = -ey;
+        axis.y = ex;
+        axis.z = 0.0f;
+        axis.w = 0.0f;
         ++axisCount;
+    }
+    return true;
+}
+
+bool sweptTest(float* t, const Vector* moverCorners, int moverCount, const Vector* otherCorners, int otherCount,
+               const PairMotion& m, const float vw, Vector* normal)
+{
+    const size_t needed = static_cast<size_t>(1 + moverCount + otherCount);
+    if (collisionAxes.size() < needed) {
+        collisionAxes.resize(needed);
+        collisionAxisTimes.resize(needed);
+    }
+
+    int count = 0;
+    if (m.vx * m.vx + m.vy * m.vy + m.vz * m.vz + vw * vw > kMotionAxisThreshold) {
+        if (!axisOverlaps(-m.vy, m.vx, m, moverCorners, moverCount, otherCorners, otherCount, &collisionAxisTimes[0],
+                          kStepFractionLimit))
+            return false;
+        Vector& axis = collisionAxes[0];
+        axis.x = -m.vy;
+        axis.y = m.vx;
+        axis.z = 0.0f;
+        axis.w = 0.0f;
+        count = 1;
+    }
+    if (!testEdgeAxes(moverCorners, moverCount, count, m, moverCorners, moverCount, otherCorners, otherCount))
+        return false;
+    if (!testEdgeAxes(otherCorners, otherCount, count, m, moverCorners, moverCount, otherCorners, otherCount))
+        return false;
+
+    float contactTime = 0.0f;
+    Vector contactNormal;
+    if (!findMinimumTranslation(count, &contactTime, &contactNormal))
+        return false;
+    if (contactNormal.x * m.ox + contactNormal.y * m.oy + contactNormal.z * m.oz <= 0.0f) {
+        contactNormal.x = -contactNormal.x;
+        contactNormal.y = -contactNormal.y;
+        contactNormal.z = -contactNormal.z;
+        contactNormal.w = 0.0f;
+    }
+    if (t)
+        *t = contactTime;
+    if (normal) {
+        normal->x = contactNormal.x;
+        normal->y = contactNormal.y;
+        normal->z = contactNormal.z;
+        normal->w = contactNormal.w;
     }
     return true;
 }
@@ -57,11 +173,22 @@ bool collideBodies(Body* other, Body* mover, float dt)
     if (mover->localVertices.empty() || other->localVertices.empty())
         return false;
 
+    const Vector& mp = mover->pos;
+    const Vector& op = other->pos;
+    const Vector& mv = mover->vel;
+    const Vector& ov = other->vel;
+    PairMotion m;
+    m.ox = mp.x - op.x;
+    m.oy = mp.y - op.y;
+    m.oz = mp.z - op.z;
+    m.vx = mv.x * dt - ov.x * dt;
+    m.vy = mv.y * dt - ov.y * dt;
+    m.vz = mv.z * dt - ov.z * dt;
+    const float vw = mv.w * dt - ov.w * dt;
     float t = 0.0f;
     Vector normal;
-    if (!polygonsCollide(&t, mover->localVertices.data(), static_cast<int>(mover->localVertices.size()),
-                         other->localVertices.data(), static_cast<int>(other->localVertices.size()), mover->pos,
-                         other->pos, mover->vel * dt, other->vel * dt, &normal))
+    if (!sweptTest(&t, mover->localVertices.data(), static_cast<int>(mover->localVertices.size()),
+                   other->localVertices.data(), static_cast<int>(other->localVertices.size()), m, vw, &normal))
         return false;
 
     const bool solidPair = mover->solid && other->solid && other->canCollideWith(mover) && mover->canCollideWith(other);
@@ -87,41 +214,14 @@ bool polygonsCollide(float* t, const Vector* moverCorners, int moverCount, const
 {
     if (!moverCorners || !otherCorners || moverCount <= 0 || otherCount <= 0)
         return false;
-    const Vector offset = moverPos - otherPos;
-    const Vector v = moverMotion - otherMotion;
-
-    const size_t needed = static_cast<size_t>(1 + moverCount + otherCount);
-    if (collisionAxes.size() < needed) {
-        collisionAxes.resize(needed);
-        collisionAxisTimes.resize(needed);
-    }
-
-    int count = 0;
-    if (v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w > kMotionAxisThreshold) {
-        Vector& axis = collisionAxes[0];
-        axis.setXYZ(-v.y, v.x, 0.0f);
-        axis.w = 0.0f;
-        if (!intervalIntersect(axis, offset, v, moverCorners, moverCount, otherCorners, otherCount,
-                               &collisionAxisTimes[0], kStepFractionLimit))
-            return false;
-        count = 1;
-    }
-    if (!testEdgeAxes(moverCorners, moverCount, count, offset, v, moverCorners, moverCount, otherCorners, otherCount))
-        return false;
-    if (!testEdgeAxes(otherCorners, otherCount, count, offset, v, moverCorners, moverCount, otherCorners, otherCount))
-        return false;
-
-    float contactTime = 0.0f;
-    Vector contactNormal;
-    if (!findMinimumTranslation(count, &contactTime, &contactNormal))
-        return false;
-    if (contactNormal.dot(offset) <= 0.0f)
-        contactNormal = contactNormal.negate();
-    if (t)
-        *t = contactTime;
-    if (normal)
-        *normal = contactNormal;
-    return true;
+    PairMotion m;
+    m.ox = moverPos.x - otherPos.x;
+    m.oy = moverPos.y - otherPos.y;
+    m.oz = moverPos.z - otherPos.z;
+    m.vx = moverMotion.x - otherMotion.x;
+    m.vy = moverMotion.y - otherMotion.y;
+    m.vz = moverMotion.z - otherMotion.z;
+    return sweptTest(t, moverCorners, moverCount, otherCorners, otherCount, m, moverMotion.w - otherMotion.w, normal);
 }
 
 bool intervalIntersect(const Vector& axis, const Vector& offset, const Vector& relativeMotion,
@@ -134,29 +234,7 @@ bool intervalIntersect(const Vector& axis, const Vector& offset, const Vector& r
     const float h = offset.dot(axis);
     min0 += h;
     max0 += h;
-
-    const float d0 = min0 - max1;
-    const float d1 = min1 - max0;
-    if (d0 <= 0.0f && d1 <= 0.0f) {
-        *axisTime = d0 > d1 ? d0 : d1;
-        return true;
-    }
-
-    const float va = relativeMotion.dot(axis);
-    if (std::fabs(va) < kProjectionThreshold)
-        return false;
-    float t0 = -d0 / va;
-    float t1 = d1 / va;
-    if (t0 > t1) {
-        const float swap = t0;
-        t0 = t1;
-        t1 = swap;
-    }
-    const float t = t0 > 0.0f ? t0 : t1;
-    if (t < 0.0f || t > limit)
-        return false;
-    *axisTime = t;
-    return true;
+    return meetTime(min0, max0, min1, max1, relativeMotion.dot(axis), axisTime, limit);
 }
 
 void projectPolygon(const Vector& axis, const Vector* corners, int count, float* min, float* max)
@@ -240,4 +318,90 @@ void separateBodies(Body* other, const Vector& push, Body* mover)
     Vector direction = p;
     direction.normalise();
     respondToCollision(mover, other, direction);
+}
+
+namespace {
+
+// Narrows (lo, hi) to the times at which a + b t > 0.
+void keepPositive(float a, float b, float& lo, float& hi)
+{
+    if (b > 0.0f) {
+        lo = std::max(lo, -a / b);
+    } else if (b < 0.0f) {
+        hi = std::min(hi, a / -b);
+    } else if (!(a > 0.0f)) {
+        hi = lo;
+    }
+}
+
+void projectAt(const Body* body, float nx, float ny, float* lo, float* hi)
+{
+    projectOnto(nx, ny, body->localVertices.data(), static_cast<int>(body->localVertices.size()), lo, hi);
+    const float at = body->pos.x * nx + body->pos.y * ny;
+    *lo += at;
+    *hi += at;
+}
+
+} // namespace
+
+EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, float ox, float oy, float depth)
+{
+    EntryLimit result;
+    const float rx = mx - ox;
+    const float ry = my - oy;
+    // The times at which the pair overlaps by more than depth on every axis: an interval, as
+    // each axis gives one.
+    float lo = -1e30f, hi = 1e30f;
+    float shallowest = 1e30f;
+    // Parallel edges give the same axis; boxes have two axes, not eight.
+    float seenX[8], seenY[8];
+    int seen = 0;
+    for (const Body* owner : {mover, other}) {
+        const std::vector<Vector>& corners = owner->localVertices;
+        const std::size_t n = corners.size();
+        for (std::size_t i = 0; i < n && lo < hi; ++i) {
+            const Vector& p = corners[i == 0 ? n - 1 : i - 1];
+            const Vector& q = corners[i];
+            float nx = -(q.y - p.y), ny = q.x - p.x;
+            const float length = std::sqrt(nx * nx + ny * ny);
+            if (!(length > 1e-6f))
+                continue;
+            nx /= length;
+            ny /= length;
+            bool repeated = false;
+            for (int k = 0; k < seen && !repeated; ++k)
+                repeated = std::fabs(seenX[k] * ny - seenY[k] * nx) < 1e-6f;
+            if (repeated)
+                continue;
+            if (seen < 8) {
+                seenX[seen] = nx;
+                seenY[seen] = ny;
+                ++seen;
+            }
+            float m0, m1, o0, o1;
+            projectAt(mover, nx, ny, &m0, &m1);
+            projectAt(other, nx, ny, &o0, &o1);
+            const float rate = rx * nx + ry * ny;
+            // Mover's far side past the other's near side, and the other way round.
+            keepPositive(m1 - o0 - depth, rate, lo, hi);
+            keepPositive(o1 - m0 - depth, -rate, lo, hi);
+            const float fromBelow = m1 - o0;  // overlap if the mover leaves towards -n
+            const float fromAbove = o1 - m0;  // overlap if it leaves towards +n
+            const float overlapNow = std::min(fromBelow, fromAbove);
+            if (overlapNow < shallowest) {
+                shallowest = overlapNow;
+                const float sign = fromAbove <= fromBelow ? 1.0f : -1.0f;
+                result.normalX = nx * sign;
+                result.normalY = ny * sign;
+            }
+        }
+    }
+    if (!(lo < hi) || hi <= 0.0f || lo >= 1.0f)
+        return result;
+    if (lo <= 0.0f) {
+        result.alreadyDeep = true;
+        return result;
+    }
+    result.fraction = lo;
+    return result;
 }

@@ -37,3 +37,19 @@ void respondToCollision(Body* mover, Body* other, const Vector& normal);
 
 // Moves overlapping bodies apart by push, then respondToCollision.
 void separateBodies(Body* other, const Vector& push, Body* mover);
+
+// How a planned step of motion meets a solid body: the mover goes by (mx, my) and the other
+// by (ox, oy) over the step.
+struct EntryLimit {
+    // Fraction of the motion after which the mover would lie deeper than the allowed depth
+    // in the other; 1 when it never does within the step.
+    float fraction = 1.0f;
+    // The mover lies deeper than that already; (normalX, normalY) is the unit normal out of
+    // the other body towards the mover along the shallowest axis.
+    bool alreadyDeep = false;
+    float normalX = 0.0f, normalY = 0.0f;
+};
+
+// Where two convex polygons, moving in straight lines, first overlap by more than depth on
+// every axis. Ground thinner than depth can never be entered that far.
+EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, float ox, float oy, float depth);

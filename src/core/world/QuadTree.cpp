@@ -9,15 +9,23 @@
 #include "core/console/GameVar.h"
 #include "core/util/Geometry.h"
 #include "core/world/Body.h"
+#include "core/world/BodyGrid.h"
 #include "core/world/BodyGeometry.h"
 #include "presentation/render/Frustum.h"
 #include "presentation/render/IRenderer.h"
+
+namespace {
+
+unsigned long long filingCounter = 0;
+unsigned long long candidateQueryCounter = 0;
+
+} // namespace
 
 QuadTree::QuadTree()
     : halfSize(0), size(0), boundsBody(nullptr), box(nullptr),
       frustumcullVar(nullptr), frustumcull2Var(nullptr),
       nodesVisited(0), bodiesInVisitedNodes(0), bodiesVisible(0),
-      splittable(true), level(0)
+      splittable(true), level(0), parent(nullptr), outOfOrder(false), queryMark(0), queryIndex(0)
 {
 }
 
@@ -37,6 +45,8 @@ bool QuadTree::build(const Vector& newCentre, float newSize, int buildDepth)
 
     // A second build must not leave eight children or the old square's bodies behind.
     clear();
+    // The grid's cells follow the square; a new one is made for it when first needed.
+    grid.reset();
     delete boundsBody;
     delete box;
 
@@ -91,6 +101,7 @@ void QuadTree::makeChildren(int buildDepth)
         QuadTree* child = new QuadTree();
         child->splittable = splittable;
         child->level = level + 1;
+        child->parent = this;
         if (child->build(childCentre, halfSize, buildDepth))
             children.push_back(child);
         else
@@ -98,21 +109,79 @@ void QuadTree::makeChildren(int buildDepth)
     }
 }
 
+QuadTree* QuadTree::root()
+{
+    QuadTree* node = this;
+    while (node->parent)
+        node = node->parent;
+    return node;
+}
+
+BodyGrid& QuadTree::gridOfRoot()
+{
+    QuadTree* top = root();
+    if (!top->grid)
+        top->grid.reset(new BodyGrid(top->centre.x - top->halfSize, top->centre.y - top->halfSize, top->size));
+    return *top->grid;
+}
+
 bool QuadTree::remove(Body* body)
 {
-    auto it = std::find(bodies.begin(), bodies.end(), body);
-    if (it != bodies.end()) {
-        bodies.erase(it);
-        if (body->quadTreeNode == this)
-            body->quadTreeNode = nullptr;
+    if (detach(body)) {
+        QuadTree* top = root();
+        if (top->grid)
+            top->grid->remove(body);
     }
     return true;
 }
 
+bool QuadTree::detach(Body* body)
+{
+    int slot = body->treeEntry.slot;
+    const int count = static_cast<int>(bodies.size());
+    if (slot < 0 || slot >= count || bodies[slot] != body) {
+        auto it = std::find(bodies.begin(), bodies.end(), body);
+        if (it == bodies.end())
+            return false;
+        slot = static_cast<int>(it - bodies.begin());
+    }
+    if (slot != count - 1) {
+        bodies[slot] = bodies.back();
+        bodies[slot]->treeEntry.slot = slot;
+        outOfOrder = true;
+    }
+    bodies.pop_back();
+    body->treeEntry.slot = -1;
+    if (body->quadTreeNode == this)
+        body->quadTreeNode = nullptr;
+    return true;
+}
+
+void QuadTree::fileHere(Body* body)
+{
+    body->treeEntry.stamp = ++filingCounter;
+    body->treeEntry.slot = static_cast<int>(bodies.size());
+    bodies.push_back(body);
+    body->quadTreeNode = this;
+}
+
+void QuadTree::restoreOrder()
+{
+    if (!outOfOrder)
+        return;
+    std::sort(bodies.begin(), bodies.end(),
+              [](const Body* a, const Body* b) { return a->treeEntry.stamp < b->treeEntry.stamp; });
+    for (std::size_t i = 0; i < bodies.size(); ++i)
+        bodies[i]->treeEntry.slot = static_cast<int>(i);
+    outOfOrder = false;
+}
+
 bool QuadTree::insert(Body* body)
 {
-    if (insertBody(body))
+    if (insertBody(body)) {
+        gridOfRoot().file(body);
         return true;
+    }
     std::cout << "insertion failed at " << body->pos.toString() << std::endl;
     return false;
 }
@@ -125,8 +194,7 @@ bool QuadTree::insertBody(Body* body)
     if (children.empty()) {
         if (static_cast<int>(bodies.size()) < splitThreshold || !splittable || body->entity
             || level >= maxDepth) {
-            bodies.push_back(body);
-            body->quadTreeNode = this;
+            fileHere(body);
             return true;
         }
         split();
@@ -137,13 +205,13 @@ bool QuadTree::insertBody(Body* body)
             return child->insertBody(body);
     }
 
-    bodies.push_back(body);
-    body->quadTreeNode = this;
+    fileHere(body);
     return true;
 }
 
 void QuadTree::split()
 {
+    restoreOrder();
     makeChildren(0);
     std::vector<Body*> held;
     held.swap(bodies);
@@ -153,16 +221,67 @@ void QuadTree::split()
 
 bool QuadTree::reinsert(Body* body)
 {
-    const bool wasFiled = body->quadTreeNode != nullptr;
-    if (wasFiled)
-        body->quadTreeNode->remove(body);
-    if (insertBody(body))
+    QuadTree* old = body->quadTreeNode;
+    const bool wasFiled = old != nullptr;
+    QuadTree* top = root();
+    if (old) {
+        // Within one tree the grid keeps the body; only its node changes.
+        if (old->root() == top)
+            old->detach(body);
+        else
+            old->remove(body);
+    }
+    if (insertBody(body)) {
+        gridOfRoot().file(body);
         return true;
+    }
+    if (top->grid)
+        top->grid->remove(body);
     // A body that has left the tree fails again every step; say so once.
     body->quadTreeNode = nullptr;
     if (wasFiled)
         std::cout << "insertion failed at " << body->pos.toString() << std::endl;
     return false;
+}
+
+void QuadTree::collectFiled(std::vector<Body*>& out)
+{
+    restoreOrder();
+    out.insert(out.end(), bodies.begin(), bodies.end());
+    for (QuadTree* child : children)
+        child->collectFiled(out);
+}
+
+bool QuadTree::growToHold(Body* body)
+{
+    if (parent || !box)
+        return false;
+    float xmin = centre.x - halfSize, xmax = centre.x + halfSize;
+    float ymin = centre.y - halfSize, ymax = centre.y + halfSize;
+    for (const Vector& v : body->worldVertices) {
+        if (!std::isfinite(v.x) || !std::isfinite(v.y))
+            return false;
+        xmin = std::min(xmin, v.x);
+        xmax = std::max(xmax, v.x);
+        ymin = std::min(ymin, v.y);
+        ymax = std::max(ymax, v.y);
+    }
+    std::vector<Body*> held;
+    collectFiled(held);
+    for (Body* filed : held)
+        filed->quadTreeNode = nullptr;
+    if (std::find(held.begin(), held.end(), body) == held.end())
+        held.push_back(body);
+
+    const float side = std::max(std::max(xmax - xmin, ymax - ymin) + 16.0f, 2.0f * size);
+    const bool wasSplittable = splittable;
+    build(Vector((xmin + xmax) / 2, (ymin + ymax) / 2, 0), side, 2);
+    setSplittable(true);
+    bool filedAll = true;
+    for (Body* b : held)
+        filedAll = insert(b) && filedAll;
+    setSplittable(wasSplittable);
+    return filedAll;
 }
 
 bool QuadTree::contains(Body* body)
@@ -196,12 +315,77 @@ void QuadTree::collectOverlappingNodes(Body* body, std::vector<QuadTree*>& out, 
         child->collectOverlappingNodes(body, out, dt);
 }
 
+// The bodies come from the grid, but only those filed at a node the mover's box overlaps
+// count, in the order of a walk over those nodes (node by node, each in filing order): the
+// same candidates in the same order as looking through every body of those nodes.
 void QuadTree::queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& out, float dt)
 {
     root->scratchNodes.clear();
     root->collectOverlappingNodes(mover, root->scratchNodes, dt);
+    if (root->parent || !root->grid) {
+        root->queryCandidatesByNodes(mover, out);
+        return;
+    }
+    const unsigned long long mark = ++candidateQueryCounter;
+    for (std::size_t i = 0; i < root->scratchNodes.size(); ++i) {
+        root->scratchNodes[i]->queryMark = mark;
+        root->scratchNodes[i]->queryIndex = static_cast<int>(i);
+    }
     const bool moverImmovable = mover->isImmovable();
-    for (QuadTree* node : root->scratchNodes) {
+    std::vector<Hit>& hits = root->hits;
+    hits.clear();
+    // The grid has already compared the boxes, exactly as Body::boundsOverlap does.
+    const bool searched = root->grid->visit(*mover->bounds, [&](Body* body) {
+        QuadTree* node = body->quadTreeNode;
+        if (!node || node->queryMark != mark)
+            return;
+        if (moverImmovable && body->isImmovable())
+            return;
+        hits.push_back({node->queryIndex, body->treeEntry.stamp, body});
+    });
+    if (!searched) {
+        root->queryCandidatesByNodes(mover, out);
+        return;
+    }
+    // A handful of hits: insertion sort.
+    for (std::size_t i = 1; i < hits.size(); ++i) {
+        const Hit h = hits[i];
+        std::size_t j = i;
+        while (j > 0 && (hits[j - 1].node > h.node || (hits[j - 1].node == h.node && hits[j - 1].stamp > h.stamp))) {
+            hits[j] = hits[j - 1];
+            --j;
+        }
+        hits[j] = h;
+    }
+    for (const Hit& h : hits)
+        out.push_back(h.body);
+}
+
+void QuadTree::queryBox(const BRect& area, std::vector<Body*>& out)
+{
+    if (!parent && grid && grid->visit(area, [&](Body* body) { out.push_back(body); }))
+        return;
+    queryBoxByNodes(area, out);
+}
+
+void QuadTree::queryBoxByNodes(const BRect& area, std::vector<Body*>& out)
+{
+    if (!box || area.ymin >= box->ymax || area.ymax <= box->ymin || area.xmin >= box->xmax || area.xmax <= box->xmin)
+        return;
+    for (Body* body : bodies) {
+        const BRect& b = *body->bounds;
+        if (!(area.ymin >= b.ymax || area.ymax <= b.ymin || area.xmin >= b.xmax || area.xmax <= b.xmin))
+            out.push_back(body);
+    }
+    for (QuadTree* child : children)
+        child->queryBoxByNodes(area, out);
+}
+
+void QuadTree::queryCandidatesByNodes(Body* mover, std::vector<Body*>& out)
+{
+    const bool moverImmovable = mover->isImmovable();
+    for (QuadTree* node : scratchNodes) {
+        node->restoreOrder();
         for (Body* body : node->bodies) {
             if (moverImmovable && body->isImmovable())
                 continue;
@@ -221,6 +405,7 @@ void QuadTree::queryRadius(const Vector& point, float radius, std::vector<Body*>
     const float dy = std::max(std::fabs(point.y - centre.y) - halfSize, 0.0f);
     if (!(dx * dx + dy * dy <= radius * radius))
         return;
+    restoreOrder();
     for (Body* body : bodies) {
         const float reach = body->sweptRadius + radius;
         if (reach * reach >= distanceSquared2D(point, body->projectedPos))
@@ -234,6 +419,7 @@ void QuadTree::querySegment(const Ray& ray, std::vector<Body*>& out)
 {
     if (!boundsBody || !segmentPolygonPlaneHit(ray, boundsBody->worldVertices, nullptr))
         return;
+    restoreOrder();
     for (Body* body : bodies) {
         if (body->isImmovable() && segmentPolygonPlaneHit(ray, body->worldVertices, nullptr))
             out.push_back(body);
@@ -283,6 +469,7 @@ void QuadTree::trace(const Ray& ray, TraceResults& out, bool includeNonSolid)
         return;
     float t;
     Vector point;
+    restoreOrder();
     for (Body* body : bodies) {
         if (!body->solid && !includeNonSolid)
             continue;
@@ -341,6 +528,7 @@ void QuadTree::collectVisibleFrom(const std::vector<Plane*>& planes, bool cull, 
         return;
     stats->nodesVisited += 1;
     stats->bodiesInVisitedNodes += static_cast<int>(bodies.size());
+    restoreOrder();
     for (Body* body : bodies) {
         const bool visible = !cullBodies || classifyBodyAgainstPlanes(planes, *body) != 1;
         body->inView = visible;
@@ -369,6 +557,7 @@ void QuadTree::drawVisibleFrom(IRenderer* renderer, const std::vector<Plane*>& p
 {
     if (!box || frustumTestBox(*box, planes) == 1)
         return;
+    restoreOrder();
     for (Body* body : bodies)
         renderer->drawBody(body);
     for (QuadTree* child : children)
@@ -409,11 +598,31 @@ void QuadTree::setSplittable(bool on)
 
 void QuadTree::clear()
 {
+    if (!parent) {
+        if (grid)
+            grid->clear();
+    } else if (QuadTree* top = root(); top->grid) {
+        dropSubtreeFromGrid(*top->grid);
+    }
+    releaseNodes();
+}
+
+void QuadTree::dropSubtreeFromGrid(BodyGrid& from)
+{
+    for (Body* body : bodies)
+        from.remove(body);
+    for (QuadTree* child : children)
+        child->dropSubtreeFromGrid(from);
+}
+
+void QuadTree::releaseNodes()
+{
     for (QuadTree* child : children) {
-        child->clear();
+        child->releaseNodes();
         delete child;
     }
     children.clear();
     scratchNodes.clear();
     bodies.clear();
+    outOfOrder = false;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include "core/util/BRect.h"
@@ -8,6 +9,7 @@
 #include "core/util/Vector.h"
 
 class Body;
+class BodyGrid;
 class GameVar;
 class IRenderer;
 
@@ -39,6 +41,11 @@ public:
     // Files the body at the smallest node that contains it. False, with "insertion
     // failed at " and its position on standard output, when this node does not contain it.
     virtual bool insert(Body* body);
+    // On the root: builds the tree again over a square that also holds the body (at least
+    // twice as wide, so a body moving away does not rebuild it every step), files everything
+    // it held again, splitting as a level load does, and then the body. False, changing
+    // nothing, for a body with corners that are not numbers.
+    bool growToHold(Body* body);
     // Removes the body from the node it records (if any) and inserts it again from here.
     // False when it no longer fits; the message is written only when a filed body drops out.
     virtual bool reinsert(Body* body);
@@ -59,6 +66,8 @@ public:
     // root's scratchNodes, so it is not reentrant.
     static void queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& out, float dt);
     void collectOverlappingNodes(Body* body, std::vector<QuadTree*>& out, float dt);
+    // Filed bodies whose boxes overlap the box (open intervals), in no particular order.
+    void queryBox(const BRect& area, std::vector<Body*>& out);
     // Bodies whose swept circle reaches the circle, in nodes the circle overlaps.
     void queryRadius(const Vector& centre, float radius, std::vector<Body*>& out);
     // Immovable bodies whose polygon the segment pierces (segments leaving z = 0).
@@ -80,7 +89,9 @@ public:
     float halfSize;
     float size;
     std::vector<QuadTree*> children;  // owned; empty or four
-    std::vector<Body*> bodies;        // not owned
+    // Not owned. Removal fills the gap with the last entry, so the list itself is not in
+    // filing order; every query hands out a node's bodies in filing order all the same.
+    std::vector<Body*> bodies;
     std::vector<QuadTree*> scratchNodes;
     Body* boundsBody;  // owned; the node's square as a polygon
     BRect* box;        // owned
@@ -94,10 +105,38 @@ public:
     int level;
 
 private:
+    struct Hit {
+        int node;
+        unsigned long long stamp;
+        Body* body;
+    };
+
+    QuadTree* root();
+    BodyGrid& gridOfRoot();
     bool insertBody(Body* body);
+    // The node's own list only; the grid is left alone.
+    void fileHere(Body* body);
+    bool detach(Body* body);
+    // Puts `bodies` back in filing order after removals.
+    void restoreOrder();
+    void queryCandidatesByNodes(Body* mover, std::vector<Body*>& out);
+    void dropSubtreeFromGrid(BodyGrid& from);
+    void queryBoxByNodes(const BRect& area, std::vector<Body*>& out);
+    void collectFiled(std::vector<Body*>& out);
+    // Deletes the children and empties the lists without touching the bodies, which may be
+    // gone already when a level is unloaded.
+    void releaseNodes();
     void split();
     void makeChildren(int buildDepth);
     void collectVisibleFrom(const std::vector<Plane*>& planes, bool cull, bool cullBodies,
                             std::vector<Body*>& out, QuadTree* stats);
     void drawVisibleFrom(IRenderer* renderer, const std::vector<Plane*>& planes);
+
+    QuadTree* parent;
+    std::unique_ptr<BodyGrid> grid;  // at the root only, made on first use
+    bool outOfOrder;
+    // Set on the nodes a candidate query visits: which query, and the node's place in it.
+    unsigned long long queryMark;
+    int queryIndex;
+    std::vector<Hit> hits;
 };

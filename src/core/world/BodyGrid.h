@@ -1,0 +1,95 @@
+#pragma once
+#include <vector>
+
+#include "core/util/BRect.h"
+#include "core/world/Body.h"
+
+// Uniform grid over the boxes of a tree's filed bodies: the candidate query looks at the
+// few bodies in the cells a mover's box covers instead of every body of the nodes it
+// overlaps. It keeps a copy of each box next to the others, so that looking at a body
+// that turns out not to touch costs no trip to the body itself. The cells cover the tree's
+// square (boxes reaching past it fall into the edge cells); bodies too large for a few
+// hundred cells are kept in one list that every query looks through.
+class BodyGrid {
+public:
+    static constexpr float minCellSize = 16.0f;
+    static constexpr int maxCellsPerSide = 512;
+    static constexpr int maxCellsPerBody = 256;
+
+    // Cells over the square from (minX, minY) with the given side.
+    BodyGrid(float minX, float minY, float side);
+    ~BodyGrid();
+    BodyGrid(const BodyGrid&) = delete;
+    BodyGrid& operator=(const BodyGrid&) = delete;
+
+    // Re-files a body whose box changed in the grid that holds it, if any. The grid is
+    // looked up among the live ones, so a body left over from a destroyed tree is harmless.
+    static void boundsChanged(Body* body);
+
+    // Registers the body under its current box, or follows a change of the box.
+    void file(Body* body);
+    void remove(Body* body);
+    bool holds(const Body* body) const;
+    // Forgets every body.
+    void clear();
+
+    // Calls visit once for every registered body whose box overlaps the box (open
+    // intervals, as Body::boundsOverlap). False, visiting nothing, when the box covers too
+    // many cells to be worth it; the caller then searches the tree itself.
+    template <typename Visit>
+    bool visit(const BRect& box, Visit&& visitor) const;
+
+private:
+    struct Range {
+        int x0, y0, x1, y1;
+        bool oversize;
+    };
+    struct Slot {
+        float xmin, xmax, ymin, ymax;
+        int x0, y0, x1, y1;
+        bool oversize;
+        Body* body;
+    };
+    Range rangeOf(const BRect& box) const;
+    int cellIndex(float at, float origin) const;
+    static bool overlap(const BRect& a, const Slot& b)
+    {
+        return !(a.ymin >= b.ymax || a.ymax <= b.ymin || a.xmin >= b.xmax || a.xmax <= b.xmin);
+    }
+    void addCells(int id);
+    void takeCells(int id);
+    static void erase(std::vector<int>& list, int id);
+
+    unsigned long long generationId;
+    std::vector<Slot> slots;
+    std::vector<int> freeSlots;
+    float originX, originY, cellSize;
+    int perSide;
+    std::vector<std::vector<int>> cells;
+    std::vector<int> oversize;
+};
+
+template <typename Visit>
+bool BodyGrid::visit(const BRect& box, Visit&& visitor) const
+{
+    const Range range = rangeOf(box);
+    if (range.oversize)
+        return false;
+    for (int y = range.y0; y <= range.y1; ++y) {
+        for (int x = range.x0; x <= range.x1; ++x) {
+            for (int id : cells[static_cast<std::size_t>(y) * perSide + x]) {
+                const Slot& s = slots[id];
+                // A body in several of the visited cells is taken in the first of them only.
+                if (x != (s.x0 > range.x0 ? s.x0 : range.x0) || y != (s.y0 > range.y0 ? s.y0 : range.y0))
+                    continue;
+                if (overlap(box, s))
+                    visitor(s.body);
+            }
+        }
+    }
+    for (int id : oversize) {
+        if (overlap(box, slots[id]))
+            visitor(slots[id].body);
+    }
+    return true;
+}
