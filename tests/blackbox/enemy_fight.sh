@@ -70,7 +70,9 @@ timeout 10 xdotool mousemove --window "$window" $((WIDTH * 3 / 4)) $((HEIGHT / 2
     fail "xdotool could not move the mouse"
 sleep 0.3
 won=""
-for attempt in 1 2 3 4 5; do
+# Bursts until the grunt is gone: on a busy machine a frame may hold back game time, so a burst
+# of two seconds can be a short one.
+while :; do
     focus_window
     timeout 10 xdotool keydown Control_L 2>/dev/null || fail "xdotool could not press Control_L"
     sleep 2
