@@ -266,7 +266,7 @@ TEST_F(KeyBindsTest, ListbindsHeadingIsColouredAndEntriesComeInKeyOrder)
                                 "    space is +attack"}));
 }
 
-TEST_F(KeyBindsTest, GetBindingIsTheFirstKeyInKeyOrderWithExactlyThatText)
+TEST_F(KeyBindsTest, GetBindingIsTheFirstKeyInKeyOrderWithThatTextInAnyCase)
 {
     run("bind space +attack");
     run("bind mouse1 +attack");
@@ -274,7 +274,9 @@ TEST_F(KeyBindsTest, GetBindingIsTheFirstKeyInKeyOrderWithExactlyThatText)
     EXPECT_EQ(input.getBinding("+attack"), "mouse1");
     EXPECT_EQ(input.getBinding("+attack;+fire"), "x");
     EXPECT_EQ(input.getBinding("+fire"), "unbound") << "whole text only";
-    EXPECT_EQ(input.getBinding("+Attack"), "unbound") << "case counts";
+    EXPECT_EQ(input.getBinding("+Attack"), "mouse1") << "case does not count";
+    run("bind y +Reload");
+    EXPECT_EQ(input.getBinding("+reload"), "y") << "nor the bind's own case";
     EXPECT_EQ(input.getBinding("nextweap"), "unbound");
 }
 

@@ -169,8 +169,9 @@ void GameInput::keyUp(int, int, const std::string& keyName)
 
 std::string GameInput::getBinding(const std::string& command)
 {
+    // Binds keep the case they were typed with; a lookup by command ignores it.
     for (const auto& entry : binds) {
-        if (!entry.second.empty() && entry.second == command)
+        if (!entry.second.empty() && compareNoCase(entry.second, command) == 0)
             return entry.first;
     }
     return "unbound";
