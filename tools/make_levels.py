@@ -701,17 +701,18 @@ def make_serverroom():
 
 
 def make_blockarena():
-    """The block boss's hall: the boss hangs over the middle of the floor; three boss blocks,
-    one for each of its states, wait by the entrance; two gates release its guards."""
-    W, H = 1400, 360
+    """The block boss's hall: the boss keeps to the middle of the floor; three boss blocks,
+    one for each of its states, wait in a row between it and the entrance, the one its
+    first state accepts nearest to it; two gates high on the walls release its guards."""
+    W, H = 1100, 360
     L = room("blockarena", W, H, tint=(180, 160, 150))
-    for i, x in enumerate((260, 340, 420)):
+    for i, x in enumerate((300, 260, 220)):
         x0 = x - 16
         L.add("bossblock", rect(x0, 0, x0 + 32, 32), "data/images/bossblock%d.png" % (i + 1), 32.0, origin=(x0, 0),
               type="bossblock", params={"blocktype": str(i)}, z=0.02, mass=ENEMY_MASS)
-    placed(L, "blockboss", 900, 40, 64, {"adds1": "westgate", "adds2": "eastgate"}, idname="blockboss")
-    spawner(L, "westgate", 620, 40, "meleegrunt", {"maxalive": "2", "maxspawned": "6", "spawndelay": "1500"})
-    spawner(L, "eastgate", 1250, 40, "shotgungrunt", {"maxalive": "2", "maxspawned": "6", "spawndelay": "1500"})
+    placed(L, "blockboss", 560, 4, 64, {"adds1": "westgate", "adds2": "eastgate"}, idname="blockboss")
+    spawner(L, "westgate", 120, 300, "meleegrunt", {"maxalive": "2", "maxspawned": "6", "spawndelay": "1500"})
+    spawner(L, "eastgate", 1000, 300, "shotgungrunt", {"maxalive": "2", "maxspawned": "6", "spawndelay": "1500"})
     return L
 
 
