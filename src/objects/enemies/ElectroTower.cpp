@@ -1,10 +1,9 @@
 #include "objects/enemies/ElectroTower.h"
 
 #include "gameplay/GameplaySingleton.h"
-#include "gameplay/Player.h"
 #include "presentation/render/IRenderer.h"
 
-ElectroTower::ElectroTower() : Emplacement("electrotower")
+ElectroTower::ElectroTower() : Emplacement("electrotower", kImage, kSightedImage)
 {
     thinkInterval = 50.0f;
     lightning.delay = 100.0f;
@@ -40,33 +39,15 @@ void ElectroTower::think(float dt)
     GameBody::think(dt);
     if (inlimbo || dying)
         return;
-    const float now = gameTime();
     const BasicTimer& clock = GameplaySingleton::instance()->clock;
     pulse.update((clock.now - clock.last) / 1000.0f);
-    const PlayerSighting look = lookForPlayer(false, kReach);
-    if (!look.seen) {
-        clearTarget();
-        return;
-    }
-    setTarget(look.player);
-    if (look.distance <= 0.0f)
-        return;
-    aimDirection = look.direction;
-    if (now - targetSince > kGraceMs)
-        lightning.fire(this, pos, look.direction, now);
-}
-
-void ElectroTower::setTarget(GameBody* newTarget)
-{
-    showImage(kSightedImage);
-    EnemyBase::setTarget(newTarget);
+    watchAndFire(lightning, kReach, kGraceMs);
 }
 
 void ElectroTower::clearTarget()
 {
-    showImage(kImage);
     lightning.unfire(gameTime());
-    EnemyBase::clearTarget();
+    Emplacement::clearTarget();
 }
 
 void ElectroTower::spawnDeathEffects()

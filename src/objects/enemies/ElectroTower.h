@@ -20,7 +20,7 @@ public:
     // The magnetic pulse, as wide as the reach.
     void drawOverlay(IRenderer* renderer) override;
     void spawnDeathEffects() override;
-    void setTarget(GameBody* newTarget) override;
+    // Also stops the lightning.
     void clearTarget() override;
 
     // The pulse's alpha as drawn, within its limits.

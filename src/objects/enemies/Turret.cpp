@@ -1,10 +1,8 @@
 #include "objects/enemies/Turret.h"
 
-#include "gameplay/GameplaySingleton.h"
-#include "gameplay/Player.h"
 #include "presentation/render/IRenderer.h"
 
-Turret::Turret() : Emplacement("turret")
+Turret::Turret() : Emplacement("turret", kImage, kSightedImage)
 {
     thinkInterval = 50.0f;
     chaingun.delay = 500.0f;
@@ -32,31 +30,7 @@ void Turret::think(float dt)
     GameBody::think(dt);
     if (inlimbo)
         return;
-    const float now = gameTime();
-    const PlayerSighting look = lookForPlayer(false, kReach);
-    if (!look.seen) {
-        clearTarget();
-        return;
-    }
-    setTarget(look.player);
-    // A player right on top of the turret gives no direction to aim or shoot along.
-    if (look.distance <= 0.0f)
-        return;
-    aimDirection = look.direction;
-    if (now - targetSince > kGraceMs)
-        chaingun.fire(this, pos, look.direction, now);
-}
-
-void Turret::setTarget(GameBody* newTarget)
-{
-    showImage(kSightedImage);
-    EnemyBase::setTarget(newTarget);
-}
-
-void Turret::clearTarget()
-{
-    showImage(kImage);
-    EnemyBase::clearTarget();
+    watchAndFire(chaingun, kReach, kGraceMs);
 }
 
 void Turret::drawOverlay(IRenderer* renderer)

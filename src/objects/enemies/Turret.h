@@ -17,8 +17,6 @@ public:
     void think(float dt) override;
     // The laser sight along the aim.
     void drawOverlay(IRenderer* renderer) override;
-    void setTarget(GameBody* newTarget) override;
-    void clearTarget() override;
 
     ChaingunWeapon chaingun;
 
