@@ -239,12 +239,12 @@ TEST_F(Emplacements, TowerLoopStopsWhenItDiesOrTheLevelEnds)
             run("map arena");
             ASSERT_TRUE(gameInstance.levelLoaded);
         } else {
+            // The fatal hit stops the loop at once; the tower is gone by the end of the step.
             tower->takeDamage(1000, DamageType::rocket);
             EXPECT_TRUE(tower->dying);
-            // Dying, it neither strikes nor changes its target.
-            const float next = tower->lightning.nextFireTime;
+            EXPECT_FALSE(tower->lightning.looping);
             holdUntil(8, 100, [] { return false; });
-            EXPECT_FLOAT_EQ(tower->lightning.nextFireTime, next);
+            EXPECT_FALSE(alive(tower));
         }
         EXPECT_EQ(recording.stopped, std::vector<int>{5});
     }

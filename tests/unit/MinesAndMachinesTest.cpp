@@ -218,4 +218,30 @@ TEST_F(MinesAndMachines, BallOfDeathWithoutAnOffsetStaysPut)
     EXPECT_NEAR(ball->pos.y, 200, 0.01);
 }
 
+// A ball saved on its way back carries on back after the load, from where it was.
+TEST_F(MinesAndMachines, BallOfDeathCarriesOnItsJourneyAfterASaveGame)
+{
+    holdPlayerAt(8);
+    BallOfDeath* ball = place<BallOfDeath>("ballofdeath", 1500, 200,
+                                           {{"openoffset", "200,0,0"}, {"speed", "100"}, {"timeopen", "300"}});
+    ball->idname = "crusher";
+    ball->params = {{"openoffset", "200,0,0"}, {"speed", "100"}, {"timeopen", "300"}};
+    holdUntil(8, 4000, [&] { return ball->isclosing && ball->pos.x < 1650; });
+    ASSERT_TRUE(ball->isclosing);
+    const float savedX = ball->pos.x;
+    run("savegame crusher");
+    frame();
+    ASSERT_TRUE(gameInstance.loadLevel("test", ""));
+    play(200);
+    run("loadgame crusher");
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    ball = dynamic_cast<BallOfDeath*>(findByIdName("crusher"));
+    ASSERT_NE(ball, nullptr);
+    EXPECT_NEAR(ball->pos.x, savedX, 5);
+    EXPECT_NEAR(ball->startpoint.x, 1500, 0.01) << "the saved start point, not where it was";
+    EXPECT_LT(ball->vel.x, 0) << "still on its way back";
+    holdUntil(8, 2500, [&] { return !ball->isclosing; });
+    EXPECT_FLOAT_EQ(ball->pos.x, 1500);
+}
+
 } // namespace
