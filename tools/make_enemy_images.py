@@ -16,7 +16,16 @@ pictures of higher levels of one kind carry as many pips as their level and a de
   with an egg showing;
 - bacteria1-4: a green germ that darkens and grows lobes with its level;
 - egg1-2, eggcracked1-2: a speckled egg, the cracked ones split with light inside;
-- swarmer1-2: a small winged biter, yellow-green at level 1 and red at level 2.
+- swarmer1-2: a small winged biter, yellow-green at level 1 and red at level 2;
+- Turret, TurretSighted: a grey gun dome on a base, its eye dark or lit red once it has seen
+  the player; electrotower1, electrotowersighted1: a coil tower, dim or crackling;
+- searchlight: a lamp housing; proxygrenade: a flat mine with a red light;
+- harddrive, cpu: the machines engineers repair (a drive with platters, a chip with pins);
+- engineerenemy: a grunt in overalls with a wrench;
+- destroyer1: a squat tank with three barrels; friendly: a blue ally drone;
+- blockboss1-3: a stone face that cracks and glows hotter with each damage state;
+  bossblock1-3: a block with the mark of the state it hurts (square, circle, triangle);
+- ballofdeath: a spiked iron ball.
 """
 import math
 import os
@@ -261,6 +270,182 @@ def swarmer(level):
     return finish(img)
 
 
+# --- emplacements, machines, bosses and allies ------------------------------
+
+def turret(sighted):
+    img, d = canvas()
+    metal = (120, 125, 135, 255)
+    dark = shade(metal, 0.5)
+    d.rounded_rectangle(box(8, 44, 56, 60), iu(4), fill=dark)
+    d.pieslice(box(12, 18, 52, 62), 180, 360, fill=metal, outline=dark, width=iu(1.5))
+    d.rounded_rectangle(box(2, 30, 30, 37), iu(2), fill=shade(metal, 0.8), outline=dark, width=iu(1))
+    eye = (255, 40, 30, 255) if sighted else (60, 20, 20, 255)
+    if sighted:
+        img = glow(img, 36, 32, 7, (255, 60, 40, 255), blur=2.5)
+        d = ImageDraw.Draw(img)
+    d.ellipse(box(32, 27, 42, 37), fill=eye, outline=(20, 20, 20, 255), width=iu(1))
+    return finish(img)
+
+
+def electrotower(sighted):
+    img, d = canvas()
+    metal = (90, 90, 110, 255)
+    d.polygon([(u(18), u(62)), (u(46), u(62)), (u(38), u(20)), (u(26), u(20))], fill=metal,
+              outline=shade(metal, 0.5))
+    for y in range(24, 60, 7):
+        d.line([(u(22), u(y)), (u(42), u(y))], fill=(200, 140, 60, 255), width=iu(2))
+    core = (255, 120, 255, 255) if sighted else (120, 80, 160, 255)
+    img = glow(img, 32, 14, 9 if sighted else 5, core, blur=3)
+    d = ImageDraw.Draw(img)
+    d.ellipse(box(25, 7, 39, 21), fill=shade(core, 1.1), outline=(40, 30, 60, 255), width=iu(1))
+    if sighted:
+        for a in range(0, 360, 60):
+            x = 32 + math.cos(math.radians(a)) * 14
+            y = 14 + math.sin(math.radians(a)) * 11
+            d.line([(u(32), u(14)), (u(x), u(y))], fill=(255, 230, 255, 255), width=iu(1))
+    return finish(img)
+
+
+def searchlight():
+    img, d = canvas()
+    d.rounded_rectangle(box(16, 4, 48, 18), iu(3), fill=(70, 70, 80, 255))
+    d.polygon([(u(14), u(18)), (u(50), u(18)), (u(58), u(50)), (u(6), u(50))], fill=(150, 150, 160, 255),
+              outline=(60, 60, 70, 255))
+    img = glow(img, 32, 52, 10, (255, 250, 200, 255), blur=3)
+    d = ImageDraw.Draw(img)
+    d.ellipse(box(10, 44, 54, 58), fill=(255, 250, 215, 255), outline=(90, 90, 100, 255), width=iu(1.5))
+    return finish(img)
+
+
+def proxygrenade():
+    img, d = canvas()
+    d.ellipse(box(6, 34, 58, 58), fill=(70, 80, 60, 255), outline=(30, 35, 25, 255), width=iu(2))
+    d.ellipse(box(16, 26, 48, 48), fill=(95, 105, 80, 255), outline=(30, 35, 25, 255), width=iu(1.5))
+    img = glow(img, 32, 32, 6, (255, 40, 30, 255), blur=2)
+    d = ImageDraw.Draw(img)
+    d.ellipse(box(28, 28, 36, 36), fill=(255, 70, 50, 255))
+    return finish(img)
+
+
+def harddrive():
+    img, d = canvas()
+    d.rounded_rectangle(box(6, 6, 58, 58), iu(5), fill=(150, 155, 165, 255), outline=(60, 62, 70, 255), width=iu(2))
+    d.ellipse(box(12, 10, 48, 46), fill=(200, 205, 215, 255), outline=(90, 92, 100, 255), width=iu(1.5))
+    d.ellipse(box(26, 24, 34, 32), fill=(90, 92, 100, 255))
+    d.line([(u(48), u(50)), (u(32), u(30))], fill=(40, 40, 45, 255), width=iu(2.5))
+    d.ellipse(box(48, 50, 54, 56), fill=(80, 255, 120, 255))
+    return finish(img)
+
+
+def cpu():
+    img, d = canvas()
+    for k in range(6):
+        p = 12 + k * 8
+        for a, b in ((p, 2), (p, 56)):
+            d.rectangle(box(a - 1.5, b, a + 1.5, b + 6), fill=(210, 190, 120, 255))
+            d.rectangle(box(b, a - 1.5, b + 6, a + 1.5), fill=(210, 190, 120, 255))
+    d.rounded_rectangle(box(8, 8, 56, 56), iu(3), fill=(40, 90, 60, 255), outline=(20, 40, 30, 255), width=iu(1.5))
+    d.rectangle(box(20, 20, 44, 44), fill=(170, 175, 185, 255), outline=(80, 80, 90, 255), width=iu(1))
+    d.line([(u(24), u(32)), (u(40), u(32))], fill=(60, 60, 70, 255), width=iu(1.5))
+    return finish(img)
+
+
+def engineer():
+    img, d = canvas()
+    grunt_body(d, (200, 140, 40, 255), (120, 220, 255, 255))
+    # A wrench held out to the right.
+    d.line([(u(36), u(40)), (u(58), u(30))], fill=(160, 165, 175, 255), width=iu(3))
+    d.ellipse(box(53, 24, 63, 34), fill=(160, 165, 175, 255))
+    d.ellipse(box(56, 25, 61, 30), fill=(0, 0, 0, 0))
+    return finish(img)
+
+
+def destroyer():
+    img, d = canvas()
+    body = (90, 40, 40, 255)
+    dark = shade(body, 0.5)
+    for y in (22, 30, 38):
+        d.rectangle(box(36, y, 63, y + 4), fill=(60, 60, 65, 255))
+    d.rounded_rectangle(box(4, 16, 44, 50), iu(6), fill=body, outline=dark, width=iu(2))
+    d.rounded_rectangle(box(2, 48, 62, 60), iu(6), fill=(40, 40, 45, 255))
+    for x in range(8, 60, 9):
+        d.ellipse(box(x - 3, 51, x + 3, 57), fill=(100, 100, 110, 255))
+    img = glow(img, 18, 28, 4, (255, 200, 40, 255), blur=1.5)
+    return finish(img)
+
+
+def friendly():
+    img, d = canvas()
+    body = (50, 120, 230, 255)
+    d.ellipse(box(4, 22, 24, 34), fill=(200, 230, 255, 160))
+    d.ellipse(box(40, 22, 60, 34), fill=(200, 230, 255, 160))
+    d.ellipse(box(14, 12, 50, 52), fill=body, outline=shade(body, 0.5), width=iu(2))
+    img = glow(img, 32, 30, 7, (150, 255, 255, 255), blur=2)
+    d = ImageDraw.Draw(img)
+    d.ellipse(box(26, 24, 38, 36), fill=(220, 255, 255, 255))
+    d.polygon([(u(32), u(40)), (u(36), u(46)), (u(28), u(46))], fill=(255, 255, 255, 255))
+    return finish(img)
+
+
+def blockboss(state):
+    img, d = canvas()
+    stone = [(130, 125, 120), (140, 110, 90), (150, 80, 60)][state - 1] + (255,)
+    dark = shade(stone, 0.5)
+    d.rounded_rectangle(box(2, 2, 62, 62), iu(8), fill=stone, outline=dark, width=iu(2.5))
+    eye = [(255, 220, 80, 255), (255, 150, 40, 255), (255, 60, 30, 255)][state - 1]
+    for cx in (20, 44):
+        img = glow(img, cx, 24, 4 + state, eye, blur=2)
+    d = ImageDraw.Draw(img)
+    for cx in (20, 44):
+        d.rectangle(box(cx - 6, 21, cx + 6, 27), fill=eye)
+    d.rectangle(box(18, 42, 46, 48), fill=dark)
+    cracks = [[(8, 10), (16, 16), (14, 22)], [(56, 40), (48, 46), (50, 56)], [(30, 4), (34, 14), (28, 18)]]
+    for line in cracks[:state]:
+        d.line([(u(x), u(y)) for x, y in line], fill=shade(stone, 0.3), width=iu(1.5))
+    return finish(img)
+
+
+def bossblock(kind):
+    img, d = canvas()
+    colour = [(70, 150, 220), (230, 180, 50), (210, 70, 70)][kind - 1] + (255,)
+    d.rounded_rectangle(box(2, 2, 62, 62), iu(4), fill=shade(colour, 0.6), outline=shade(colour, 0.35), width=iu(3))
+    mark = shade(colour, 1.35)
+    if kind == 1:
+        d.rectangle(box(20, 20, 44, 44), fill=mark)
+    elif kind == 2:
+        d.ellipse(box(18, 18, 46, 46), fill=mark)
+    else:
+        d.polygon([(u(32), u(16)), (u(48), u(46)), (u(16), u(46))], fill=mark)
+    return finish(img)
+
+
+def ballofdeath():
+    img, d = canvas()
+    for k in range(12):
+        a = 2 * math.pi * k / 12
+        tip = (32 + math.cos(a) * 31, 32 + math.sin(a) * 31)
+        l = (32 + math.cos(a - 0.2) * 20, 32 + math.sin(a - 0.2) * 20)
+        r = (32 + math.cos(a + 0.2) * 20, 32 + math.sin(a + 0.2) * 20)
+        d.polygon([(u(tip[0]), u(tip[1])), (u(l[0]), u(l[1])), (u(r[0]), u(r[1]))], fill=(170, 170, 180, 255))
+    d.ellipse(box(10, 10, 54, 54), fill=(60, 60, 70, 255), outline=(20, 20, 25, 255), width=iu(2))
+    d.ellipse(box(18, 16, 30, 26), fill=(130, 130, 145, 255))
+    return finish(img)
+
+
+def machine_pictures():
+    out = {
+        "Turret.png": turret(False), "TurretSighted.png": turret(True),
+        "electrotower1.png": electrotower(False), "electrotowersighted1.png": electrotower(True),
+        "searchlight.png": searchlight(), "proxygrenade.png": proxygrenade(),
+        "harddrive.png": harddrive(), "cpu.png": cpu(), "engineerenemy.png": engineer(),
+        "destroyer1.png": destroyer(), "friendly.png": friendly(), "ballofdeath.png": ballofdeath(),
+    }
+    for n in (1, 2, 3):
+        out["blockboss%d.png" % n] = blockboss(n)
+        out["bossblock%d.png" % n] = bossblock(n)
+    return out
+
+
 def pictures():
     out = {
         "chaingunenemy1.png": grunt((110, 120, 60, 255), (250, 210, 60, 255), "chaingun"),
@@ -283,6 +468,7 @@ def pictures():
         out["egg%d.png" % n] = egg(n, False)
         out["eggcracked%d.png" % n] = egg(n, True)
         out["swarmer%d.png" % n] = swarmer(n)
+    out.update(machine_pictures())
     return out
 
 

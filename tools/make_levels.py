@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the shipped levels into game/maps/.
 
-    python3 tools/make_levels.py [--out DIR]        # test.xml, cave.xml, big.xml, corridor.xml, outpost.xml, hazards.xml
+    python3 tools/make_levels.py [--out DIR]        # test.xml, cave.xml, big.xml, corridor.xml, outpost.xml,
+                                                    # hazards.xml, bunker.xml, serverroom.xml, blockarena.xml,
+                                                    # tankyard.xml
     python3 tools/make_levels.py --preview DIR      # also a PNG of each level in DIR
     python3 tools/make_levels.py --out DIR --waves DIR2   # the wave files into DIR2 too
 
@@ -12,8 +14,9 @@ test.xml is the room the "map" command loads without an argument, cave.xml a
 small cave of irregular rock, big.xml a long level of a few thousand polygons
 for the benchmarks, corridor.xml a short corridor with two grunts, outpost.xml
 a corridor of gates, switches, triggers and teleporters with an exit to the
-cave, hazards.xml a hall of liquids, hazards and races. --out writes the levels
-somewhere else (the tests compare
+cave, hazards.xml a hall of liquids, hazards and races; bunker.xml,
+serverroom.xml, blockarena.xml and tankyard.xml hold the emplacements, machines, bosses and
+the allied fighter. --out writes the levels somewhere else (the tests compare
 that with the committed ones); --preview draws each level with its textures
 (needs Debian's python3-pil) for checking by eye.
 
@@ -828,6 +831,127 @@ def make_outpost():
 
 
 LEVELS = [make_test, make_cave, make_big, make_corridor, make_outpost, make_hazards]
+
+
+# --- emplacements, machines, bosses and allies --------------------------------
+
+ENEMY_IMAGES.update({
+    "turret": "Turret.png", "electrotower": "electrotower1.png", "searchlight": "searchlight.png",
+    "proxygrenade": "proxygrenade.png", "harddrive": "harddrive.png", "cpu": "cpu.png",
+    "engineer": "engineerenemy.png", "destroyer": "destroyer1.png", "friendly": "friendly.png",
+    "blockboss": "blockboss1.png", "ballofdeath": "ballofdeath.png",
+})
+# Fixed kinds never move: like level geometry they weigh nothing (a ball of death moves by
+# itself, weight or not).
+FIXED_KINDS = ("turret", "electrotower", "searchlight", "harddrive", "cpu", "ballofdeath")
+# Light things that still fall or get pushed.
+LIGHT_MASS = {"proxygrenade": 10, "friendly": 10}
+# Heavy enough that a pushed block does not shove the boss far from its home.
+BOSS_MASS = 500
+
+
+def placed(level, kind, x, y, size, params=None, idname=None, targets="", z=ENEMY_Z):
+    """A kind standing with its bottom edge at y, centred on x, with its picture."""
+    p = {"level": "1"}
+    p.update(params or {})
+    x0 = x - size / 2.0
+    mass = 0 if kind in FIXED_KINDS else BOSS_MASS if kind == "blockboss" else LIGHT_MASS.get(kind, ENEMY_MASS)
+    level.add(kind, rect(x0, y, x0 + size, y + size), "data/images/" + ENEMY_IMAGES[kind], size, origin=(x0, y),
+              type=kind, params=p, z=z, mass=mass, idname=idname, targets=targets)
+
+
+def room(name, W, H, floor_tex="concrete.png", wall_tex="bricks.png", back_tex="panels.png", tint=(170, 175, 190),
+         sky="cave"):
+    """A closed room W by H above y = 0 with a backdrop, the start by the west wall and its sky."""
+    L = Level(name)
+
+    def back(p):
+        k = 1.0 - 0.25 * p[1] / H
+        return (tint[0] * k, tint[1] * k, tint[2] * k, 255)
+
+    L.add("backdrop", rect(0, 0, W, H), back_tex, 256.0, solid=False, z=-2, colour=back)
+    L.add("floor", rect(-32, -32, W + 32, 0), floor_tex, 256.0)
+    L.add("ceiling", rect(-32, H, W + 32, H + 32), floor_tex, 256.0, colour=(150, 150, 150, 255))
+    L.add("wall", rect(-32, 0, 0, H), wall_tex, 128.0)
+    L.add("wall", rect(W, 0, W + 32, H), wall_tex, 128.0)
+    L.spawn(40, 0)
+    L.sky([sky], sky, 100, 60)
+    return L
+
+
+def make_bunker():
+    """A bunker of watchers: a minefield, an electro tower guarding a low corridor, a turret
+    nest on crates, a search light over the far hall that calls grunts out of a side door,
+    and a ball of death grinding up and down the last shaft."""
+    W, H = 2600, 256
+    L = room("bunker", W, H)
+    for x in (330, 410, 490, 570, 650):
+        placed(L, "proxygrenade", x, 0, 16)
+    # The corridor: a low ceiling from 900 to 1260 with the tower in its middle.
+    L.add("lintel", rect(900, 72, 1260, H), "metal.png", 128.0, colour=(140, 140, 150, 255))
+    placed(L, "electrotower", 1080, 0, 32)
+    # The nest: one turret on the floor before a stack of crates, two on top of it.
+    for x0 in (1540, 1572, 1604, 1636):
+        L.add("crate", rect(x0, 0, x0 + 32, 32), "crate.png", 32.0, origin=(x0, 0))
+    placed(L, "turret", 1480, 0, 24)
+    placed(L, "turret", 1572, 32, 24)
+    placed(L, "turret", 1636, 32, 24)
+    # The hall: the lamp hangs under the ceiling and sweeps the floor.
+    placed(L, "searchlight", 2050, H - 24, 24,
+           {"startangle": "0", "minangle": "-40", "endangle": "40", "speed": "30", "conelength": "210",
+            "conewidth": "50", "untriggertimer": "4000", "timepaused": "800"}, targets="hallalarm")
+    spawner(L, "hallalarm", 2300, 40, "chaingungrunt", {"maxalive": "2", "maxspawned": "4", "spawndelay": "2500"})
+    placed(L, "ballofdeath", 2480, 8, 32, {"openoffset": "0,150,0", "speed": "90", "timeopen": "700"})
+    return L
+
+
+def make_serverroom():
+    """The enemy's servers: hard drives and CPUs along the floor with engineers tending them,
+    an allied fighter at the player's side, and an exit door that opens once the main CPU
+    is destroyed."""
+    W, H = 1500, 200
+    L = room("serverroom", W, H, floor_tex="metal.png", tint=(150, 170, 200))
+    placed(L, "friendly", 90, 40, 16)
+    for kind, x, health in (("harddrive", 560, "300"), ("cpu", 660, "400"), ("harddrive", 760, "300"),
+                            ("cpu", 980, "600")):
+        idname = "maincpu" if x == 980 else None
+        placed(L, kind, x, 0, 32, {"health": health}, idname=idname, targets="exitdoor" if idname else "")
+    enemy(L, "engineer", 710, 12, 1)
+    enemy(L, "engineer", 1040, 12, 2)
+    L.add("door", rect(1380, 0, 1412, H), "hazard.png", 64.0, type="door", idname="exitdoor",
+          params={"openoffset": "0,190,0", "speed": "120", "timeopen": "0"}, z=0.02)
+    return L
+
+
+def make_blockarena():
+    """The block boss's hall: the boss keeps to the middle of the floor; three boss blocks,
+    one for each of its states, wait in a row between it and the entrance, the one its
+    first state accepts nearest to it; two gates high on the walls release its guards."""
+    W, H = 1100, 360
+    L = room("blockarena", W, H, tint=(180, 160, 150))
+    for i, x in enumerate((300, 260, 220)):
+        x0 = x - 16
+        L.add("bossblock", rect(x0, 0, x0 + 32, 32), "data/images/bossblock%d.png" % (i + 1), 32.0, origin=(x0, 0),
+              type="bossblock", params={"blocktype": str(i)}, z=0.02, mass=ENEMY_MASS)
+    placed(L, "blockboss", 560, 4, 64, {"adds1": "westgate", "adds2": "eastgate"}, idname="blockboss")
+    spawner(L, "westgate", 120, 300, "meleegrunt", {"maxalive": "2", "maxspawned": "6", "spawndelay": "1500"})
+    spawner(L, "eastgate", 1000, 300, "shotgungrunt", {"maxalive": "2", "maxspawned": "6", "spawndelay": "1500"})
+    return L
+
+
+def make_tankyard():
+    """An open yard where a destroyer patrols behind low walls; the friendly fighter comes
+    along from the start."""
+    W, H = 1800, 260
+    L = room("tankyard", W, H, floor_tex="rock.png", wall_tex="rockdark.png", tint=(190, 170, 140), sky="dusk")
+    placed(L, "friendly", 100, 40, 16)
+    for x0 in (520, 1500):
+        L.add("barrier", rect(x0, 0, x0 + 48, 40), "metal.png", 64.0, colour=(170, 170, 170, 255))
+    placed(L, "destroyer", 1100, 0, 32)
+    return L
+
+
+LEVELS += [make_bunker, make_serverroom, make_blockarena, make_tankyard]
 
 
 # --- preview ------------------------------------------------------------------

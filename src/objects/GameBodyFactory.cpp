@@ -47,6 +47,7 @@
 #include "objects/WaveController.h"
 #include "objects/WeaponBase.h"
 #include "objects/Spawner.h"
+#include "objects/enemies/BallOfDeath.h"
 #include "objects/enemies/Bacteria.h"
 #include "objects/enemies/ChaingunGrunt.h"
 #include "objects/enemies/Egg.h"
@@ -72,6 +73,17 @@
 #include "objects/RaceEndBlock.h"
 #include "objects/RaceReset.h"
 #include "objects/RaceStart.h"
+#include "objects/enemies/BlockBoss.h"
+#include "objects/enemies/BossBlock.h"
+#include "objects/enemies/CPU.h"
+#include "objects/enemies/Destroyer.h"
+#include "objects/enemies/ElectroTower.h"
+#include "objects/enemies/Engineer.h"
+#include "objects/enemies/Friendly.h"
+#include "objects/enemies/HardDrive.h"
+#include "objects/enemies/ProxyGrenade.h"
+#include "objects/enemies/SearchLight.h"
+#include "objects/enemies/Turret.h"
 
 namespace {
 
@@ -146,19 +158,19 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"grenadeprojectile", &prototypeOf<GrenadeProjectile>},
     {"rocketprojectile", &prototypeOf<RocketProjectile>},
     {"plasmapistolprojectile", &prototypeOf<PlasmaPistolProjectile>},
-    {"engineer", nullptr},                  // Engineer
-    {"harddrive", nullptr},                 // HardDrive
-    {"cpu", nullptr},                       // CPU
-    {"turret", nullptr},                    // Turret
-    {"ballofdeath", nullptr},               // BallOfDeath
-    {"searchlight", nullptr},               // SearchLight
+    {"engineer", &prototypeOf<Engineer>},
+    {"harddrive", &prototypeOf<HardDrive>},
+    {"cpu", &prototypeOf<CPU>},
+    {"turret", &prototypeOf<Turret>},
+    {"ballofdeath", &prototypeOf<BallOfDeath>},
+    {"searchlight", &prototypeOf<SearchLight>},
     {"electrogrid", &prototypeOf<ElectroGrid>},
-    {"electrotower", nullptr},              // ElectroTower
+    {"electrotower", &prototypeOf<ElectroTower>},
     {"egglayer", &prototypeOf<EggLayer>},
     {"egg", &prototypeOf<Egg>},
     {"swarmer", &prototypeOf<Swarmer>},
     {"bacteria", &prototypeOf<Bacteria>},
-    {"proxygrenade", nullptr},              // ProxyGrenade
+    {"proxygrenade", &prototypeOf<ProxyGrenade>},
     {"sniper", &prototypeOf<Sniper>},
     {"meleegrunt", &prototypeOf<MeleeGrunt>},
     {"plasmagrunt", &prototypeOf<PlasmaGrunt>},
@@ -167,11 +179,11 @@ const GameBodyFactory::TypeEntry typeRows[] = {
     {"rocketgrunt", &prototypeOf<RocketGrunt>},
     {"chaingungrunt", &prototypeOf<ChaingunGrunt>},
     {"spawnergrunt", &prototypeOf<SpawnerGrunt>},
-    {"destroyer", nullptr},                 // Destroyer
-    {"blockboss", nullptr},                 // BlockBoss
-    {"bossblock", nullptr},                 // BossBlock
+    {"destroyer", &prototypeOf<Destroyer>},
+    {"blockboss", &prototypeOf<BlockBoss>},
+    {"bossblock", &prototypeOf<BossBlock>},
     {"swarmmember", &prototypeOf<SwarmMember>},
-    {"friendly", nullptr},                  // Friendly
+    {"friendly", &prototypeOf<Friendly>},
     {"gib", &prototypeOf<Gib>},
     {"racecheckpoint", &prototypeOf<RaceCheckpoint>},
     {"racestart", &prototypeOf<RaceStart>},

@@ -18,7 +18,11 @@ const char* const kEnemyImages[] = {
     "plasmaenemy5.png",   "rocketenemy1.png",   "rocketenemy2.png",   "shotgunenemy1.png", "meleeenemy1.png",
     "sniperenemy1.png",   "kamikazeenemy1.png", "spawnerenemy1.png",  "egglayerenemy1.png", "bacteria1.png",
     "bacteria2.png",      "bacteria3.png",      "bacteria4.png",      "egg1.png",          "egg2.png",
-    "eggcracked1.png",    "eggcracked2.png",    "swarmer1.png",       "swarmer2.png"};
+    "eggcracked1.png",    "eggcracked2.png",    "swarmer1.png",       "swarmer2.png",
+    "Turret.png", "TurretSighted.png", "electrotower1.png", "electrotowersighted1.png", "searchlight.png",
+    "proxygrenade.png", "harddrive.png", "cpu.png", "engineerenemy.png", "destroyer1.png", "friendly.png",
+    "ballofdeath.png", "blockboss1.png", "blockboss2.png", "blockboss3.png", "bossblock1.png", "bossblock2.png",
+    "bossblock3.png"};
 
 TEST(EnemyImages, CommittedImagesAreWhatTheGeneratorWrites)
 {
@@ -41,7 +45,8 @@ TEST(EnemyImages, EveryKindAndLevelWearsAPictureThatLoads)
     GameBodyFactory factory;
     factory.registerPrototypes();
     for (const char* type : {"chaingungrunt", "plasmagrunt", "rocketgrunt", "shotgungrunt", "meleegrunt", "sniper",
-                             "kamikazegrunt", "spawnergrunt", "egglayer", "egg", "bacteria", "swarmer"}) {
+                             "kamikazegrunt", "spawnergrunt", "egglayer", "egg", "bacteria", "swarmer", "engineer",
+                             "destroyer", "friendly"}) {
         for (int level = 0; level <= 6; ++level) {
             SCOPED_TRACE(std::string(type) + " level " + std::to_string(level));
             std::unique_ptr<EnemyBase> enemy(dynamic_cast<EnemyBase*>(factory.create(type)));

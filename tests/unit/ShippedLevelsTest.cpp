@@ -12,7 +12,8 @@
 
 namespace {
 
-const char* const shippedLevels[] = {"test.xml", "cave.xml", "big.xml", "corridor.xml", "outpost.xml", "hazards.xml"};
+const char* const shippedLevels[] = {"test.xml",   "cave.xml",       "big.xml",        "corridor.xml", "outpost.xml",
+                                     "hazards.xml", "bunker.xml", "serverroom.xml", "blockarena.xml", "tankyard.xml"};
 
 // Every "params" attribute the level reader takes; only "entity" may be left out.
 const char* const paramNames[] = {"targets",   "solid",     "outlined",  "outlinecolour", "outlinewidth",
@@ -22,7 +23,9 @@ const char* const paramNames[] = {"targets",   "solid",     "outlined",  "outlin
 // Kinds a level places that move by themselves.
 const std::set<std::string> movingKinds = {"chaingungrunt", "plasmagrunt", "rocketgrunt", "shotgungrunt",
                                            "meleegrunt",    "sniper",      "kamikazegrunt", "spawnergrunt",
-                                           "bacteria",      "egglayer",    "egg",           "swarmer"};
+                                           "bacteria",      "egglayer",    "egg",           "swarmer",
+                                           "engineer",      "destroyer",   "friendly",      "proxygrenade",
+                                           "blockboss",     "bossblock"};
 
 // The collision's axis table holds 32 axes for both polygons of a pair; the player has four corners.
 const size_t maxCorners = 12;

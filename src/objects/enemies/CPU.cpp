@@ -1,0 +1,10 @@
+#include "objects/enemies/CPU.h"
+
+CPU::CPU() : HardDrive("cpu") {}
+
+CPU::CPU(const std::string& typeName) : HardDrive(typeName) {}
+
+Body* CPU::newInstance() const
+{
+    return new CPU();
+}

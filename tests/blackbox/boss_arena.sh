@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The shipped block boss arena with real keys: the player flies right and pushes the row of
+# boss blocks against the boss; the block its first damage state accepts takes its health,
+# which the save game shows; ten seconds into the fight the boss has changed to its second
+# state, which the next save and the screenshot show.
+#   boss_arena.sh <brontavurex executable> <game directory> [timeout seconds]
+set -u
+
+exe="${1:?usage: boss_arena.sh <executable> <game dir> [timeout]}"
+gamedir="${2:?usage: boss_arena.sh <executable> <game dir> [timeout]}"
+limit="${3:-120}"
+source "$(dirname "$0")/lib.sh"
+
+check_setup
+command -v xdotool >/dev/null || fail "xdotool is not installed"
+command -v import >/dev/null || fail "ImageMagick's import is not installed"
+make_work_dir
+
+printf '%s\n' "bind f4 savegame pushed" "bind f6 savegame early" "bind f7 savegame later" "bind f8 god" "bind f9 quit" \
+    "map blockarena" >"$work/data/autoexec.txt"
+
+# save_as <key> <name>: the key's save game, complete, in $work/saves/<name>.xml.
+save_as() {
+    rm -f "$work/saves/$2.xml"
+    press "$1"
+    wait_for_file "saves/$2.xml" "the save game $2"
+    until grep -q "</save>" "$work/saves/$2.xml" 2>/dev/null; do
+        past_deadline && fail "the save game $2 was never completed"
+        sleep 0.05
+    done
+}
+
+# boss <name> <attribute>: that attribute of the block boss in the save game.
+boss() {
+    sed -n '/<P [^>]*type="blockboss"/,/<\/P>/p' "$work/saves/$1.xml" | grep -o " $2=\"[-0-9.]*\"" | head -n 1 |
+        cut -d'"' -f2
+}
+
+hold() {
+    focus_window
+    timeout 10 xdotool keydown "$1" 2>/dev/null || fail "xdotool could not press $1"
+    sleep "$2"
+    timeout 10 xdotool keyup "$1" 2>/dev/null || fail "xdotool could not release $1"
+}
+
+start_game
+wait_for_log "MAIN New Res: " "the main interface"
+wait_for_picture "$work/title.png" "500x80+300+340" 30 10 "the title text"
+press space
+sleep 1.5 # the level fades in
+press F8
+
+save_as F6 early
+[ "$(boss early health)" = "1000" ] || fail "a level-1 block boss starts with 1000 health, not $(boss early health)"
+[ "$(boss early damagestate)" = "0" ] || fail "the boss starts in damage state 0, not $(boss early damagestate)"
+
+# Fly right, pushing the row of blocks against the boss: the one nearest to it is the block its
+# first state accepts, and held there it hurts the boss every half second.
+hold d 3
+sleep 0.5 # the camera catches up
+shot "$work/fight.png" && keep_picture "$work/fight.png" boss_fight.png
+save_as F4 pushed
+hurt="$(boss pushed health)"
+[ -n "$hurt" ] && [ "$hurt" -lt 1000 ] && [ $(((1000 - hurt) % 75)) -eq 0 ] ||
+    fail "the matching block should take the boss's health down by 75s, not to ${hurt:-none}"
+
+# The boss changes its state ten seconds into the level.
+while :; do
+    save_as F7 later
+    state="$(boss later damagestate)"
+    [ "$state" = "1" ] && break
+    past_deadline && fail "the boss never reached its second damage state (state ${state:-none})"
+    sleep 1
+done
+shot "$work/state.png" && keep_picture "$work/state.png" boss_state.png
+
+press F9
+wait_for_exit
+[ "$status" -eq 0 ] || fail "quit ended the game with status $status"
+echo "PASS: boss_arena (the pushed block took the boss to $hurt and it changed its state)"
