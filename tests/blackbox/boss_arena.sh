@@ -56,11 +56,17 @@ save_as F6 early
 
 # Fly right, pushing the row of blocks against the boss: the one nearest to it is the block its
 # first state accepts, and held there it hurts the boss every half second.
-hold d 3
+# Pushing three blocks is slow work, and slower still on a busy machine: push until the boss
+# has been hurt or the run's time is up.
+while :; do
+    hold d 2
+    save_as F4 pushed
+    hurt="$(boss pushed health)"
+    [ -n "$hurt" ] && [ "$hurt" -lt 1000 ] && break
+    past_deadline && break
+done
 sleep 0.5 # the camera catches up
 shot "$work/fight.png" && keep_picture "$work/fight.png" boss_fight.png
-save_as F4 pushed
-hurt="$(boss pushed health)"
 [ -n "$hurt" ] && [ "$hurt" -lt 1000 ] && [ $(((1000 - hurt) % 75)) -eq 0 ] ||
     fail "the matching block should take the boss's health down by 75s, not to ${hurt:-none}"
 
