@@ -4,13 +4,14 @@
 
 #include "core/util/Vector.h"
 #include "gameplay/GameBody.h"
+#include "objects/TravelPath.h"
 
 class TiXmlElement;
 
 // A sliding door: triggered while fully closed, it travels by `offset` at `speed`, stays open
 // for `timeopen` ms (for good when that is 0 or less) and slides back. It moves through the
 // world's integration as a non-mass mover, so nothing it meets stops it.
-class Door : public GameBody {
+class Door : public GameBody, public TravelPath {
 public:
     Door();
     // Only for the factory's prototype.
@@ -32,25 +33,6 @@ public:
     // Opens a fully closed door; the activator does not matter.
     void trigger(GameBody* activator) override;
 
-    bool stateRestored;
-    Vector startpoint;
-    Vector targetpos;
-    Vector offset;
-    float closetime;
-    float timeopen;
-    float speed;
-    // Reached the open position and not yet back at the closed one (true while closing).
-    bool isopen;
-    bool isopening;
-    bool isclosing;
-    // The travel velocity's x and y are positive; they tell which side of the goal is beyond it.
-    bool xdirection;
-    bool ydirection;
     // An offset of zero length has been reported once already.
     bool reportedNoTravel;
-
-private:
-    // Sets the travel velocity along `direction` at `speed`; false when it has no length.
-    bool travelAlong(const Vector& direction);
-    void clampOnto(const Vector& goal);
 };

@@ -11,21 +11,11 @@
 
 namespace {
 
-const float kArrivedDistance = 0.000001f;
 const int kPlayerBodyKind = 1;
 
 } // namespace
 
 BallOfDeath::BallOfDeath()
-    : stateRestored(false),
-      closetime(0.0f),
-      timeopen(0.0f),
-      speed(0.0f),
-      isopen(false),
-      isopening(false),
-      isclosing(false),
-      xdirection(false),
-      ydirection(false)
 {
     type = "ballofdeath";
     thinks = true;
@@ -55,37 +45,15 @@ Body* BallOfDeath::newInstance() const
 void BallOfDeath::setParams(const std::map<std::string, std::string>& levelParams)
 {
     EnemyBase::setParams(levelParams);
-    for (const auto& entry : levelParams) {
-        if (compareNoCase(entry.first, "timeopen") == 0)
-            timeopen = boundedLevelFloat(entry.second, kLevelTimeLimit);
-        else if (compareNoCase(entry.first, "openoffset") == 0)
-            readBoundedVector(entry.second, offset, kLevelDistanceLimit);
-        else if (compareNoCase(entry.first, "speed") == 0)
-            speed = boundedLevelFloat(entry.second, kLevelSpeedLimit);
-    }
+    readTravelParams(levelParams);
 }
 
-bool BallOfDeath::travelAlong(const Vector& direction)
+bool BallOfDeath::setOut(const Vector& direction)
 {
-    Vector unit = direction;
-    if (!(unit.normalise() > 0.0f)) {
-        vel.setXYZ(0.0f, 0.0f, 0.0f);
-        return false;
-    }
-    const Vector v = unit * speed;
-    xdirection = v.x > 0.0f;
-    ydirection = v.y > 0.0f;
-    vel.setXYZ(v.x, v.y, v.z);
-    return true;
-}
-
-bool BallOfDeath::arrivedAt(const Vector& goal)
-{
-    if (xdirection ? pos.x > goal.x : pos.x < goal.x)
-        pos.x = goal.x;
-    if (ydirection ? pos.y > goal.y : pos.y < goal.y)
-        pos.y = goal.y;
-    return distance2D(pos, goal) <= kArrivedDistance;
+    if (travelAlong(direction, vel))
+        return true;
+    vel.setXYZ(0.0f, 0.0f, 0.0f);
+    return false;
 }
 
 void BallOfDeath::init()
@@ -94,9 +62,9 @@ void BallOfDeath::init()
     if (stateRestored) {
         // A restored ball carries on with the journey it was saved on.
         if (isclosing)
-            travelAlong(offset.negate());
+            setOut(offset.negate());
         else if (isopening)
-            travelAlong(offset);
+            setOut(offset);
         else
             vel.setXYZ(0.0f, 0.0f, 0.0f);
         return;
@@ -104,7 +72,7 @@ void BallOfDeath::init()
     startpoint = pos;
     targetpos = startpoint + offset;
     // Without an offset there is nowhere to go: the ball stays where it is.
-    isopening = travelAlong(offset);
+    isopening = setOut(offset);
 }
 
 void BallOfDeath::think(float dt)
@@ -113,18 +81,18 @@ void BallOfDeath::think(float dt)
     const float now = gameTime();
     if (isopen) {
         if (closetime < now && !isclosing && timeopen > 0.0f)
-            isclosing = travelAlong(offset.negate());
+            isclosing = setOut(offset.negate());
     } else if (!isopening && !isclosing && closetime < now && timeopen > 0.0f) {
         // Rested at the start point: out again.
-        isopening = travelAlong(offset);
+        isopening = setOut(offset);
     }
-    if (isopening && arrivedAt(targetpos)) {
+    if (isopening && arriveAt(targetpos, pos)) {
         closetime = now + timeopen;
         isopen = true;
         isopening = false;
         vel.setXYZ(0.0f, 0.0f, 0.0f);
     }
-    if (isclosing && arrivedAt(startpoint)) {
+    if (isclosing && arriveAt(startpoint, pos)) {
         vel.setXYZ(0.0f, 0.0f, 0.0f);
         isopen = false;
         isclosing = false;
@@ -150,36 +118,13 @@ void BallOfDeath::onTouch(TouchInfo* info)
 void BallOfDeath::readState(TiXmlElement* custom)
 {
     EnemyBase::readState(custom);
-    if (!custom)
-        return;
-    getSavedVector(custom, "startpoint", startpoint, kLevelDistanceLimit);
-    getSavedVector(custom, "targetpos", targetpos, kLevelDistanceLimit);
-    getSavedVector(custom, "offset", offset, kLevelDistanceLimit);
-    closetime = getSavedFloat(custom, "closetime", kLevelTimeLimit);
-    timeopen = getSavedFloat(custom, "timeopen", kLevelTimeLimit);
-    speed = getSavedFloat(custom, "speed", kLevelSpeedLimit);
-    isopen = getSavedBool(custom, "isopen");
-    isopening = getSavedBool(custom, "isopening");
-    isclosing = getSavedBool(custom, "isclosing");
-    xdirection = getSavedBool(custom, "xdirection");
-    ydirection = getSavedBool(custom, "ydirection");
-    stateRestored = true;
+    if (custom)
+        readTravelState(custom);
 }
 
 void BallOfDeath::writeState(TiXmlElement* custom)
 {
     EnemyBase::writeState(custom);
-    if (!custom)
-        return;
-    setVectorAttribute(custom, "startpoint", startpoint);
-    setVectorAttribute(custom, "targetpos", targetpos);
-    setVectorAttribute(custom, "offset", offset);
-    setSavedFloat(custom, "closetime", closetime);
-    setSavedFloat(custom, "timeopen", timeopen);
-    setSavedFloat(custom, "speed", speed);
-    setBoolAttribute(custom, "isopen", isopen);
-    setBoolAttribute(custom, "isopening", isopening);
-    setBoolAttribute(custom, "isclosing", isclosing);
-    setBoolAttribute(custom, "xdirection", xdirection);
-    setBoolAttribute(custom, "ydirection", ydirection);
+    if (custom)
+        writeTravelState(custom);
 }

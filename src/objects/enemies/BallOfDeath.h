@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/util/Vector.h"
+#include "objects/TravelPath.h"
 #include "objects/enemies/EnemyBase.h"
 
 class TiXmlElement;
@@ -10,7 +11,7 @@ class TiXmlElement;
 // A crushing ball that travels to and fro along its offset by itself, resting at each end,
 // and hurts the player 500 at a touch. Nothing hurts it and it moves however far away the
 // player is.
-class BallOfDeath : public EnemyBase {
+class BallOfDeath : public EnemyBase, public TravelPath {
 public:
     BallOfDeath();
     // Builds a factory prototype of that type name.
@@ -28,27 +29,11 @@ public:
     void readState(TiXmlElement* custom) override;
     void writeState(TiXmlElement* custom) override;
 
-    bool stateRestored;
-    Vector startpoint;
-    Vector targetpos;
-    Vector offset;
-    float closetime;
-    float timeopen;
-    float speed;
-    // Resting at the far end, or on the way back from it.
-    bool isopen;
-    bool isopening;
-    bool isclosing;
-    bool xdirection;
-    bool ydirection;
-
     static constexpr int kCrushDamage = 500;
     static constexpr float kPainIntervalMs = 100.0f;
     static constexpr int kHitSound = 37;
 
 private:
     // Velocity along `direction` at `speed`; false (and no motion) when it has no length.
-    bool travelAlong(const Vector& direction);
-    // Puts the ball onto `goal` on each axis it has passed; true once it is there.
-    bool arrivedAt(const Vector& goal);
+    bool setOut(const Vector& direction);
 };

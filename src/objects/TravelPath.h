@@ -1,0 +1,39 @@
+#pragma once
+#include <map>
+#include <string>
+
+#include "core/util/Vector.h"
+
+class TiXmlElement;
+
+// The to-and-fro journey shared by doors and balls of death: out from the start point by
+// "openoffset" at "speed", a rest of "timeopen" ms at the far end, and back. Kinds mix this
+// in next to their body base, so every member keeps the same field and attribute names.
+class TravelPath {
+public:
+    // Reads "timeopen", "openoffset" and "speed" (names without case); other names are left alone.
+    void readTravelParams(const std::map<std::string, std::string>& params);
+    // Points `vel` along `direction` at the speed and notes which way it goes; false (and `vel`
+    // left as it is) for a direction of no length.
+    bool travelAlong(const Vector& direction, Vector& vel);
+    // Puts `pos` back onto `goal` where it went past it on the way there; true once there.
+    bool arriveAt(const Vector& goal, Vector& pos) const;
+    // The journey's fields and "stateRestored"; missing ones read as false and 0.
+    void readTravelState(const TiXmlElement* custom);
+    void writeTravelState(TiXmlElement* custom) const;
+
+    bool stateRestored = false;
+    Vector startpoint;
+    Vector targetpos;
+    Vector offset;
+    float closetime = 0.0f;
+    float timeopen = 0.0f;
+    float speed = 0.0f;
+    // Reached the far end and not yet back at the start (true while on the way back).
+    bool isopen = false;
+    bool isopening = false;
+    bool isclosing = false;
+    // The travel velocity's x and y are positive; they tell which side of the goal is beyond it.
+    bool xdirection = false;
+    bool ydirection = false;
+};
