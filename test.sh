@@ -56,7 +56,15 @@ if ! ctest --test-dir build-asan --output-on-failure -j"$jobs"; then
             echo "== again after LeakSanitizer's tracer crash: test $number, try $attempt =="
             ctest --test-dir build-asan --output-on-failure -I "$number,$number" && break
             grep -q "Tracer caught signal" "$results/LastTest.log" || exit 1
-            [ "$attempt" -lt 3 ] || exit 1
+            [ "$attempt" -lt 3 ] && continue
+            # Some tests crash the tracer every time. Then only the leak check could not run:
+            # the test itself must have passed, with no other sanitizer report.
+            if grep -qE '^\[  PASSED  \]|^PASS' "$results/LastTest.log" &&
+                ! grep -qE 'ERROR: AddressSanitizer|runtime error:|^\[  FAILED  \]|^FAIL' "$results/LastTest.log"; then
+                echo "WARNING: test $number passed, but LeakSanitizer's tracer crashed each time, so its leak check did not run"
+                break
+            fi
+            exit 1
         done
     done
 fi

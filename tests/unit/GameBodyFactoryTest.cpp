@@ -91,6 +91,13 @@ TEST(GameBodyFactory, TypeTableHoldsEveryNameOnceInRegistrationOrder)
 
 // The pickup names are the weapon table's names of seven weapons, then their ammunition in
 // the same order; the other weapons and their ammunition have no pickup name.
+// A level may name any of them: none falls back to a plain body any more.
+TEST(GameBodyFactory, EveryTypeNameHasItsOwnKind)
+{
+    for (const GameBodyFactory::TypeEntry& row : GameBodyFactory::typeTable())
+        EXPECT_NE(row.make, nullptr) << row.name;
+}
+
 TEST(GameBodyFactory, PickupNamesAreTheWeaponTablesNames)
 {
     initWeaponMappings();
