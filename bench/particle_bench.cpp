@@ -61,6 +61,9 @@ void beginWorldFrame()
 void populate(int n)
 {
     manager->destroyAllSystems();
+    // The same particles for every benchmark of one size, so drawing them is compared like
+    // with like (the game's draws all come from rand()).
+    std::srand(1);
     int columns = 1;
     while (columns * columns < n)
         ++columns;

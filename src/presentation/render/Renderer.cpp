@@ -441,16 +441,17 @@ void Renderer::drawCentredQuads(const CentredQuad* quads, int count)
             c[k + 3] = q.a;
         }
     }
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
+    // Nothing else draws from arrays, so they stay switched on between batches (a new context
+    // after a video mode change starts with them off again).
+    if (!glIsEnabled(GL_VERTEX_ARRAY)) {
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+    }
     glVertexPointer(3, GL_FLOAT, 0, batchVertices.data());
     glTexCoordPointer(2, GL_FLOAT, 0, batchTexCoords.data());
     glColorPointer(4, GL_UNSIGNED_BYTE, 0, batchColours.data());
     glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(n * 4));
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
     // The current colour is undefined after drawing from a colour array; later drawing sees the
     // last quad's, as if they had been drawn one by one.
     const CentredQuad& last = quads[n - 1];
