@@ -6,33 +6,27 @@
 
 #include "core/util/StringUtil.h"
 
-Vector::Vector() : x(0), y(0), z(0), w(0) {}
-
-Vector::Vector(float x, float y, float z) : x(x), y(y), z(z), w(0) {}
-
-Vector::Vector(const Vector& other) : x(other.x), y(other.y), z(other.z), w(other.w) {}
-
 Vector::Vector(const std::string& text) : x(0), y(0), z(0), w(0)
 {
     fromString(text);
 }
 
-Vector::~Vector() = default;
-
-Vector& Vector::operator=(const Vector& other)
+void Vector::copyText(const Vector& other)
 {
-    x = other.x;
-    y = other.y;
-    z = other.z;
-    w = other.w;
-    cachedText = other.cachedText;
-    return *this;
+    if (!other.cachedText)
+        cachedText.reset();
+    else if (cachedText)
+        *cachedText = *other.cachedText;
+    else
+        cachedText = std::make_unique<std::string>(*other.cachedText);
 }
 
 const std::string& Vector::toString() const
 {
-    cachedText = floatToString(x) + "," + floatToString(y) + "," + floatToString(z);
-    return cachedText;
+    if (!cachedText)
+        cachedText = std::make_unique<std::string>();
+    *cachedText = floatToString(x) + "," + floatToString(y) + "," + floatToString(z);
+    return *cachedText;
 }
 
 void Vector::fromString(const std::string& text)
@@ -75,84 +69,6 @@ bool Vector::equals(const Vector& o) const
 bool Vector::isZero() const
 {
     return x == 0 && y == 0 && z == 0;
-}
-
-static Vector make4(float x, float y, float z, float w)
-{
-    Vector v(x, y, z);
-    v.w = w;
-    return v;
-}
-
-Vector Vector::operator+(const Vector& o) const
-{
-    return make4(x + o.x, y + o.y, z + o.z, w + o.w);
-}
-
-Vector Vector::operator-(const Vector& o) const
-{
-    return make4(x - o.x, y - o.y, z - o.z, w - o.w);
-}
-
-Vector Vector::operator+=(const Vector& o)
-{
-    x += o.x;
-    y += o.y;
-    z += o.z;
-    w += o.w;
-    return make4(x, y, z, w);
-}
-
-Vector Vector::operator-=(const Vector& o)
-{
-    x -= o.x;
-    y -= o.y;
-    z -= o.z;
-    w -= o.w;
-    return make4(x, y, z, w);
-}
-
-Vector Vector::operator*=(float s)
-{
-    x *= s;
-    y *= s;
-    z *= s;
-    w *= s;
-    return make4(x, y, z, w);
-}
-
-Vector Vector::operator*(float s) const
-{
-    return make4(x * s, y * s, z * s, w * s);
-}
-
-Vector Vector::operator/(float s) const
-{
-    return Vector(x / s, y / s, z / s);
-}
-
-Vector Vector::multiply(const Vector& o)
-{
-    x *= o.x;
-    y *= o.y;
-    z *= o.z;
-    w *= o.w;
-    return make4(x, y, z, w);
-}
-
-Vector Vector::negate() const
-{
-    return Vector(-x, -y, -z);
-}
-
-Vector Vector::cross(const Vector& o) const
-{
-    return Vector(y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x);
-}
-
-float Vector::dot(const Vector& o) const
-{
-    return x * o.x + y * o.y + z * o.z;
 }
 
 float Vector::normalise()

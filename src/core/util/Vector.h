@@ -1,16 +1,27 @@
 #pragma once
+#include <memory>
 #include <string>
 
 // A point or direction. `w` joins the arithmetic but never comparisons, text or set().
 class Vector {
 public:
-    Vector();
-    Vector(float x, float y, float z);
-    Vector(const Vector& other);
+    Vector() : x(0), y(0), z(0), w(0) {}
+    Vector(float x, float y, float z) : x(x), y(y), z(z), w(0) {}
+    // The copy starts with no text of its own.
+    Vector(const Vector& other) : x(other.x), y(other.y), z(other.z), w(other.w) {}
     explicit Vector(const std::string& text);
-    virtual ~Vector();
+    virtual ~Vector() = default;
 
-    Vector& operator=(const Vector& other);
+    Vector& operator=(const Vector& other)
+    {
+        x = other.x;
+        y = other.y;
+        z = other.z;
+        w = other.w;
+        if (other.cachedText || cachedText)
+            copyText(other);
+        return *this;
+    }
 
     // "x,y,z" written into the cached text.
     virtual const std::string& toString() const;
@@ -24,26 +35,63 @@ public:
     virtual bool equals(const Vector& other) const;
     virtual bool isZero() const;
 
-    Vector operator+(const Vector& o) const;
-    Vector operator-(const Vector& o) const;
-    Vector operator+=(const Vector& o);
-    Vector operator-=(const Vector& o);
-    Vector operator*=(float s);
-    Vector operator*(float s) const;
+    Vector operator+(const Vector& o) const { return make4(x + o.x, y + o.y, z + o.z, w + o.w); }
+    Vector operator-(const Vector& o) const { return make4(x - o.x, y - o.y, z - o.z, w - o.w); }
+    Vector operator+=(const Vector& o)
+    {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        w += o.w;
+        return make4(x, y, z, w);
+    }
+    Vector operator-=(const Vector& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        w -= o.w;
+        return make4(x, y, z, w);
+    }
+    Vector operator*=(float s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        w *= s;
+        return make4(x, y, z, w);
+    }
+    Vector operator*(float s) const { return make4(x * s, y * s, z * s, w * s); }
     // x, y, z divided; w of the result is 0.
-    Vector operator/(float s) const;
-    Vector multiply(const Vector& o);
-    Vector negate() const;
-    Vector cross(const Vector& o) const;
+    Vector operator/(float s) const { return Vector(x / s, y / s, z / s); }
+    Vector multiply(const Vector& o)
+    {
+        x *= o.x;
+        y *= o.y;
+        z *= o.z;
+        w *= o.w;
+        return make4(x, y, z, w);
+    }
+    Vector negate() const { return Vector(-x, -y, -z); }
+    Vector cross(const Vector& o) const { return Vector(y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x); }
     // x, y, z only.
-    float dot(const Vector& o) const;
+    float dot(const Vector& o) const { return x * o.x + y * o.y + z * o.z; }
     // Length over all four components. A zero vector stays zero and gives 0.
     float normalise();
 
     float x, y, z, w;
 
 private:
-    mutable std::string cachedText;
+    static Vector make4(float x, float y, float z, float w)
+    {
+        Vector v(x, y, z);
+        v.w = w;
+        return v;
+    }
+    void copyText(const Vector& other);
+
+    // Made on the first toString only: most vectors are temporaries that never need text.
+    mutable std::unique_ptr<std::string> cachedText;
 };
 
 float distance2D(const Vector& a, const Vector& b);
