@@ -62,6 +62,12 @@ rules_line="$(grep -n -m1 -F "============ INIT GAMEPLAY ============" "$work/ou
 map_line="$(grep -n -m1 -F "Found on disk: maps/cave.xml" "$work/outputlog.txt" | cut -d: -f1)"
 [ -n "$rules_line" ] || fail "the rules were not installed"
 [ "$rules_line" -lt "$map_line" ] || fail "the level was read before the rules were installed"
+# ... and with the effects and sounds its objects look up as they are made.
+for defs in data/particles/particles.xml data/sounds/sounds.xml; do
+    defs_line="$(grep -n -m1 -F "Found on disk: $defs" "$work/outputlog.txt" | cut -d: -f1)"
+    [ -n "$defs_line" ] && [ "$defs_line" -lt "$map_line" ] || fail "the level was read before $defs"
+done
+! grep -F "Couldn't find particle def" "$work/outputlog.txt" || fail "the level's objects missed their effects"
 
 # A key ends the title scene once its text shows; the level then runs behind no GUI. (Without
 # the key the scene ends by itself a few seconds later.)

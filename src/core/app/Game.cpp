@@ -136,6 +136,7 @@ Game::~Game()
 
 bool Game::init()
 {
+    startingUp = true;
     std::cout << "======== GAME INIT ========" << std::endl;
 
     registerScriptCommands();
@@ -204,16 +205,14 @@ bool Game::init()
     console->screenWidth = renderer->width();
     console->screenHeight = renderer->height();
 
-    sound->init();
-    sound->loadSoundDefs(toNativePath("data/sounds/sounds.xml"));
+    loadSoundDefinitions();
 
     timer.interval = 1000.0f;
     timer.running = true;
     timer.start = timer.now = timer.last = currentTicks();
 
-    particleManager.setRenderer(renderer);
-    particleManager.addDefaultDefinition();
-    particleManager.loadDefinitions(toNativePath("data/particles/particles.xml"));
+    loadParticleDefinitions();
+    startingUp = false;
 
     skyManager.addHardcodedSkies();
 
@@ -1194,8 +1193,33 @@ void drawBoundingBox(const Body* body)
 
 } // namespace
 
+void Game::loadSoundDefinitions()
+{
+    if (soundDefinitionsLoaded)
+        return;
+    soundDefinitionsLoaded = true;
+    sound->init();
+    sound->loadSoundDefs(toNativePath("data/sounds/sounds.xml"));
+}
+
+void Game::loadParticleDefinitions()
+{
+    if (particleDefinitionsLoaded)
+        return;
+    particleDefinitionsLoaded = true;
+    particleManager.setRenderer(renderer);
+    particleManager.addDefaultDefinition();
+    particleManager.loadDefinitions(toNativePath("data/particles/particles.xml"));
+}
+
 bool Game::loadLevel(const std::string& name, const std::string& spawnName)
 {
+    // A start-up script ("map" in autoexec.txt) runs before start-up reaches the sounds and
+    // effects; the level's objects look theirs up as they are made, so read them now.
+    if (startingUp) {
+        loadSoundDefinitions();
+        loadParticleDefinitions();
+    }
     const std::string path = levelFilePath(name);
     // Read before anything is unloaded, so a bad name leaves the current level playable.
     TiXmlDocument document;

@@ -254,6 +254,15 @@ public:
     // Simulation time not yet stepped; kept for the whole run, level loads included.
     double stepAccumulator = 0.0;
     double particleAccumulator = 0.0;
+
+private:
+    // Each runs once per run: at its place in init, or earlier for a level a start-up script
+    // loads.
+    void loadSoundDefinitions();
+    void loadParticleDefinitions();
+    bool startingUp = false;
+    bool soundDefinitionsLoaded = false;
+    bool particleDefinitionsLoaded = false;
 };
 
 extern Game gameInstance;
