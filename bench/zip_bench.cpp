@@ -1,7 +1,7 @@
 // Reading every member of a "data.zip" made from the shipped data directory through ZipFile::getBytes
-// (file open, local header, inflate, CRC check), against raw zlib inflate of the same members
-// straight from a copy of the archive in memory, in the same run. After the runs a table gives the
-// ratio. Needs Debian's zip command to build the archive in a scratch directory.
+// (the look at the archive's path, local header, inflate, CRC check), against raw zlib inflate of
+// the same members straight from a copy of the archive in memory, in the same run. After the runs
+// a table gives the ratio. Needs Debian's zip command to build the archive in a scratch directory.
 
 #include <benchmark/benchmark.h>
 
