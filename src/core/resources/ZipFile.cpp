@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include "core/resources/FileOps.h"
@@ -227,9 +228,8 @@ char* ZipFile::getBytes(const ZipEntry* entry, bool* failed, std::size_t* size) 
         return nullptr;
 
     std::size_t length = entry->uncompressedSize;
-    uLong crc = ::crc32(0L, Z_NULL, 0);
-    crc = ::crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(length));
-    if (crc != entry->crc32) {
+    // The same CRC-32 as zlib's, from a library that computes it several times faster.
+    if (libdeflate_crc32(0, data, length) != entry->crc32) {
         reportDamaged(*entry, "CRC mismatch");
         delete[] data;
         *failed = true;
