@@ -401,6 +401,35 @@ TEST_F(ZipFileTest, ArchiveChangedBetweenReadsIsReadAsItIsNow)
     }
 }
 
+// The reader's inflate stream is reused from member to member, also after one that failed.
+TEST_F(ZipFileTest, AMemberThatFailedReadsAgainOnceTheArchiveIsMended)
+{
+    std::string damaged = archiveBytes;
+    for (int i = 100; i < 140; ++i)
+        damaged[memberData(damaged, "data/deflated.xml") + i] ^= 0x5a;
+    writeFile(dir.file("mended.zip"), damaged);
+    ZipFile zip(dir.file("mended.zip"));
+    {
+        StdoutCapture quiet;
+        ASSERT_TRUE(zip.open());
+    }
+    const ZipEntry* entry = entryNamed(zip, "data/deflated.xml");
+    bool failed = false;
+    std::size_t size = 0;
+    {
+        StdoutCapture capture;
+        EXPECT_EQ(zip.getBytes(entry, &failed, &size), nullptr);
+        EXPECT_TRUE(failed);
+        EXPECT_NE(capture.text().find("Damaged zip member: data/deflated.xml"), std::string::npos);
+    }
+
+    writeFile(dir.file("mended.zip"), archiveBytes);
+    std::unique_ptr<char[]> data(zip.getBytes(entry, &failed, &size));
+    ASSERT_NE(data, nullptr);
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(std::string(data.get(), size), deflated);
+}
+
 TEST_F(ZipFileTest, NoDescriptorOfTheArchiveStaysOpenBetweenReads)
 {
     ZipFile zip(dir.file("test.zip"));

@@ -9,6 +9,7 @@
 // A zip archive on disk. The directory is read once by open(). Member reads share a read-only
 // mapping of the archive, with no descriptor left open; every read first looks at the path again
 // and maps it afresh when the file there is not the one mapped, or fails as a missing archive does.
+// Reads share that state, so one archive is not read from two threads at once.
 class ZipFile {
 public:
     // Largest member we are willing to inflate; a forged size must not allocate gigabytes.
