@@ -104,6 +104,16 @@ protected:
         return zip;
     }
 
+    static void expectMember(const ZipFile& zip, const ZipEntry* entry, const std::string& content)
+    {
+        bool failed = true;
+        std::size_t size = 0;
+        std::unique_ptr<char[]> data(zip.getBytes(entry, &failed, &size));
+        ASSERT_NE(data, nullptr) << entry->name;
+        EXPECT_FALSE(failed) << entry->name;
+        EXPECT_EQ(std::string(data.get(), size), content) << entry->name;
+    }
+
     static const ZipEntry* entryNamed(const ZipFile& zip, const std::string& name)
     {
         for (const auto& entry : zip.getEntries())
@@ -320,14 +330,12 @@ TEST_F(ZipFileTest, MissingOrVanishedArchive)
         ASSERT_TRUE(gone.open());
     }
     const ZipEntry* entry = entryNamed(gone, "data/deflated.xml");
-    bool failed = true;
-    std::size_t size = 0;
-    std::unique_ptr<char[]> before(gone.getBytes(entry, &failed, &size));
-    ASSERT_NE(before, nullptr);
-    ASSERT_FALSE(failed);
+    expectMember(gone, entry, deflated);
 
     std::remove(dir.file("gone.zip").c_str());
     {
+        bool failed = false;
+        std::size_t size = 99;
         StdoutCapture capture;
         EXPECT_EQ(gone.getBytes(entry, &failed, &size), nullptr);
         EXPECT_TRUE(failed);
@@ -337,10 +345,7 @@ TEST_F(ZipFileTest, MissingOrVanishedArchive)
 
     // Put back, it is read again.
     writeFile(dir.file("gone.zip"), archiveBytes);
-    std::unique_ptr<char[]> after(gone.getBytes(entry, &failed, &size));
-    ASSERT_NE(after, nullptr);
-    EXPECT_FALSE(failed);
-    EXPECT_EQ(std::string(after.get(), size), deflated);
+    expectMember(gone, entry, deflated);
 }
 
 // Whatever the reader keeps between reads, a changed archive is read as it is now, never as it was.
@@ -384,13 +389,11 @@ TEST_F(ZipFileTest, ArchiveChangedBetweenReadsIsReadAsItIsNow)
             ASSERT_TRUE(zip.open()) << c.what;
         }
         const ZipEntry* entry = entryNamed(zip, "data/stored.txt");
-        bool failed = true;
-        std::size_t size = 0;
-        std::unique_ptr<char[]> before(zip.getBytes(entry, &failed, &size));
-        ASSERT_NE(before, nullptr) << c.what;
-        EXPECT_EQ(std::string(before.get(), size), stored) << c.what;
+        expectMember(zip, entry, stored);
 
         c.change(path);
+        bool failed = false;
+        std::size_t size = 0;
         StdoutCapture capture;
         char* after = zip.getBytes(entry, &failed, &size);
         std::string out = capture.text();
@@ -424,10 +427,7 @@ TEST_F(ZipFileTest, AMemberThatFailedReadsAgainOnceTheArchiveIsMended)
     }
 
     writeFile(dir.file("mended.zip"), archiveBytes);
-    std::unique_ptr<char[]> data(zip.getBytes(entry, &failed, &size));
-    ASSERT_NE(data, nullptr);
-    EXPECT_FALSE(failed);
-    EXPECT_EQ(std::string(data.get(), size), deflated);
+    expectMember(zip, entry, deflated);
 }
 
 TEST_F(ZipFileTest, NoDescriptorOfTheArchiveStaysOpenBetweenReads)
