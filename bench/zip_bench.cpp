@@ -1,7 +1,8 @@
 // Reading every member of a "data.zip" made from the shipped data directory through ZipFile::getBytes
-// (file open, local header, inflate, CRC check), against raw zlib inflate of the same members
-// straight from a copy of the archive in memory, in the same run. After the runs a table gives the
-// ratio. Needs Debian's zip command to build the archive in a scratch directory.
+// (the look at the archive's path, local header, inflate, CRC check), against raw zlib inflate of
+// the same members straight from a copy of the archive in memory, in the same run. After the runs
+// a table gives the ratio of the separate runs' medians and the median ratio of passes run in
+// pairs. Needs Debian's zip command to build the archive in a scratch directory.
 
 #include <benchmark/benchmark.h>
 
@@ -90,55 +91,88 @@ void record(const char* name, benchmark::State& state, double seconds)
     state.counters["members"] = static_cast<double>(members.size());
 }
 
-void BM_ZipFileGetBytes(benchmark::State& state)
+// One read of every member through the archive reader; the time it took in seconds.
+double getBytesPass()
 {
-    double seconds = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        for (const auto& entry : archive->getEntries()) {
-            bool failed = false;
-            std::size_t size = 0;
-            char* bytes = archive->getBytes(entry.get(), &failed, &size);
-            benchmark::DoNotOptimize(bytes);
-            delete[] bytes;
-        }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    auto start = std::chrono::steady_clock::now();
+    for (const auto& entry : archive->getEntries()) {
+        bool failed = false;
+        std::size_t size = 0;
+        char* bytes = archive->getBytes(entry.get(), &failed, &size);
+        benchmark::DoNotOptimize(bytes);
+        delete[] bytes;
     }
-    record("ZipFile::getBytes", state, seconds);
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The floor: each member inflated in one call from memory into a buffer of its size.
+double rawInflatePass()
+{
+    auto start = std::chrono::steady_clock::now();
+    for (const MemberData& m : members) {
+        char* out = new char[m.uncompressed + 1];
+        if (m.method == 0) {
+            std::memcpy(out, m.data, m.uncompressed);
+        } else {
+            z_stream stream;
+            std::memset(&stream, 0, sizeof(stream));
+            inflateInit2(&stream, -15);
+            stream.next_in = const_cast<Bytef*>(m.data);
+            stream.avail_in = static_cast<uInt>(m.compressed);
+            stream.next_out = reinterpret_cast<Bytef*>(out);
+            stream.avail_out = static_cast<uInt>(m.uncompressed);
+            inflate(&stream, Z_FINISH);
+            inflateEnd(&stream);
+        }
+        out[m.uncompressed] = 0;
+        benchmark::DoNotOptimize(out);
+        delete[] out;
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ZipFileGetBytes(benchmark::State& state)
+{
+    double seconds = 0;
+    for (auto _ : state)
+        seconds += getBytesPass();
+    record("ZipFile::getBytes", state, seconds);
+}
+
 void BM_RawInflate(benchmark::State& state)
 {
     double seconds = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        for (const MemberData& m : members) {
-            char* out = new char[m.uncompressed + 1];
-            if (m.method == 0) {
-                std::memcpy(out, m.data, m.uncompressed);
-            } else {
-                z_stream stream;
-                std::memset(&stream, 0, sizeof(stream));
-                inflateInit2(&stream, -15);
-                stream.next_in = const_cast<Bytef*>(m.data);
-                stream.avail_in = static_cast<uInt>(m.compressed);
-                stream.next_out = reinterpret_cast<Bytef*>(out);
-                stream.avail_out = static_cast<uInt>(m.uncompressed);
-                inflate(&stream, Z_FINISH);
-                inflateEnd(&stream);
-            }
-            out[m.uncompressed] = 0;
-            benchmark::DoNotOptimize(out);
-            delete[] out;
-        }
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
+    for (auto _ : state)
+        seconds += rawInflatePass();
     record("raw inflate", state, seconds);
+}
+
+// Both passes back to back in every iteration, in turns first, so that the load of a shared
+// machine, which changes over seconds, weighs on both sides of each pair alike.
+std::vector<double> pairedRatios;
+
+void BM_PairedPasses(benchmark::State& state)
+{
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double ours, floor;
+        if (oursFirst) {
+            ours = getBytesPass();
+            floor = rawInflatePass();
+        } else {
+            floor = rawInflatePass();
+            ours = getBytesPass();
+        }
+        oursFirst = !oursFirst;
+        if (floor > 0)
+            pairedRatios.push_back(ours / floor);
+    }
+    state.counters["members"] = static_cast<double>(members.size());
 }
 
 BENCHMARK(BM_ZipFileGetBytes)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_RawInflate)->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3)->UseRealTime();
+BENCHMARK(BM_PairedPasses)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();
 
 double median(std::vector<double> values)
 {
@@ -165,6 +199,9 @@ int main(int argc, char** argv)
     std::printf("%-20s %10.3f ms\n", "raw inflate", floor / 1e6);
     if (floor > 0)
         std::printf("ratio getBytes / raw inflate: %.2f\n", ours / floor);
+    if (!pairedRatios.empty())
+        std::printf("paired ratio getBytes / raw inflate: %.2f (median of %zu pairs)\n", median(pairedRatios),
+                    pairedRatios.size());
 
     archive.reset();
     std::filesystem::remove_all(scratchDir);

@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   cmake g++ make pkg-config
-  libsdl1.2-dev libsdl-mixer1.2-dev zlib1g-dev libdevil-dev
+  libsdl1.2-dev libsdl-mixer1.2-dev zlib1g-dev libdeflate-dev libdevil-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libtinyxml-dev
   libgtest-dev libbenchmark-dev
   clang libclang-rt-dev ccache

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include "core/resources/ZipFile.h"
 #include "support/TestFiles.h"
@@ -99,6 +102,16 @@ protected:
         StdoutCapture quiet;
         zip->open();
         return zip;
+    }
+
+    static void expectMember(const ZipFile& zip, const ZipEntry* entry, const std::string& content)
+    {
+        bool failed = true;
+        std::size_t size = 0;
+        std::unique_ptr<char[]> data(zip.getBytes(entry, &failed, &size));
+        ASSERT_NE(data, nullptr) << entry->name;
+        EXPECT_FALSE(failed) << entry->name;
+        EXPECT_EQ(std::string(data.get(), size), content) << entry->name;
     }
 
     static const ZipEntry* entryNamed(const ZipFile& zip, const std::string& name)
@@ -309,20 +322,133 @@ TEST_F(ZipFileTest, MissingOrVanishedArchive)
         EXPECT_EQ(capture.text(), "couldn't open file, exiting\n");
     }
 
-    // The archive is opened again for every read; one that vanished since open() fails cleanly.
+    // Read once first, so that whatever the reader keeps between reads exists when it vanishes.
     writeFile(dir.file("gone.zip"), archiveBytes);
     ZipFile gone(dir.file("gone.zip"));
     {
         StdoutCapture quiet;
         ASSERT_TRUE(gone.open());
     }
+    const ZipEntry* entry = entryNamed(gone, "data/deflated.xml");
+    expectMember(gone, entry, deflated);
+
     std::remove(dir.file("gone.zip").c_str());
+    {
+        bool failed = false;
+        std::size_t size = 99;
+        StdoutCapture capture;
+        EXPECT_EQ(gone.getBytes(entry, &failed, &size), nullptr);
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(size, 0u);
+        EXPECT_EQ(capture.text(), "couldn't open file, exiting\n");
+    }
+
+    // Put back, it is read again.
+    writeFile(dir.file("gone.zip"), archiveBytes);
+    expectMember(gone, entry, deflated);
+}
+
+// Whatever the reader keeps between reads, a changed archive is read as it is now, never as it was.
+TEST_F(ZipFileTest, ArchiveChangedBetweenReadsIsReadAsItIsNow)
+{
+    const std::size_t storedData = memberData(archiveBytes, "data/stored.txt");
+    std::string otherText = archiveBytes;
+    otherText[storedData + 3] ^= 0x20;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> change;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"replaced by another archive",
+         [&](const std::string& path) {
+             writeFile(path + ".new", otherText);
+             ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+         },
+         "(CRC mismatch)"},
+        {"rewritten in place, same size", [&](const std::string& path) { writeFile(path, otherText); }, "(CRC mismatch)"},
+        {"cut short in place", [&](const std::string& path) { writeFile(path, archiveBytes.substr(0, storedData + 2)); },
+         "(member data outside the archive)"},
+        {"cut before the member's header", [&](const std::string& path) { writeFile(path, archiveBytes.substr(0, 10)); },
+         "(local header outside the archive)"},
+        {"emptied", [&](const std::string& path) { writeFile(path, ""); }, "(local header outside the archive)"},
+        {"replaced by a directory",
+         [&](const std::string& path) {
+             std::remove(path.c_str());
+             writeFile(path + "/inside.txt", "x");
+         },
+         "couldn't open file, exiting"},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        std::string path = dir.file("live" + std::to_string(round++) + ".zip");
+        writeFile(path, archiveBytes);
+        ZipFile zip(path);
+        {
+            StdoutCapture quiet;
+            ASSERT_TRUE(zip.open()) << c.what;
+        }
+        const ZipEntry* entry = entryNamed(zip, "data/stored.txt");
+        expectMember(zip, entry, stored);
+
+        c.change(path);
+        bool failed = false;
+        std::size_t size = 0;
+        StdoutCapture capture;
+        char* after = zip.getBytes(entry, &failed, &size);
+        std::string out = capture.text();
+        EXPECT_EQ(after, nullptr) << c.what;
+        delete[] after;
+        EXPECT_TRUE(failed) << c.what;
+        EXPECT_NE(out.find(c.message), std::string::npos) << c.what << ": " << out;
+    }
+}
+
+// The reader's inflate stream is reused from member to member, also after one that failed.
+TEST_F(ZipFileTest, AMemberThatFailedReadsAgainOnceTheArchiveIsMended)
+{
+    std::string damaged = archiveBytes;
+    for (int i = 100; i < 140; ++i)
+        damaged[memberData(damaged, "data/deflated.xml") + i] ^= 0x5a;
+    writeFile(dir.file("mended.zip"), damaged);
+    ZipFile zip(dir.file("mended.zip"));
+    {
+        StdoutCapture quiet;
+        ASSERT_TRUE(zip.open());
+    }
+    const ZipEntry* entry = entryNamed(zip, "data/deflated.xml");
     bool failed = false;
     std::size_t size = 0;
-    StdoutCapture capture;
-    EXPECT_EQ(gone.getBytes(gone.getEntries()[0].get(), &failed, &size), nullptr);
-    EXPECT_TRUE(failed);
-    EXPECT_EQ(capture.text(), "couldn't open file, exiting\n");
+    {
+        StdoutCapture capture;
+        EXPECT_EQ(zip.getBytes(entry, &failed, &size), nullptr);
+        EXPECT_TRUE(failed);
+        EXPECT_NE(capture.text().find("Damaged zip member: data/deflated.xml"), std::string::npos);
+    }
+
+    writeFile(dir.file("mended.zip"), archiveBytes);
+    expectMember(zip, entry, deflated);
+}
+
+TEST_F(ZipFileTest, NoDescriptorOfTheArchiveStaysOpenBetweenReads)
+{
+    ZipFile zip(dir.file("test.zip"));
+    {
+        StdoutCapture quiet;
+        ASSERT_TRUE(zip.open());
+    }
+    for (const auto& entry : zip.getEntries())
+        delete[] zip.getBytes(entry.get(), nullptr, nullptr);
+
+    char real[PATH_MAX];
+    ASSERT_NE(::realpath(dir.file("test.zip").c_str(), real), nullptr);
+    for (const std::string& fd : filesIn("/proc/self/fd")) {
+        char target[PATH_MAX];
+        ssize_t n = ::readlink(("/proc/self/fd/" + fd).c_str(), target, sizeof(target) - 1);
+        if (n > 0) {
+            EXPECT_NE(std::string(target, static_cast<std::size_t>(n)), real) << "descriptor " << fd;
+        }
+    }
 }
 
 TEST(ZipEntry, ParseRefusesRecordsThatRunPastTheBytes)

@@ -75,20 +75,22 @@ std::string toNativePath(const std::string& path)
     return path;
 }
 
-int openRegularFileDescriptor(const std::string& path, std::size_t* length)
+int openRegularFileDescriptor(const std::string& path, std::size_t* length, struct stat* info)
 {
     // Non-blocking, so that opening a FIFO does not hang; only regular files hold data, and
     // for them the flag changes nothing.
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return -1;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
         return -1;
     }
     if (length != nullptr)
-        *length = static_cast<std::size_t>(info.st_size);
+        *length = static_cast<std::size_t>(status.st_size);
+    if (info != nullptr)
+        *info = status;
     return fd;
 }
 

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 // Small file-system helpers: directory listing by wildcard and whole-file reads.
@@ -36,5 +37,6 @@ char* readDiskFile(const std::string& path, std::size_t* size, bool* failed);
 // Opens a regular file for binary reading and gives its length; nullptr for anything else
 // (missing, a directory, a FIFO, a device). The caller fcloses it.
 std::FILE* openRegularFile(const std::string& path, std::size_t* length);
-// The same as a descriptor for pread; -1 for anything but a regular file. The caller closes it.
-int openRegularFileDescriptor(const std::string& path, std::size_t* length);
+// The same as a descriptor; -1 for anything but a regular file. `info`, when given, receives the
+// open file's status. The caller closes it.
+int openRegularFileDescriptor(const std::string& path, std::size_t* length, struct stat* info = nullptr);

@@ -1,11 +1,13 @@
 #include "core/resources/ZipFile.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <new>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include "core/resources/FileOps.h"
@@ -24,38 +26,43 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-struct Descriptor {
-    explicit Descriptor(int fd) : fd(fd) {}
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int fd;
-};
-
-// Reads up to `length` bytes at `offset`: the count read (short at the end of the file), or -1
-// on an error.
-long readAt(int fd, void* buffer, std::size_t length, std::size_t offset)
+// Whether `now` is still the file that `then` described: the same file, unchanged in size,
+// contents (modification time) and status (change time, which also moves on a chmod or a new link).
+bool sameFile(const struct stat& now, const struct stat& then)
 {
-    std::size_t done = 0;
-    while (done < length) {
-        ssize_t n = ::pread(fd, static_cast<char*>(buffer) + done, length - done, static_cast<off_t>(offset + done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<long>(done);
+    return now.st_dev == then.st_dev && now.st_ino == then.st_ino && now.st_size == then.st_size &&
+           now.st_mtim.tv_sec == then.st_mtim.tv_sec && now.st_mtim.tv_nsec == then.st_mtim.tv_nsec &&
+           now.st_ctim.tv_sec == then.st_ctim.tv_sec && now.st_ctim.tv_nsec == then.st_ctim.tv_nsec;
 }
 
 } // namespace
+
+// The archive as last mapped, with the status it had then, and one inflate stream reset for
+// every member instead of being set up and torn down each time.
+struct ZipFile::Reader {
+    ~Reader()
+    {
+        unmap();
+        if (streamReady)
+            inflateEnd(&stream);
+    }
+
+    void unmap()
+    {
+        if (bytes != nullptr)
+            ::munmap(const_cast<unsigned char*>(bytes), size);
+        bytes = nullptr;
+        size = 0;
+        mapped = false;
+    }
+
+    bool mapped = false;
+    const unsigned char* bytes = nullptr; // null for an empty archive
+    std::size_t size = 0;
+    struct stat status;
+    z_stream stream;
+    bool streamReady = false;
+};
 
 ZipFile::ZipFile(const std::string& path) : path(path) {}
 
@@ -154,15 +161,40 @@ char* ZipFile::getBytes(const ZipEntry* entry, bool* failed, std::size_t* size) 
         return nullptr;
     }
 
-    // A descriptor and two positioned reads, the header and then the data: a few system calls
-    // for each member, which for the small data files costs as much as inflating them.
-    std::size_t archiveSize = 0;
-    Descriptor file(openRegularFileDescriptor(path, &archiveSize));
-    if (file.fd < 0) {
+    // One stat of the path instead of opening the archive for every member: the mapping is used
+    // only while the path still names the very file that was mapped, so a vanished archive fails
+    // here and a replaced or rewritten one is mapped afresh.
+    if (!reader)
+        reader.reset(new Reader);
+    struct stat now;
+    if (::stat(path.c_str(), &now) != 0 || !S_ISREG(now.st_mode)) {
+        reader->unmap();
         std::cout << "couldn't open file, exiting" << std::endl;
         *failed = true;
         return nullptr;
     }
+    if (!reader->mapped || !sameFile(now, reader->status)) {
+        reader->unmap();
+        std::size_t length = 0;
+        int fd = openRegularFileDescriptor(path, &length, &reader->status);
+        if (fd < 0) {
+            std::cout << "couldn't open file, exiting" << std::endl;
+            *failed = true;
+            return nullptr;
+        }
+        void* view = length == 0 ? nullptr : ::mmap(nullptr, length, PROT_READ, MAP_SHARED, fd, 0);
+        ::close(fd);
+        if (view == MAP_FAILED) {
+            std::cout << "ZipFile::getBytes(): fread file error" << std::endl;
+            *failed = true;
+            return nullptr;
+        }
+        reader->bytes = static_cast<const unsigned char*>(view);
+        reader->size = length;
+        reader->mapped = true;
+    }
+    const unsigned char* archive = reader->bytes;
+    const std::size_t archiveSize = reader->size;
 
     std::size_t offset = entry->localHeaderOffset;
     if (offset > archiveSize || archiveSize - offset < LocalZipEntry::fixedSize) {
@@ -170,16 +202,9 @@ char* ZipFile::getBytes(const ZipEntry* entry, bool* failed, std::size_t* size) 
         *failed = true;
         return nullptr;
     }
-    unsigned char header[LocalZipEntry::fixedSize];
     LocalZipEntry local;
-    long got = readAt(file.fd, header, sizeof(header), offset);
-    if (got < 0) {
-        std::cout << "ZipFile::getBytes(): fread file error" << std::endl;
-        *failed = true;
-        return nullptr;
-    }
     // The header's own name and extra lengths count, which may differ from the central record's.
-    if (static_cast<std::size_t>(got) != sizeof(header) || !local.parseFixed(header) ||
+    if (!local.parseFixed(archive + offset) ||
         archiveSize - offset < LocalZipEntry::fixedSize + local.nameLength + local.extraLength) {
         reportDamaged(*entry, "bad local header");
         *failed = true;
@@ -194,18 +219,17 @@ char* ZipFile::getBytes(const ZipEntry* entry, bool* failed, std::size_t* size) 
 
     char* data = nullptr;
     if (local.method == 0)
-        data = readStored(file.fd, dataStart, *entry, failed);
+        data = readStored(archive + dataStart, *entry, failed);
     else if (local.method == 8)
-        data = readDeflated(file.fd, dataStart, *entry, failed);
+        data = readDeflated(archive + dataStart, *entry, failed);
     else
         return nullptr;
     if (data == nullptr)
         return nullptr;
 
     std::size_t length = entry->uncompressedSize;
-    uLong crc = ::crc32(0L, Z_NULL, 0);
-    crc = ::crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(length));
-    if (crc != entry->crc32) {
+    // The same CRC-32 as zlib's, from a library that computes it several times faster.
+    if (libdeflate_crc32(0, data, length) != entry->crc32) {
         reportDamaged(*entry, "CRC mismatch");
         delete[] data;
         *failed = true;
@@ -216,7 +240,7 @@ char* ZipFile::getBytes(const ZipEntry* entry, bool* failed, std::size_t* size) 
     return data;
 }
 
-char* ZipFile::readStored(int fd, std::size_t dataStart, const ZipEntry& entry, bool* failed) const
+char* ZipFile::readStored(const unsigned char* source, const ZipEntry& entry, bool* failed) const
 {
     std::size_t length = entry.uncompressedSize;
     if (length != entry.compressedSize) {
@@ -224,28 +248,19 @@ char* ZipFile::readStored(int fd, std::size_t dataStart, const ZipEntry& entry, 
         *failed = true;
         return nullptr;
     }
-    std::unique_ptr<char[]> data(new (std::nothrow) char[length + 1]);
-    if (!data) {
+    char* data = new (std::nothrow) char[length + 1];
+    if (data == nullptr) {
         reportDamaged(entry, "member too large");
         *failed = true;
         return nullptr;
     }
-    long got = readAt(fd, data.get(), length, dataStart);
-    if (got < 0) {
-        std::cout << "ZipFile::getBytes(): fread file error" << std::endl;
-        *failed = true;
-        return nullptr;
-    }
-    if (static_cast<std::size_t>(got) != length) {
-        reportDamaged(entry, "member data cut short");
-        *failed = true;
-        return nullptr;
-    }
+    if (length > 0)
+        std::memcpy(data, source, length);
     data[length] = 0;
-    return data.release();
+    return data;
 }
 
-char* ZipFile::readDeflated(int fd, std::size_t dataStart, const ZipEntry& entry, bool* failed) const
+char* ZipFile::readDeflated(const unsigned char* source, const ZipEntry& entry, bool* failed) const
 {
     std::size_t length = entry.uncompressedSize;
     std::size_t compressed = entry.compressedSize;
@@ -255,38 +270,40 @@ char* ZipFile::readDeflated(int fd, std::size_t dataStart, const ZipEntry& entry
         return nullptr;
     }
 
-    z_stream stream;
-    std::memset(&stream, 0, sizeof(stream));
-    if (inflateInit2(&stream, -15) != Z_OK) {
+    z_stream& stream = reader->stream;
+    if (!reader->streamReady) {
+        std::memset(&stream, 0, sizeof(stream));
+        if (inflateInit2(&stream, -15) != Z_OK) {
+            std::cout << "inflateinit2 failed" << std::endl;
+            *failed = true;
+            return nullptr;
+        }
+        reader->streamReady = true;
+    } else if (inflateReset(&stream) != Z_OK) {
         std::cout << "inflateinit2 failed" << std::endl;
         *failed = true;
         return nullptr;
     }
-    // The whole member in one read, inflated in one call straight into the result.
-    std::unique_ptr<unsigned char[]> input(new (std::nothrow) unsigned char[compressed + 1]);
     std::unique_ptr<char[]> data(new (std::nothrow) char[length + 1]);
-    if (!input || !data) {
-        inflateEnd(&stream);
+    if (!data) {
         reportDamaged(entry, "member too large");
         *failed = true;
         return nullptr;
     }
-    long got = readAt(fd, input.get(), compressed, dataStart);
-    if (got < 0) {
-        std::cout << "ZipFile::getBytes(): fread file error" << std::endl;
-        inflateEnd(&stream);
-        *failed = true;
-        return nullptr;
-    }
 
-    stream.next_in = input.get();
-    stream.avail_in = static_cast<uInt>(got);
+    // The whole member inflated in one call straight from the mapping into the result.
+    stream.next_in = const_cast<Bytef*>(source);
+    stream.avail_in = static_cast<uInt>(compressed);
     stream.next_out = reinterpret_cast<Bytef*>(data.get());
     // One byte more than declared, so a stream that inflates beyond its size is seen.
     stream.avail_out = static_cast<uInt>(length + 1);
     int status = inflate(&stream, Z_FINISH);
     std::size_t produced = stream.total_out;
-    inflateEnd(&stream);
+    // Nothing of the archive stays referenced by the stream between reads.
+    stream.next_in = Z_NULL;
+    stream.avail_in = 0;
+    stream.next_out = Z_NULL;
+    stream.avail_out = 0;
 
     const char* damage = nullptr;
     if (produced > length)

@@ -6,8 +6,10 @@
 
 #include "core/resources/ZipEntry.h"
 
-// A zip archive on disk. The directory is read once by open(); every member read opens the
-// file again, so nothing stays open between calls.
+// A zip archive on disk. The directory is read once by open(). Member reads share a read-only
+// mapping of the archive, with no descriptor left open; every read first looks at the path again
+// and maps it afresh when the file there is not the one mapped, or fails as a missing archive does.
+// Reads share that state, so one archive is not read from two threads at once.
 class ZipFile {
 public:
     // Largest member we are willing to inflate; a forged size must not allocate gigabytes.
@@ -31,12 +33,15 @@ public:
     const std::vector<std::unique_ptr<ZipEntry>>& getEntries() const { return entries; }
 
 private:
+    struct Reader;
     std::size_t findCentralDirectory(const unsigned char* bytes, std::size_t length) const;
-    // The member's data starts at `dataStart` of the open archive `fd`.
-    char* readStored(int fd, std::size_t dataStart, const ZipEntry& entry, bool* failed) const;
-    char* readDeflated(int fd, std::size_t dataStart, const ZipEntry& entry, bool* failed) const;
+    // `data` is the member's data in the mapped archive, `entry.compressedSize` bytes of it.
+    char* readStored(const unsigned char* data, const ZipEntry& entry, bool* failed) const;
+    char* readDeflated(const unsigned char* data, const ZipEntry& entry, bool* failed) const;
     void reportDamaged(const ZipEntry& entry, const char* reason) const;
 
     std::vector<std::unique_ptr<ZipEntry>> entries;
     std::string path;
+    // The mapping and the inflate stream, kept between reads; made by the first read.
+    mutable std::unique_ptr<Reader> reader;
 };
