@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/resources/FileOps.h"
@@ -113,4 +116,64 @@ TEST(FileOps, GetDirContentsReportsWhenNothingCanBeSearched)
         EXPECT_EQ(capture.text(), "getDirContents error\n") << directory;
         EXPECT_TRUE(nodes.empty()) << directory;
     }
+}
+
+namespace {
+
+struct Touch {
+    const volatile unsigned char* at;
+    int seen;
+};
+
+void touchPage(void* context)
+{
+    Touch* touch = static_cast<Touch*>(context);
+    touch->seen = touch->at[0];
+}
+
+// A two-page file mapped whole, then cut to one page behind the mapping's back.
+class CutShortMapping : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        writeFile(path, std::string(2 * page, 'b'));
+        int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        void* view = ::mmap(nullptr, 2 * page, PROT_READ, MAP_SHARED, fd, 0);
+        ::close(fd);
+        ASSERT_NE(view, MAP_FAILED);
+        bytes = static_cast<const unsigned char*>(view);
+        ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(page)), 0);
+    }
+    void TearDown() override { ::munmap(const_cast<unsigned char*>(bytes), 2 * page); }
+
+    TempDir dir;
+    const std::string path = dir.file("mapped.bin");
+    std::size_t page = 0;
+    const unsigned char* bytes = nullptr;
+};
+
+} // namespace
+
+TEST_F(CutShortMapping, ReadsOfTheRemainingPartWorkAndReadsPastTheEndReportFalse)
+{
+    Touch kept{bytes, 0};
+    EXPECT_TRUE(readMappedSafely(touchPage, &kept));
+    EXPECT_EQ(kept.seen, 'b');
+
+    Touch gone{bytes + page, 0};
+    EXPECT_FALSE(readMappedSafely(touchPage, &gone));
+    EXPECT_EQ(gone.seen, 0);
+    // The guard is ready for the next read, and lets good reads through again.
+    EXPECT_FALSE(readMappedSafely(touchPage, &gone));
+    EXPECT_TRUE(readMappedSafely(touchPage, &kept));
+}
+
+TEST_F(CutShortMapping, ABusErrorOutsideTheGuardStillEndsTheProgram)
+{
+    Touch kept{bytes, 0};
+    ASSERT_TRUE(readMappedSafely(touchPage, &kept)); // the handler is in place
+    Touch gone{bytes + page, 0};
+    EXPECT_DEATH(touchPage(&gone), "");
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <zlib.h>
 
 #include "core/resources/ZipFile.h"
 #include "support/TestFiles.h"
@@ -428,6 +429,52 @@ TEST_F(ZipFileTest, AMemberThatFailedReadsAgainOnceTheArchiveIsMended)
 
     writeFile(dir.file("mended.zip"), archiveBytes);
     expectMember(zip, entry, deflated);
+}
+
+// A stored member whose local header carries `extra` bytes of extra field that its central
+// record does not, as some archivers write.
+std::string archiveWithLocalExtra(const std::string& name, const std::string& data, std::size_t extra)
+{
+    std::string local(30, '\0');
+    putLe32(local, 0, 0x04034b50);
+    putLe16(local, 4, 10);
+    putLe32(local, 14, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(data.data()),
+                                                          static_cast<uInt>(data.size()))));
+    putLe32(local, 18, static_cast<std::uint32_t>(data.size()));
+    putLe32(local, 22, static_cast<std::uint32_t>(data.size()));
+    putLe16(local, 26, static_cast<std::uint16_t>(name.size()));
+    putLe16(local, 28, static_cast<std::uint16_t>(extra));
+    std::string central(46, '\0');
+    putLe32(central, 0, 0x02014b50);
+    putLe16(central, 4, 20);
+    putLe16(central, 6, 10);
+    central.replace(16, 12, local, 14, 12); // CRC and the two sizes
+    putLe16(central, 28, static_cast<std::uint16_t>(name.size()));
+    std::string bytes = local + name + std::string(extra, 'x') + data;
+    const std::size_t directory = bytes.size();
+    bytes += central + name;
+    std::string end(22, '\0');
+    putLe32(end, 0, 0x06054b50);
+    putLe16(end, 8, 1);
+    putLe16(end, 10, 1);
+    putLe32(end, 12, static_cast<std::uint32_t>(bytes.size() - directory));
+    putLe32(end, 16, static_cast<std::uint32_t>(directory));
+    return bytes + end;
+}
+
+TEST_F(ZipFileTest, LocalExtraFieldsOfAnyLengthAreSkipped)
+{
+    for (std::size_t extra : {0u, 9u, 200u, 5000u}) {
+        const std::string path = dir.file("extra" + std::to_string(extra) + ".zip");
+        writeFile(path, archiveWithLocalExtra("data/x.txt", stored, extra));
+        ZipFile zip(path);
+        {
+            StdoutCapture quiet;
+            ASSERT_TRUE(zip.open()) << extra;
+        }
+        ASSERT_EQ(zip.getEntries().size(), 1u);
+        expectMember(zip, zip.getEntries()[0].get(), stored);
+    }
 }
 
 TEST_F(ZipFileTest, NoDescriptorOfTheArchiveStaysOpenBetweenReads)

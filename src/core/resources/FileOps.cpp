@@ -1,12 +1,15 @@
 #include "core/resources/FileOps.h"
 
 #include <algorithm>
+#include <csetjmp>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <iostream>
+#include <mutex>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -139,4 +142,55 @@ char* readDiskFile(const std::string& path, std::size_t* size, bool* failed)
     *size = got;
     *failed = false;
     return buffer;
+}
+
+namespace {
+
+thread_local sigjmp_buf* mappedReadJump = nullptr;
+struct sigaction previousBusAction;
+
+void onBusError(int signal, siginfo_t* info, void* context)
+{
+    if (mappedReadJump != nullptr)
+        siglongjmp(*mappedReadJump, 1);
+    // Not ours: whoever handled it before (a debugger, a fuzzer), or the default end.
+    if (previousBusAction.sa_flags & SA_SIGINFO) {
+        previousBusAction.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (previousBusAction.sa_handler != SIG_IGN && previousBusAction.sa_handler != SIG_DFL) {
+        previousBusAction.sa_handler(signal);
+        return;
+    }
+    ::sigaction(SIGBUS, &previousBusAction, nullptr);
+    ::raise(SIGBUS);
+}
+
+void installBusHandler()
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_sigaction = onBusError;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, &previousBusAction);
+}
+
+} // namespace
+
+bool readMappedSafely(void (*work)(void*), void* context)
+{
+    static std::once_flag installed;
+    std::call_once(installed, installBusHandler);
+    sigjmp_buf jump;
+    // No signal mask saved (a system call on every read): the handler runs with SA_NODEFER, so
+    // jumping out of it leaves the mask as it was.
+    if (sigsetjmp(jump, 0) != 0) {
+        mappedReadJump = nullptr;
+        return false;
+    }
+    mappedReadJump = &jump;
+    work(context);
+    mappedReadJump = nullptr;
+    return true;
 }

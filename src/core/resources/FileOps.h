@@ -40,3 +40,9 @@ std::FILE* openRegularFile(const std::string& path, std::size_t* length);
 // The same as a descriptor; -1 for anything but a regular file. `info`, when given, receives the
 // open file's status. The caller closes it.
 int openRegularFileDescriptor(const std::string& path, std::size_t* length, struct stat* info = nullptr);
+
+// Runs work(context), which reads a mapped file. Another program may cut the file short
+// while it runs, and touching a page past the new end raises a bus error; this returns false
+// instead when that happened, and true otherwise. The work must hold no objects with
+// destructors of its own that the interruption would skip, and must not nest.
+bool readMappedSafely(void (*work)(void*), void* context);

@@ -35,6 +35,31 @@ bool sameFile(const struct stat& now, const struct stat& then)
            now.st_ctim.tv_sec == then.st_ctim.tv_sec && now.st_ctim.tv_nsec == then.st_ctim.tv_nsec;
 }
 
+const char* const cutShortWhileRead = "archive cut short while it was read";
+
+struct MappedCopy {
+    unsigned char* to;
+    const unsigned char* from;
+    std::size_t length;
+};
+
+void copyMapped(void* context)
+{
+    MappedCopy* copy = static_cast<MappedCopy*>(context);
+    std::memcpy(copy->to, copy->from, copy->length);
+}
+
+struct MappedInflate {
+    z_stream* stream;
+    int status;
+};
+
+void inflateMapped(void* context)
+{
+    MappedInflate* run = static_cast<MappedInflate*>(context);
+    run->status = inflate(run->stream, Z_FINISH);
+}
+
 } // namespace
 
 // The archive as last mapped, with the status it had then, and one inflate stream reset for
@@ -202,9 +227,18 @@ char* ZipFile::getBytes(const ZipEntry* entry, bool* failed, std::size_t* size) 
         *failed = true;
         return nullptr;
     }
+    // Every look into the mapping goes through readMappedSafely: the archive may be cut short
+    // by another program after the stat above, and a bus error must not end the game.
+    unsigned char header[LocalZipEntry::fixedSize];
+    MappedCopy copyHeader{header, archive + offset, sizeof header};
+    if (!readMappedSafely(copyMapped, &copyHeader)) {
+        reportDamaged(*entry, cutShortWhileRead);
+        *failed = true;
+        return nullptr;
+    }
     LocalZipEntry local;
     // The header's own name and extra lengths count, which may differ from the central record's.
-    if (!local.parseFixed(archive + offset) ||
+    if (!local.parseFixed(header) ||
         archiveSize - offset < LocalZipEntry::fixedSize + local.nameLength + local.extraLength) {
         reportDamaged(*entry, "bad local header");
         *failed = true;
@@ -254,8 +288,13 @@ char* ZipFile::readStored(const unsigned char* source, const ZipEntry& entry, bo
         *failed = true;
         return nullptr;
     }
-    if (length > 0)
-        std::memcpy(data, source, length);
+    MappedCopy copy{reinterpret_cast<unsigned char*>(data), source, length};
+    if (length > 0 && !readMappedSafely(copyMapped, &copy)) {
+        delete[] data;
+        reportDamaged(entry, cutShortWhileRead);
+        *failed = true;
+        return nullptr;
+    }
     data[length] = 0;
     return data;
 }
@@ -297,7 +336,17 @@ char* ZipFile::readDeflated(const unsigned char* source, const ZipEntry& entry, 
     stream.next_out = reinterpret_cast<Bytef*>(data.get());
     // One byte more than declared, so a stream that inflates beyond its size is seen.
     stream.avail_out = static_cast<uInt>(length + 1);
-    int status = inflate(&stream, Z_FINISH);
+    MappedInflate run{&stream, Z_OK};
+    if (!readMappedSafely(inflateMapped, &run)) {
+        stream.next_in = Z_NULL;
+        stream.avail_in = 0;
+        stream.next_out = Z_NULL;
+        stream.avail_out = 0;
+        reportDamaged(entry, cutShortWhileRead);
+        *failed = true;
+        return nullptr;
+    }
+    const int status = run.status;
     std::size_t produced = stream.total_out;
     // Nothing of the archive stays referenced by the stream between reads.
     stream.next_in = Z_NULL;
