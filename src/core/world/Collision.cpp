@@ -112,9 +112,165 @@ bool testEdgeAxes(const Vector* corners, int count, int& axisCount, const PairMo
     return true;
 }
 
+// Polygons up to this many corners are tested on plain copies of their corners.
+const int kSmallPolygon = 16;
+
+struct Corner {
+    float x, y;
+};
+
+struct Edge {
+    float x, y;
+};
+
+// Copies x and y of the corners. The projections leave out the z and w terms: on these axes
+// both are multiplied by zero, which can only turn a zero result into a zero of the other
+// sign, and no outcome hangs on the sign of a zero. That holds while z and w are finite; a
+// polygon with an infinite or not-a-number z or w, or too many corners, is not copied.
+bool copyCorners(const Vector* corners, int count, Corner* out)
+{
+    if (count > kSmallPolygon)
+        return false;
+    bool finite = true;
+    for (int i = 0; i < count; ++i) {
+        const Vector& c = corners[i];
+        out[i].x = c.x;
+        out[i].y = c.y;
+        finite = finite & (c.z * 0.0f == 0.0f) & (c.w * 0.0f == 0.0f);
+    }
+    return finite;
+}
+
+// The edges of the polygon that give an axis, each direction once. An edge that repeats an
+// earlier one exactly, or exactly reversed (a box's opposite side), gives the same axis with
+// the same times, and as the earlier one wins ties it can never change the outcome.
+int distinctEdges(const Corner* corners, int count, Edge* out)
+{
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const Corner& previous = corners[i == 0 ? count - 1 : i - 1];
+        const float ex = corners[i].x - previous.x;
+        const float ey = corners[i].y - previous.y;
+        if (ex * ex + ey * ey <= kMinEdgeLengthSquared)
+            continue;
+        bool repeated = false;
+        for (int k = 0; k < n && !repeated; ++k)
+            repeated = (out[k].x == ex && out[k].y == ey) || (out[k].x == -ex && out[k].y == -ey);
+        if (!repeated)
+            out[n++] = {ex, ey};
+    }
+    return n;
+}
+
+inline void projectCorners(float ax, float ay, const Corner* corners, int count, float* min, float* max)
+{
+    float lo = corners[0].x * ax + corners[0].y * ay;
+    float hi = lo;
+    for (int i = 1; i < count; ++i) {
+        const float d = corners[i].x * ax + corners[i].y * ay;
+        if (d < lo)
+            lo = d;
+        if (d > hi)
+            hi = d;
+    }
+    *min = lo;
+    *max = hi;
+}
+
+struct AxisTime {
+    float x, y, time;
+};
+
+// sweptTest on copied corners: the same axes in the same order (less the repeats), the same
+// sums, the same choice of the contact axis. Square roots are taken only once no axis
+// separates the pair.
+bool sweptTestSmall(float* t, const Corner* moverCorners, int moverCount, const Corner* otherCorners,
+                    int otherCount, const PairMotion& m, const float vw, Vector* normal)
+{
+    Edge moverEdges[kSmallPolygon], otherEdges[kSmallPolygon];
+    const int moverEdgeCount = distinctEdges(moverCorners, moverCount, moverEdges);
+    const int otherEdgeCount = distinctEdges(otherCorners, otherCount, otherEdges);
+
+    AxisTime axes[1 + 2 * kSmallPolygon];
+    int count = 0;
+    auto overlaps = [&](float ax, float ay) {
+        const float az = 0.0f;
+        float min0, max0, min1, max1;
+        projectCorners(ax, ay, moverCorners, moverCount, &min0, &max0);
+        projectCorners(ax, ay, otherCorners, otherCount, &min1, &max1);
+        const float h = m.ox * ax + m.oy * ay + m.oz * az;
+        min0 += h;
+        max0 += h;
+        AxisTime& a = axes[count];
+        if (!meetTime(min0, max0, min1, max1, m.vx * ax + m.vy * ay + m.vz * az, &a.time, kStepFractionLimit))
+            return false;
+        a.x = ax;
+        a.y = ay;
+        ++count;
+        return true;
+    };
+
+    if (m.vx * m.vx + m.vy * m.vy + m.vz * m.vz + vw * vw > kMotionAxisThreshold) {
+        if (!overlaps(-m.vy, m.vx))
+            return false;
+    }
+    for (int i = 0; i < moverEdgeCount; ++i) {
+        if (!overlaps(-moverEdges[i].y, moverEdges[i].x))
+            return false;
+    }
+    for (int i = 0; i < otherEdgeCount; ++i) {
+        if (!overlaps(-otherEdges[i].y, otherEdges[i].x))
+            return false;
+    }
+
+    // As findMinimumTranslation.
+    int chosen = -1;
+    float best = 0.0f, chosenLength = 0.0f;
+    for (int k = 0; k < count; ++k) {
+        const float length = std::sqrt(axes[k].x * axes[k].x + axes[k].y * axes[k].y);
+        if (length <= 0.0f)
+            continue;
+        const float nt = axes[k].time / length;
+        if (chosen < 0 || nt > best) {
+            chosen = k;
+            best = nt;
+            chosenLength = length;
+        }
+    }
+    if (chosen < 0)
+        return false;
+    const float q = std::trunc(best * kTimeQuantum) / kTimeQuantum;
+    if (!(q <= kContactBandLow || q >= kContactBandHigh))
+        return false;
+
+    float nx = axes[chosen].x / chosenLength;
+    float ny = axes[chosen].y / chosenLength;
+    float nz = 0.0f / chosenLength;
+    if (nx * m.ox + ny * m.oy + nz * m.oz <= 0.0f) {
+        nx = -nx;
+        ny = -ny;
+        nz = -nz;
+    }
+    if (t)
+        *t = q;
+    if (normal) {
+        normal->x = nx;
+        normal->y = ny;
+        normal->z = nz;
+        normal->w = 0.0f;
+    }
+    return true;
+}
+
 bool sweptTest(float* t, const Vector* moverCorners, int moverCount, const Vector* otherCorners, int otherCount,
                const PairMotion& m, const float vw, Vector* normal)
 {
+    {
+        Corner moverCopy[kSmallPolygon], otherCopy[kSmallPolygon];
+        if (copyCorners(moverCorners, moverCount, moverCopy) && copyCorners(otherCorners, otherCount, otherCopy))
+            return sweptTestSmall(t, moverCopy, moverCount, otherCopy, otherCount, m, vw, normal);
+    }
+
     const size_t needed = static_cast<size_t>(1 + moverCount + otherCount);
     if (collisionAxes.size() < needed) {
         collisionAxes.resize(needed);
@@ -342,9 +498,8 @@ void projectAt(const Body* body, float nx, float ny, float* lo, float* hi)
     *hi += at;
 }
 
-} // namespace
-
-EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, float ox, float oy, float depth)
+EntryLimit limitEntryGeneric(const Body* mover, float mx, float my, const Body* other, float ox, float oy,
+                             float depth)
 {
     EntryLimit result;
     const float rx = mx - ox;
@@ -404,4 +559,94 @@ EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, 
     }
     result.fraction = lo;
     return result;
+}
+
+// limitEntryGeneric on copied corners, term for term; an edge that exactly repeats or
+// reverses one whose axis is already kept is known to be a repeat without its square root.
+EntryLimit limitEntrySmall(const Corner* moverCorners, int moverCount, float moverX, float moverY,
+                           const Corner* otherCorners, int otherCount, float otherX, float otherY, float mx, float my,
+                           float ox, float oy, float depth)
+{
+    EntryLimit result;
+    const float rx = mx - ox;
+    const float ry = my - oy;
+    float lo = -1e30f, hi = 1e30f;
+    float shallowest = 1e30f;
+    float seenX[8], seenY[8];
+    Edge seenEdges[8];
+    int seen = 0;
+    for (int owner = 0; owner < 2; ++owner) {
+        const Corner* corners = owner == 0 ? moverCorners : otherCorners;
+        const int n = owner == 0 ? moverCount : otherCount;
+        for (int i = 0; i < n && lo < hi; ++i) {
+            const Corner& p = corners[i == 0 ? n - 1 : i - 1];
+            const Corner& q = corners[i];
+            const float ex = q.x - p.x, ey = q.y - p.y;
+            bool repeated = false;
+            for (int k = 0; k < seen && !repeated; ++k)
+                repeated = (seenEdges[k].x == ex && seenEdges[k].y == ey) ||
+                           (seenEdges[k].x == -ex && seenEdges[k].y == -ey);
+            if (repeated)
+                continue;
+            float nx = -(q.y - p.y), ny = q.x - p.x;
+            const float length = std::sqrt(nx * nx + ny * ny);
+            if (!(length > 1e-6f))
+                continue;
+            nx /= length;
+            ny /= length;
+            for (int k = 0; k < seen && !repeated; ++k)
+                repeated = std::fabs(seenX[k] * ny - seenY[k] * nx) < 1e-6f;
+            if (repeated)
+                continue;
+            if (seen < 8) {
+                seenX[seen] = nx;
+                seenY[seen] = ny;
+                seenEdges[seen] = {ex, ey};
+                ++seen;
+            }
+            float m0, m1, o0, o1;
+            projectCorners(nx, ny, moverCorners, moverCount, &m0, &m1);
+            const float moverAt = moverX * nx + moverY * ny;
+            m0 += moverAt;
+            m1 += moverAt;
+            projectCorners(nx, ny, otherCorners, otherCount, &o0, &o1);
+            const float otherAt = otherX * nx + otherY * ny;
+            o0 += otherAt;
+            o1 += otherAt;
+            const float rate = rx * nx + ry * ny;
+            keepPositive(m1 - o0 - depth, rate, lo, hi);
+            keepPositive(o1 - m0 - depth, -rate, lo, hi);
+            const float fromBelow = m1 - o0;
+            const float fromAbove = o1 - m0;
+            const float overlapNow = std::min(fromBelow, fromAbove);
+            if (overlapNow < shallowest) {
+                shallowest = overlapNow;
+                const float sign = fromAbove <= fromBelow ? 1.0f : -1.0f;
+                result.normalX = nx * sign;
+                result.normalY = ny * sign;
+            }
+        }
+    }
+    if (!(lo < hi) || hi <= 0.0f || lo >= 1.0f)
+        return result;
+    if (lo <= 0.0f) {
+        result.alreadyDeep = true;
+        return result;
+    }
+    result.fraction = lo;
+    return result;
+}
+
+} // namespace
+
+EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, float ox, float oy, float depth)
+{
+    const int moverCount = static_cast<int>(mover->localVertices.size());
+    const int otherCount = static_cast<int>(other->localVertices.size());
+    Corner moverCopy[kSmallPolygon], otherCopy[kSmallPolygon];
+    if (moverCount > 0 && otherCount > 0 && copyCorners(mover->localVertices.data(), moverCount, moverCopy) &&
+        copyCorners(other->localVertices.data(), otherCount, otherCopy))
+        return limitEntrySmall(moverCopy, moverCount, mover->pos.x, mover->pos.y, otherCopy, otherCount, other->pos.x,
+                               other->pos.y, mx, my, ox, oy, depth);
+    return limitEntryGeneric(mover, mx, my, other, ox, oy, depth);
 }
