@@ -131,27 +131,45 @@ bool copyCorners(const Vector* corners, int count, Corner* out)
 {
     if (count > kSmallPolygon)
         return false;
-    bool finite = true;
+    // Stays a zero unless some z or w times zero is not-a-number.
+    float zero = 0.0f;
     for (int i = 0; i < count; ++i) {
         const Vector& c = corners[i];
         out[i].x = c.x;
         out[i].y = c.y;
-        finite = finite & (c.z * 0.0f == 0.0f) & (c.w * 0.0f == 0.0f);
+        zero += c.z * 0.0f;
+        zero += c.w * 0.0f;
     }
-    return finite;
+    return zero == 0.0f;
 }
 
-// The edges of the polygon that give an axis, each direction once. An edge that repeats an
-// earlier one exactly, or exactly reversed (a box's opposite side), gives the same axis with
-// the same times, and as the earlier one wins ties it can never change the outcome.
-int distinctEdges(const Corner* corners, int count, Edge* out)
+// The edges of the polygon, each direction once, in order. An edge that repeats an earlier
+// one exactly, or exactly reversed (a box's opposite side), gives the same axis with the same
+// times, and as the earlier one wins ties (or, in limitEntry, is simply met again) it can never
+// change the outcome. With usableOnly, edges too short to give an axis are left out.
+int distinctEdges(const Corner* corners, int count, Edge* out, bool usableOnly)
 {
+    if (count == 4) {
+        // Most shapes are boxes: two edges, found with four comparisons.
+        const Edge e0 = {corners[0].x - corners[3].x, corners[0].y - corners[3].y};
+        const Edge e1 = {corners[1].x - corners[0].x, corners[1].y - corners[0].y};
+        const Edge e2 = {corners[2].x - corners[1].x, corners[2].y - corners[1].y};
+        const Edge e3 = {corners[3].x - corners[2].x, corners[3].y - corners[2].y};
+        if (e2.x == -e0.x && e2.y == -e0.y && e3.x == -e1.x && e3.y == -e1.y &&
+            !(usableOnly && !(e0.x * e0.x + e0.y * e0.y > kMinEdgeLengthSquared &&
+                              e1.x * e1.x + e1.y * e1.y > kMinEdgeLengthSquared)) &&
+            !(e1.x == e0.x && e1.y == e0.y) && !(e1.x == -e0.x && e1.y == -e0.y)) {
+            out[0] = e0;
+            out[1] = e1;
+            return 2;
+        }
+    }
     int n = 0;
     for (int i = 0; i < count; ++i) {
         const Corner& previous = corners[i == 0 ? count - 1 : i - 1];
         const float ex = corners[i].x - previous.x;
         const float ey = corners[i].y - previous.y;
-        if (ex * ex + ey * ey <= kMinEdgeLengthSquared)
+        if (usableOnly && ex * ex + ey * ey <= kMinEdgeLengthSquared)
             continue;
         bool repeated = false;
         for (int k = 0; k < n && !repeated; ++k)
@@ -164,6 +182,29 @@ int distinctEdges(const Corner* corners, int count, Edge* out)
 
 inline void projectCorners(float ax, float ay, const Corner* corners, int count, float* min, float* max)
 {
+    if (count == 4) {
+        // Boxes, without the loop.
+        const float d0 = corners[0].x * ax + corners[0].y * ay;
+        const float d1 = corners[1].x * ax + corners[1].y * ay;
+        const float d2 = corners[2].x * ax + corners[2].y * ay;
+        const float d3 = corners[3].x * ax + corners[3].y * ay;
+        float lo = d0, hi = d0;
+        if (d1 < lo)
+            lo = d1;
+        if (d1 > hi)
+            hi = d1;
+        if (d2 < lo)
+            lo = d2;
+        if (d2 > hi)
+            hi = d2;
+        if (d3 < lo)
+            lo = d3;
+        if (d3 > hi)
+            hi = d3;
+        *min = lo;
+        *max = hi;
+        return;
+    }
     float lo = corners[0].x * ax + corners[0].y * ay;
     float hi = lo;
     for (int i = 1; i < count; ++i) {
@@ -188,8 +229,8 @@ bool sweptTestSmall(float* t, const Corner* moverCorners, int moverCount, const 
                     int otherCount, const PairMotion& m, const float vw, Vector* normal)
 {
     Edge moverEdges[kSmallPolygon], otherEdges[kSmallPolygon];
-    const int moverEdgeCount = distinctEdges(moverCorners, moverCount, moverEdges);
-    const int otherEdgeCount = distinctEdges(otherCorners, otherCount, otherEdges);
+    const int moverEdgeCount = distinctEdges(moverCorners, moverCount, moverEdges, true);
+    const int otherEdgeCount = distinctEdges(otherCorners, otherCount, otherEdges, true);
 
     AxisTime axes[1 + 2 * kSmallPolygon];
     int count = 0;
@@ -471,8 +512,15 @@ void separateBodies(Body* other, const Vector& push, Body* mover)
         mover->pos += p * 0.5f;
         other->pos -= p * 0.5f;
     }
+    // Vector::normalise of p, whose z and w are zero.
     Vector direction = p;
-    direction.normalise();
+    const float length = squareRoot(p.x * p.x + p.y * p.y);
+    if (length != 0.0f) {
+        direction.x = p.x / length;
+        direction.y = p.y / length;
+        direction.z = 0.0f / length;
+        direction.w = 0.0f / length;
+    }
     respondToCollision(mover, other, direction);
 }
 
@@ -561,8 +609,10 @@ EntryLimit limitEntryGeneric(const Body* mover, float mx, float my, const Body* 
     return result;
 }
 
-// limitEntryGeneric on copied corners, term for term; an edge that exactly repeats or
-// reverses one whose axis is already kept is known to be a repeat without its square root.
+// limitEntryGeneric on copied corners, term for term. Each polygon's edges are walked once
+// per direction: a repeat would give the same normal, or its exact negative, and be skipped or
+// met again to no effect. An edge of the other polygon that exactly repeats or reverses one
+// of the mover's is known to be a repeat without its square root.
 EntryLimit limitEntrySmall(const Corner* moverCorners, int moverCount, float moverX, float moverY,
                            const Corner* otherCorners, int otherCount, float otherX, float otherY, float mx, float my,
                            float ox, float oy, float depth)
@@ -573,22 +623,25 @@ EntryLimit limitEntrySmall(const Corner* moverCorners, int moverCount, float mov
     float lo = -1e30f, hi = 1e30f;
     float shallowest = 1e30f;
     float seenX[8], seenY[8];
-    Edge seenEdges[8];
     int seen = 0;
+    Edge moverEdges[kSmallPolygon], otherEdges[kSmallPolygon];
+    const int moverEdgeCount = distinctEdges(moverCorners, moverCount, moverEdges, false);
+    const int otherEdgeCount = distinctEdges(otherCorners, otherCount, otherEdges, false);
+    // The mover's edges whose normal was kept or found to repeat a kept one.
+    Edge knownEdges[kSmallPolygon];
+    int known = 0;
     for (int owner = 0; owner < 2; ++owner) {
-        const Corner* corners = owner == 0 ? moverCorners : otherCorners;
-        const int n = owner == 0 ? moverCount : otherCount;
+        const Edge* edges = owner == 0 ? moverEdges : otherEdges;
+        const int n = owner == 0 ? moverEdgeCount : otherEdgeCount;
         for (int i = 0; i < n && lo < hi; ++i) {
-            const Corner& p = corners[i == 0 ? n - 1 : i - 1];
-            const Corner& q = corners[i];
-            const float ex = q.x - p.x, ey = q.y - p.y;
+            const float ex = edges[i].x, ey = edges[i].y;
             bool repeated = false;
-            for (int k = 0; k < seen && !repeated; ++k)
-                repeated = (seenEdges[k].x == ex && seenEdges[k].y == ey) ||
-                           (seenEdges[k].x == -ex && seenEdges[k].y == -ey);
+            for (int k = 0; k < known && !repeated; ++k)
+                repeated = (knownEdges[k].x == ex && knownEdges[k].y == ey) ||
+                           (knownEdges[k].x == -ex && knownEdges[k].y == -ey);
             if (repeated)
                 continue;
-            float nx = -(q.y - p.y), ny = q.x - p.x;
+            float nx = -ey, ny = ex;
             const float length = std::sqrt(nx * nx + ny * ny);
             if (!(length > 1e-6f))
                 continue;
@@ -596,13 +649,17 @@ EntryLimit limitEntrySmall(const Corner* moverCorners, int moverCount, float mov
             ny /= length;
             for (int k = 0; k < seen && !repeated; ++k)
                 repeated = std::fabs(seenX[k] * ny - seenY[k] * nx) < 1e-6f;
-            if (repeated)
+            if (repeated) {
+                if (owner == 0)
+                    knownEdges[known++] = {ex, ey};
                 continue;
+            }
             if (seen < 8) {
                 seenX[seen] = nx;
                 seenY[seen] = ny;
-                seenEdges[seen] = {ex, ey};
                 ++seen;
+                if (owner == 0)
+                    knownEdges[known++] = {ex, ey};
             }
             float m0, m1, o0, o1;
             projectCorners(nx, ny, moverCorners, moverCount, &m0, &m1);
