@@ -73,9 +73,10 @@ inline bool meetTime(float min0, float max0, float min1, float max1, float va, f
 }
 
 // The one-axis test for an axis (ax, ay, 0, 0); the sums are those of projectPolygon and
-// Vector::dot, term for term.
-inline bool axisOverlaps(float ax, float ay, const PairMotion& m, const Vector* moverCorners, int moverCount,
-                         const Vector* otherCorners, int otherCount, float* axisTime, float limit)
+// Vector::dot, term for term (on copied corners less the zero-weighted z and w).
+template <typename CornerType>
+inline bool axisOverlaps(float ax, float ay, const PairMotion& m, const CornerType* moverCorners, int moverCount,
+                         const CornerType* otherCorners, int otherCount, float* axisTime, float limit)
 {
     const float az = 0.0f;
     float min0, max0, min1, max1;
@@ -180,7 +181,7 @@ int distinctEdges(const Corner* corners, int count, Edge* out, bool usableOnly)
     return n;
 }
 
-inline void projectCorners(float ax, float ay, const Corner* corners, int count, float* min, float* max)
+inline void projectOnto(float ax, float ay, const Corner* corners, int count, float* min, float* max)
 {
     if (count == 4) {
         // Boxes, without the loop.
@@ -235,15 +236,8 @@ bool sweptTestSmall(float* t, const Corner* moverCorners, int moverCount, const 
     AxisTime axes[1 + 2 * kSmallPolygon];
     int count = 0;
     auto overlaps = [&](float ax, float ay) {
-        const float az = 0.0f;
-        float min0, max0, min1, max1;
-        projectCorners(ax, ay, moverCorners, moverCount, &min0, &max0);
-        projectCorners(ax, ay, otherCorners, otherCount, &min1, &max1);
-        const float h = m.ox * ax + m.oy * ay + m.oz * az;
-        min0 += h;
-        max0 += h;
         AxisTime& a = axes[count];
-        if (!meetTime(min0, max0, min1, max1, m.vx * ax + m.vy * ay + m.vz * az, &a.time, kStepFractionLimit))
+        if (!axisOverlaps(ax, ay, m, moverCorners, moverCount, otherCorners, otherCount, &a.time, kStepFractionLimit))
             return false;
         a.x = ax;
         a.y = ay;
@@ -546,67 +540,97 @@ void projectAt(const Body* body, float nx, float ny, float* lo, float* hi)
     *hi += at;
 }
 
+// The search of limitEntry over the axes: the times at which the pair overlaps by more than
+// depth on every axis make an interval, as each axis gives one; and the shallowest overlap now.
+struct EntrySearch {
+    EntrySearch(float mx, float my, float ox, float oy, float depth) : rx(mx - ox), ry(my - oy), depth(depth) {}
+
+    bool open() const { return lo < hi; }
+
+    // The unit normal of the edge (ex, ey); false when it has none, or when it is parallel
+    // to one met before (boxes have two axes, not eight).
+    bool takeAxis(float ex, float ey, float* nx, float* ny, bool* parallel)
+    {
+        *parallel = false;
+        float x = -ey, y = ex;
+        const float length = std::sqrt(x * x + y * y);
+        if (!(length > 1e-6f))
+            return false;
+        x /= length;
+        y /= length;
+        for (int k = 0; k < seen && !*parallel; ++k)
+            *parallel = std::fabs(seenX[k] * y - seenY[k] * x) < 1e-6f;
+        if (*parallel)
+            return false;
+        if (seen < 8) {
+            seenX[seen] = x;
+            seenY[seen] = y;
+            ++seen;
+        }
+        *nx = x;
+        *ny = y;
+        return true;
+    }
+
+    // The mover's and the other's extents (m0, m1) and (o0, o1) on the axis (nx, ny).
+    void meet(float nx, float ny, float m0, float m1, float o0, float o1)
+    {
+        const float rate = rx * nx + ry * ny;
+        // Mover's far side past the other's near side, and the other way round.
+        keepPositive(m1 - o0 - depth, rate, lo, hi);
+        keepPositive(o1 - m0 - depth, -rate, lo, hi);
+        const float fromBelow = m1 - o0;  // overlap if the mover leaves towards -n
+        const float fromAbove = o1 - m0;  // overlap if it leaves towards +n
+        const float overlapNow = std::min(fromBelow, fromAbove);
+        if (overlapNow < shallowest) {
+            shallowest = overlapNow;
+            const float sign = fromAbove <= fromBelow ? 1.0f : -1.0f;
+            result.normalX = nx * sign;
+            result.normalY = ny * sign;
+        }
+    }
+
+    EntryLimit finish()
+    {
+        if (!(lo < hi) || hi <= 0.0f || lo >= 1.0f)
+            return result;
+        if (lo <= 0.0f) {
+            result.alreadyDeep = true;
+            return result;
+        }
+        result.fraction = lo;
+        return result;
+    }
+
+    const float rx, ry, depth;
+    float lo = -1e30f, hi = 1e30f;
+    float shallowest = 1e30f;
+    float seenX[8], seenY[8];
+    int seen = 0;
+    EntryLimit result;
+};
+
 EntryLimit limitEntryGeneric(const Body* mover, float mx, float my, const Body* other, float ox, float oy,
                              float depth)
 {
-    EntryLimit result;
-    const float rx = mx - ox;
-    const float ry = my - oy;
-    // The times at which the pair overlaps by more than depth on every axis: an interval, as
-    // each axis gives one.
-    float lo = -1e30f, hi = 1e30f;
-    float shallowest = 1e30f;
-    // Parallel edges give the same axis; boxes have two axes, not eight.
-    float seenX[8], seenY[8];
-    int seen = 0;
+    EntrySearch search(mx, my, ox, oy, depth);
     for (const Body* owner : {mover, other}) {
         const std::vector<Vector>& corners = owner->localVertices;
         const std::size_t n = corners.size();
-        for (std::size_t i = 0; i < n && lo < hi; ++i) {
+        for (std::size_t i = 0; i < n && search.open(); ++i) {
             const Vector& p = corners[i == 0 ? n - 1 : i - 1];
             const Vector& q = corners[i];
-            float nx = -(q.y - p.y), ny = q.x - p.x;
-            const float length = std::sqrt(nx * nx + ny * ny);
-            if (!(length > 1e-6f))
+            float nx, ny;
+            bool parallel;
+            if (!search.takeAxis(q.x - p.x, q.y - p.y, &nx, &ny, &parallel))
                 continue;
-            nx /= length;
-            ny /= length;
-            bool repeated = false;
-            for (int k = 0; k < seen && !repeated; ++k)
-                repeated = std::fabs(seenX[k] * ny - seenY[k] * nx) < 1e-6f;
-            if (repeated)
-                continue;
-            if (seen < 8) {
-                seenX[seen] = nx;
-                seenY[seen] = ny;
-                ++seen;
-            }
             float m0, m1, o0, o1;
             projectAt(mover, nx, ny, &m0, &m1);
             projectAt(other, nx, ny, &o0, &o1);
-            const float rate = rx * nx + ry * ny;
-            // Mover's far side past the other's near side, and the other way round.
-            keepPositive(m1 - o0 - depth, rate, lo, hi);
-            keepPositive(o1 - m0 - depth, -rate, lo, hi);
-            const float fromBelow = m1 - o0;  // overlap if the mover leaves towards -n
-            const float fromAbove = o1 - m0;  // overlap if it leaves towards +n
-            const float overlapNow = std::min(fromBelow, fromAbove);
-            if (overlapNow < shallowest) {
-                shallowest = overlapNow;
-                const float sign = fromAbove <= fromBelow ? 1.0f : -1.0f;
-                result.normalX = nx * sign;
-                result.normalY = ny * sign;
-            }
+            search.meet(nx, ny, m0, m1, o0, o1);
         }
     }
-    if (!(lo < hi) || hi <= 0.0f || lo >= 1.0f)
-        return result;
-    if (lo <= 0.0f) {
-        result.alreadyDeep = true;
-        return result;
-    }
-    result.fraction = lo;
-    return result;
+    return search.finish();
 }
 
 // limitEntryGeneric on copied corners, term for term. Each polygon's edges are walked once
@@ -617,23 +641,17 @@ EntryLimit limitEntrySmall(const Corner* moverCorners, int moverCount, float mov
                            const Corner* otherCorners, int otherCount, float otherX, float otherY, float mx, float my,
                            float ox, float oy, float depth)
 {
-    EntryLimit result;
-    const float rx = mx - ox;
-    const float ry = my - oy;
-    float lo = -1e30f, hi = 1e30f;
-    float shallowest = 1e30f;
-    float seenX[8], seenY[8];
-    int seen = 0;
+    EntrySearch search(mx, my, ox, oy, depth);
     Edge moverEdges[kSmallPolygon], otherEdges[kSmallPolygon];
     const int moverEdgeCount = distinctEdges(moverCorners, moverCount, moverEdges, false);
     const int otherEdgeCount = distinctEdges(otherCorners, otherCount, otherEdges, false);
-    // The mover's edges whose normal was kept or found to repeat a kept one.
+    // The mover's edges whose normal was kept or found parallel to a kept one.
     Edge knownEdges[kSmallPolygon];
     int known = 0;
     for (int owner = 0; owner < 2; ++owner) {
         const Edge* edges = owner == 0 ? moverEdges : otherEdges;
         const int n = owner == 0 ? moverEdgeCount : otherEdgeCount;
-        for (int i = 0; i < n && lo < hi; ++i) {
+        for (int i = 0; i < n && search.open(); ++i) {
             const float ex = edges[i].x, ey = edges[i].y;
             bool repeated = false;
             for (int k = 0; k < known && !repeated; ++k)
@@ -641,57 +659,27 @@ EntryLimit limitEntrySmall(const Corner* moverCorners, int moverCount, float mov
                            (knownEdges[k].x == -ex && knownEdges[k].y == -ey);
             if (repeated)
                 continue;
-            float nx = -ey, ny = ex;
-            const float length = std::sqrt(nx * nx + ny * ny);
-            if (!(length > 1e-6f))
+            const int seenBefore = search.seen;
+            float nx, ny;
+            bool parallel;
+            const bool usable = search.takeAxis(ex, ey, &nx, &ny, &parallel);
+            if (owner == 0 && (parallel || search.seen > seenBefore))
+                knownEdges[known++] = {ex, ey};
+            if (!usable)
                 continue;
-            nx /= length;
-            ny /= length;
-            for (int k = 0; k < seen && !repeated; ++k)
-                repeated = std::fabs(seenX[k] * ny - seenY[k] * nx) < 1e-6f;
-            if (repeated) {
-                if (owner == 0)
-                    knownEdges[known++] = {ex, ey};
-                continue;
-            }
-            if (seen < 8) {
-                seenX[seen] = nx;
-                seenY[seen] = ny;
-                ++seen;
-                if (owner == 0)
-                    knownEdges[known++] = {ex, ey};
-            }
             float m0, m1, o0, o1;
-            projectCorners(nx, ny, moverCorners, moverCount, &m0, &m1);
+            projectOnto(nx, ny, moverCorners, moverCount, &m0, &m1);
             const float moverAt = moverX * nx + moverY * ny;
             m0 += moverAt;
             m1 += moverAt;
-            projectCorners(nx, ny, otherCorners, otherCount, &o0, &o1);
+            projectOnto(nx, ny, otherCorners, otherCount, &o0, &o1);
             const float otherAt = otherX * nx + otherY * ny;
             o0 += otherAt;
             o1 += otherAt;
-            const float rate = rx * nx + ry * ny;
-            keepPositive(m1 - o0 - depth, rate, lo, hi);
-            keepPositive(o1 - m0 - depth, -rate, lo, hi);
-            const float fromBelow = m1 - o0;
-            const float fromAbove = o1 - m0;
-            const float overlapNow = std::min(fromBelow, fromAbove);
-            if (overlapNow < shallowest) {
-                shallowest = overlapNow;
-                const float sign = fromAbove <= fromBelow ? 1.0f : -1.0f;
-                result.normalX = nx * sign;
-                result.normalY = ny * sign;
-            }
+            search.meet(nx, ny, m0, m1, o0, o1);
         }
     }
-    if (!(lo < hi) || hi <= 0.0f || lo >= 1.0f)
-        return result;
-    if (lo <= 0.0f) {
-        result.alreadyDeep = true;
-        return result;
-    }
-    result.fraction = lo;
-    return result;
+    return search.finish();
 }
 
 } // namespace
