@@ -170,8 +170,8 @@ std::vector<Vector> shape(int kind, std::mt19937& rng)
     case 4:  // slope and triangle
         c = {Vector(-w / 2, -h / 3, 0), Vector(w / 2, -h / 3, 0), Vector(jitter(rng) * w, 2 * h / 3, 0)};
         break;
-    case 5: {  // irregular convex polygon
-        const int n = 5 + static_cast<int>(rng() % 8);
+    case 5: {  // irregular convex polygon, some with more corners than the copies hold
+        const int n = 5 + static_cast<int>(rng() % 20);
         for (int i = 0; i < n; ++i) {
             const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n) + jitter(rng) * 0.5f;
             c.push_back(Vector(w / 2 * std::cos(a), h / 2 * std::sin(a), 0));
@@ -281,7 +281,7 @@ TEST(CollisionExact, EntryLimitMatchesThePlainSums)
     EXPECT_GT(cut, 100);
 }
 
-TEST(CollisionExact, NonFiniteDepthOfACornerGivesThePlainResult)
+TEST(CollisionExact, NonFiniteDepthOfACornerGivesThePlainResults)
 {
     // A z that is not finite takes part in the plain sums; the shortcuts must not hide it.
     for (float z : {INFINITY, NAN}) {
@@ -300,6 +300,17 @@ TEST(CollisionExact, NonFiniteDepthOfACornerGivesThePlainResult)
                 EXPECT_EQ(bitsOf(fastN.x), bitsOf(plainN.x));
                 EXPECT_EQ(bitsOf(fastN.y), bitsOf(plainN.y));
             }
+
+            Body moverBody, otherBody;
+            moverBody.localVertices = mover;
+            moverBody.pos = at;
+            otherBody.localVertices = other;
+            const EntryLimit fastLimit = limitEntry(&moverBody, 0, -2, &otherBody, 0, 0, 0.2f);
+            const EntryLimit plainLimit = plainLimitEntry(moverBody, 0, -2, otherBody, 0, 0, 0.2f);
+            EXPECT_EQ(fastLimit.alreadyDeep, plainLimit.alreadyDeep);
+            EXPECT_EQ(bitsOf(fastLimit.fraction), bitsOf(plainLimit.fraction));
+            EXPECT_EQ(bitsOf(fastLimit.normalX), bitsOf(plainLimit.normalX));
+            EXPECT_EQ(bitsOf(fastLimit.normalY), bitsOf(plainLimit.normalY));
         }
     }
 }

@@ -127,10 +127,10 @@ struct Edge {
 // Copies x and y of the corners. The projections leave out the z and w terms: on these axes
 // both are multiplied by zero, which can only turn a zero result into a zero of the other
 // sign, and no outcome hangs on the sign of a zero. That holds while z and w are finite; a
-// polygon with an infinite or not-a-number z or w, or too many corners, is not copied.
+// polygon with an infinite or not-a-number z or w, with no corners or too many, is not copied.
 bool copyCorners(const Vector* corners, int count, Corner* out)
 {
-    if (count > kSmallPolygon)
+    if (count <= 0 || count > kSmallPolygon)
         return false;
     // Stays a zero unless some z or w times zero is not-a-number.
     float zero = 0.0f;
@@ -689,7 +689,7 @@ EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, 
     const int moverCount = static_cast<int>(mover->localVertices.size());
     const int otherCount = static_cast<int>(other->localVertices.size());
     Corner moverCopy[kSmallPolygon], otherCopy[kSmallPolygon];
-    if (moverCount > 0 && otherCount > 0 && copyCorners(mover->localVertices.data(), moverCount, moverCopy) &&
+    if (copyCorners(mover->localVertices.data(), moverCount, moverCopy) &&
         copyCorners(other->localVertices.data(), otherCount, otherCopy))
         return limitEntrySmall(moverCopy, moverCount, mover->pos.x, mover->pos.y, otherCopy, otherCount, other->pos.x,
                                other->pos.y, mx, my, ox, oy, depth);
