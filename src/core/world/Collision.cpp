@@ -73,9 +73,10 @@ inline bool meetTime(float min0, float max0, float min1, float max1, float va, f
 }
 
 // The one-axis test for an axis (ax, ay, 0, 0); the sums are those of projectPolygon and
-// Vector::dot, term for term.
-inline bool axisOverlaps(float ax, float ay, const PairMotion& m, const Vector* moverCorners, int moverCount,
-                         const Vector* otherCorners, int otherCount, float* axisTime, float limit)
+// Vector::dot, term for term (on copied corners less the zero-weighted z and w).
+template <typename CornerType>
+inline bool axisOverlaps(float ax, float ay, const PairMotion& m, const CornerType* moverCorners, int moverCount,
+                         const CornerType* otherCorners, int otherCount, float* axisTime, float limit)
 {
     const float az = 0.0f;
     float min0, max0, min1, max1;
@@ -112,9 +113,199 @@ bool testEdgeAxes(const Vector* corners, int count, int& axisCount, const PairMo
     return true;
 }
 
+// Polygons up to this many corners are tested on plain copies of their corners.
+const int kSmallPolygon = 16;
+
+struct Corner {
+    float x, y;
+};
+
+struct Edge {
+    float x, y;
+};
+
+// Copies x and y of the corners. The projections leave out the z and w terms: on these axes
+// both are multiplied by zero, which can only turn a zero result into a zero of the other
+// sign, and no outcome hangs on the sign of a zero. That holds while z and w are finite; a
+// polygon with an infinite or not-a-number z or w, with no corners or too many, is not copied.
+bool copyCorners(const Vector* corners, int count, Corner* out)
+{
+    if (count <= 0 || count > kSmallPolygon)
+        return false;
+    // Stays a zero unless some z or w times zero is not-a-number.
+    float zero = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        const Vector& c = corners[i];
+        out[i].x = c.x;
+        out[i].y = c.y;
+        zero += c.z * 0.0f;
+        zero += c.w * 0.0f;
+    }
+    return zero == 0.0f;
+}
+
+// The edges of the polygon, each direction once, in order. An edge that repeats an earlier
+// one exactly, or exactly reversed (a box's opposite side), gives the same axis with the same
+// times, and as the earlier one wins ties (or, in limitEntry, is simply met again) it can never
+// change the outcome. With usableOnly, edges too short to give an axis are left out.
+int distinctEdges(const Corner* corners, int count, Edge* out, bool usableOnly)
+{
+    if (count == 4) {
+        // Most shapes are boxes: two edges, found with four comparisons.
+        const Edge e0 = {corners[0].x - corners[3].x, corners[0].y - corners[3].y};
+        const Edge e1 = {corners[1].x - corners[0].x, corners[1].y - corners[0].y};
+        const Edge e2 = {corners[2].x - corners[1].x, corners[2].y - corners[1].y};
+        const Edge e3 = {corners[3].x - corners[2].x, corners[3].y - corners[2].y};
+        if (e2.x == -e0.x && e2.y == -e0.y && e3.x == -e1.x && e3.y == -e1.y &&
+            !(usableOnly && !(e0.x * e0.x + e0.y * e0.y > kMinEdgeLengthSquared &&
+                              e1.x * e1.x + e1.y * e1.y > kMinEdgeLengthSquared)) &&
+            !(e1.x == e0.x && e1.y == e0.y) && !(e1.x == -e0.x && e1.y == -e0.y)) {
+            out[0] = e0;
+            out[1] = e1;
+            return 2;
+        }
+    }
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        const Corner& previous = corners[i == 0 ? count - 1 : i - 1];
+        const float ex = corners[i].x - previous.x;
+        const float ey = corners[i].y - previous.y;
+        if (usableOnly && ex * ex + ey * ey <= kMinEdgeLengthSquared)
+            continue;
+        bool repeated = false;
+        for (int k = 0; k < n && !repeated; ++k)
+            repeated = (out[k].x == ex && out[k].y == ey) || (out[k].x == -ex && out[k].y == -ey);
+        if (!repeated)
+            out[n++] = {ex, ey};
+    }
+    return n;
+}
+
+inline void projectOnto(float ax, float ay, const Corner* corners, int count, float* min, float* max)
+{
+    if (count == 4) {
+        // Boxes, without the loop.
+        const float d0 = corners[0].x * ax + corners[0].y * ay;
+        const float d1 = corners[1].x * ax + corners[1].y * ay;
+        const float d2 = corners[2].x * ax + corners[2].y * ay;
+        const float d3 = corners[3].x * ax + corners[3].y * ay;
+        float lo = d0, hi = d0;
+        if (d1 < lo)
+            lo = d1;
+        if (d1 > hi)
+            hi = d1;
+        if (d2 < lo)
+            lo = d2;
+        if (d2 > hi)
+            hi = d2;
+        if (d3 < lo)
+            lo = d3;
+        if (d3 > hi)
+            hi = d3;
+        *min = lo;
+        *max = hi;
+        return;
+    }
+    float lo = corners[0].x * ax + corners[0].y * ay;
+    float hi = lo;
+    for (int i = 1; i < count; ++i) {
+        const float d = corners[i].x * ax + corners[i].y * ay;
+        if (d < lo)
+            lo = d;
+        if (d > hi)
+            hi = d;
+    }
+    *min = lo;
+    *max = hi;
+}
+
+struct AxisTime {
+    float x, y, time;
+};
+
+// sweptTest on copied corners: the same axes in the same order (less the repeats), the same
+// sums, the same choice of the contact axis. Square roots are taken only once no axis
+// separates the pair.
+bool sweptTestSmall(float* t, const Corner* moverCorners, int moverCount, const Corner* otherCorners,
+                    int otherCount, const PairMotion& m, const float vw, Vector* normal)
+{
+    Edge moverEdges[kSmallPolygon], otherEdges[kSmallPolygon];
+    const int moverEdgeCount = distinctEdges(moverCorners, moverCount, moverEdges, true);
+    const int otherEdgeCount = distinctEdges(otherCorners, otherCount, otherEdges, true);
+
+    AxisTime axes[1 + 2 * kSmallPolygon];
+    int count = 0;
+    auto overlaps = [&](float ax, float ay) {
+        AxisTime& a = axes[count];
+        if (!axisOverlaps(ax, ay, m, moverCorners, moverCount, otherCorners, otherCount, &a.time, kStepFractionLimit))
+            return false;
+        a.x = ax;
+        a.y = ay;
+        ++count;
+        return true;
+    };
+
+    if (m.vx * m.vx + m.vy * m.vy + m.vz * m.vz + vw * vw > kMotionAxisThreshold) {
+        if (!overlaps(-m.vy, m.vx))
+            return false;
+    }
+    for (int i = 0; i < moverEdgeCount; ++i) {
+        if (!overlaps(-moverEdges[i].y, moverEdges[i].x))
+            return false;
+    }
+    for (int i = 0; i < otherEdgeCount; ++i) {
+        if (!overlaps(-otherEdges[i].y, otherEdges[i].x))
+            return false;
+    }
+
+    // As findMinimumTranslation.
+    int chosen = -1;
+    float best = 0.0f, chosenLength = 0.0f;
+    for (int k = 0; k < count; ++k) {
+        const float length = std::sqrt(axes[k].x * axes[k].x + axes[k].y * axes[k].y);
+        if (length <= 0.0f)
+            continue;
+        const float nt = axes[k].time / length;
+        if (chosen < 0 || nt > best) {
+            chosen = k;
+            best = nt;
+            chosenLength = length;
+        }
+    }
+    if (chosen < 0)
+        return false;
+    const float q = std::trunc(best * kTimeQuantum) / kTimeQuantum;
+    if (!(q <= kContactBandLow || q >= kContactBandHigh))
+        return false;
+
+    float nx = axes[chosen].x / chosenLength;
+    float ny = axes[chosen].y / chosenLength;
+    float nz = 0.0f / chosenLength;
+    if (nx * m.ox + ny * m.oy + nz * m.oz <= 0.0f) {
+        nx = -nx;
+        ny = -ny;
+        nz = -nz;
+    }
+    if (t)
+        *t = q;
+    if (normal) {
+        normal->x = nx;
+        normal->y = ny;
+        normal->z = nz;
+        normal->w = 0.0f;
+    }
+    return true;
+}
+
 bool sweptTest(float* t, const Vector* moverCorners, int moverCount, const Vector* otherCorners, int otherCount,
                const PairMotion& m, const float vw, Vector* normal)
 {
+    {
+        Corner moverCopy[kSmallPolygon], otherCopy[kSmallPolygon];
+        if (copyCorners(moverCorners, moverCount, moverCopy) && copyCorners(otherCorners, otherCount, otherCopy))
+            return sweptTestSmall(t, moverCopy, moverCount, otherCopy, otherCount, m, vw, normal);
+    }
+
     const size_t needed = static_cast<size_t>(1 + moverCount + otherCount);
     if (collisionAxes.size() < needed) {
         collisionAxes.resize(needed);
@@ -315,8 +506,15 @@ void separateBodies(Body* other, const Vector& push, Body* mover)
         mover->pos += p * 0.5f;
         other->pos -= p * 0.5f;
     }
+    // Vector::normalise of p, whose z and w are zero.
     Vector direction = p;
-    direction.normalise();
+    const float length = squareRoot(p.x * p.x + p.y * p.y);
+    if (length != 0.0f) {
+        direction.x = p.x / length;
+        direction.y = p.y / length;
+        direction.z = 0.0f / length;
+        direction.w = 0.0f / length;
+    }
     respondToCollision(mover, other, direction);
 }
 
@@ -342,66 +540,158 @@ void projectAt(const Body* body, float nx, float ny, float* lo, float* hi)
     *hi += at;
 }
 
+// The search of limitEntry over the axes: the times at which the pair overlaps by more than
+// depth on every axis make an interval, as each axis gives one; and the shallowest overlap now.
+struct EntrySearch {
+    EntrySearch(float mx, float my, float ox, float oy, float depth) : rx(mx - ox), ry(my - oy), depth(depth) {}
+
+    bool open() const { return lo < hi; }
+
+    // The unit normal of the edge (ex, ey); false when it has none, or when it is parallel
+    // to one met before (boxes have two axes, not eight).
+    bool takeAxis(float ex, float ey, float* nx, float* ny, bool* parallel)
+    {
+        *parallel = false;
+        float x = -ey, y = ex;
+        const float length = std::sqrt(x * x + y * y);
+        if (!(length > 1e-6f))
+            return false;
+        x /= length;
+        y /= length;
+        for (int k = 0; k < seen && !*parallel; ++k)
+            *parallel = std::fabs(seenX[k] * y - seenY[k] * x) < 1e-6f;
+        if (*parallel)
+            return false;
+        if (seen < 8) {
+            seenX[seen] = x;
+            seenY[seen] = y;
+            ++seen;
+        }
+        *nx = x;
+        *ny = y;
+        return true;
+    }
+
+    // The mover's and the other's extents (m0, m1) and (o0, o1) on the axis (nx, ny).
+    void meet(float nx, float ny, float m0, float m1, float o0, float o1)
+    {
+        const float rate = rx * nx + ry * ny;
+        // Mover's far side past the other's near side, and the other way round.
+        keepPositive(m1 - o0 - depth, rate, lo, hi);
+        keepPositive(o1 - m0 - depth, -rate, lo, hi);
+        const float fromBelow = m1 - o0;  // overlap if the mover leaves towards -n
+        const float fromAbove = o1 - m0;  // overlap if it leaves towards +n
+        const float overlapNow = std::min(fromBelow, fromAbove);
+        if (overlapNow < shallowest) {
+            shallowest = overlapNow;
+            const float sign = fromAbove <= fromBelow ? 1.0f : -1.0f;
+            result.normalX = nx * sign;
+            result.normalY = ny * sign;
+        }
+    }
+
+    EntryLimit finish()
+    {
+        if (!(lo < hi) || hi <= 0.0f || lo >= 1.0f)
+            return result;
+        if (lo <= 0.0f) {
+            result.alreadyDeep = true;
+            return result;
+        }
+        result.fraction = lo;
+        return result;
+    }
+
+    const float rx, ry, depth;
+    float lo = -1e30f, hi = 1e30f;
+    float shallowest = 1e30f;
+    float seenX[8], seenY[8];
+    int seen = 0;
+    EntryLimit result;
+};
+
+EntryLimit limitEntryGeneric(const Body* mover, float mx, float my, const Body* other, float ox, float oy,
+                             float depth)
+{
+    EntrySearch search(mx, my, ox, oy, depth);
+    for (const Body* owner : {mover, other}) {
+        const std::vector<Vector>& corners = owner->localVertices;
+        const std::size_t n = corners.size();
+        for (std::size_t i = 0; i < n && search.open(); ++i) {
+            const Vector& p = corners[i == 0 ? n - 1 : i - 1];
+            const Vector& q = corners[i];
+            float nx, ny;
+            bool parallel;
+            if (!search.takeAxis(q.x - p.x, q.y - p.y, &nx, &ny, &parallel))
+                continue;
+            float m0, m1, o0, o1;
+            projectAt(mover, nx, ny, &m0, &m1);
+            projectAt(other, nx, ny, &o0, &o1);
+            search.meet(nx, ny, m0, m1, o0, o1);
+        }
+    }
+    return search.finish();
+}
+
+// limitEntryGeneric on copied corners, term for term. Each polygon's edges are walked once
+// per direction: a repeat would give the same normal, or its exact negative, and be skipped or
+// met again to no effect. An edge of the other polygon that exactly repeats or reverses one
+// of the mover's is known to be a repeat without its square root.
+EntryLimit limitEntrySmall(const Corner* moverCorners, int moverCount, float moverX, float moverY,
+                           const Corner* otherCorners, int otherCount, float otherX, float otherY, float mx, float my,
+                           float ox, float oy, float depth)
+{
+    EntrySearch search(mx, my, ox, oy, depth);
+    Edge moverEdges[kSmallPolygon], otherEdges[kSmallPolygon];
+    const int moverEdgeCount = distinctEdges(moverCorners, moverCount, moverEdges, false);
+    const int otherEdgeCount = distinctEdges(otherCorners, otherCount, otherEdges, false);
+    // The mover's edges whose normal was kept or found parallel to a kept one.
+    Edge knownEdges[kSmallPolygon];
+    int known = 0;
+    for (int owner = 0; owner < 2; ++owner) {
+        const Edge* edges = owner == 0 ? moverEdges : otherEdges;
+        const int n = owner == 0 ? moverEdgeCount : otherEdgeCount;
+        for (int i = 0; i < n && search.open(); ++i) {
+            const float ex = edges[i].x, ey = edges[i].y;
+            bool repeated = false;
+            for (int k = 0; k < known && !repeated; ++k)
+                repeated = (knownEdges[k].x == ex && knownEdges[k].y == ey) ||
+                           (knownEdges[k].x == -ex && knownEdges[k].y == -ey);
+            if (repeated)
+                continue;
+            const int seenBefore = search.seen;
+            float nx, ny;
+            bool parallel;
+            const bool usable = search.takeAxis(ex, ey, &nx, &ny, &parallel);
+            if (owner == 0 && (parallel || search.seen > seenBefore))
+                knownEdges[known++] = {ex, ey};
+            if (!usable)
+                continue;
+            float m0, m1, o0, o1;
+            projectOnto(nx, ny, moverCorners, moverCount, &m0, &m1);
+            const float moverAt = moverX * nx + moverY * ny;
+            m0 += moverAt;
+            m1 += moverAt;
+            projectOnto(nx, ny, otherCorners, otherCount, &o0, &o1);
+            const float otherAt = otherX * nx + otherY * ny;
+            o0 += otherAt;
+            o1 += otherAt;
+            search.meet(nx, ny, m0, m1, o0, o1);
+        }
+    }
+    return search.finish();
+}
+
 } // namespace
 
 EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, float ox, float oy, float depth)
 {
-    EntryLimit result;
-    const float rx = mx - ox;
-    const float ry = my - oy;
-    // The times at which the pair overlaps by more than depth on every axis: an interval, as
-    // each axis gives one.
-    float lo = -1e30f, hi = 1e30f;
-    float shallowest = 1e30f;
-    // Parallel edges give the same axis; boxes have two axes, not eight.
-    float seenX[8], seenY[8];
-    int seen = 0;
-    for (const Body* owner : {mover, other}) {
-        const std::vector<Vector>& corners = owner->localVertices;
-        const std::size_t n = corners.size();
-        for (std::size_t i = 0; i < n && lo < hi; ++i) {
-            const Vector& p = corners[i == 0 ? n - 1 : i - 1];
-            const Vector& q = corners[i];
-            float nx = -(q.y - p.y), ny = q.x - p.x;
-            const float length = std::sqrt(nx * nx + ny * ny);
-            if (!(length > 1e-6f))
-                continue;
-            nx /= length;
-            ny /= length;
-            bool repeated = false;
-            for (int k = 0; k < seen && !repeated; ++k)
-                repeated = std::fabs(seenX[k] * ny - seenY[k] * nx) < 1e-6f;
-            if (repeated)
-                continue;
-            if (seen < 8) {
-                seenX[seen] = nx;
-                seenY[seen] = ny;
-                ++seen;
-            }
-            float m0, m1, o0, o1;
-            projectAt(mover, nx, ny, &m0, &m1);
-            projectAt(other, nx, ny, &o0, &o1);
-            const float rate = rx * nx + ry * ny;
-            // Mover's far side past the other's near side, and the other way round.
-            keepPositive(m1 - o0 - depth, rate, lo, hi);
-            keepPositive(o1 - m0 - depth, -rate, lo, hi);
-            const float fromBelow = m1 - o0;  // overlap if the mover leaves towards -n
-            const float fromAbove = o1 - m0;  // overlap if it leaves towards +n
-            const float overlapNow = std::min(fromBelow, fromAbove);
-            if (overlapNow < shallowest) {
-                shallowest = overlapNow;
-                const float sign = fromAbove <= fromBelow ? 1.0f : -1.0f;
-                result.normalX = nx * sign;
-                result.normalY = ny * sign;
-            }
-        }
-    }
-    if (!(lo < hi) || hi <= 0.0f || lo >= 1.0f)
-        return result;
-    if (lo <= 0.0f) {
-        result.alreadyDeep = true;
-        return result;
-    }
-    result.fraction = lo;
-    return result;
+    const int moverCount = static_cast<int>(mover->localVertices.size());
+    const int otherCount = static_cast<int>(other->localVertices.size());
+    Corner moverCopy[kSmallPolygon], otherCopy[kSmallPolygon];
+    if (copyCorners(mover->localVertices.data(), moverCount, moverCopy) &&
+        copyCorners(other->localVertices.data(), otherCount, otherCopy))
+        return limitEntrySmall(moverCopy, moverCount, mover->pos.x, mover->pos.y, otherCopy, otherCount, other->pos.x,
+                               other->pos.y, mx, my, ox, oy, depth);
+    return limitEntryGeneric(mover, mx, my, other, ox, oy, depth);
 }

@@ -1,0 +1,316 @@
+// The pair tests take shortcuts for speed (plain copies of the corners, each axis of a box
+// once, no square root for a pair that separates). Their results feed positions and
+// velocities, so they must match the plain sums bit for bit: these tests hold them against
+// straightforward versions built from the public one-axis helpers.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/world/Body.h"
+#include "core/world/Collision.h"
+
+namespace {
+
+std::uint32_t bitsOf(float f)
+{
+    std::uint32_t b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+
+// Every edge of both polygons after the motion axis, four-component projections, then the
+// shared choice of the contact axis.
+bool plainPolygonsCollide(float* t, const std::vector<Vector>& mover, const std::vector<Vector>& other,
+                          const Vector& moverPos, const Vector& otherPos, const Vector& moverMotion,
+                          const Vector& otherMotion, Vector* normal)
+{
+    const Vector offset = moverPos - otherPos;
+    const Vector motion = moverMotion - otherMotion;
+    collisionAxes.resize(std::max<std::size_t>(collisionAxes.size(), 1 + mover.size() + other.size()));
+    collisionAxisTimes.resize(collisionAxes.size());
+    int count = 0;
+    auto test = [&](float ax, float ay) {
+        const Vector axis(ax, ay, 0.0f);
+        if (!intervalIntersect(axis, offset, motion, mover.data(), static_cast<int>(mover.size()), other.data(),
+                               static_cast<int>(other.size()), &collisionAxisTimes[count], 1.0f))
+            return false;
+        collisionAxes[count++] = axis;
+        return true;
+    };
+    if (motion.x * motion.x + motion.y * motion.y + motion.z * motion.z + motion.w * motion.w > 1e-6f &&
+        !test(-motion.y, motion.x))
+        return false;
+    for (const std::vector<Vector>* corners : {&mover, &other}) {
+        const std::size_t n = corners->size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vector& p = (*corners)[i == 0 ? n - 1 : i - 1];
+            const float ex = (*corners)[i].x - p.x, ey = (*corners)[i].y - p.y;
+            if (ex * ex + ey * ey <= 1e-12f)
+                continue;
+            if (!test(-ey, ex))
+                return false;
+        }
+    }
+    Vector n;
+    if (!findMinimumTranslation(count, t, &n))
+        return false;
+    if (n.dot(offset) <= 0.0f) {
+        n.x = -n.x;
+        n.y = -n.y;
+        n.z = -n.z;
+        n.w = 0.0f;
+    }
+    *normal = n;
+    return true;
+}
+
+void keepPositive(float a, float b, float& lo, float& hi)
+{
+    if (b > 0.0f)
+        lo = std::max(lo, -a / b);
+    else if (b < 0.0f)
+        hi = std::min(hi, a / -b);
+    else if (!(a > 0.0f))
+        hi = lo;
+}
+
+// Every edge normalised, parallel ones skipped, four-component projections.
+EntryLimit plainLimitEntry(const Body& mover, float mx, float my, const Body& other, float ox, float oy, float depth)
+{
+    EntryLimit result;
+    const float rx = mx - ox, ry = my - oy;
+    float lo = -1e30f, hi = 1e30f, shallowest = 1e30f;
+    std::vector<Vector> seen;
+    auto project = [](const Body& b, const Vector& axis, float* min, float* max) {
+        projectPolygon(axis, b.localVertices.data(), static_cast<int>(b.localVertices.size()), min, max);
+        const float at = b.pos.x * axis.x + b.pos.y * axis.y;
+        *min += at;
+        *max += at;
+    };
+    for (const Body* owner : {&mover, &other}) {
+        const std::vector<Vector>& c = owner->localVertices;
+        for (std::size_t i = 0; i < c.size() && lo < hi; ++i) {
+            const Vector& p = c[i == 0 ? c.size() - 1 : i - 1];
+            float nx = -(c[i].y - p.y), ny = c[i].x - p.x;
+            const float length = std::sqrt(nx * nx + ny * ny);
+            if (!(length > 1e-6f))
+                continue;
+            nx /= length;
+            ny /= length;
+            bool repeated = false;
+            for (const Vector& s : seen)
+                repeated = repeated || std::fabs(s.x * ny - s.y * nx) < 1e-6f;
+            if (repeated)
+                continue;
+            if (seen.size() < 8)
+                seen.push_back(Vector(nx, ny, 0));
+            float m0, m1, o0, o1;
+            project(mover, Vector(nx, ny, 0), &m0, &m1);
+            project(other, Vector(nx, ny, 0), &o0, &o1);
+            const float rate = rx * nx + ry * ny;
+            keepPositive(m1 - o0 - depth, rate, lo, hi);
+            keepPositive(o1 - m0 - depth, -rate, lo, hi);
+            const float fromBelow = m1 - o0, fromAbove = o1 - m0;
+            const float overlapNow = std::min(fromBelow, fromAbove);
+            if (overlapNow < shallowest) {
+                shallowest = overlapNow;
+                const float sign = fromAbove <= fromBelow ? 1.0f : -1.0f;
+                result.normalX = nx * sign;
+                result.normalY = ny * sign;
+            }
+        }
+    }
+    if (!(lo < hi) || hi <= 0.0f || lo >= 1.0f)
+        return result;
+    if (lo <= 0.0f)
+        result.alreadyDeep = true;
+    else
+        result.fraction = lo;
+    return result;
+}
+
+// Shapes as the game makes them: boxes from the level reader (corners less a centroid that
+// need not be exact), turned boxes, thin ledges, slopes, triangles, a polygon with a
+// repeated corner and one with a side folded back on itself.
+std::vector<Vector> shape(int kind, std::mt19937& rng)
+{
+    std::uniform_real_distribution<float> size(0.5f, 40.0f), angle(0.0f, 6.2831853f), jitter(-0.3f, 0.3f);
+    const float w = size(rng), h = size(rng);
+    std::vector<Vector> c;
+    switch (kind) {
+    case 0:  // centred box
+        c = {Vector(-w / 2, -h / 2, 0), Vector(w / 2, -h / 2, 0), Vector(w / 2, h / 2, 0), Vector(-w / 2, h / 2, 0)};
+        break;
+    case 1: {  // box placed off the grid, less its centroid
+        const float x = size(rng) * 37.3f, y = size(rng) * 11.9f;
+        const float cx = (x + x + w + x + w + x) / 4, cy = (y + y + y + h + y + h) / 4;
+        c = {Vector(x - cx, y - cy, 0), Vector(x + w - cx, y - cy, 0), Vector(x + w - cx, y + h - cy, 0),
+             Vector(x - cx, y + h - cy, 0)};
+        break;
+    }
+    case 2: {  // turned box
+        const float a = angle(rng), cs = std::cos(a), sn = std::sin(a);
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) {
+                const float px = sx * w / 2, py = (sx > 0 ? sy : -sy) * h / 2;
+                c.push_back(Vector(px * cs - py * sn, px * sn + py * cs, 0));
+            }
+        break;
+    }
+    case 3:  // thin ledge
+        c = {Vector(-w, -0.5f, 0), Vector(w, -0.5f, 0), Vector(w, 0.5f, 0), Vector(-w, 0.5f, 0)};
+        break;
+    case 4:  // slope and triangle
+        c = {Vector(-w / 2, -h / 3, 0), Vector(w / 2, -h / 3, 0), Vector(jitter(rng) * w, 2 * h / 3, 0)};
+        break;
+    case 5: {  // irregular convex polygon, some with more corners than the copies hold
+        const int n = 5 + static_cast<int>(rng() % 20);
+        for (int i = 0; i < n; ++i) {
+            const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n) + jitter(rng) * 0.5f;
+            c.push_back(Vector(w / 2 * std::cos(a), h / 2 * std::sin(a), 0));
+        }
+        break;
+    }
+    case 6:  // repeated corner
+        c = {Vector(-w / 2, -h / 2, 0), Vector(w / 2, -h / 2, 0), Vector(w / 2, -h / 2, 0), Vector(w / 2, h / 2, 0),
+             Vector(-w / 2, h / 2, 0)};
+        break;
+    default:  // side folded back: the same edge twice, once reversed
+        c = {Vector(-w / 2, 0, 0), Vector(w / 2, 0, 0), Vector(-w / 2, 0, 0), Vector(-w / 2, h, 0)};
+        break;
+    }
+    return c;
+}
+
+struct Pair {
+    std::vector<Vector> mover, other;
+    Vector moverPos, otherPos, moverMotion, otherMotion;
+};
+
+// Pairs placed around contact: apart, touching, a little and well inside, moving or still.
+std::vector<Pair> pairs(unsigned seed, int count)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    std::vector<Pair> out;
+    for (int i = 0; i < count; ++i) {
+        Pair p;
+        p.mover = shape(static_cast<int>(rng() % 8), rng);
+        p.other = shape(static_cast<int>(rng() % 8), rng);
+        p.otherPos = Vector(unit(rng) * 500, unit(rng) * 500, 0);
+        const float reach = static_cast<float>(rng() % 4) * 8.0f + 1.0f;
+        p.moverPos = Vector(p.otherPos.x + unit(rng) * reach * 2, p.otherPos.y + unit(rng) * reach * 2, 0);
+        switch (rng() % 4) {
+        case 0:
+            break;  // both still
+        case 1:
+            p.moverMotion = Vector(unit(rng) * 3, unit(rng) * 3, 0);
+            break;
+        case 2:
+            p.moverMotion = Vector(unit(rng) * 25, unit(rng) * 25, 0);
+            break;
+        default:
+            p.moverMotion = Vector(unit(rng) * 3, unit(rng) * 3, 0);
+            p.otherMotion = Vector(unit(rng) * 3, unit(rng) * 3, 0);
+            break;
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(CollisionExact, SweptTestMatchesThePlainSums)
+{
+    int contacts = 0, overlaps = 0;
+    for (const Pair& p : pairs(2024u, 20000)) {
+        float fastT = 7.0f, plainT = 7.0f;
+        Vector fastN(9, 9, 9), plainN(9, 9, 9);
+        const bool fast = polygonsCollide(&fastT, p.mover.data(), static_cast<int>(p.mover.size()), p.other.data(),
+                                          static_cast<int>(p.other.size()), p.moverPos, p.otherPos, p.moverMotion,
+                                          p.otherMotion, &fastN);
+        const bool plain =
+            plainPolygonsCollide(&plainT, p.mover, p.other, p.moverPos, p.otherPos, p.moverMotion, p.otherMotion, &plainN);
+        ASSERT_EQ(fast, plain) << p.moverPos.toString() << " " << p.otherPos.toString();
+        if (!fast)
+            continue;
+        contacts += plainT >= 0.0f;
+        overlaps += plainT < 0.0f;
+        ASSERT_EQ(bitsOf(fastT), bitsOf(plainT));
+        for (int k = 0; k < 4; ++k) {
+            const float a[] = {fastN.x, fastN.y, fastN.z, fastN.w}, b[] = {plainN.x, plainN.y, plainN.z, plainN.w};
+            ASSERT_EQ(bitsOf(a[k]), bitsOf(b[k])) << "normal component " << k;
+        }
+    }
+    // The table reaches both kinds of result, not only misses.
+    EXPECT_GT(contacts, 50);
+    EXPECT_GT(overlaps, 1000);
+}
+
+TEST(CollisionExact, EntryLimitMatchesThePlainSums)
+{
+    int deep = 0, cut = 0;
+    Body mover, other;
+    for (const Pair& p : pairs(77u, 20000)) {
+        mover.localVertices = p.mover;
+        other.localVertices = p.other;
+        mover.pos = p.moverPos;
+        other.pos = p.otherPos;
+        for (float depth : {0.2f, 0.0f}) {
+            const EntryLimit fast = limitEntry(&mover, p.moverMotion.x, p.moverMotion.y, &other, p.otherMotion.x,
+                                               p.otherMotion.y, depth);
+            const EntryLimit plain = plainLimitEntry(mover, p.moverMotion.x, p.moverMotion.y, other, p.otherMotion.x,
+                                                     p.otherMotion.y, depth);
+            ASSERT_EQ(fast.alreadyDeep, plain.alreadyDeep);
+            ASSERT_EQ(bitsOf(fast.fraction), bitsOf(plain.fraction));
+            ASSERT_EQ(bitsOf(fast.normalX), bitsOf(plain.normalX));
+            ASSERT_EQ(bitsOf(fast.normalY), bitsOf(plain.normalY));
+            deep += plain.alreadyDeep;
+            cut += plain.fraction < 1.0f;
+        }
+    }
+    EXPECT_GT(deep, 1000);
+    EXPECT_GT(cut, 100);
+}
+
+TEST(CollisionExact, NonFiniteDepthOfACornerGivesThePlainResults)
+{
+    // A z that is not finite takes part in the plain sums; the shortcuts must not hide it.
+    for (float z : {INFINITY, NAN}) {
+        std::vector<Vector> mover = {Vector(-2, -2, 0), Vector(2, -2, z), Vector(2, 2, 0), Vector(-2, 2, 0)};
+        std::vector<Vector> other = {Vector(-10, -1, 0), Vector(10, -1, 0), Vector(10, 1, 0), Vector(-10, 1, 0)};
+        for (float y : {2.5f, 2.9f, 3.5f}) {
+            float fastT = 7, plainT = 7;
+            Vector fastN, plainN;
+            const Vector at(0, y, 0), still, fall(0, -2, 0);
+            const bool fast =
+                polygonsCollide(&fastT, mover.data(), 4, other.data(), 4, at, Vector(), fall, still, &fastN);
+            const bool plain = plainPolygonsCollide(&plainT, mover, other, at, Vector(), fall, still, &plainN);
+            ASSERT_EQ(fast, plain) << z << " " << y;
+            if (fast) {
+                EXPECT_EQ(bitsOf(fastT), bitsOf(plainT));
+                EXPECT_EQ(bitsOf(fastN.x), bitsOf(plainN.x));
+                EXPECT_EQ(bitsOf(fastN.y), bitsOf(plainN.y));
+            }
+
+            Body moverBody, otherBody;
+            moverBody.localVertices = mover;
+            moverBody.pos = at;
+            otherBody.localVertices = other;
+            const EntryLimit fastLimit = limitEntry(&moverBody, 0, -2, &otherBody, 0, 0, 0.2f);
+            const EntryLimit plainLimit = plainLimitEntry(moverBody, 0, -2, otherBody, 0, 0, 0.2f);
+            EXPECT_EQ(fastLimit.alreadyDeep, plainLimit.alreadyDeep);
+            EXPECT_EQ(bitsOf(fastLimit.fraction), bitsOf(plainLimit.fraction));
+            EXPECT_EQ(bitsOf(fastLimit.normalX), bitsOf(plainLimit.normalX));
+            EXPECT_EQ(bitsOf(fastLimit.normalY), bitsOf(plainLimit.normalY));
+        }
+    }
+}
