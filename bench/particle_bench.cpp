@@ -325,6 +325,8 @@ BENCHMARK(BM_DrawRawVertexArrays)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark:
 BENCHMARK(BM_Frame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 // A fixed number of rounds: the benchmark library's own trial runs would add medians of a
 // handful of rounds to the table.
+// The small scene against a second small scene: 1.00 when the pairing favours neither side.
+BENCHMARK(BM_StepAgainstSmall)->Arg(10)->Iterations(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_StepAgainstSmall)->Arg(100)->Iterations(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_StepAgainstSmall)->Arg(1000)->Iterations(400)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_DrawAgainstRaw)->Arg(10)->Iterations(200)->Unit(benchmark::kMicrosecond)->UseRealTime();
