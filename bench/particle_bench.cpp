@@ -20,9 +20,12 @@
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -75,6 +78,30 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+// Pages the calling thread has taken from the kernel so far.
+long pagesFaulted()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// Frames are drawn untimed until one of each takes no new pages from the kernel (with an upper
+// bound: with LP_NUM_THREADS=0 Mesa keeps taking them). Mesa's per-frame buffers are large:
+// while malloc still maps and unmaps them afresh, or hands the top of its heap back to the
+// kernel after each frame, a frame of 1,000 systems takes some 5,000 new pages and twice the
+// main thread's time, and whichever drawing meets that state looks slow (see main).
+void warmUp(std::initializer_list<void (*)()> frames)
+{
+    for (int round = 0; round < 200; ++round) {
+        const long before = pagesFaulted();
+        for (auto frame : frames)
+            frame();
+        if (round >= 2 && pagesFaulted() == before)
+            return;
+    }
+}
+
 void beginWorldFrame()
 {
     renderer->beginFrame();
@@ -114,15 +141,20 @@ void setCounters(benchmark::State& state, int n, double particles)
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// `body` is one iteration over the live scene of state.range(0) systems.
+// `body` is one iteration over the live scene of state.range(0) systems; drawing ones are
+// warmed up first.
 template <class Body>
-void measure(benchmark::State& state, Body body)
+void measure(benchmark::State& state, Body body, void (*warmUpFrame)() = nullptr)
 {
     const int n = static_cast<int>(state.range(0));
     populate(*manager, n);
+    if (warmUpFrame)
+        warmUp({warmUpFrame});
     const double before = manager->countParticles();
+    const long faults = pagesFaulted();
     for (auto _ : state)
         body();
+    state.counters["new_pages"] = benchmark::Counter(static_cast<double>(pagesFaulted() - faults), benchmark::Counter::kAvgIterations);
     setCounters(state, n, (before + manager->countParticles()) / 2);
 }
 
@@ -142,20 +174,23 @@ void drawManagerFrame()
 
 void BM_Draw(benchmark::State& state)
 {
-    measure(state, drawManagerFrame);
+    measure(state, drawManagerFrame, drawManagerFrame);
 }
 
 // One particle step and everything the frame draws, as a 120 Hz game frame with nothing else in
 // the world does it.
+void drawWholeFrame()
+{
+    beginWorldFrame();
+    manager->update(kStep, renderer);
+    manager->draw(renderer);
+    renderer->endFrame();
+    glFinish();
+}
+
 void BM_Frame(benchmark::State& state)
 {
-    measure(state, [] {
-        beginWorldFrame();
-        manager->update(kStep, renderer);
-        manager->draw(renderer);
-        renderer->endFrame();
-        glFinish();
-    });
+    measure(state, drawWholeFrame, drawWholeFrame);
 }
 
 // The same quads as the manager draws (each alive particle of full alpha, system by system with
@@ -224,16 +259,15 @@ void drawRawFrame()
     glFinish();
 }
 
+void warmUpRaw()
+{
+    captureQuads();
+    drawRawFrame();
+}
+
 void BM_DrawRawVertexArrays(benchmark::State& state)
 {
-    bool first = true;
-    measure(state, [&first] {
-        if (first) {
-            captureQuads();
-            first = false;
-        }
-        drawRawFrame();
-    });
+    measure(state, drawRawFrame, warmUpRaw);
 }
 
 // Rounds of a few steps of each scene, one after the other, the order swapped every round. The
@@ -283,18 +317,14 @@ void BM_StepAgainstSmall(benchmark::State& state)
     smallManager->destroyAllSystems();
 }
 
-// Rounds of one frame of each, the order swapped every round, after a few untimed frames of
-// each so that Mesa has built whatever it builds for this drawing before either is timed.
+// Rounds of one frame of each, the order swapped every round, after the same warm-up for both.
 void BM_DrawAgainstRaw(benchmark::State& state)
 {
     const int n = static_cast<int>(state.range(0));
     populate(*manager, n);
     captureQuads();
-    for (int i = 0; i < 3; ++i) {
-        drawManagerFrame();
-        drawRawFrame();
-    }
-    std::vector<double> rounds;
+    warmUp({drawManagerFrame, drawRawFrame});
+    std::vector<double> rounds, oursTimes, rawTimes;
     double ours = 0, raw = 0;
     for (auto _ : state) {
         auto timed = [](void (*frame)(), double& seconds) {
@@ -309,6 +339,8 @@ void BM_DrawAgainstRaw(benchmark::State& state)
             timed(drawManagerFrame, ours);
             timed(drawRawFrame, raw);
         }
+        oursTimes.push_back(ours);
+        rawTimes.push_back(raw);
         if (ours > 0)
             rounds.push_back(raw / ours);
     }
@@ -317,6 +349,8 @@ void BM_DrawAgainstRaw(benchmark::State& state)
     state.counters["systems"] = n;
     state.counters["particles"] = manager->countParticles();
     state.counters["rate"] = ratio;
+    state.counters["ours_ms"] = median(oursTimes) * 1e3;
+    state.counters["raw_ms"] = median(rawTimes) * 1e3;
 }
 
 BENCHMARK(BM_Step)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
@@ -364,6 +398,12 @@ void printTable()
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // Whether malloc hands the top of its heap back after Mesa frees a frame's buffers depends
+    // on what happens to lie above them (the baseline's captured quads did, the manager's
+    // reused arrays do not), which decided the comparison rather than the drawing. Fixed
+    // thresholds keep the freed memory for the next frame on both sides alike.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     // Definitions and images come from the shipped game directory.
     std::filesystem::path gameDir = std::filesystem::path(BX_GAME_DIR);
     if (!std::filesystem::exists(gameDir / "data/particles/particles.xml")) {

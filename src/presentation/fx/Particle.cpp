@@ -16,6 +16,10 @@ Particle::~Particle() {}
 
 unsigned char colourChannelByte(float value)
 {
+    // The usual case (a step keeps colours within 0..255): truncation is all there is to do,
+    // and the drawing of every particle comes here four times.
+    if (value >= 0.0f && value < 256.0f)
+        return static_cast<unsigned char>(value);
     // Also safe for values far outside the int range, where a plain cast would be undefined.
     if (!std::isfinite(value))
         return 0;
