@@ -270,6 +270,33 @@ void BM_DrawRawVertexArrays(benchmark::State& state)
     measure(state, drawRawFrame, warmUpRaw);
 }
 
+// The costs of two sides, one of each per iteration, the order swapped every iteration so that
+// neither always runs right after the other; `ratios` holds second / first of each round.
+struct PairedCosts {
+    std::vector<double> first, second, ratios;
+};
+
+template <class First, class Second>
+PairedCosts alternate(benchmark::State& state, First first, Second second)
+{
+    PairedCosts costs;
+    for (auto _ : state) {
+        double a = 0, b = 0;
+        if (costs.ratios.size() % 2) {
+            b = second();
+            a = first();
+        } else {
+            a = first();
+            b = second();
+        }
+        costs.first.push_back(a);
+        costs.second.push_back(b);
+        if (a > 0)
+            costs.ratios.push_back(b / a);
+    }
+    return costs;
+}
+
 // Rounds of a few steps of each scene, one after the other, the order swapped every round. The
 // first step of a block is not timed, so each scene is measured in the warm state a run of
 // steps keeps it in, as BM_Step measures it.
@@ -281,7 +308,8 @@ void BM_StepAgainstSmall(benchmark::State& state)
     // Blocks of about the same length on both sides.
     const int smallSteps = 50;
     const int largeSteps = std::max(2, smallSteps * kSmallSystems / n);
-    auto block = [](ParticleManager& scene, int steps, double& nsPerParticle) {
+    // Nanoseconds per particle and step of a block.
+    auto block = [](ParticleManager& scene, int steps) {
         scene.update(kStep, renderer);
         const double before = scene.countParticles();
         const auto start = Clock::now();
@@ -289,31 +317,18 @@ void BM_StepAgainstSmall(benchmark::State& state)
             scene.update(kStep, renderer);
         const double seconds = secondsSince(start);
         const double particles = (before + scene.countParticles()) / 2;
-        nsPerParticle = particles > 0 ? seconds * 1e9 / (steps * particles) : 0;
+        return particles > 0 ? seconds * 1e9 / (steps * particles) : 0;
     };
-    std::vector<double> rounds, smallCosts, largeCosts;
-    double small = 0, large = 0;
-    for (auto _ : state) {
-        if (rounds.size() % 2) {
-            block(*smallManager, smallSteps, small);
-            block(*manager, largeSteps, large);
-        } else {
-            block(*manager, largeSteps, large);
-            block(*smallManager, smallSteps, small);
-        }
-        smallCosts.push_back(small);
-        largeCosts.push_back(large);
-        if (small > 0)
-            rounds.push_back(large / small);
-    }
-    const double ratio = median(rounds);
+    const PairedCosts costs = alternate(
+        state, [&] { return block(*smallManager, smallSteps); }, [&] { return block(*manager, largeSteps); });
+    const double ratio = median(costs.ratios);
     ratios["step"][n].push_back(ratio);
     state.counters["systems"] = n;
     state.counters["particles"] = manager->countParticles();
     state.counters["small_particles"] = smallManager->countParticles();
     state.counters["ratio"] = ratio;
-    state.counters["small_ns"] = median(smallCosts);
-    state.counters["large_ns"] = median(largeCosts);
+    state.counters["small_ns"] = median(costs.first);
+    state.counters["large_ns"] = median(costs.second);
     smallManager->destroyAllSystems();
 }
 
@@ -324,33 +339,20 @@ void BM_DrawAgainstRaw(benchmark::State& state)
     populate(*manager, n);
     captureQuads();
     warmUp({drawManagerFrame, drawRawFrame});
-    std::vector<double> rounds, oursTimes, rawTimes;
-    double ours = 0, raw = 0;
-    for (auto _ : state) {
-        auto timed = [](void (*frame)(), double& seconds) {
-            const auto start = Clock::now();
-            frame();
-            seconds = secondsSince(start);
-        };
-        if (rounds.size() % 2) {
-            timed(drawRawFrame, raw);
-            timed(drawManagerFrame, ours);
-        } else {
-            timed(drawManagerFrame, ours);
-            timed(drawRawFrame, raw);
-        }
-        oursTimes.push_back(ours);
-        rawTimes.push_back(raw);
-        if (ours > 0)
-            rounds.push_back(raw / ours);
-    }
-    const double ratio = median(rounds);
+    auto timed = [](void (*frame)()) {
+        const auto start = Clock::now();
+        frame();
+        return secondsSince(start);
+    };
+    const PairedCosts costs =
+        alternate(state, [&] { return timed(drawManagerFrame); }, [&] { return timed(drawRawFrame); });
+    const double ratio = median(costs.ratios);
     ratios["draw"][n].push_back(ratio);
     state.counters["systems"] = n;
     state.counters["particles"] = manager->countParticles();
     state.counters["rate"] = ratio;
-    state.counters["ours_ms"] = median(oursTimes) * 1e3;
-    state.counters["raw_ms"] = median(rawTimes) * 1e3;
+    state.counters["ours_ms"] = median(costs.first) * 1e3;
+    state.counters["raw_ms"] = median(costs.second) * 1e3;
 }
 
 BENCHMARK(BM_Step)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
