@@ -1,5 +1,8 @@
 #pragma once
 #include <vector>
+#ifdef __SSE__
+#include <xmmintrin.h>
+#endif
 
 #include "core/util/Dimension.h"
 #include "core/util/RGBAColour.h"
@@ -58,13 +61,19 @@ public:
 unsigned char colourChannelByte(float value);
 
 namespace particle_detail {
+// Two selections the processor makes without a branch: in a large pool, which channels sit at
+// a limit cannot be predicted, and the mispredictions cost more than the clamping. maxss and
+// minss with the limit first give exactly `value < 0 ? 0 : value` and `value > 255 ? 255 :
+// value`, NaN and -0 included; the compiler makes branches of the plain form.
 inline float clampChannel(float value)
 {
-    if (value < 0)
-        return 0;
-    if (value > 255)
-        return 255;
-    return value;
+#ifdef __SSE__
+    const __m128 low = _mm_max_ss(_mm_set_ss(0.0f), _mm_set_ss(value));
+    return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(255.0f), low));
+#else
+    const float low = value < 0.0f ? 0.0f : value;
+    return low > 255.0f ? 255.0f : low;
+#endif
 }
 } // namespace particle_detail
 
