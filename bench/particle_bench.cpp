@@ -1,20 +1,31 @@
 // What the particles cost with 10, 100 and 1,000 live systems, in a 640x480 window with the
 // game's world camera: stepping alone (ParticleManager::update at 1/120 s), drawing alone
-// (the frame's clear, then ParticleManager::draw up to glFinish), and a whole frame (clear, one step, the drawing, the
-// buffer swap and glFinish), whose fixed costs are spread over the particles. The systems are the shipped endless effects (trails, markers and
-// power-up glows, from game/data/particles/particles.xml), spread over the view so that every one
-// takes full steps and is drawn, and run for two seconds first so that each holds its steady
-// number of particles. Needs an X display (Xvfb + Mesa: LIBGL_ALWAYS_SOFTWARE=1). After the runs a
-// table gives the cost per live particle and how it grows with the number of systems.
+// (the frame's clear, then ParticleManager::draw up to glFinish), and a whole frame (clear, one
+// step, the drawing, the buffer swap and glFinish), whose fixed costs are spread over the
+// particles. The systems are the shipped endless effects (trails, markers and power-up glows,
+// from game/data/particles/particles.xml), spread over the view so that every one takes full
+// steps and is drawn, and run for two seconds first so that each holds its steady number of
+// particles. Needs an X display (Xvfb + Mesa: LIBGL_ALWAYS_SOFTWARE=1).
+//
+// The two goals are ratios, measured in pairs so that the load of a shared machine falls on
+// both sides alike: BM_StepAgainstSmall steps a scene of 10 systems and the scene of n systems
+// in alternating rounds (cost per particle of the large one over the small one), and
+// BM_DrawAgainstRaw draws the manager's frame and the same quads through a bare OpenGL 1.1
+// vertex-array loop in alternating rounds (the loop's time over the manager's: its rate
+// against the loop). Each gives the median of its rounds; the table after the runs lists every
+// repetition (--benchmark_repetitions) so that the worst run shows as well.
 
 #include "BenchWindow.h"
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +47,8 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 constexpr float kStep = ParticleManager::stepSeconds;
+// The small scene the step cost is compared with (about 200 particles).
+constexpr int kSmallSystems = 10;
 
 // Endless effects the game leaves running: they neither end nor change their size while measured.
 const char* const kEffects[] = {"teleporter", "jumppad",    "megahealth",       "attractor",    "debugtrail",
@@ -43,13 +56,51 @@ const char* const kEffects[] = {"teleporter", "jumppad",    "megahealth",       
 
 Renderer* renderer = nullptr;
 ParticleManager* manager = nullptr;
+// Holds the small scene while BM_StepAgainstSmall steps both.
+ParticleManager* smallManager = nullptr;
 
-struct Result {
-    double particles = 0;
-    double nsPerParticle = 0;
-};
-// Every measured run of each benchmark and size (one per repetition), for the table.
-std::map<std::string, std::map<int, std::vector<Result>>> results;
+// The median of every repetition of a paired benchmark, by benchmark and size, for the table.
+std::map<std::string, std::map<int, std::vector<double>>> ratios;
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// Pages the calling thread has taken from the kernel so far.
+long pagesFaulted()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+// Frames are drawn untimed until one of each takes no new pages from the kernel (with an upper
+// bound: with LP_NUM_THREADS=0 Mesa keeps taking them). Mesa's per-frame buffers are large:
+// while malloc still maps and unmaps them afresh, or hands the top of its heap back to the
+// kernel after each frame, a frame of 1,000 systems takes some 5,000 new pages and twice the
+// main thread's time, and whichever drawing meets that state looks slow (see main).
+void warmUp(std::initializer_list<void (*)()> frames)
+{
+    for (int round = 0; round < 200; ++round) {
+        const long before = pagesFaulted();
+        for (auto frame : frames)
+            frame();
+        if (round >= 2 && pagesFaulted() == before)
+            return;
+    }
+}
 
 void beginWorldFrame()
 {
@@ -58,9 +109,9 @@ void beginWorldFrame()
 }
 
 // n systems on a grid over the middle of the view, then two seconds of steps.
-void populate(int n)
+void populate(ParticleManager& target, int n)
 {
-    manager->destroyAllSystems();
+    target.destroyAllSystems();
     // The same particles for every benchmark of one size, so drawing them is compared like
     // with like (the game's draws all come from rand()).
     std::srand(1);
@@ -69,7 +120,7 @@ void populate(int n)
         ++columns;
     const float spanX = 560, spanY = 400;
     for (int i = 0; i < n; ++i) {
-        ParticleSystem* system = manager->createSystem(kEffects[i % (sizeof(kEffects) / sizeof(kEffects[0]))]);
+        ParticleSystem* system = target.createSystem(kEffects[i % (sizeof(kEffects) / sizeof(kEffects[0]))]);
         float x = -spanX / 2 + spanX * ((i % columns) + 0.5f) / columns;
         float y = -spanY / 2 + spanY * ((i / columns) + 0.5f) / columns;
         Vector at(x, y, 0.2f);
@@ -78,69 +129,73 @@ void populate(int n)
     }
     beginWorldFrame();
     for (int i = 0; i < 240; ++i)
-        manager->update(kStep, renderer);
+        target.update(kStep, renderer);
 }
 
-void drawParticles()
+void setCounters(benchmark::State& state, int n, double particles)
 {
-    manager->draw(renderer);
-    glFinish();
-}
-
-// Times the loop itself for the table and sets the counters; `body` is one iteration.
-template <class Body>
-void measure(benchmark::State& state, const char* name, Body body)
-{
-    const int n = static_cast<int>(state.range(0));
-    populate(n);
-    const double before = manager->countParticles();
-    auto start = std::chrono::steady_clock::now();
-    for (auto _ : state)
-        body();
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double particles = (before + manager->countParticles()) / 2;
-
     state.counters["systems"] = n;
     state.counters["particles"] = particles;
     // Seconds per live particle per iteration (a step, a drawing or a frame).
     state.counters["per_particle"] = benchmark::Counter(particles * static_cast<double>(state.iterations()),
                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    if (state.iterations() > 0 && particles > 0)
-        results[name][n].push_back(
-            {particles, seconds * 1e9 / (static_cast<double>(state.iterations()) * particles)});
+}
+
+// `body` is one iteration over the live scene of state.range(0) systems; drawing ones are
+// warmed up first.
+template <class Body>
+void measure(benchmark::State& state, Body body, void (*warmUpFrame)() = nullptr)
+{
+    const int n = static_cast<int>(state.range(0));
+    populate(*manager, n);
+    if (warmUpFrame)
+        warmUp({warmUpFrame});
+    const double before = manager->countParticles();
+    const long faults = pagesFaulted();
+    for (auto _ : state)
+        body();
+    state.counters["new_pages"] = benchmark::Counter(static_cast<double>(pagesFaulted() - faults), benchmark::Counter::kAvgIterations);
+    setCounters(state, n, (before + manager->countParticles()) / 2);
 }
 
 void BM_Step(benchmark::State& state)
 {
-    measure(state, "step", [] { manager->update(kStep, renderer); });
+    measure(state, [] { manager->update(kStep, renderer); });
 }
 
 // Cleared each time as a frame is: Mesa's software rasteriser draws into cleared tiles much
 // faster than over an old picture, so leaving the clear out would overstate the drawing.
+void drawManagerFrame()
+{
+    beginWorldFrame();
+    manager->draw(renderer);
+    glFinish();
+}
+
 void BM_Draw(benchmark::State& state)
 {
-    measure(state, "draw", [] {
-        beginWorldFrame();
-        drawParticles();
-    });
+    measure(state, drawManagerFrame, drawManagerFrame);
 }
 
 // One particle step and everything the frame draws, as a 120 Hz game frame with nothing else in
 // the world does it.
-void BM_Frame(benchmark::State& state)
+void drawWholeFrame()
 {
-    measure(state, "frame", [] {
-        beginWorldFrame();
-        manager->update(kStep, renderer);
-        manager->draw(renderer);
-        renderer->endFrame();
-        glFinish();
-    });
+    beginWorldFrame();
+    manager->update(kStep, renderer);
+    manager->draw(renderer);
+    renderer->endFrame();
+    glFinish();
 }
 
-// The same quads as BM_Draw draws (each alive particle of full alpha, system by system with its
-// image and blend), captured once and drawn by a bare OpenGL 1.1 vertex-array loop: the floor
-// for drawing them.
+void BM_Frame(benchmark::State& state)
+{
+    measure(state, drawWholeFrame, drawWholeFrame);
+}
+
+// The same quads as the manager draws (each alive particle of full alpha, system by system with
+// its image and blend), captured once and drawn by a bare OpenGL 1.1 vertex-array loop: the
+// floor for drawing them.
 struct CapturedSystem {
     int textureId;
     bool alphaBlend;
@@ -179,8 +234,10 @@ void captureQuads()
     }
 }
 
-void drawCapturedQuads()
+// The frame the manager's drawing is held against: the same clear, the same quads.
+void drawRawFrame()
 {
+    beginWorldFrame();
     glEnable(GL_BLEND);
     glEnable(GL_TEXTURE_2D);
     glDepthMask(GL_FALSE);
@@ -202,23 +259,115 @@ void drawCapturedQuads()
     glFinish();
 }
 
+void warmUpRaw()
+{
+    captureQuads();
+    drawRawFrame();
+}
+
 void BM_DrawRawVertexArrays(benchmark::State& state)
 {
-    bool first = true;
-    measure(state, "draw raw", [&first] {
-        beginWorldFrame();
-        if (first) {
-            captureQuads();
-            first = false;
+    measure(state, drawRawFrame, warmUpRaw);
+}
+
+// The costs of two sides, one of each per iteration, the order swapped every iteration so that
+// neither always runs right after the other; `ratios` holds second / first of each round.
+struct PairedCosts {
+    std::vector<double> first, second, ratios;
+};
+
+template <class First, class Second>
+PairedCosts alternate(benchmark::State& state, First first, Second second)
+{
+    PairedCosts costs;
+    for (auto _ : state) {
+        double a = 0, b = 0;
+        if (costs.ratios.size() % 2) {
+            b = second();
+            a = first();
+        } else {
+            a = first();
+            b = second();
         }
-        drawCapturedQuads();
-    });
+        costs.first.push_back(a);
+        costs.second.push_back(b);
+        if (a > 0)
+            costs.ratios.push_back(b / a);
+    }
+    return costs;
+}
+
+// Rounds of a few steps of each scene, one after the other, the order swapped every round. The
+// first step of a block is not timed, so each scene is measured in the warm state a run of
+// steps keeps it in, as BM_Step measures it.
+void BM_StepAgainstSmall(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    populate(*smallManager, kSmallSystems);
+    populate(*manager, n);
+    // Blocks of about the same length on both sides.
+    const int smallSteps = 50;
+    const int largeSteps = std::max(2, smallSteps * kSmallSystems / n);
+    // Nanoseconds per particle and step of a block.
+    auto block = [](ParticleManager& scene, int steps) {
+        scene.update(kStep, renderer);
+        const double before = scene.countParticles();
+        const auto start = Clock::now();
+        for (int i = 0; i < steps; ++i)
+            scene.update(kStep, renderer);
+        const double seconds = secondsSince(start);
+        const double particles = (before + scene.countParticles()) / 2;
+        return particles > 0 ? seconds * 1e9 / (steps * particles) : 0;
+    };
+    const PairedCosts costs = alternate(
+        state, [&] { return block(*smallManager, smallSteps); }, [&] { return block(*manager, largeSteps); });
+    const double ratio = median(costs.ratios);
+    ratios["step"][n].push_back(ratio);
+    state.counters["systems"] = n;
+    state.counters["particles"] = manager->countParticles();
+    state.counters["small_particles"] = smallManager->countParticles();
+    state.counters["ratio"] = ratio;
+    state.counters["small_ns"] = median(costs.first);
+    state.counters["large_ns"] = median(costs.second);
+    smallManager->destroyAllSystems();
+}
+
+// Rounds of one frame of each, the order swapped every round, after the same warm-up for both.
+void BM_DrawAgainstRaw(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    populate(*manager, n);
+    captureQuads();
+    warmUp({drawManagerFrame, drawRawFrame});
+    auto timed = [](void (*frame)()) {
+        const auto start = Clock::now();
+        frame();
+        return secondsSince(start);
+    };
+    const PairedCosts costs =
+        alternate(state, [&] { return timed(drawManagerFrame); }, [&] { return timed(drawRawFrame); });
+    const double ratio = median(costs.ratios);
+    ratios["draw"][n].push_back(ratio);
+    state.counters["systems"] = n;
+    state.counters["particles"] = manager->countParticles();
+    state.counters["rate"] = ratio;
+    state.counters["ours_ms"] = median(costs.first) * 1e3;
+    state.counters["raw_ms"] = median(costs.second) * 1e3;
 }
 
 BENCHMARK(BM_Step)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_Draw)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_DrawRawVertexArrays)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_Frame)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->UseRealTime();
+// A fixed number of rounds: the benchmark library's own trial runs would add medians of a
+// handful of rounds to the table.
+// The small scene against a second small scene: 1.00 when the pairing favours neither side.
+BENCHMARK(BM_StepAgainstSmall)->Arg(10)->Iterations(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_StepAgainstSmall)->Arg(100)->Iterations(2000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_StepAgainstSmall)->Arg(1000)->Iterations(400)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_DrawAgainstRaw)->Arg(10)->Iterations(200)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_DrawAgainstRaw)->Arg(100)->Iterations(100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_DrawAgainstRaw)->Arg(1000)->Iterations(30)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 bool openWindow()
 {
@@ -226,36 +375,23 @@ bool openWindow()
     return renderer != nullptr;
 }
 
-// The median of the repetitions (--benchmark_repetitions), so one disturbed run does not decide.
-Result median(std::vector<Result> runs)
-{
-    std::sort(runs.begin(), runs.end(),
-              [](const Result& a, const Result& b) { return a.nsPerParticle < b.nsPerParticle; });
-    return runs[runs.size() / 2];
-}
-
 void printTable()
 {
-    std::printf("\nnanoseconds per live particle and iteration (%dx%d window, shipped endless effects)\n", kWidth,
-                kHeight);
-    std::printf("%-8s %8s %10s %12s %14s\n", "", "systems", "particles", "ns/particle", "vs 10 systems");
-    for (const char* name : {"step", "draw", "draw raw", "frame"}) {
-        std::map<int, Result> rows;
-        for (const auto& entry : results[name])
-            rows[entry.first] = median(entry.second);
-        for (const auto& row : rows) {
-            double base = rows.count(10) ? rows.at(10).nsPerParticle : 0;
-            std::printf("%-8s %8d %10.0f %12.1f %14.2f\n", name, row.first, row.second.particles,
-                        row.second.nsPerParticle, base > 0 ? row.second.nsPerParticle / base : 0.0);
-        }
-    }
-    std::printf("\ndrawing rate of the particle manager against the bare vertex-array loop\n");
-    for (const auto& entry : results["draw"]) {
-        auto raw = results["draw raw"].find(entry.first);
-        if (raw == results["draw raw"].end())
+    const struct {
+        const char* name;
+        const char* title;
+    } goals[] = {{"step", "step cost per particle against the 10-system scene (goal at most 1.1)"},
+                 {"draw", "drawing rate against the bare vertex-array loop (goal at least 0.8)"}};
+    for (const auto& goal : goals) {
+        if (ratios[goal.name].empty())
             continue;
-        std::printf("%8d systems: %.2f\n", entry.first,
-                    median(raw->second).nsPerParticle / median(entry.second).nsPerParticle);
+        std::printf("\n%s, median of the rounds of each run\n", goal.title);
+        for (const auto& entry : ratios[goal.name]) {
+            std::printf("%8d systems:", entry.first);
+            for (double ratio : entry.second)
+                std::printf(" %.2f", ratio);
+            std::printf("\n");
+        }
     }
 }
 
@@ -264,6 +400,12 @@ void printTable()
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // Whether malloc hands the top of its heap back after Mesa frees a frame's buffers depends
+    // on what happens to lie above them (the baseline's captured quads did, the manager's
+    // reused arrays do not), which decided the comparison rather than the drawing. Fixed
+    // thresholds keep the freed memory for the next frame on both sides alike.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     // Definitions and images come from the shipped game directory.
     std::filesystem::path gameDir = std::filesystem::path(BX_GAME_DIR);
     if (!std::filesystem::exists(gameDir / "data/particles/particles.xml")) {
@@ -274,13 +416,17 @@ int main(int argc, char** argv)
         return 1;
     std::filesystem::current_path(gameDir);
     manager = new ParticleManager();
-    manager->setRenderer(renderer);
-    manager->init();
-    manager->loadDefinitions("data/particles/particles.xml");
+    smallManager = new ParticleManager();
+    for (ParticleManager* m : {manager, smallManager}) {
+        m->setRenderer(renderer);
+        m->init();
+        m->loadDefinitions("data/particles/particles.xml");
+    }
 
     benchmark::RunSpecifiedBenchmarks();
     printTable();
 
+    delete smallManager;
     delete manager;
     delete renderer;
     SDL_Quit();

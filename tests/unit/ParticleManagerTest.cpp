@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -554,4 +557,113 @@ TEST_F(ParticleManagerTest, TheIdAskedForChoosesTheClass)
         ASSERT_NE(plain, nullptr) << id;
         EXPECT_EQ(typeid(*plain), typeid(ParticleSystem)) << id;
     }
+}
+
+namespace {
+
+void mixBits(std::uint64_t& hash, std::uint32_t bits)
+{
+    for (int i = 0; i < 4; ++i) {
+        hash ^= (bits >> (8 * i)) & 0xffu;
+        hash *= 1099511628211ull;
+    }
+}
+
+void mixFloat(std::uint64_t& hash, float value)
+{
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    mixBits(hash, bits);
+}
+
+// Every field of every particle of every system, alive or dead, in pool order: dead ones are
+// reused with what they kept, so they belong to the state as much as the alive ones.
+std::uint64_t fingerprint(const ParticleManager& manager)
+{
+    std::uint64_t hash = 1469598103934665603ull;
+    for (const ParticleSystem* s : manager.systems) {
+        mixBits(hash, static_cast<std::uint32_t>(s->serial));
+        mixBits(hash, static_cast<std::uint32_t>(s->aliveCount));
+        mixFloat(hash, s->clock);
+        for (const Particle* p : s->pool) {
+            for (const Vector* v : {&p->position, &p->target, &p->velocity, &p->acceleration})
+                for (float f : {v->x, v->y, v->z, v->w})
+                    mixFloat(hash, f);
+            for (const Dimension* d : {&p->startSize, &p->endSize, &p->scrollSpeed})
+                for (float f : {d->width, d->height, d->depth})
+                    mixFloat(hash, f);
+            for (const RGBAColour* c : {&p->colour, &p->colourVelocity})
+                for (float f : {c->r, c->g, c->b, c->a})
+                    mixFloat(hash, f);
+            for (float f : {p->width, p->height, p->halfWidth, p->halfHeight, p->endWidth, p->endHeight,
+                            p->widthVelocity, p->heightVelocity, p->age, p->lifetime})
+                mixFloat(hash, f);
+            mixBits(hash, static_cast<std::uint32_t>(p->variant));
+            mixBits(hash, (p->alive ? 1u : 0u) | (p->immortal ? 2u : 0u));
+        }
+    }
+    return hash;
+}
+
+} // namespace
+
+// Pins the particles a mixed scene holds after a number of steps, bit for bit and in pool
+// order, so a faster step is known to give the same particles. A change to what a step or a
+// spawn computes (or to the order of the random draws) changes these values.
+TEST_F(ParticleManagerTest, SteppingGivesTheSameParticlesBitForBit)
+{
+    load("<p>"
+         // Several a step, random spread in every value, colours clamped at both ends.
+         "<d id=\"spray\" flowRate=\"330\" initialParticles=\"5\" maxParticles=\"60\" particleLifeTime=\"0.13\""
+         " posVarLow=\"-3,-2,-1\" posVarHigh=\"3,2,1\" vel=\"40,90,0\" velVarLow=\"-20,-10,-1\""
+         " velVarHigh=\"20,10,1\" acc=\"0,-300,0\" accVarLow=\"-5,0,0\" accVarHigh=\"5,0,0\""
+         " colour=\"250,120,10,200\" colourVarLow=\"-20,-20,0,-50\" colourVarHigh=\"20,20,30,50\""
+         " colourVel=\"300,-900,400,-700\" colourVelVarLow=\"-50,0,0,-20\" colourVelVarHigh=\"50,0,0,20\""
+         " dimension=\"6,5\" dimensionVarLow=\"-1,-1\" dimensionVarHigh=\"2,1\" endDimension=\"20,3\""
+         " endDimensionVarLow=\"-2,0\" endDimensionVarHigh=\"2,1\"/>"
+         // A slow rate with a random draw deciding, round directions, a pool that fills up.
+         "<d id=\"ring\" flowRate=\"45\" initialParticles=\"12\" maxParticles=\"16\" particleLifeTime=\"0.9\""
+         " generationShape=\"sphere\" vel=\"60,60,0\" velVarLow=\"-5,-5,0\" velVarHigh=\"5,5,0\""
+         " colour=\"100,200,255,255\" colourVel=\"0,0,0,-250\" dimension=\"4,4\" endDimension=\"1,1\"/>"
+         // Particles that never die, and a system that ends by its lifetime.
+         "<d id=\"stars\" flowRate=\"7\" initialParticles=\"3\" maxParticles=\"9\" particleLifeTime=\"-1\""
+         " vel=\"1,2,0\" colour=\"255,255,255,255\" dimension=\"2,2\" endDimension=\"3,3\"/>"
+         "<d id=\"puff\" initialParticles=\"20\" maxParticles=\"20\" particleLifeTime=\"0.3\""
+         " systemLifeTime=\"0.8\" velVarLow=\"-50,-50,0\" velVarHigh=\"50,50,0\" colour=\"90,90,90,255\""
+         " colourVel=\"0,0,0,-800\" dimension=\"10,10\" endDimension=\"30,30\"/>"
+         "<d id=\"lightning\" maxParticles=\"40\" particleLifeTime=\"0.05\" colour=\"255,255,255,255\""
+         " dimension=\"8,8\" endDimension=\"8,8\"/>"
+         "<d id=\"plasma\" maxParticles=\"2\" particleLifeTime=\"0.16\" colour=\"255,255,255,255\""
+         " dimension=\"8,8\" endDimension=\"8,8\"/>"
+         "</p>");
+    HalfSpaceFrustum view;
+    ParticleRecordingRenderer renderer;
+    renderer.view = &view.frustum;
+
+    std::srand(7);
+    // Inside the view, and one system of each outside it, caught up in chunks.
+    for (float x : {40.0f, -40.0f}) {
+        for (const char* id : {"spray", "ring", "stars", "puff", "lightning", "plasma"}) {
+            ParticleSystem* s = create(id);
+            s->setEndpoints(Vector(x, 10, 0), Vector(x + 150, 60, 0));
+            s->emitInitialBurst();
+        }
+    }
+    struct Checkpoint {
+        int steps;
+        std::uint64_t expected;
+    };
+    const Checkpoint checkpoints[] = {{1, 9540331191092766844ull},
+                                     {30, 7289802129919356531ull},
+                                     {121, 16656811653863874607ull},
+                                     {480, 15145400873578207121ull}};
+    int done = 0;
+    for (const Checkpoint& c : checkpoints) {
+        for (; done < c.steps; ++done)
+            manager.update(ParticleManager::stepSeconds, &renderer);
+        EXPECT_EQ(fingerprint(manager), c.expected) << "after " << c.steps << " steps";
+    }
+    // The scene did what it is meant to cover: the puffs ended, the others still hold particles.
+    EXPECT_EQ(manager.systems.size(), 10u);
+    EXPECT_GT(manager.countParticles(), 50);
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -12,6 +14,7 @@
 #include "core/util/Random.h"
 #include "presentation/fx/Particle.h"
 #include "presentation/fx/ParticleManager.h"
+#include "presentation/fx/ParticleMemory.h"
 #include "presentation/fx/ParticleSystem.h"
 #include "presentation/fx/ParticleSystemObserver.h"
 #include "presentation/fx/ParticleSystemParams.h"
@@ -598,4 +601,47 @@ TEST(ParticleSystemTest, ObserversAreToldInOrderAndMayRemoveThemselves)
     EXPECT_EQ(later.told, 0);
     EXPECT_EQ(second.last, &system);
     EXPECT_EQ(system.observers.size(), 2u);
+}
+
+namespace {
+
+// The program's mapped memory in bytes, from the kernel's own count.
+std::size_t mappedBytes()
+{
+    std::FILE* file = std::fopen("/proc/self/statm", "r");
+    if (!file)
+        return 0;
+    unsigned long pages = 0;
+    const int read = std::fscanf(file, "%lu", &pages);
+    std::fclose(file);
+    return read == 1 ? static_cast<std::size_t>(pages) * 4096 : 0;
+}
+
+} // namespace
+
+// Particles come from the game's own pools: each particle on its own cache lines, and the
+// memory of ended systems taken again by later ones, however large their pools.
+TEST(ParticleSystemTest, PoolsComeAlignedAndTheirMemoryIsReused)
+{
+    for (int size : {1, 5, 48, 1500, 10000}) {
+        ParticleSystemParams d = plainDefinition();
+        d.maxParticles = size;
+        auto system = started(d);
+        ASSERT_EQ(system->pool.size(), static_cast<std::size_t>(size));
+        for (Particle* p : {system->pool.front(), system->pool.back()})
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 64, 0u) << size << " particles";
+    }
+    if (ParticleMemory::resource() == std::pmr::new_delete_resource())
+        GTEST_SKIP() << "plain new and delete in a sanitizer build";
+    // 200 systems of the largest pool a definition may ask for, one after the other: without
+    // reuse they would map some 700 MB.
+    ParticleSystemParams d = plainDefinition();
+    d.maxParticles = 10000;
+    started(d);
+    const std::size_t before = mappedBytes();
+    for (int i = 0; i < 200; ++i) {
+        auto system = started(d);
+        system->emit(system->origin, system->origin, 1);
+    }
+    EXPECT_LT(mappedBytes(), before + (std::size_t(64) << 20));
 }

@@ -314,7 +314,7 @@ void BaseSky::onSystemEnded(ParticleSystem* system)
 
 void BaseSky::pruneSystems()
 {
-    const std::list<ParticleSystem*>& held = particleManager.systems;
+    const auto& held = particleManager.systems;
     for (std::size_t i = 0; i < liveSystems.size();) {
         ParticleSystem* system = liveSystems[i];
         // Only a pointer still in the manager's list may be read.

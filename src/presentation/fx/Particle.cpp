@@ -5,10 +5,10 @@
 #include "presentation/render/IRenderer.h"
 
 Particle::Particle()
-    : position(0, 0, 0), target(0, 0, 0), velocity(0, 0, 0), acceleration(0, 0, 0), startSize(0, 0, 0),
-      endSize(0, 0, 0), scrollSpeed(0, 0, 0), width(16), height(16), halfWidth(0), halfHeight(0), endWidth(16),
-      endHeight(16), widthVelocity(0), heightVelocity(0), colour(255, 255, 255, 255),
-      colourVelocity(0, -50, -25, -1), alive(false), immortal(false), age(0), lifetime(1), variant(0)
+    : position(0, 0, 0), velocity(0, 0, 0), acceleration(0, 0, 0), colour(255, 255, 255, 255),
+      colourVelocity(0, -50, -25, -1), width(16), height(16), halfWidth(0), halfHeight(0), widthVelocity(0),
+      heightVelocity(0), age(0), lifetime(1), alive(false), immortal(false), variant(0), target(0, 0, 0),
+      startSize(0, 0, 0), endSize(0, 0, 0), scrollSpeed(0, 0, 0), endWidth(16), endHeight(16)
 {
 }
 
@@ -16,6 +16,10 @@ Particle::~Particle() {}
 
 unsigned char colourChannelByte(float value)
 {
+    // The usual case (a step keeps colours within 0..255): truncation is all there is to do,
+    // and the drawing of every particle comes here four times.
+    if (value >= 0.0f && value < 256.0f)
+        return static_cast<unsigned char>(value);
     // Also safe for values far outside the int range, where a plain cast would be undefined.
     if (!std::isfinite(value))
         return 0;
@@ -42,35 +46,9 @@ void Particle::appendQuad(std::vector<CentredQuad>& batch) const
                      colourChannelByte(colour.g), colourChannelByte(colour.b), colourChannelByte(colour.a)});
 }
 
-static float clampChannel(float value)
-{
-    if (value < 0)
-        return 0;
-    if (value > 255)
-        return 255;
-    return value;
-}
-
 bool Particle::update(float dt)
 {
-    position.x += velocity.x * dt;
-    position.y += velocity.y * dt;
-    position.z += velocity.z * dt;
-    velocity.x += acceleration.x * dt;
-    velocity.y += acceleration.y * dt;
-    velocity.z += acceleration.z * dt;
-    colour.r = clampChannel(colour.r + colourVelocity.r * dt);
-    colour.g = clampChannel(colour.g + colourVelocity.g * dt);
-    colour.b = clampChannel(colour.b + colourVelocity.b * dt);
-    colour.a = clampChannel(colour.a + colourVelocity.a * dt);
-    width += widthVelocity * dt;
-    height += heightVelocity * dt;
-    halfWidth = width * 0.5f;
-    halfHeight = height * 0.5f;
-    age += dt;
-    if (lifetime < age && !immortal)
-        alive = false;
-    return alive;
+    return advance(dt);
 }
 
 void Particle::setSize(float w, float h)

@@ -1,5 +1,8 @@
 #pragma once
 #include <vector>
+#ifdef __SSE__
+#include <xmmintrin.h>
+#endif
 
 #include "core/util/Dimension.h"
 #include "core/util/RGBAColour.h"
@@ -9,7 +12,10 @@ class IRenderer;
 struct CentredQuad;
 
 // One sprite of a particle system's pool. The same objects are reused for the system's life.
-class Particle {
+// A step reads and writes only the fields up to `alive`: they come first and fill the first
+// three cache lines of the (line-aligned) particle, so stepping a large pool streams half the
+// memory it would with the fields in any order.
+class alignas(64) Particle {
 public:
     Particle();
     virtual ~Particle();
@@ -20,33 +26,76 @@ public:
     void appendQuad(std::vector<CentredQuad>& batch) const;
     // Moves, recolours and resizes by dt seconds; returns whether it is still alive.
     virtual bool update(float dt);
+    // What update does, for the system's step loop, which knows the particles are of this class.
+    inline bool advance(float dt);
     virtual void setSize(float width, float height);
     virtual void setEndSize(float width, float height);
     // Size change per second.
     virtual void setSizeVelocity(float dw, float dh);
 
     Vector position;
-    // The second point given at activation (beam end of the beam kinds).
-    Vector target;
     Vector velocity;
     Vector acceleration;
+    RGBAColour colour;
+    RGBAColour colourVelocity;
+    float width, height;
+    float halfWidth, halfHeight;
+    float widthVelocity, heightVelocity;
+    float age;
+    float lifetime;
+    bool alive;
+    bool immortal;
+
+    // Image choice of the lightning and plasma kinds.
+    int variant;
+    // The second point given at activation (beam end of the beam kinds).
+    Vector target;
     Dimension startSize;
     Dimension endSize;
     // Texture scroll rate of plasma beams.
     Dimension scrollSpeed;
-    float width, height;
-    float halfWidth, halfHeight;
     float endWidth, endHeight;
-    float widthVelocity, heightVelocity;
-    RGBAColour colour;
-    RGBAColour colourVelocity;
-    bool alive;
-    bool immortal;
-    float age;
-    float lifetime;
-    // Image choice of the lightning and plasma kinds.
-    int variant;
 };
 
 // A float colour channel as a byte: truncated toward zero, low eight bits kept.
 unsigned char colourChannelByte(float value);
+
+namespace particle_detail {
+// Two selections the processor makes without a branch: in a large pool, which channels sit at
+// a limit cannot be predicted, and the mispredictions cost more than the clamping. maxss and
+// minss with the limit first give exactly `value < 0 ? 0 : value` and `value > 255 ? 255 :
+// value`, NaN and -0 included; the compiler makes branches of the plain form.
+inline float clampChannel(float value)
+{
+#ifdef __SSE__
+    const __m128 low = _mm_max_ss(_mm_set_ss(0.0f), _mm_set_ss(value));
+    return _mm_cvtss_f32(_mm_min_ss(_mm_set_ss(255.0f), low));
+#else
+    const float low = value < 0.0f ? 0.0f : value;
+    return low > 255.0f ? 255.0f : low;
+#endif
+}
+} // namespace particle_detail
+
+inline bool Particle::advance(float dt)
+{
+    using particle_detail::clampChannel;
+    position.x += velocity.x * dt;
+    position.y += velocity.y * dt;
+    position.z += velocity.z * dt;
+    velocity.x += acceleration.x * dt;
+    velocity.y += acceleration.y * dt;
+    velocity.z += acceleration.z * dt;
+    colour.r = clampChannel(colour.r + colourVelocity.r * dt);
+    colour.g = clampChannel(colour.g + colourVelocity.g * dt);
+    colour.b = clampChannel(colour.b + colourVelocity.b * dt);
+    colour.a = clampChannel(colour.a + colourVelocity.a * dt);
+    width += widthVelocity * dt;
+    height += heightVelocity * dt;
+    halfWidth = width * 0.5f;
+    halfHeight = height * 0.5f;
+    age += dt;
+    if (lifetime < age && !immortal)
+        alive = false;
+    return alive;
+}

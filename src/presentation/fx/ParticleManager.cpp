@@ -175,21 +175,29 @@ bool ParticleManager::isOutsideFrustum(const Frustum* frustum, const Vector& poi
 void ParticleManager::update(float dt, IRenderer* view)
 {
     const Frustum* frustum = view ? view->frustum() : nullptr;
-    for (auto it = systems.begin(); it != systems.end();) {
-        ParticleSystem* system = *it;
+    // By index: observers of an ending system may append new ones, which are stepped too.
+    for (std::size_t i = 0; i < systems.size();) {
+        ParticleSystem* system = systems[i];
+        // Each system's step waits on memory when there are many; have the next ones on their
+        // way meanwhile (the one after next only its own fields, which the prefetch of the
+        // next one's particles reads a step later).
+        if (i + 2 < systems.size())
+            systems[i + 2]->prefetchFields();
+        if (i + 1 < systems.size())
+            systems[i + 1]->prefetchParticles();
         if (!system->active) {
-            ++it;
+            ++i;
             continue;
         }
         bool skip = system->cullable && system->visible && system->clock - system->lastFullStep <= 0.1f &&
                     isOutsideFrustum(frustum, system->origin);
         if (system->update(dt, skip)) {
-            ++it;
+            ++i;
             continue;
         }
         system->notifyObservers();
-        // Observers may have made new systems; they are appended, so the iterator stays valid.
-        it = systems.erase(it);
+        // Observers may have made new systems; they are appended, so this one is still at i.
+        systems.erase(systems.begin() + static_cast<std::ptrdiff_t>(i));
         delete system;
     }
 }

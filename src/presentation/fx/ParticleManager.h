@@ -1,5 +1,4 @@
 #pragma once
-#include <list>
 #include <map>
 #include <set>
 #include <string>
@@ -59,7 +58,8 @@ public:
     // A point on a plane counts as inside. A null frustum holds everything.
     static bool isOutsideFrustum(const Frustum* frustum, const Vector& point);
 
-    std::list<ParticleSystem*> systems;
+    // In creation order. Contiguous, so a step over many systems does not chase list links.
+    std::vector<ParticleSystem*> systems;
     std::map<std::string, ParticleSystemParams*> definitions;
     int nextSerial;
 

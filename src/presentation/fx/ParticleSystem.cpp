@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <iostream>
 #include <limits>
 
@@ -9,23 +11,57 @@
 #include "core/util/Bounds.h"
 #include "core/util/Random.h"
 #include "presentation/fx/Particle.h"
+#include "presentation/fx/ParticleMemory.h"
 #include "presentation/fx/ParticleSystemObserver.h"
 #include "presentation/fx/ParticleSystemParams.h"
 #include "presentation/render/IRenderer.h"
 
 static const char* const fallbackImage = "data/images/fallback.png";
 
+static inline void prefetchWhole(const Particle* particle)
+{
+    const char* bytes = reinterpret_cast<const char*>(particle);
+    for (std::size_t offset = 0; offset < sizeof(Particle); offset += 64)
+        __builtin_prefetch(bytes + offset, 1);
+}
+
+// How many particles ahead of the step loop their memory is asked for.
+static const int prefetchAhead = 16;
+
+// The cache lines a step of the particle reads and writes (the fields up to `alive`).
+static inline void prefetchStepLines(const Particle* particle)
+{
+    const char* bytes = reinterpret_cast<const char*>(particle);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    static_assert(offsetof(Particle, immortal) < 192, "a step reads three cache lines of a particle");
+#pragma GCC diagnostic pop
+    __builtin_prefetch(bytes, 1);
+    __builtin_prefetch(bytes + 64, 1);
+    __builtin_prefetch(bytes + 128, 1);
+}
+
 ParticleSystem::ParticleSystem(IRenderer* renderer)
     : origin(0, 0, -2), endPoint(0, 0, 0), textureId(0), maxParticles(256), aliveCount(0), flowDisabled(false),
       emitInterval(0), clock(0), lastFullStep(0), lastEmission(0), lifeTime(0), active(false),
       refillWhenEmpty(false), stopDelay(0.01f), stopTimer(0), emitting(true), cullable(true), serial(-1),
-      params(nullptr), visible(true), renderer(renderer)
+      params(nullptr), visible(true), renderer(renderer), storage(ParticleMemory::resource())
 {
 }
 
 ParticleSystem::~ParticleSystem()
 {
     deleteParticles();
+}
+
+void* ParticleSystem::operator new(std::size_t bytes)
+{
+    return ParticleMemory::resource()->allocate(bytes, alignof(std::max_align_t));
+}
+
+void ParticleSystem::operator delete(void* system, std::size_t bytes)
+{
+    ParticleMemory::resource()->deallocate(system, bytes, alignof(std::max_align_t));
 }
 
 int ParticleSystem::bindImage(IRenderer* target, const std::string& path)
@@ -59,7 +95,7 @@ void ParticleSystem::init()
 void ParticleSystem::deleteParticles()
 {
     pool.clear();
-    std::vector<Particle>().swap(storage);
+    std::pmr::vector<Particle>(storage.get_allocator()).swap(storage);
     aliveCount = 0;
 }
 
@@ -71,7 +107,8 @@ Particle* ParticleSystem::activateParticle(float x, float y, float z, float targ
 {
     if (aliveCount >= maxParticles)
         return nullptr;
-    Particle* p = static_cast<std::size_t>(aliveCount) < pool.size() ? pool[aliveCount] : nullptr;
+    // storage rather than pool: one memory read less for a system far from the cache.
+    Particle* p = static_cast<std::size_t>(aliveCount) < storage.size() ? &storage[aliveCount] : nullptr;
     if (!p) {
         std::cout << "NULL PARTICLE, eh??" << aliveCount << std::endl;
         return nullptr;
@@ -139,13 +176,20 @@ bool ParticleSystem::step(float dt, bool skip)
             emit(origin, origin, 1);
     }
 
-    // Catches up on the time of skipped steps as well.
+    // Catches up on the time of skipped steps as well. The particles are walked in storage,
+    // which pool mirrors entry for entry; they are all of class Particle, so their own
+    // update need not be looked up.
     float elapsed = clock - lastFullStep;
+    Particle* particles = storage.data();
     int i = 0;
     while (i < aliveCount) {
-        Particle* p = pool[i];
-        updateParticleHook(dt, p);
-        if (p->update(elapsed))
+        Particle& p = particles[i];
+        // A few particles ahead, past the page ends where the processor's own prefetch stops;
+        // the manager had the first few fetched.
+        if (i + prefetchAhead < aliveCount)
+            prefetchStepLines(particles + i + prefetchAhead);
+        updateParticleHook(dt, &p);
+        if (p.advance(elapsed))
             ++i;
         else
             killParticle(i);
@@ -272,7 +316,7 @@ void ParticleSystem::killParticle(int index)
     // each entry of pool keeps pointing at its own place.
     int last = aliveCount - 1;
     if (index != last)
-        std::swap(*pool[index], *pool[last]);
+        std::swap(storage[index], storage[last]);
     --aliveCount;
 }
 
@@ -321,6 +365,28 @@ void ParticleSystem::reloadTexture(IRenderer* target)
         return;
     }
     textureId = bindImage(target, "data/" + params->texture);
+}
+
+void ParticleSystem::prefetchFields() const
+{
+    const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(this) & ~std::uintptr_t(63);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(this) + sizeof(ParticleSystem);
+    for (std::uintptr_t line = first; line < end; line += 64)
+        __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
+}
+
+void ParticleSystem::prefetchParticles() const
+{
+    const Particle* first = storage.data();
+    const int count = std::min(aliveCount, prefetchAhead);
+    for (int i = 0; i < count; ++i)
+        prefetchStepLines(first + i);
+    // A flow emission writes the whole of the first dead particle, a death swaps the whole of
+    // the last alive one.
+    if (static_cast<std::size_t>(aliveCount) < storage.size())
+        prefetchWhole(first + aliveCount);
+    if (aliveCount > 0)
+        prefetchWhole(first + aliveCount - 1);
 }
 
 void ParticleSystem::addObserver(ParticleSystemObserver* observer)

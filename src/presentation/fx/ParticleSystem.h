@@ -1,5 +1,6 @@
 #pragma once
 #include <list>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ public:
     virtual ~ParticleSystem();
     ParticleSystem(const ParticleSystem&) = delete;
     ParticleSystem& operator=(const ParticleSystem&) = delete;
+    // Systems (of every kind) live next to their particles (ParticleMemory), for the same reason.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* system, std::size_t bytes);
 
     // Makes the pool of maxParticles dead particles, binds the definition's image, sets active.
     virtual void init();
@@ -64,6 +68,11 @@ public:
     virtual void reloadTexture(IRenderer* renderer);
 
     void addObserver(ParticleSystemObserver* observer);
+    // Ask the processor to load what the next step of this system reads (the system's own
+    // fields; the first of its alive particles), so that the manager can have it fetched while
+    // it steps the systems before.
+    void prefetchFields() const;
+    void prefetchParticles() const;
 
     IRenderer* getRenderer() const { return renderer; }
     void setRenderer(IRenderer* value) { renderer = value; }
@@ -105,5 +114,5 @@ protected:
     IRenderer* renderer;
 
 private:
-    std::vector<Particle> storage;
+    std::pmr::vector<Particle> storage;
 };
