@@ -20,7 +20,6 @@
 
 #include <GL/gl.h>
 #include <SDL/SDL.h>
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -34,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "core/app/MainLoop.h"
 #include "core/console/GameVar.h"
 #include "presentation/fx/Particle.h"
 #include "presentation/fx/ParticleManager.h"
@@ -400,12 +400,11 @@ void printTable()
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    // Whether malloc hands the top of its heap back after Mesa frees a frame's buffers depends
-    // on what happens to lie above them (the baseline's captured quads did, the manager's
-    // reused arrays do not), which decided the comparison rather than the drawing. Fixed
-    // thresholds keep the freed memory for the next frame on both sides alike.
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    // As the game does: otherwise whether malloc hands the top of its heap back after Mesa
+    // frees a frame's buffers depends on what happens to lie above them (the baseline's
+    // captured quads did, the manager's reused arrays do not), which would decide the
+    // comparison rather than the drawing.
+    keepFrameMemory();
     // Definitions and images come from the shipped game directory.
     std::filesystem::path gameDir = std::filesystem::path(BX_GAME_DIR);
     if (!std::filesystem::exists(gameDir / "data/particles/particles.xml")) {

@@ -1,6 +1,10 @@
 #include "core/app/MainLoop.h"
 
 #include <SDL/SDL.h>
+#include <cstdlib>
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
 
 #include "core/app/Game.h"
 
@@ -23,4 +27,12 @@ void runMainLoopPass(Game& game)
     } catch (...) {
         // A pass that fails is dropped as a whole; the loop goes on.
     }
+}
+
+void keepFrameMemory()
+{
+#ifdef __GLIBC__
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+#endif
 }

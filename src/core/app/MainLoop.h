@@ -11,3 +11,9 @@ void pollEvents(Game& game);
 // half is dropped and the next pass starts afresh; events still queued behind the one that
 // failed are handled by that next pass.
 void runMainLoopPass(Game& game);
+
+// Keeps memory freed at the end of a frame in the process for the next one. Mesa frees large
+// buffers after every frame; with the C library's default thresholds the top of the heap then
+// goes back to the kernel and returns as thousands of page faults in the next frame, or not,
+// depending on what happens to lie above those buffers. Called once, before the first window.
+void keepFrameMemory();

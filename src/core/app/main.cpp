@@ -13,6 +13,7 @@
 int main(int, char**)
 {
     std::cout << "game starting" << std::endl;
+    keepFrameMemory();
     StdoutRedirect log;
     log.redirectTo("outputlog.txt");
 
