@@ -101,9 +101,21 @@ void BodyGrid::file(Body* body)
         slot.xmax = box.xmax;
         slot.ymin = box.ymin;
         slot.ymax = box.ymax;
+        slot.node = body->quadTreeNode;
+        slot.stamp = e.stamp;
         if (sameCells)
             return;
     } else {
+        // A body filed in another tree leaves that tree's grid: its queries must not find it
+        // under the node it had there.
+        if (e.gridGeneration != 0) {
+            for (BodyGrid* grid : liveGrids()) {
+                if (grid->generationId == e.gridGeneration) {
+                    grid->remove(body);
+                    break;
+                }
+            }
+        }
         if (freeSlots.empty()) {
             id = static_cast<int>(slots.size());
             slots.push_back(Slot());
@@ -115,6 +127,8 @@ void BodyGrid::file(Body* body)
         e.gridSlot = id;
         Slot& slot = slots[id];
         slot.body = body;
+        slot.node = body->quadTreeNode;
+        slot.stamp = e.stamp;
         slot.xmin = box.xmin;
         slot.xmax = box.xmax;
         slot.ymin = box.ymin;
@@ -136,6 +150,7 @@ void BodyGrid::remove(Body* body)
     const int id = body->treeEntry.gridSlot;
     takeCells(id);
     slots[id].body = nullptr;
+    slots[id].node = nullptr;
     freeSlots.push_back(id);
     body->treeEntry.gridGeneration = 0;
     body->treeEntry.gridSlot = -1;

@@ -152,8 +152,10 @@ bool QuadTree::detach(Body* body)
     }
     bodies.pop_back();
     body->treeEntry.slot = -1;
-    if (body->quadTreeNode == this)
+    if (body->quadTreeNode == this) {
         body->quadTreeNode = nullptr;
+        noteNodeInGrid(body);
+    }
     return true;
 }
 
@@ -163,6 +165,14 @@ void QuadTree::fileHere(Body* body)
     body->treeEntry.slot = static_cast<int>(bodies.size());
     bodies.push_back(body);
     body->quadTreeNode = this;
+    noteNodeInGrid(body);
+}
+
+void QuadTree::noteNodeInGrid(const Body* body)
+{
+    QuadTree* top = root();
+    if (top->grid)
+        top->grid->noteNode(body);
 }
 
 void QuadTree::restoreOrder()
@@ -334,14 +344,14 @@ void QuadTree::queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& 
     const bool moverImmovable = mover->isImmovable();
     std::vector<Hit>& hits = root->hits;
     hits.clear();
-    // The grid has already compared the boxes, exactly as Body::boundsOverlap does.
-    const bool searched = root->grid->visit(*mover->bounds, [&](Body* body) {
-        QuadTree* node = body->quadTreeNode;
+    // The grid has already compared the boxes, exactly as Body::boundsOverlap does, and
+    // knows each body's node and stamp: only bodies that pass are looked at themselves.
+    const bool searched = root->grid->visit(*mover->bounds, [&](Body* body, QuadTree* node, unsigned long long stamp, int) {
         if (!node || node->queryMark != mark)
             return;
         if (moverImmovable && body->isImmovable())
             return;
-        hits.push_back({node->queryIndex, body->treeEntry.stamp, body});
+        hits.push_back({node->queryIndex, stamp, body});
     });
     if (!searched) {
         root->queryCandidatesByNodes(mover, out);
@@ -361,11 +371,38 @@ void QuadTree::queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& 
         out.push_back(h.body);
 }
 
-void QuadTree::queryBox(const BRect& area, std::vector<Body*>& out)
+void QuadTree::queryBox(const BRect& area, std::vector<Body*>& out, std::vector<int>* places)
 {
-    if (!parent && grid && grid->visit(area, [&](Body* body) { out.push_back(body); }))
-        return;
+    if (!parent && grid) {
+        const bool searched = places ? grid->visit(area,
+                                                   [&](Body* body, QuadTree*, unsigned long long, int place) {
+                                                       out.push_back(body);
+                                                       places->push_back(place);
+                                                   })
+                                     : grid->visit(area, [&](Body* body, QuadTree*, unsigned long long, int) {
+                                           out.push_back(body);
+                                       });
+        if (searched)
+            return;
+    }
+    const std::size_t first = out.size();
     queryBoxByNodes(area, out);
+    if (places) {
+        for (std::size_t i = first; i < out.size(); ++i)
+            places->push_back(gridPlaceOf(out[i]));
+    }
+}
+
+int QuadTree::gridPlaceCount()
+{
+    QuadTree* top = root();
+    return top->grid ? top->grid->placeCount() : 0;
+}
+
+int QuadTree::gridPlaceOf(const Body* body)
+{
+    QuadTree* top = root();
+    return top->grid ? top->grid->placeOf(body) : -1;
 }
 
 void QuadTree::queryBoxByNodes(const BRect& area, std::vector<Body*>& out)

@@ -67,7 +67,13 @@ public:
     static void queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& out, float dt);
     void collectOverlappingNodes(Body* body, std::vector<QuadTree*>& out, float dt);
     // Filed bodies whose boxes overlap the box (open intervals), in no particular order.
-    void queryBox(const BRect& area, std::vector<Body*>& out);
+    // With places, each body's grid place (gridPlaceOf) is appended there as well.
+    void queryBox(const BRect& area, std::vector<Body*>& out, std::vector<int>* places = nullptr);
+    // The root grid's places: small numbers, one per filed body and fixed while the tree's
+    // filing does not change, so that a caller can keep figures per body in a plain array.
+    // gridPlaceOf is -1 for a body the tree does not hold; every place is below gridPlaceCount.
+    int gridPlaceCount();
+    int gridPlaceOf(const Body* body);
     // Bodies whose swept circle reaches the circle, in nodes the circle overlaps.
     void queryRadius(const Vector& centre, float radius, std::vector<Body*>& out);
     // Immovable bodies whose polygon the segment pierces (segments leaving z = 0).
@@ -114,8 +120,9 @@ private:
     QuadTree* root();
     BodyGrid& gridOfRoot();
     bool insertBody(Body* body);
-    // The node's own list only; the grid is left alone.
+    // The node's own list only; the grid only learns the body's new node and stamp.
     void fileHere(Body* body);
+    void noteNodeInGrid(const Body* body);
     bool detach(Body* body);
     // Puts `bodies` back in filing order after removals.
     void restoreOrder();
