@@ -299,6 +299,8 @@ void runCollisionPass(benchmark::State& state, bool useTree)
         fromTree.clear();
         fromScan.clear();
         QuadTree::queryCandidates(&world.game.quadTree, mover, fromTree, step);
+        world.game.quadTree.scratchNodes.clear();
+        world.game.quadTree.collectOverlappingNodes(mover, world.game.quadTree.scratchNodes, step);
         for (const QuadTree* node : world.game.quadTree.scratchNodes) {
             ++nodes;
             examined += static_cast<long long>(node->bodies.size());

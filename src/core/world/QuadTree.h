@@ -62,8 +62,8 @@ public:
     virtual bool overlaps(Body* body, float dt);
 
     // Bodies whose boxes overlap the mover's, not both immovable, from the nodes the
-    // mover's box overlaps. Appends to out; the mover itself may be among them. Uses the
-    // root's scratchNodes, so it is not reentrant.
+    // mover's box overlaps. Appends to out; the mover itself may be among them. Not
+    // reentrant (it marks the nodes it looks at).
     static void queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& out, float dt);
     void collectOverlappingNodes(Body* body, std::vector<QuadTree*>& out, float dt);
     // Filed bodies whose boxes overlap the box (open intervals), in no particular order.
@@ -127,6 +127,8 @@ private:
     // Puts `bodies` back in filing order after removals.
     void restoreOrder();
     void queryCandidatesByNodes(Body* mover, std::vector<Body*>& out);
+    void numberNodes();
+    bool visitedBy(Body* mover, unsigned long long mark, float dt);
     void dropSubtreeFromGrid(BodyGrid& from);
     void queryBoxByNodes(const BRect& area, std::vector<Body*>& out);
     void collectFiled(std::vector<Body*>& out);
@@ -142,8 +144,12 @@ private:
     QuadTree* parent;
     std::unique_ptr<BodyGrid> grid;  // at the root only, made on first use
     bool outOfOrder;
-    // Set on the nodes a candidate query visits: which query, and the node's place in it.
+    // Set on the nodes a candidate query looks at: which query, and whether a walk from the
+    // root would visit the node.
     unsigned long long queryMark;
-    int queryIndex;
+    bool queryVisited;
+    // Place in a pre-order walk of the tree, numbered at the root when the shape changed.
+    int preorder;
+    unsigned long long numberedAt;
     std::vector<Hit> hits;
 };
