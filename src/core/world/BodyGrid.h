@@ -77,6 +77,9 @@ private:
     {
         return !(a.ymin >= b.ymax || a.ymax <= b.ymin || a.xmin >= b.xmax || a.xmax <= b.xmin);
     }
+    // Renumbers the slots in the order the cells list them, so that bodies near each other
+    // sit near each other in memory; the cell lists keep their order.
+    void compact();
     void addCells(int id);
     void takeCells(int id);
     static void erase(std::vector<int>& list, int id);
@@ -88,6 +91,9 @@ private:
     int perSide;
     std::vector<std::vector<int>> cells;
     std::vector<int> oversize;
+    // Filings since the last compact; a compact is due after a few rounds of every body moving.
+    std::size_t filingsSinceCompact = 0;
+    std::vector<int> renumbered;
 };
 
 template <typename Visit>
