@@ -580,6 +580,121 @@ TEST_F(DeterminismTest, TheSameSceneStepsToBitIdenticalState)
     EXPECT_NE(first.hash, longer.hash);
 }
 
+// A crowd large enough for collideBodies to work out the candidates first, on threads: the
+// step must give the same state bit for bit as asking for each body's candidates in its turn,
+// also when touch handlers move bodies in the tree, add one or make one immovable mid-pass.
+class CrowdTest : public GameWorldTest {
+protected:
+    std::uint64_t runCrowd(std::size_t parallelFrom, int steps)
+    {
+        Game crowd;
+        crowd.lookUpVariables();
+        defineGameVar("gravity", "-100", "");
+        crowd.parallelCandidateBodies = parallelFrom;
+        StepRules* crowdRules = new StepRules(crowd);
+        crowd.setGameplay(crowdRules);
+
+        std::vector<Body*> scene;
+        std::set<const Body*> gone;
+        auto box = [&](float x, float y, float w, float h, float mass) {
+            ProbeBody* b = new ProbeBody(&gone);
+            b->makeRectangleWhite(w, h);
+            b->setPosition(Vector(x, y, 0));
+            Body::updateWorldVertices(b);
+            b->setLevelMass(mass);
+            b->calculateBounds();
+            scene.push_back(b);
+            return b;
+        };
+        Body* hero = box(0, 300, 16, 16, 100);
+        hero->bodyKind = 1;
+        crowd.setPlayer(hero);
+        for (int f = 0; f < 8; ++f)
+            box(-700.0f + 200.0f * f, -20.0f + 30.0f * (f % 3), 180, 6, 0);
+        // Forty columns of crates over the floors, 55 high, each a little off the one below.
+        std::vector<ProbeBody*> crates;
+        for (int c = 0; c < 40; ++c) {
+            for (int k = 0; k < 55; ++k) {
+                ProbeBody* crate = box(-750.0f + 37.0f * c + 0.3f * (k % 5), 10.0f + 4.5f * k, 4, 4, 5);
+                crate->vel.setXYZ(static_cast<float>((c * 7 + k * 3) % 11) - 5.0f, 0, 0);
+                crates.push_back(crate);
+            }
+        }
+        // Handlers that change the tree in the middle of the pass.
+        // The first touch of this crate throws a crate of a later column into its own pile,
+        // where bodies still to come in the pass now meet it.
+        ProbeBody* restless = crates[300];
+        bool thrown = false;
+        restless->onTouchHook = [&] {
+            if (thrown)
+                return;
+            thrown = true;
+            Body* flung = crates[2000];
+            flung->setPosition(Vector(crates[310]->pos.x + 1.0f, crates[310]->pos.y + 1.0f, 0));
+            Body::updateWorldVertices(flung);
+            flung->calculateBounds();
+            crowd.quadTree.reinsert(flung);
+        };
+        ProbeBody* sticky = crates[900];
+        sticky->onTouchHook = [sticky] {
+            sticky->mass = 0.0f;
+            sticky->invMass = 0.0f;
+        };
+        ProbeBody* spawner = crates[1500];
+        int spawned = 0;
+        spawner->onTouchHook = [&] {
+            if (spawned++ == 0)
+                crowd.spawnBody(box(spawner->pos.x, spawner->pos.y + 40.0f, 3, 3, 2));
+        };
+        crowd.quadTree.setSplittable(true);
+        crowd.quadTree.buildAround(scene, 2);
+        for (Body* b : scene) {
+            crowd.addBody(b, b != hero);
+            crowd.addActiveBody(b);
+            crowd.quadTree.insert(b);
+        }
+        crowd.quadTree.setSplittable(false);
+
+        float crowdTicks = ticks;
+        setTickSource([&crowdTicks] { return crowdTicks; });
+        crowd.updateTicks();
+        crowd.updateTicks();
+        {
+            StdoutCapture quiet;
+            while (crowdRules->steps < steps) {
+                crowdTicks += 25;
+                crowd.updateTicks();
+                crowd.updateWorld();
+            }
+            quiet.text();
+        }
+        EXPECT_TRUE(thrown);
+        EXPECT_TRUE(sticky->isImmovable());
+        EXPECT_EQ(spawned > 0, true);
+
+        std::uint64_t hash = 1469598103934665603ull;
+        for (Body* b : crowd.bodies) {
+            for (float v : {b->pos.x, b->pos.y, b->vel.x, b->vel.y})
+                mixFloat(hash, v);
+        }
+        setTickSource([this] { return ticks; });
+        crowd.deleteGameplay();
+        crowd.deleteAllBodies();
+        crowd.bodies.clear();
+        crowd.activeBodies.clear();
+        crowd.deleteSubsystems();
+        return hash;
+    }
+};
+
+TEST_F(CrowdTest, CandidatesWorkedOutFirstGiveTheSameSteps)
+{
+    const std::uint64_t oneByOne = runCrowd(static_cast<std::size_t>(-1), 60);
+    const std::uint64_t first = runCrowd(1000, 60);
+    EXPECT_EQ(first, oneByOne);
+    EXPECT_NE(runCrowd(1000, 61), first);
+}
+
 TEST_F(GameWorldTest, PausedTimeNeverReachesTheWorld)
 {
     frame(20);
