@@ -685,41 +685,9 @@ void Game::applyGravity(float dt)
 
 void Game::collideBodies(float dt)
 {
-    // Many bodies: their candidates are worked out first, on a few threads, while nothing is
-    // filed. A list is used only while that still holds: a touch handler that files, moves or
-    // removes a body, or adds one, sends the rest of the pass back to asking one by one.
-    const int threads = activeBodies.size() >= parallelCandidateBodies ? candidateThreads : 0;
-    if (threads == 0) {
-        for (Body* body : activeBodies) {
-            if (isNearPlayer(body))
-                collideBody(body, dt);
-        }
-        return;
-    }
-    candidateMovers.assign(activeBodies.begin(), activeBodies.end());
-    const unsigned long long version = QuadTree::filingVersion();
-    QuadTree::queryCandidatesOfAll(&quadTree, candidateMovers, candidateLists, candidatesFound, dt, threads);
-    bool listsHold = true;
-    std::size_t i = 0;
     for (Body* body : activeBodies) {
-        listsHold = listsHold && i < candidateMovers.size() && candidateMovers[i] == body &&
-                    QuadTree::filingVersion() == version;
-        if (isNearPlayer(body)) {
-            if (listsHold && candidatesFound[i]) {
-                // The list keeps immovable pairs; they are left out with the masses as they are now.
-                const bool moverImmovable = body->isImmovable();
-                candidateBodies.clear();
-                for (Body* candidate : candidateLists[i]) {
-                    if (!(moverImmovable && candidate->isImmovable()))
-                        candidateBodies.push_back(candidate);
-                }
-                for (std::size_t k = 0; k < candidateBodies.size(); ++k)
-                    ::collideBodies(candidateBodies[k], body, dt);
-            } else {
-                collideBody(body, dt);
-            }
-        }
-        ++i;
+        if (isNearPlayer(body))
+            collideBody(body, dt);
     }
 }
 

@@ -202,14 +202,6 @@ public:
     // The bodies that take part in the step.
     std::list<Body*> activeBodies;
     std::vector<Body*> candidateBodies;
-    // collideBodies with many bodies: the movers, their candidate lists, and which were found.
-    std::vector<Body*> candidateMovers;
-    std::vector<std::vector<Body*>> candidateLists;
-    std::vector<char> candidatesFound;
-    // From this many active bodies on, collideBodies works out the candidates on this many
-    // threads first (the results are the same either way).
-    std::size_t parallelCandidateBodies = 2000;
-    int candidateThreads = 4;
     // Scratch lists of limitMotion: the bodies near a mover's path (with their grid places),
     // and those it may meet with their own motion over the step.
     std::vector<Body*> obstacleBodies;

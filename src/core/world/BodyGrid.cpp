@@ -86,7 +86,6 @@ bool BodyGrid::holds(const Body* body) const
 
 void BodyGrid::file(Body* body)
 {
-    ++changeCount;
     // Bodies drift away from the neighbours they were filed beside; once most have moved a
     // few dozen times, lay the slots out again by place.
     if (++filingsSinceCompact > 32 * slots.size() + 64)
@@ -154,7 +153,6 @@ void BodyGrid::remove(Body* body)
 {
     if (!holds(body))
         return;
-    ++changeCount;
     const int id = body->treeEntry.gridSlot;
     takeCells(id);
     slots[id].body = nullptr;
@@ -172,14 +170,12 @@ void BodyGrid::clear()
     slots.clear();
     freeSlots.clear();
     filingsSinceCompact = 0;
-    ++changeCount;
     generationId = nextGeneration++;
 }
 
 void BodyGrid::compact()
 {
     filingsSinceCompact = 0;
-    ++changeCount;
     renumbered.assign(slots.size(), -1);
     std::vector<Slot> laidOut;
     laidOut.reserve(slots.size() - freeSlots.size());

@@ -37,7 +37,6 @@ public:
     {
         if (!holds(body))
             return;
-        ++changeCount;
         Slot& s = slots[body->treeEntry.gridSlot];
         s.node = body->quadTreeNode;
         s.stamp = body->treeEntry.stamp;
@@ -48,8 +47,6 @@ public:
     // body is not held.
     int placeOf(const Body* body) const { return holds(body) ? body->treeEntry.gridSlot : -1; }
     int placeCount() const { return static_cast<int>(slots.size()); }
-    // Counts every change of any grid: filing, removal, a new node or stamp, a new layout.
-    static unsigned long long version() { return changeCount; }
     // Forgets every body.
     void clear();
 
@@ -96,7 +93,6 @@ private:
     std::vector<int> oversize;
     // Filings since the last compact; a compact is due after a few rounds of every body moving.
     std::size_t filingsSinceCompact = 0;
-    static inline unsigned long long changeCount = 0;
     std::vector<int> renumbered;
 };
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
-#include <thread>
 
 #include "core/console/GameVar.h"
 #include "core/util/Geometry.h"
@@ -18,6 +17,7 @@
 namespace {
 
 unsigned long long filingCounter = 0;
+unsigned long long candidateQueryCounter = 0;
 // Counts every change of any tree's shape (nodes made or deleted); a root numbers its nodes
 // again when it sees the count move.
 unsigned long long shapeCounter = 0;
@@ -28,7 +28,7 @@ QuadTree::QuadTree()
     : halfSize(0), size(0), boundsBody(nullptr), box(nullptr),
       frustumcullVar(nullptr), frustumcull2Var(nullptr),
       nodesVisited(0), bodiesInVisitedNodes(0), bodiesVisible(0),
-      splittable(true), level(0), parent(nullptr), outOfOrder(false), preorder(0), numberedAt(0)
+      splittable(true), level(0), parent(nullptr), outOfOrder(false), queryMark(0), queryVisited(false), preorder(0), numberedAt(0)
 {
 }
 
@@ -335,47 +335,33 @@ void QuadTree::collectOverlappingNodes(Body* body, std::vector<QuadTree*>& out, 
 // the same order as looking through every body of those nodes.
 void QuadTree::queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& out, float dt)
 {
-    if (!root->parent && root->grid) {
-        if (root->numberedAt != shapeCounter)
-            root->numberNodes();
-        if (root->candidatesFromGrid(mover, dt, true, root->hits, root->reachedNodes, out))
-            return;
+    if (root->parent || !root->grid) {
+        root->scratchNodes.clear();
+        root->collectOverlappingNodes(mover, root->scratchNodes, dt);
+        root->queryCandidatesByNodes(mover, out);
+        return;
     }
-    root->scratchNodes.clear();
-    root->collectOverlappingNodes(mover, root->scratchNodes, dt);
-    root->queryCandidatesByNodes(mover, out);
-}
-
-// Reads the tree and grid only (the scratch lists are the caller's), so that several threads
-// may run it at once while nothing is filed.
-bool QuadTree::candidatesFromGrid(Body* mover, float dt, bool skipImmovablePairs, std::vector<Hit>& hits,
-                                  std::vector<std::pair<QuadTree*, bool>>& reached, std::vector<Body*>& out)
-{
-    // Whether a walk from the root over the nodes the mover's box overlaps reaches a node;
-    // each node is worked out once per query.
-    auto reaches = [&](QuadTree* node, auto& self) -> bool {
-        for (const auto& known : reached) {
-            if (known.first == node)
-                return known.second;
-        }
-        const bool result = (!node->parent || self(node->parent, self)) && node->overlaps(mover, dt);
-        reached.push_back({node, result});
-        return result;
-    };
-    const bool moverImmovable = skipImmovablePairs && mover->isImmovable();
+    if (root->numberedAt != shapeCounter)
+        root->numberNodes();
+    const unsigned long long mark = ++candidateQueryCounter;
+    const bool moverImmovable = mover->isImmovable();
+    std::vector<Hit>& hits = root->hits;
     hits.clear();
-    reached.clear();
     // The grid has already compared the boxes, exactly as Body::boundsOverlap does, and
     // knows each body's node and stamp: only bodies that pass are looked at themselves.
-    const bool searched = grid->visit(*mover->bounds, [&](Body* body, QuadTree* node, unsigned long long stamp, int) {
-        if (!node || !reaches(node, reaches))
+    const bool searched = root->grid->visit(*mover->bounds, [&](Body* body, QuadTree* node, unsigned long long stamp, int) {
+        if (!node || !node->visitedBy(mover, mark, dt))
             return;
         if (moverImmovable && body->isImmovable())
             return;
         hits.push_back({node->preorder, stamp, body});
     });
-    if (!searched)
-        return false;
+    if (!searched) {
+        root->scratchNodes.clear();
+        root->collectOverlappingNodes(mover, root->scratchNodes, dt);
+        root->queryCandidatesByNodes(mover, out);
+        return;
+    }
     // A handful of hits: insertion sort.
     for (std::size_t i = 1; i < hits.size(); ++i) {
         const Hit h = hits[i];
@@ -388,49 +374,6 @@ bool QuadTree::candidatesFromGrid(Body* mover, float dt, bool skipImmovablePairs
     }
     for (const Hit& h : hits)
         out.push_back(h.body);
-    return true;
-}
-
-void QuadTree::queryCandidatesOfAll(QuadTree* root, const std::vector<Body*>& movers,
-                                    std::vector<std::vector<Body*>>& lists, std::vector<char>& found, float dt,
-                                    int threads)
-{
-    lists.resize(movers.size());
-    found.assign(movers.size(), 0);
-    if (root->parent || !root->grid)
-        return;
-    if (root->numberedAt != shapeCounter)
-        root->numberNodes();
-    auto work = [&](std::size_t from, std::size_t to) {
-        std::vector<Hit> hits;
-        std::vector<std::pair<QuadTree*, bool>> reached;
-        for (std::size_t i = from; i < to; ++i) {
-            lists[i].clear();
-            found[i] = root->candidatesFromGrid(movers[i], dt, false, hits, reached, lists[i]);
-        }
-    };
-    const std::size_t count = movers.size();
-    const std::size_t parts = static_cast<std::size_t>(std::max(1, std::min(threads, 16)));
-    if (parts == 1 || count < 2 * parts) {
-        work(0, count);
-        return;
-    }
-    std::vector<std::thread> helpers;
-    const std::size_t share = (count + parts - 1) / parts;
-    for (std::size_t p = 1; p < parts; ++p) {
-        const std::size_t from = std::min(count, p * share);
-        const std::size_t to = std::min(count, from + share);
-        helpers.emplace_back(work, from, to);
-    }
-    work(0, std::min(count, share));
-    for (std::thread& helper : helpers)
-        helper.join();
-}
-
-unsigned long long QuadTree::filingVersion()
-{
-    // Both only ever grow, so the sum moves with either.
-    return BodyGrid::version() + shapeCounter;
 }
 
 void QuadTree::numberNodes()
@@ -492,6 +435,18 @@ void QuadTree::queryBoxByNodes(const BRect& area, std::vector<Body*>& out)
     }
     for (QuadTree* child : children)
         child->queryBoxByNodes(area, out);
+}
+
+// Whether a walk from the root over the nodes the mover's box overlaps reaches this node; each
+// node is worked out once per query.
+bool QuadTree::visitedBy(Body* mover, unsigned long long mark, float dt)
+{
+    if (queryMark == mark)
+        return queryVisited;
+    const bool reached = !parent || parent->visitedBy(mover, mark, dt);
+    queryMark = mark;
+    queryVisited = reached && overlaps(mover, dt);
+    return queryVisited;
 }
 
 void QuadTree::queryCandidatesByNodes(Body* mover, std::vector<Body*>& out)

@@ -1,6 +1,5 @@
 #pragma once
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "core/util/BRect.h"
@@ -64,18 +63,8 @@ public:
 
     // Bodies whose boxes overlap the mover's, not both immovable, from the nodes the
     // mover's box overlaps. Appends to out; the mover itself may be among them. Not
-    // reentrant (it uses the root's scratch lists).
+    // reentrant (it marks the nodes it looks at).
     static void queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& out, float dt);
-    // The candidates of many movers at once, spread over up to `threads` threads: lists[i] is
-    // what queryCandidates gives movers[i], except that pairs of immovable bodies are kept
-    // (masses may change before the caller uses a list). found[i] is 0 where the mover must
-    // be asked about on its own. Nothing may be filed or moved meanwhile.
-    static void queryCandidatesOfAll(QuadTree* root, const std::vector<Body*>& movers,
-                                     std::vector<std::vector<Body*>>& lists, std::vector<char>& found, float dt,
-                                     int threads);
-    // Grows whenever a body is filed, moved in a grid or taken out, or a node is made or
-    // deleted, in any tree: candidate lists worked out under one version hold while it stays.
-    static unsigned long long filingVersion();
     void collectOverlappingNodes(Body* body, std::vector<QuadTree*>& out, float dt);
     // Filed bodies whose boxes overlap the box (open intervals), in no particular order.
     // With places, each body's grid place (gridPlaceOf) is appended there as well.
@@ -139,8 +128,7 @@ private:
     void restoreOrder();
     void queryCandidatesByNodes(Body* mover, std::vector<Body*>& out);
     void numberNodes();
-    bool candidatesFromGrid(Body* mover, float dt, bool skipImmovablePairs, std::vector<Hit>& hits,
-                            std::vector<std::pair<QuadTree*, bool>>& reached, std::vector<Body*>& out);
+    bool visitedBy(Body* mover, unsigned long long mark, float dt);
     void dropSubtreeFromGrid(BodyGrid& from);
     void queryBoxByNodes(const BRect& area, std::vector<Body*>& out);
     void collectFiled(std::vector<Body*>& out);
@@ -156,9 +144,12 @@ private:
     QuadTree* parent;
     std::unique_ptr<BodyGrid> grid;  // at the root only, made on first use
     bool outOfOrder;
+    // Set on the nodes a candidate query looks at: which query, and whether a walk from the
+    // root would visit the node.
+    unsigned long long queryMark;
+    bool queryVisited;
     // Place in a pre-order walk of the tree, numbered at the root when the shape changed.
     int preorder;
     unsigned long long numberedAt;
     std::vector<Hit> hits;
-    std::vector<std::pair<QuadTree*, bool>> reachedNodes;
 };
