@@ -14,14 +14,17 @@
 // 20 up every 80 units) with N small crates (5 by 5, mass 10) dropped onto them for 400 steps.
 // Crates that slide off a ledge fall through the gaps and gather speed, so it shows whether fast
 // bodies get through thin ground. It reports the median step, its share of the 25 ms frame
-// budget, the crates that went through a ledge and the deepest overlap of a resting crate.
+// budget, the crates that went through a ledge, the deepest overlap of a resting crate and a
+// fingerprint of the crates' final state, which a faster build must leave as it was.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <map>
@@ -296,6 +299,8 @@ void runCollisionPass(benchmark::State& state, bool useTree)
         fromTree.clear();
         fromScan.clear();
         QuadTree::queryCandidates(&world.game.quadTree, mover, fromTree, step);
+        world.game.quadTree.scratchNodes.clear();
+        world.game.quadTree.collectOverlappingNodes(mover, world.game.quadTree.scratchNodes, step);
         for (const QuadTree* node : world.game.quadTree.scratchNodes) {
             ++nodes;
             examined += static_cast<long long>(node->bodies.size());
@@ -503,6 +508,23 @@ struct LedgeField {
         return deepest;
     }
 
+    // FNV-1a over every crate's position and velocity bits: a faster build must print the same.
+    std::uint32_t fingerprint() const
+    {
+        std::uint32_t h = 2166136261u;
+        for (const Body* crate : crates) {
+            for (float v : {crate->pos.x, crate->pos.y, crate->vel.x, crate->vel.y}) {
+                std::uint32_t bits;
+                std::memcpy(&bits, &v, sizeof bits);
+                for (int k = 0; k < 4; ++k) {
+                    h ^= (bits >> (8 * k)) & 0xffu;
+                    h *= 16777619u;
+                }
+            }
+        }
+        return h;
+    }
+
     int resting() const
     {
         int n = 0;
@@ -543,6 +565,7 @@ void BM_LedgeField(benchmark::State& state)
         state.counters["rest_depth"] = field.deepestRestingOverlap();
         state.counters["resting"] = field.resting();
         state.counters["crates"] = static_cast<double>(field.crates.size());
+        state.counters["state"] = static_cast<double>(field.fingerprint());
     }
 }
 
@@ -567,7 +590,7 @@ public:
                 (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")) {
                 LedgeFigures& f = ledgeFigures[run.run_name.str()];
                 f.ms = ns / 1e6;
-                for (const char* key : {"through", "rest_depth", "resting"}) {
+                for (const char* key : {"through", "rest_depth", "resting", "state"}) {
                     auto c = run.counters.find(key);
                     if (c != run.counters.end())
                         f.counters[key] = c->second.value;
@@ -621,15 +644,16 @@ public:
                         tree->second / scan->second, share);
         }
         if (!ledgeFigures.empty()) {
-            std::printf("\n%-7s %15s %14s %8s %17s %8s\n", "crates", "median step ms", "budget share", "through",
-                        "deepest rest ovl", "resting");
+            std::printf("\n%-7s %15s %14s %8s %17s %8s %9s\n", "crates", "median step ms", "budget share", "through",
+                        "deepest rest ovl", "resting", "state");
             for (int n : kLedgeSizes) {
                 auto it = ledgeFigures.find("ledges/" + std::to_string(n) + "/iterations:1/manual_time");
                 if (it == ledgeFigures.end())
                     continue;
                 const LedgeFigures& f = it->second;
-                std::printf("%-7d %15.3f %13.1f%% %8.0f %17.3f %8.0f\n", n, f.ms, 100.0 * f.ms / kBudgetMs,
-                            f.value("through"), f.value("rest_depth"), f.value("resting"));
+                std::printf("%-7d %15.3f %13.1f%% %8.0f %17.3f %8.0f  %08x\n", n, f.ms, 100.0 * f.ms / kBudgetMs,
+                            f.value("through"), f.value("rest_depth"), f.value("resting"),
+                            static_cast<unsigned>(f.value("state")));
             }
         }
         std::fflush(stdout);

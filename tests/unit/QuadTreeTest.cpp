@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -484,6 +485,28 @@ TEST_F(QuadTreeTest, CandidatesSkipImmovablePairsAndKeepTheMover)
     EXPECT_EQ(asSet(out), std::set<Body*>({wall, floor, crate}));
 }
 
+TEST_F(QuadTreeTest, ABodyFiledInAnotherTreeIsNoLongerACandidateOfTheFirst)
+{
+    QuadTree first, second;
+    ASSERT_TRUE(first.build(Vector(0, 0, 0), 64, 2));
+    ASSERT_TRUE(second.build(Vector(0, 0, 0), 64, 2));
+    Body* floor = add(boxBody(-10, -10, 10, -8));
+    Body* crate = add(boxBody(-2, -8.5f, 2, -4, 50));
+    ASSERT_TRUE(first.insert(floor));
+    ASSERT_TRUE(first.insert(crate));
+    ASSERT_TRUE(second.insert(crate));
+
+    std::vector<Body*> out;
+    QuadTree::queryCandidates(&first, floor, out, 0.025f);
+    EXPECT_TRUE(out.empty());
+    out.clear();
+    first.queryBox(*crate->bounds, out);
+    EXPECT_EQ(asSet(out), std::set<Body*>({floor}));
+    out.clear();
+    QuadTree::queryCandidates(&second, crate, out, 0.025f);
+    EXPECT_EQ(out, std::vector<Body*>({crate}));
+}
+
 TEST_F(QuadTreeTest, TraceStartingInsideANodeSearchesIt)
 {
     QuadTree tree;
@@ -809,6 +832,56 @@ TEST_F(QuadTreeRandomTest, QueriesMatchBruteForceAfterMoves)
         EXPECT_GT(filed.size(), all.size() / 2);
         checkAllQueries(filed);
     }
+}
+
+// The candidates come node by node in the order of a walk from the root, each node's in the
+// order they were filed, also after many steps of refiling (which lay the tree's own records
+// out again now and then).
+TEST_F(QuadTreeRandomTest, CandidatesComeInWalkAndFilingOrderThroughManySteps)
+{
+    setGameVar("frustumcull", "0");
+    setGameVar("frustumcull2", "0");
+    std::uniform_real_distribution<float> unit(-1, 1);
+    int compared = 0;
+    for (int step = 0; step < 120; ++step) {
+        StdoutCapture quiet;
+        for (Body* b : all) {
+            if (b->isImmovable() || !b->quadTreeNode)
+                continue;
+            moveBody(b, b->pos + Vector(6 * unit(rng), 6 * unit(rng), 0), Vector(200 * unit(rng), 200 * unit(rng), 0),
+                     0.025f);
+            tree.reinsert(b);
+        }
+        quiet.text();
+        if (step % 40 != 39)
+            continue;
+        // Every filed body, node by node in walk order and each node's in filing order.
+        std::vector<Body*> walk;
+        tree.collectVisibleInPlanes({}, walk);
+        std::map<const Body*, std::size_t> rank;
+        for (std::size_t i = 0; i < walk.size(); ++i)
+            rank[walk[i]] = i;
+        for (Body* mover : all) {
+            std::vector<Body*> out;
+            QuadTree::queryCandidates(&tree, mover, out, 0.025f);
+            tree.scratchNodes.clear();
+            tree.collectOverlappingNodes(mover, tree.scratchNodes, 0.025f);
+            std::set<QuadTree*> visited(tree.scratchNodes.begin(), tree.scratchNodes.end());
+            std::vector<Body*> expected;
+            for (Body* b : walk) {
+                if (visited.count(b->quadTreeNode) && mover->boundsOverlap(b) &&
+                    !(mover->isImmovable() && b->isImmovable()))
+                    expected.push_back(b);
+            }
+            std::sort(expected.begin(), expected.end(),
+                      [&](const Body* l, const Body* r) { return rank[l] < rank[r]; });
+            EXPECT_EQ(out, expected);
+            compared += out.size() > 1;
+        }
+    }
+    EXPECT_GT(compared, 100) << "the movers should meet several bodies at once";
+    setGameVar("frustumcull", "1");
+    setGameVar("frustumcull2", "1");
 }
 
 TEST_F(QuadTreeRandomTest, ViewStatisticsCoverTheWholeVisit)

@@ -717,6 +717,44 @@ float motionScale(const Body* body, float dt)
 // keep the plain motion.
 void Game::limitMotion(float dt)
 {
+    // What the pass reads of a body it meets, gathered the first time the body is met in this
+    // pass and kept in an array by its grid place: a mover usually meets the same few
+    // neighbours as the movers beside it.
+    if (++motionPass == 0) {
+        for (MotionFigures& figures : motionFigures)
+            figures.pass = 0;
+        motionPass = 1;
+    }
+    motionFigures.resize(static_cast<std::size_t>(quadTree.gridPlaceCount()));
+    auto gather = [&](const Body* other, MotionFigures& f) {
+        f.pass = motionPass;
+        f.blocks = other->solid && !other->localVertices.empty() && !other->cancleanup;
+        f.px = other->pos.x;
+        f.py = other->pos.y;
+        const BRect& ob = *other->bounds;
+        f.x0 = -ob.left;
+        f.x1 = ob.right;
+        f.y0 = -ob.bottom;
+        f.y1 = ob.top;
+        f.ox = f.oy = 0.0f;
+        if ((other->isImmovable() && !other->nonmassmover) || !isNearPlayer(const_cast<Body*>(other)))
+            return;
+        const float s = motionScale(other, dt);
+        f.ox = (other->frozenvel.x + other->constantvelocity.x) * s;
+        f.oy = (other->frozenvel.y + other->constantvelocity.y) * s;
+    };
+    MotionFigures unplaced;
+    auto figuresOf = [&](const Body* other, int place) -> const MotionFigures& {
+        if (place < 0 || static_cast<std::size_t>(place) >= motionFigures.size()) {
+            gather(other, unplaced);
+            return unplaced;
+        }
+        MotionFigures& f = motionFigures[static_cast<std::size_t>(place)];
+        if (f.pass != motionPass)
+            gather(other, f);
+        return f;
+    };
+
     std::vector<MotionObstacle>& limits = motionObstacles;
     for (Body* body : activeBodies) {
         if (body->isImmovable() || !body->solid || body->localVertices.empty() || body->cancleanup ||
@@ -734,47 +772,36 @@ void Game::limitMotion(float dt)
         BRect area;
         const BRect& own = *body->bounds;
         const float x0 = -own.left, x1 = own.right, y0 = -own.bottom, y1 = own.top;
+        const float px = body->pos.x, py = body->pos.y;
         const float margin = 1.0f;
-        area.xmin = body->pos.x + x0 + std::min(dx, 0.0f) - margin;
-        area.xmax = body->pos.x + x1 + std::max(dx, 0.0f) + margin;
-        area.ymin = body->pos.y + y0 + std::min(dy, 0.0f) - margin;
-        area.ymax = body->pos.y + y1 + std::max(dy, 0.0f) + margin;
+        area.xmin = px + x0 + std::min(dx, 0.0f) - margin;
+        area.xmax = px + x1 + std::max(dx, 0.0f) + margin;
+        area.ymin = py + y0 + std::min(dy, 0.0f) - margin;
+        area.ymax = py + y1 + std::max(dy, 0.0f) + margin;
         obstacleBodies.clear();
-        quadTree.queryBox(area, obstacleBodies);
-
-        auto otherMotion = [&](const Body* other, float& ox, float& oy) {
-            ox = oy = 0.0f;
-            if ((other->isImmovable() && !other->nonmassmover) || !isNearPlayer(const_cast<Body*>(other)))
-                return;
-            const float s = motionScale(other, dt);
-            ox = (other->frozenvel.x + other->constantvelocity.x) * s;
-            oy = (other->frozenvel.y + other->constantvelocity.y) * s;
-        };
-        auto blocks = [&](Body* other) {
-            return other != body && other->solid && !other->localVertices.empty() && !other->cancleanup &&
-                   other->canCollideWith(body) && body->canCollideWith(other);
-        };
+        obstaclePlaces.clear();
+        quadTree.queryBox(area, obstacleBodies, &obstaclePlaces);
 
         // Already deep in something: no motion further into it, sliding along it is fine.
         // Then the motion stops where it would first go too deep into anything else.
         bool changed = false;
         float fraction = 1.0f;
         limits.clear();
-        for (Body* other : obstacleBodies) {
-            if (!blocks(other))
+        for (std::size_t i = 0; i < obstacleBodies.size(); ++i) {
+            Body* other = obstacleBodies[i];
+            if (other == body)
                 continue;
-            float ox, oy;
-            otherMotion(other, ox, oy);
+            const MotionFigures& o = figuresOf(other, obstaclePlaces[i]);
+            if (!o.blocks)
+                continue;
             // Boxes that never meet over the step: nothing to limit.
-            const BRect& ob = *other->bounds;
-            const float bx0 = -ob.left, bx1 = ob.right, by0 = -ob.bottom, by1 = ob.top;
-            const float rx = dx - ox, ry = dy - oy;
-            if (body->pos.x + x1 + std::max(rx, 0.0f) <= other->pos.x + bx0 ||
-                body->pos.x + x0 + std::min(rx, 0.0f) >= other->pos.x + bx1 ||
-                body->pos.y + y1 + std::max(ry, 0.0f) <= other->pos.y + by0 ||
-                body->pos.y + y0 + std::min(ry, 0.0f) >= other->pos.y + by1)
+            const float rx = dx - o.ox, ry = dy - o.oy;
+            if (px + x1 + std::max(rx, 0.0f) <= o.px + o.x0 || px + x0 + std::min(rx, 0.0f) >= o.px + o.x1 ||
+                py + y1 + std::max(ry, 0.0f) <= o.py + o.y0 || py + y0 + std::min(ry, 0.0f) >= o.py + o.y1)
                 continue;
-            limits.push_back({other, ox, oy});
+            if (!other->canCollideWith(body) || !body->canCollideWith(other))
+                continue;
+            limits.push_back({other, o.ox, o.oy});
         }
         for (const MotionObstacle& o : limits) {
             const EntryLimit limit = limitEntry(body, dx, dy, o.body, o.ox, o.oy, kMaxEntryDepth);
@@ -800,6 +827,11 @@ void Game::limitMotion(float dt)
         if (changed && scale > 0.0f) {
             body->frozenvel.x = dx / scale - c.x;
             body->frozenvel.y = dy / scale - c.y;
+            // Movers after this one meet it with its new motion.
+            const int place = quadTree.gridPlaceOf(body);
+            if (place >= 0 && static_cast<std::size_t>(place) < motionFigures.size() &&
+                motionFigures[static_cast<std::size_t>(place)].pass == motionPass)
+                gather(body, motionFigures[static_cast<std::size_t>(place)]);
         }
     }
 }

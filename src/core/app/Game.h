@@ -202,14 +202,25 @@ public:
     // The bodies that take part in the step.
     std::list<Body*> activeBodies;
     std::vector<Body*> candidateBodies;
-    // Scratch lists of limitMotion: the bodies near a mover's path, and those it may meet
-    // with their own motion over the step.
+    // Scratch lists of limitMotion: the bodies near a mover's path (with their grid places),
+    // and those it may meet with their own motion over the step.
     std::vector<Body*> obstacleBodies;
     struct MotionObstacle {
         Body* body;
         float ox, oy;
     };
     std::vector<MotionObstacle> motionObstacles;
+    std::vector<int> obstaclePlaces;
+    // limitMotion's figures of the bodies it meets, by grid place, valid in the pass they carry.
+    struct MotionFigures {
+        unsigned pass = 0;
+        bool blocks = false;
+        float px = 0, py = 0;
+        float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        float ox = 0, oy = 0;
+    };
+    std::vector<MotionFigures> motionFigures;
+    unsigned motionPass = 0;
     std::vector<Body*> visibleBodies;
     Body* player = nullptr;
     // Owned; makes level objects by type name and falls back to the rules' factory.

@@ -102,33 +102,52 @@ public:
     // corners (and a message naming the body).
     static Vector computeCentroid(Body* body);
 
+    // The world step reads these for every body on every step: kept together, they share a
+    // few cache lines instead of spreading over the whole object.
     std::unique_ptr<TouchInfo> touchInfo;
     std::vector<Vector> localVertices;
     std::vector<Vector> worldVertices;
-    std::vector<RGBAColour> vertexColours;
-    std::vector<TexCoord> texCoords;
-    RGBAColour outlinecolour;
-    Vector renderpos;
-    Vector oldpos;
     Vector pos;
     Vector vel;
-    Vector constantvelocity;
     Vector frozenvel;
-    std::string type;
-    std::string idname;
-    std::string targets;
-    int autoid;
+    Vector constantvelocity;
     float mass;
     float invMass;
-    bool nonmassmover;
     float friction;
     float restitution;
     float staticFrictionSpeed;
-    bool visible;
+    float gravitymultiplier;
+    float liquidfriction;
+    float radius;
+    float sweptRadius;
+    bool nonmassmover;
     bool solid;
     bool entity;
     bool onGround;
     bool noclip;
+    bool inliquid;
+    bool inliquidlastframe;
+    bool cancleanup;
+    bool alwaysActive;
+    std::unique_ptr<BRect> bounds;
+    QuadTree* quadTreeNode;
+    // The tree's own bookkeeping for this body; only QuadTree and its grid touch it.
+    QuadTreeEntry treeEntry;
+    Vector projectedPos;
+    Vector oldpos;
+    Vector renderpos;
+    int bodyKind;
+    // Integration moves them along with the body.
+    std::vector<ParticleSystem*> particleSystems;
+
+    std::vector<RGBAColour> vertexColours;
+    std::vector<TexCoord> texCoords;
+    RGBAColour outlinecolour;
+    std::string type;
+    std::string idname;
+    std::string targets;
+    int autoid;
+    bool visible;
     bool outlined;
     int outlinewidth;
     float texhshift, texvshift;
@@ -144,30 +163,15 @@ public:
     float thinkInterval;
     float nextthink;
     Vector aimPoint, aimDirection;
-    float radius;
-    float sweptRadius;
-    Vector projectedPos;
-    std::unique_ptr<BRect> bounds;
-    float gravitymultiplier;
-    float liquidfriction;
-    bool inliquid;
-    bool inliquidlastframe;
-    bool cancleanup;
     std::vector<Body*> targetBodies;
-    QuadTree* quadTreeNode;
-    // The tree's own bookkeeping for this body; only QuadTree and its grid touch it.
-    QuadTreeEntry treeEntry;
     Vector camera;
     bool cameraCatchingUp;
     std::unique_ptr<BodyParticleSystemObserver> particleSystemObserver;
-    std::vector<ParticleSystem*> particleSystems;
-    int bodyKind;
     std::map<std::string, std::string> params;
     bool bHasGlow;
     std::string glowImage;
     int glowSteps;
     int textureId;
-    bool alwaysActive;
     // Rotation about z in degrees, applied when drawing. Nothing sets it yet.
     float angle;
 

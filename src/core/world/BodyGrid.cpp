@@ -53,10 +53,12 @@ void BodyGrid::boundsChanged(Body* body)
 
 int BodyGrid::cellIndex(float at, float origin) const
 {
-    const float cell = std::floor((at - origin) / cellSize);
+    // rangeOf has ruled out edges that are not numbers or huge; on [0, perSide) truncation is
+    // the floor, and the clamps are those of the floor.
+    const float cell = (at - origin) / cellSize;
     if (cell < 0.0f)
         return 0;
-    if (cell > static_cast<float>(perSide - 1))
+    if (cell >= static_cast<float>(perSide))
         return perSide - 1;
     return static_cast<int>(cell);
 }
@@ -84,6 +86,10 @@ bool BodyGrid::holds(const Body* body) const
 
 void BodyGrid::file(Body* body)
 {
+    // Bodies drift away from the neighbours they were filed beside; once most have moved a
+    // few dozen times, lay the slots out again by place.
+    if (++filingsSinceCompact > 32 * slots.size() + 64)
+        compact();
     const BRect& box = *body->bounds;
     const Range range = rangeOf(box);
     QuadTreeEntry& e = body->treeEntry;
@@ -101,9 +107,21 @@ void BodyGrid::file(Body* body)
         slot.xmax = box.xmax;
         slot.ymin = box.ymin;
         slot.ymax = box.ymax;
+        slot.node = body->quadTreeNode;
+        slot.stamp = e.stamp;
         if (sameCells)
             return;
     } else {
+        // A body filed in another tree leaves that tree's grid: its queries must not find it
+        // under the node it had there.
+        if (e.gridGeneration != 0) {
+            for (BodyGrid* grid : liveGrids()) {
+                if (grid->generationId == e.gridGeneration) {
+                    grid->remove(body);
+                    break;
+                }
+            }
+        }
         if (freeSlots.empty()) {
             id = static_cast<int>(slots.size());
             slots.push_back(Slot());
@@ -115,6 +133,8 @@ void BodyGrid::file(Body* body)
         e.gridSlot = id;
         Slot& slot = slots[id];
         slot.body = body;
+        slot.node = body->quadTreeNode;
+        slot.stamp = e.stamp;
         slot.xmin = box.xmin;
         slot.xmax = box.xmax;
         slot.ymin = box.ymin;
@@ -136,6 +156,7 @@ void BodyGrid::remove(Body* body)
     const int id = body->treeEntry.gridSlot;
     takeCells(id);
     slots[id].body = nullptr;
+    slots[id].node = nullptr;
     freeSlots.push_back(id);
     body->treeEntry.gridGeneration = 0;
     body->treeEntry.gridSlot = -1;
@@ -148,7 +169,33 @@ void BodyGrid::clear()
     oversize.clear();
     slots.clear();
     freeSlots.clear();
+    filingsSinceCompact = 0;
     generationId = nextGeneration++;
+}
+
+void BodyGrid::compact()
+{
+    filingsSinceCompact = 0;
+    renumbered.assign(slots.size(), -1);
+    std::vector<Slot> laidOut;
+    laidOut.reserve(slots.size() - freeSlots.size());
+    auto place = [&](int& id) {
+        if (renumbered[id] < 0) {
+            renumbered[id] = static_cast<int>(laidOut.size());
+            laidOut.push_back(slots[id]);
+        }
+        id = renumbered[id];
+    };
+    for (std::vector<int>& cell : cells) {
+        for (int& id : cell)
+            place(id);
+    }
+    for (int& id : oversize)
+        place(id);
+    for (std::size_t id = 0; id < laidOut.size(); ++id)
+        laidOut[id].body->treeEntry.gridSlot = static_cast<int>(id);
+    slots.swap(laidOut);
+    freeSlots.clear();
 }
 
 void BodyGrid::addCells(int id)

@@ -4,6 +4,8 @@
 #include "core/util/BRect.h"
 #include "core/world/Body.h"
 
+class QuadTree;
+
 // Uniform grid over the boxes of a tree's filed bodies: the candidate query looks at the
 // few bodies in the cells a mover's box covers instead of every body of the nodes it
 // overlaps. It keeps a copy of each box next to the others, so that looking at a body
@@ -26,16 +28,32 @@ public:
     // looked up among the live ones, so a body left over from a destroyed tree is harmless.
     static void boundsChanged(Body* body);
 
-    // Registers the body under its current box, or follows a change of the box.
+    // Registers the body under its current box, or follows a change of the box. The node and
+    // filing stamp the body records are copied as well.
     void file(Body* body);
+    // Follows a change of the node or stamp of a body it holds (filed again, or taken out of
+    // its node), so that the candidate query can skip the body itself.
+    void noteNode(const Body* body)
+    {
+        if (!holds(body))
+            return;
+        Slot& s = slots[body->treeEntry.gridSlot];
+        s.node = body->quadTreeNode;
+        s.stamp = body->treeEntry.stamp;
+    }
     void remove(Body* body);
     bool holds(const Body* body) const;
+    // A body's place: a small number, fixed while it is held, below placeCount; -1 when the
+    // body is not held.
+    int placeOf(const Body* body) const { return holds(body) ? body->treeEntry.gridSlot : -1; }
+    int placeCount() const { return static_cast<int>(slots.size()); }
     // Forgets every body.
     void clear();
 
-    // Calls visit once for every registered body whose box overlaps the box (open
-    // intervals, as Body::boundsOverlap). False, visiting nothing, when the box covers too
-    // many cells to be worth it; the caller then searches the tree itself.
+    // Calls visit(body, node, stamp, place) once for every registered body whose box overlaps
+    // the box (open intervals, as Body::boundsOverlap), with the node and stamp it was filed
+    // under and its place (see placeOf). False, visiting nothing, when the box covers too many cells to be worth it; the
+    // caller then searches the tree itself.
     template <typename Visit>
     bool visit(const BRect& box, Visit&& visitor) const;
 
@@ -44,11 +62,14 @@ private:
         int x0, y0, x1, y1;
         bool oversize;
     };
-    struct Slot {
+    // What a query reads of a body, one cache line each.
+    struct alignas(64) Slot {
         float xmin, xmax, ymin, ymax;
         int x0, y0, x1, y1;
-        bool oversize;
         Body* body;
+        QuadTree* node;
+        unsigned long long stamp;
+        bool oversize;
     };
     Range rangeOf(const BRect& box) const;
     int cellIndex(float at, float origin) const;
@@ -56,6 +77,9 @@ private:
     {
         return !(a.ymin >= b.ymax || a.ymax <= b.ymin || a.xmin >= b.xmax || a.xmax <= b.xmin);
     }
+    // Renumbers the slots in the order the cells list them, so that bodies near each other
+    // sit near each other in memory; the cell lists keep their order.
+    void compact();
     void addCells(int id);
     void takeCells(int id);
     static void erase(std::vector<int>& list, int id);
@@ -67,6 +91,9 @@ private:
     int perSide;
     std::vector<std::vector<int>> cells;
     std::vector<int> oversize;
+    // Filings since the last compact; a compact is due after a few rounds of every body moving.
+    std::size_t filingsSinceCompact = 0;
+    std::vector<int> renumbered;
 };
 
 template <typename Visit>
@@ -83,13 +110,14 @@ bool BodyGrid::visit(const BRect& box, Visit&& visitor) const
                 if (x != (s.x0 > range.x0 ? s.x0 : range.x0) || y != (s.y0 > range.y0 ? s.y0 : range.y0))
                     continue;
                 if (overlap(box, s))
-                    visitor(s.body);
+                    visitor(s.body, s.node, s.stamp, id);
             }
         }
     }
     for (int id : oversize) {
-        if (overlap(box, slots[id]))
-            visitor(slots[id].body);
+        const Slot& s = slots[id];
+        if (overlap(box, s))
+            visitor(s.body, s.node, s.stamp, id);
     }
     return true;
 }

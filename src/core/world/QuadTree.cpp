@@ -18,6 +18,9 @@ namespace {
 
 unsigned long long filingCounter = 0;
 unsigned long long candidateQueryCounter = 0;
+// Counts every change of any tree's shape (nodes made or deleted); a root numbers its nodes
+// again when it sees the count move.
+unsigned long long shapeCounter = 0;
 
 } // namespace
 
@@ -25,7 +28,7 @@ QuadTree::QuadTree()
     : halfSize(0), size(0), boundsBody(nullptr), box(nullptr),
       frustumcullVar(nullptr), frustumcull2Var(nullptr),
       nodesVisited(0), bodiesInVisitedNodes(0), bodiesVisible(0),
-      splittable(true), level(0), parent(nullptr), outOfOrder(false), queryMark(0), queryIndex(0)
+      splittable(true), level(0), parent(nullptr), outOfOrder(false), queryMark(0), queryVisited(false), preorder(0), numberedAt(0)
 {
 }
 
@@ -90,6 +93,7 @@ bool QuadTree::buildAround(const std::vector<Body*>& levelBodies, int buildDepth
 
 void QuadTree::makeChildren(int buildDepth)
 {
+    ++shapeCounter;
     const float q = size / 4;
     const Vector centres[4] = {
         Vector(centre.x - q, centre.y + q, 0),
@@ -152,8 +156,10 @@ bool QuadTree::detach(Body* body)
     }
     bodies.pop_back();
     body->treeEntry.slot = -1;
-    if (body->quadTreeNode == this)
+    if (body->quadTreeNode == this) {
         body->quadTreeNode = nullptr;
+        noteNodeInGrid(body);
+    }
     return true;
 }
 
@@ -163,6 +169,14 @@ void QuadTree::fileHere(Body* body)
     body->treeEntry.slot = static_cast<int>(bodies.size());
     bodies.push_back(body);
     body->quadTreeNode = this;
+    noteNodeInGrid(body);
+}
+
+void QuadTree::noteNodeInGrid(const Body* body)
+{
+    QuadTree* top = root();
+    if (top->grid)
+        top->grid->noteNode(body);
 }
 
 void QuadTree::restoreOrder()
@@ -316,34 +330,35 @@ void QuadTree::collectOverlappingNodes(Body* body, std::vector<QuadTree*>& out, 
 }
 
 // The bodies come from the grid, but only those filed at a node the mover's box overlaps
-// count, in the order of a walk over those nodes (node by node, each in filing order): the
-// same candidates in the same order as looking through every body of those nodes.
+// count (and whose ancestors it overlaps: the nodes a walk from the root would visit), in the
+// order of that walk (node by node in pre-order, each in filing order): the same candidates in
+// the same order as looking through every body of those nodes.
 void QuadTree::queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& out, float dt)
 {
-    root->scratchNodes.clear();
-    root->collectOverlappingNodes(mover, root->scratchNodes, dt);
     if (root->parent || !root->grid) {
+        root->scratchNodes.clear();
+        root->collectOverlappingNodes(mover, root->scratchNodes, dt);
         root->queryCandidatesByNodes(mover, out);
         return;
     }
+    if (root->numberedAt != shapeCounter)
+        root->numberNodes();
     const unsigned long long mark = ++candidateQueryCounter;
-    for (std::size_t i = 0; i < root->scratchNodes.size(); ++i) {
-        root->scratchNodes[i]->queryMark = mark;
-        root->scratchNodes[i]->queryIndex = static_cast<int>(i);
-    }
     const bool moverImmovable = mover->isImmovable();
     std::vector<Hit>& hits = root->hits;
     hits.clear();
-    // The grid has already compared the boxes, exactly as Body::boundsOverlap does.
-    const bool searched = root->grid->visit(*mover->bounds, [&](Body* body) {
-        QuadTree* node = body->quadTreeNode;
-        if (!node || node->queryMark != mark)
+    // The grid has already compared the boxes, exactly as Body::boundsOverlap does, and
+    // knows each body's node and stamp: only bodies that pass are looked at themselves.
+    const bool searched = root->grid->visit(*mover->bounds, [&](Body* body, QuadTree* node, unsigned long long stamp, int) {
+        if (!node || !node->visitedBy(mover, mark, dt))
             return;
         if (moverImmovable && body->isImmovable())
             return;
-        hits.push_back({node->queryIndex, body->treeEntry.stamp, body});
+        hits.push_back({node->preorder, stamp, body});
     });
     if (!searched) {
+        root->scratchNodes.clear();
+        root->collectOverlappingNodes(mover, root->scratchNodes, dt);
         root->queryCandidatesByNodes(mover, out);
         return;
     }
@@ -361,11 +376,52 @@ void QuadTree::queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& 
         out.push_back(h.body);
 }
 
-void QuadTree::queryBox(const BRect& area, std::vector<Body*>& out)
+void QuadTree::numberNodes()
 {
-    if (!parent && grid && grid->visit(area, [&](Body* body) { out.push_back(body); }))
-        return;
+    int next = 0;
+    std::vector<QuadTree*> stack{this};
+    while (!stack.empty()) {
+        QuadTree* node = stack.back();
+        stack.pop_back();
+        node->preorder = next++;
+        for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
+            stack.push_back(*it);
+    }
+    numberedAt = shapeCounter;
+}
+
+void QuadTree::queryBox(const BRect& area, std::vector<Body*>& out, std::vector<int>* places)
+{
+    if (!parent && grid) {
+        const bool searched = places ? grid->visit(area,
+                                                   [&](Body* body, QuadTree*, unsigned long long, int place) {
+                                                       out.push_back(body);
+                                                       places->push_back(place);
+                                                   })
+                                     : grid->visit(area, [&](Body* body, QuadTree*, unsigned long long, int) {
+                                           out.push_back(body);
+                                       });
+        if (searched)
+            return;
+    }
+    const std::size_t first = out.size();
     queryBoxByNodes(area, out);
+    if (places) {
+        for (std::size_t i = first; i < out.size(); ++i)
+            places->push_back(gridPlaceOf(out[i]));
+    }
+}
+
+int QuadTree::gridPlaceCount()
+{
+    QuadTree* top = root();
+    return top->grid ? top->grid->placeCount() : 0;
+}
+
+int QuadTree::gridPlaceOf(const Body* body)
+{
+    QuadTree* top = root();
+    return top->grid ? top->grid->placeOf(body) : -1;
 }
 
 void QuadTree::queryBoxByNodes(const BRect& area, std::vector<Body*>& out)
@@ -379,6 +435,18 @@ void QuadTree::queryBoxByNodes(const BRect& area, std::vector<Body*>& out)
     }
     for (QuadTree* child : children)
         child->queryBoxByNodes(area, out);
+}
+
+// Whether a walk from the root over the nodes the mover's box overlaps reaches this node; each
+// node is worked out once per query.
+bool QuadTree::visitedBy(Body* mover, unsigned long long mark, float dt)
+{
+    if (queryMark == mark)
+        return queryVisited;
+    const bool reached = !parent || parent->visitedBy(mover, mark, dt);
+    queryMark = mark;
+    queryVisited = reached && overlaps(mover, dt);
+    return queryVisited;
 }
 
 void QuadTree::queryCandidatesByNodes(Body* mover, std::vector<Body*>& out)
@@ -617,6 +685,7 @@ void QuadTree::dropSubtreeFromGrid(BodyGrid& from)
 
 void QuadTree::releaseNodes()
 {
+    ++shapeCounter;
     for (QuadTree* child : children) {
         child->releaseNodes();
         delete child;

@@ -62,12 +62,18 @@ public:
     virtual bool overlaps(Body* body, float dt);
 
     // Bodies whose boxes overlap the mover's, not both immovable, from the nodes the
-    // mover's box overlaps. Appends to out; the mover itself may be among them. Uses the
-    // root's scratchNodes, so it is not reentrant.
+    // mover's box overlaps. Appends to out; the mover itself may be among them. Not
+    // reentrant (it marks the nodes it looks at).
     static void queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& out, float dt);
     void collectOverlappingNodes(Body* body, std::vector<QuadTree*>& out, float dt);
     // Filed bodies whose boxes overlap the box (open intervals), in no particular order.
-    void queryBox(const BRect& area, std::vector<Body*>& out);
+    // With places, each body's grid place (gridPlaceOf) is appended there as well.
+    void queryBox(const BRect& area, std::vector<Body*>& out, std::vector<int>* places = nullptr);
+    // The root grid's places: small numbers, one per filed body and fixed while the tree's
+    // filing does not change, so that a caller can keep figures per body in a plain array.
+    // gridPlaceOf is -1 for a body the tree does not hold; every place is below gridPlaceCount.
+    int gridPlaceCount();
+    int gridPlaceOf(const Body* body);
     // Bodies whose swept circle reaches the circle, in nodes the circle overlaps.
     void queryRadius(const Vector& centre, float radius, std::vector<Body*>& out);
     // Immovable bodies whose polygon the segment pierces (segments leaving z = 0).
@@ -114,12 +120,15 @@ private:
     QuadTree* root();
     BodyGrid& gridOfRoot();
     bool insertBody(Body* body);
-    // The node's own list only; the grid is left alone.
+    // The node's own list only; the grid only learns the body's new node and stamp.
     void fileHere(Body* body);
+    void noteNodeInGrid(const Body* body);
     bool detach(Body* body);
     // Puts `bodies` back in filing order after removals.
     void restoreOrder();
     void queryCandidatesByNodes(Body* mover, std::vector<Body*>& out);
+    void numberNodes();
+    bool visitedBy(Body* mover, unsigned long long mark, float dt);
     void dropSubtreeFromGrid(BodyGrid& from);
     void queryBoxByNodes(const BRect& area, std::vector<Body*>& out);
     void collectFiled(std::vector<Body*>& out);
@@ -135,8 +144,12 @@ private:
     QuadTree* parent;
     std::unique_ptr<BodyGrid> grid;  // at the root only, made on first use
     bool outOfOrder;
-    // Set on the nodes a candidate query visits: which query, and the node's place in it.
+    // Set on the nodes a candidate query looks at: which query, and whether a walk from the
+    // root would visit the node.
     unsigned long long queryMark;
-    int queryIndex;
+    bool queryVisited;
+    // Place in a pre-order walk of the tree, numbered at the root when the shape changed.
+    int preorder;
+    unsigned long long numberedAt;
     std::vector<Hit> hits;
 };
