@@ -545,14 +545,19 @@ bool linkLevelObjects(QuadTree* root, const std::vector<Body*>& objects, bool fr
     }
 
     // Every object of each id name, in list order, so linking does not search the whole list
-    // for each name.
+    // for each name. Made for the first object with targets: many levels have none.
     std::unordered_map<std::string, std::vector<Body*>> byName;
-    for (Body* body : list)
-        byName[body->idname].push_back(body);
+    bool indexed = false;
     std::vector<std::string> names;
     for (Body* body : list) {
         body->resolveLinks();
         if (!body->targets.empty()) {
+            if (!indexed) {
+                byName.reserve(list.size());
+                for (Body* named : list)
+                    byName[named->idname].push_back(named);
+                indexed = true;
+            }
             names.clear();
             tokenize(body->targets, ",", names);
             for (const std::string& name : names) {

@@ -23,7 +23,9 @@ void tokenize(const std::string& text, const std::string& delimiters, std::vecto
 
 namespace {
 
-// Calls visit(start, index) for every comma-separated piece; returns how many there are.
+// Calls visit(start, index) for every comma-separated piece; visit returns where its reading
+// of the piece stopped (at least start), and the walk goes on to the next comma from there.
+// Returns how many pieces there are.
 template <typename Visit>
 int forEachCommaField(const char* text, Visit visit)
 {
@@ -34,12 +36,57 @@ int forEachCommaField(const char* text, Visit visit)
             ++p;
         if (!*p)
             break;
-        visit(p, count);
+        p = visit(p, count);
         ++count;
         while (*p && *p != ',')
             ++p;
     }
     return count;
+}
+
+bool isDigit(char c)
+{
+    return static_cast<unsigned>(c - '0') < 10u;
+}
+
+// readDecimal, also giving where the number ends.
+const char* scanDecimal(const char* text, double* value)
+{
+    // Whole numbers up to 2^53 and powers of ten up to 1e19 are exact doubles, so one
+    // division of the two is correctly rounded: the very value strtod gives.
+    static const double kPowersOfTen[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                          1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+    const std::uint64_t kExactLimit = std::uint64_t(1) << 53;
+    // More digits may overflow the mantissa (harmlessly: it is then not used).
+    const int kMaxDigits = 19;
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    std::uint64_t mantissa = 0;
+    const char* whole = p;
+    for (; isDigit(*p); ++p)
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    int digits = static_cast<int>(p - whole);
+    int fractionDigits = 0;
+    if (*p == '.') {
+        const char* fraction = ++p;
+        for (; isDigit(*p); ++p)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        fractionDigits = static_cast<int>(p - fraction);
+        digits += fractionDigits;
+    }
+    if (digits == 0 || digits > kMaxDigits || mantissa > kExactLimit || *p == 'e' || *p == 'E' ||
+        *p == 'x' || *p == 'X') {
+        char* end = nullptr;
+        *value = std::strtod(text, &end);
+        return end;
+    }
+    double result = static_cast<double>(mantissa);
+    if (fractionDigits > 0)
+        result /= kPowersOfTen[fractionDigits];
+    *value = negative ? -result : result;
+    return p;
 }
 
 } // namespace
@@ -49,52 +96,21 @@ int commaFieldStarts(const char* text, const char** starts, int max)
     return forEachCommaField(text, [&](const char* start, int index) {
         if (index < max)
             starts[index] = start;
+        return start;
     });
 }
 
 double readDecimal(const char* text)
 {
-    // Whole numbers up to 2^53 and powers of ten up to 1e22 are exact doubles, so one
-    // division of the two is correctly rounded: the very value strtod gives.
-    static const double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    const std::uint64_t kExactLimit = std::uint64_t(1) << 53;
-    const char* p = text;
-    const bool negative = *p == '-';
-    if (*p == '-' || *p == '+')
-        ++p;
-    std::uint64_t mantissa = 0;
-    int fractionDigits = 0;
-    bool digits = false;
-    bool exact = true;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-        exact = exact && mantissa <= kExactLimit;
-        digits = true;
-    }
-    if (*p == '.') {
-        for (++p; *p >= '0' && *p <= '9'; ++p) {
-            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
-            exact = exact && mantissa <= kExactLimit;
-            ++fractionDigits;
-            digits = true;
-        }
-    }
-    // Once exact is false the mantissa may have wrapped, but it is no longer used.
-    if (!digits || !exact || fractionDigits > 22 || *p == 'e' || *p == 'E' || *p == 'x' || *p == 'X')
-        return std::strtod(text, nullptr);
-    double value = static_cast<double>(mantissa);
-    if (fractionDigits > 0)
-        value /= kPowersOfTen[fractionDigits];
-    return negative ? -value : value;
+    double value;
+    scanDecimal(text, &value);
+    return value;
 }
 
 int readCommaNumbers(const char* text, double* values, int max)
 {
     return forEachCommaField(text, [&](const char* start, int index) {
-        if (index < max)
-            values[index] = readDecimal(start);
+        return index < max ? scanDecimal(start, &values[index]) : start;
     });
 }
 
