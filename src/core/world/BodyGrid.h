@@ -32,6 +32,9 @@ public:
     bool holds(const Body* body) const;
     // Forgets every body.
     void clear();
+    // Forgets every body and lays the cells out over a new square, as a new grid would; cells
+    // of the same count keep their storage, so a tree built again does not allocate them anew.
+    void relayout(float minX, float minY, float side);
 
     // Calls visit once for every registered body whose box overlaps the box (open
     // intervals, as Body::boundsOverlap). False, visiting nothing, when the box covers too
@@ -50,6 +53,7 @@ private:
         bool oversize;
         Body* body;
     };
+    void layOut(float minX, float minY, float side);
     Range rangeOf(const BRect& box) const;
     int cellIndex(float at, float origin) const;
     static bool overlap(const BRect& a, const Slot& b)
