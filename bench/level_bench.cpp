@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -214,20 +215,18 @@ void BM_Load(benchmark::State& state)
     state.counters["objects"] = static_cast<double>(objects);
 }
 
-// Prints the usual console output, then each stage relative to the parse.
+// Prints the usual console output, then each stage relative to the parse: by the mean, the
+// median and the fastest of its runs (with --benchmark_repetitions each repetition is a run;
+// --benchmark_enable_random_interleaving=true spreads the stages' runs over the same stretch
+// of time, which keeps a shared machine's swings out of the ratios).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        // With --benchmark_repetitions the means stand for the stages.
         for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            if (run.run_type == Run::RT_Iteration)
-                millis.emplace(run.benchmark_name(), run.GetAdjustedRealTime());
-            else if (run.aggregate_name == "mean")
-                millis[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                millis[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
         }
     }
 
@@ -237,17 +236,37 @@ public:
         auto parse = millis.find("level/parse");
         if (parse == millis.end())
             return;
-        std::printf("\n%-8s %12s %12s\n", "stage", "ms", "x parse");
+        const Figures base = figuresOf(parse->second);
+        std::printf("\n%-8s %5s %10s %10s %10s %8s %8s %8s\n", "stage", "runs", "mean ms", "median ms", "min ms",
+                    "x mean", "x median", "x min");
         for (const char* stage : {"level/parse", "level/create", "level/load"}) {
             auto it = millis.find(stage);
-            if (it != millis.end())
-                std::printf("%-8s %12.2f %12.2f\n", stage + 6, it->second, it->second / parse->second);
+            if (it == millis.end())
+                continue;
+            const Figures f = figuresOf(it->second);
+            std::printf("%-8s %5zu %10.2f %10.2f %10.2f %8.3f %8.3f %8.3f\n", stage + 6, it->second.size(), f.mean,
+                        f.median, f.min, f.mean / base.mean, f.median / base.median, f.min / base.min);
         }
         std::fflush(stdout);
     }
 
 private:
-    std::map<std::string, double> millis;
+    struct Figures {
+        double mean, median, min;
+    };
+
+    static Figures figuresOf(std::vector<double> times)
+    {
+        std::sort(times.begin(), times.end());
+        const size_t n = times.size();
+        double sum = 0;
+        for (double t : times)
+            sum += t;
+        const double median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+        return {sum / static_cast<double>(n), median, times.front()};
+    }
+
+    std::map<std::string, std::vector<double>> millis;
 };
 
 // Swallows the loader's own log lines ("Found on disk: ...") while the reporter keeps the terminal.
