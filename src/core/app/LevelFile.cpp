@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <map>
 #include <string>
@@ -82,6 +81,18 @@ void rejectObject(const TiXmlElement* object, const TiXmlElement* at, const std:
     report(placeOf(at) + describeObject(object) + " " + problem + "; object skipped");
 }
 
+// strcmp(a, b) == 0 for the short names of attributes, without a call.
+bool sameText(const char* a, const char* b)
+{
+    while (*a == *b) {
+        if (!*a)
+            return true;
+        ++a;
+        ++b;
+    }
+    return false;
+}
+
 // The values of the named attributes of `at` (null where one is missing), found in one walk
 // over its attributes instead of one search per name. Files give them in the order of `names`,
 // so each is usually found at the first comparison.
@@ -89,15 +100,14 @@ template <size_t N>
 void collectAttributes(const TiXmlElement* at, const char* const (&names)[N], const char* (&values)[N])
 {
     std::fill(values, values + N, nullptr);
-    size_t next = 0;
+    size_t k = 0;
     for (const TiXmlAttribute* a = at->FirstAttribute(); a; a = a->Next()) {
         const char* name = a->Name();
-        for (size_t tried = 0; tried < N; ++tried) {
-            const size_t k = (next + tried) % N;
-            if (std::strcmp(name, names[k]) == 0) {
+        for (size_t tried = 0; tried < N; ++tried, k = k + 1 == N ? 0 : k + 1) {
+            if (sameText(name, names[k])) {
                 if (!values[k])
                     values[k] = a->Value();
-                next = k + 1;
+                k = k + 1 == N ? 0 : k + 1;
                 break;
             }
         }
@@ -112,10 +122,16 @@ public:
     // The attribute's text, looked up beforehand; a missing one fails the object.
     const char* required(const TiXmlElement* at, const char* name, const char* text)
     {
-        if (!text && ok)
+        if (!text)
+            missing(at, name);
+        return text;
+    }
+
+    void missing(const TiXmlElement* at, const char* name)
+    {
+        if (ok)
             fail(at, std::string("lacks the \"") + name + "\" attribute" +
                          (at == object ? std::string() : " of its \"" + std::string(at->Value()) + "\" element"));
-        return text;
     }
 
     // atof's reading, refused when the result is no finite float.
@@ -176,23 +192,42 @@ const char* const kParamsNames[kParamsAttributes] = {
     "targets",   "solid",     "entity",   "outlined", "outlinecolour", "outlinewidth", "texhscale", "texhshift",
     "texvscale", "texvshift", "texrotate", "texture", "textured",      "visible",      "z-shift",   "mass"};
 
-// Four comma-separated numbers into the colour; any other count leaves it as it was.
-void readColour(const char* text, RGBAColour& colour)
-{
-    double rgba[4];
-    if (readCommaNumbers(text, rgba, 4) != 4)
-        return;
-    colour.r = static_cast<float>(rgba[0]);
-    colour.g = static_cast<float>(rgba[1]);
-    colour.b = static_cast<float>(rgba[2]);
-    colour.a = static_cast<float>(rgba[3]);
-}
+// Four comma-separated numbers into the colour; any other count leaves it as it was. The
+// corners of a level mostly repeat one colour text, so the last text read is kept with its
+// reading.
+class ColourReader {
+public:
+    void read(const char* text, RGBAColour& colour)
+    {
+        if (!known || last != text) {
+            double rgba[4];
+            four = readCommaNumbers(text, rgba, 4) == 4;
+            for (int k = 0; k < 4; ++k)
+                value[k] = four ? static_cast<float>(rgba[k]) : 0.0f;
+            last.assign(text);
+            known = true;
+        }
+        if (four) {
+            colour.r = value[0];
+            colour.g = value[1];
+            colour.b = value[2];
+            colour.a = value[3];
+        }
+    }
+
+private:
+    std::string last;
+    bool known = false;
+    bool four = false;
+    float value[4] = {0, 0, 0, 0};
+};
 
 void readParams(ObjectReader& reader, Body* body, const TiXmlElement* params, const char* const (&text)[kParamsAttributes])
 {
     body->outlined = reader.required(params, kParamsNames[kOutlined], text[kOutlined]) && parseBool(text[kOutlined]);
     if (reader.required(params, kParamsNames[kOutlineColour], text[kOutlineColour])) {
-        readColour(text[kOutlineColour], body->outlinecolour);
+        static thread_local ColourReader outlineColours;
+        outlineColours.read(text[kOutlineColour], body->outlinecolour);
         const RGBAColour& c = body->outlinecolour;
         reader.finite(params, "\"outlinecolour\"", {c.r, c.g, c.b, c.a});
     }
@@ -203,8 +238,12 @@ void readParams(ObjectReader& reader, Body* body, const TiXmlElement* params, co
     body->texvscale = number(kTexVScale);
     body->texvshift = number(kTexVShift);
     body->texrotate = number(kTexRotate);
-    if (reader.required(params, kParamsNames[kTexture], text[kTexture]))
-        body->setTexture(text[kTexture]);
+    if (reader.required(params, kParamsNames[kTexture], text[kTexture])) {
+        // Kept from object to object, so handing the name over allocates no text of its own.
+        static thread_local std::string name;
+        name.assign(text[kTexture]);
+        body->setTexture(name);
+    }
     body->textured = reader.flag(params, kParamsNames[kTextured], text[kTextured]);
     body->visible = reader.flag(params, kParamsNames[kVisible], text[kVisible]);
     body->zShift = number(kZShift);
@@ -216,53 +255,55 @@ void readParams(ObjectReader& reader, Body* body, const TiXmlElement* params, co
 void readCorners(ObjectReader& reader, Body* body)
 {
     static const char* const kCornerNames[] = {"origin", "colour", "texcoords"};
-    // Counted first, so the corner lists are allocated once.
-    size_t corners = 0;
+    // Gathered first, so the corner lists are allocated once (the list itself is kept from
+    // object to object).
+    static thread_local std::vector<TiXmlElement*> corners;
+    corners.clear();
     for (TiXmlElement* verts = reader.object->FirstChildElement("verts"); verts;
          verts = verts->NextSiblingElement("verts")) {
         for (TiXmlElement* v = verts->FirstChildElement("v"); v; v = v->NextSiblingElement("v"))
-            ++corners;
+            corners.push_back(v);
     }
-    body->worldVertices.reserve(body->worldVertices.size() + corners);
-    body->vertexColours.reserve(body->vertexColours.size() + corners);
-    body->texCoords.reserve(body->texCoords.size() + corners);
+    body->worldVertices.reserve(body->worldVertices.size() + corners.size());
+    body->vertexColours.reserve(body->vertexColours.size() + corners.size());
+    body->texCoords.reserve(body->texCoords.size() + corners.size());
 
-    for (TiXmlElement* verts = reader.object->FirstChildElement("verts"); verts && reader.ok;
-         verts = verts->NextSiblingElement("verts")) {
-        for (TiXmlElement* v = verts->FirstChildElement("v"); v && reader.ok; v = v->NextSiblingElement("v")) {
-            const char* text[3];
-            collectAttributes(v, kCornerNames, text);
-            const char* origin = reader.required(v, kCornerNames[0], text[0]);
-            const char* colour = reader.required(v, kCornerNames[1], text[1]);
-            if (!reader.ok)
-                return;
-            // As Vector's text form reads it (a missing z is 0), but checked before it becomes a float.
-            double xyz[3] = {0, 0, 0};
-            if (readCommaNumbers(origin, xyz, 3) < 2) {
-                reader.fail(v, "has a corner whose \"origin\" \"" + std::string(origin) + "\" is not x,y or x,y,z");
-                return;
+    for (TiXmlElement* v : corners) {
+        if (!reader.ok)
+            return;
+        const char* text[3];
+        collectAttributes(v, kCornerNames, text);
+        const char* origin = reader.required(v, kCornerNames[0], text[0]);
+        const char* colour = reader.required(v, kCornerNames[1], text[1]);
+        if (!reader.ok)
+            return;
+        // As Vector's text form reads it (a missing z is 0), but checked before it becomes a float.
+        double xyz[3] = {0, 0, 0};
+        if (readCommaNumbers(origin, xyz, 3) < 2) {
+            reader.fail(v, "has a corner whose \"origin\" \"" + std::string(origin) + "\" is not x,y or x,y,z");
+            return;
+        }
+        if (!usableCoordinate(xyz[0]) || !usableCoordinate(xyz[1]) || !usableCoordinate(xyz[2])) {
+            reader.fail(v, "has a corner \"" + std::string(origin) + "\" that is no number or further out than " +
+                               floatToString(kMaxCoordinate));
+            return;
+        }
+        static thread_local ColourReader cornerColours;
+        RGBAColour cornerColour;
+        cornerColours.read(colour, cornerColour);
+        reader.finite(v, "corner colour", {cornerColour.r, cornerColour.g, cornerColour.b, cornerColour.a});
+        body->addVertex(static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
+        body->vertexColours.push_back(cornerColour);
+        if (const char* texcoords = text[2]) {
+            // Exactly two numbers, or the coordinate stays 0,0.
+            double uv[2];
+            TexCoord coord;
+            if (readCommaNumbers(texcoords, uv, 2) == 2) {
+                coord.u = static_cast<float>(uv[0]);
+                coord.v = static_cast<float>(uv[1]);
             }
-            if (!usableCoordinate(xyz[0]) || !usableCoordinate(xyz[1]) || !usableCoordinate(xyz[2])) {
-                reader.fail(v, "has a corner \"" + std::string(origin) + "\" that is no number or further out than " +
-                                   floatToString(kMaxCoordinate));
-                return;
-            }
-            RGBAColour cornerColour;
-            readColour(colour, cornerColour);
-            reader.finite(v, "corner colour", {cornerColour.r, cornerColour.g, cornerColour.b, cornerColour.a});
-            body->addVertex(static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
-            body->vertexColours.push_back(cornerColour);
-            if (const char* texcoords = text[2]) {
-                // Exactly two numbers, or the coordinate stays 0,0.
-                double uv[2];
-                TexCoord coord;
-                if (readCommaNumbers(texcoords, uv, 2) == 2) {
-                    coord.u = static_cast<float>(uv[0]);
-                    coord.v = static_cast<float>(uv[1]);
-                }
-                reader.finite(v, "texture coordinate", {coord.u, coord.v});
-                body->texCoords.push_back(coord);
-            }
+            reader.finite(v, "texture coordinate", {coord.u, coord.v});
+            body->texCoords.push_back(coord);
         }
     }
 }

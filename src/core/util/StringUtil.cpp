@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 
 void tokenize(const std::string& text, const std::string& delimiters, std::vector<std::string>& out)
@@ -50,7 +49,7 @@ bool isDigit(char c)
 }
 
 // readDecimal, also giving where the number ends.
-const char* scanDecimal(const char* text, double* value)
+[[gnu::always_inline]] inline const char* scanDecimal(const char* text, double* value)
 {
     // Whole numbers up to 2^53 and powers of ten up to 1e19 are exact doubles, so one
     // division of the two is correctly rounded: the very value strtod gives.
@@ -76,8 +75,10 @@ const char* scanDecimal(const char* text, double* value)
         fractionDigits = static_cast<int>(p - fraction);
         digits += fractionDigits;
     }
-    if (digits == 0 || digits > kMaxDigits || mantissa > kExactLimit || *p == 'e' || *p == 'E' ||
-        *p == 'x' || *p == 'X') {
+    const bool plain = digits > 0 && digits <= kMaxDigits && mantissa <= kExactLimit;
+    // strtod would read on into an exponent or a hex number; at anything else it stops here too.
+    const int lower = *p | 0x20;
+    if (!plain || lower == 'e' || lower == 'x') {
         char* end = nullptr;
         *value = std::strtod(text, &end);
         return end;
@@ -158,11 +159,6 @@ std::string formatDecimal(double value, int digits)
     if (dot != std::string::npos && digits >= 0 && text.size() > dot + static_cast<std::string::size_type>(digits))
         text.resize(dot + static_cast<std::string::size_type>(digits));
     return text;
-}
-
-bool parseBool(const char* text)
-{
-    return text != nullptr && std::strcmp(text, "true") == 0;
 }
 
 std::string boolToString(bool value)

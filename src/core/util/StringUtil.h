@@ -34,7 +34,10 @@ bool splitAtLastDot(std::string& base, std::string& extension, const std::string
 std::string formatDecimal(double value, int digits);
 
 // True only for exactly "true".
-bool parseBool(const char* text);
+inline bool parseBool(const char* text)
+{
+    return text != nullptr && text[0] == 't' && text[1] == 'r' && text[2] == 'u' && text[3] == 'e' && text[4] == '\0';
+}
 std::string boolToString(bool value);
 
 // The standard stream's default float form (at most six significant digits).
