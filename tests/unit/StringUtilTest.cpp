@@ -109,19 +109,32 @@ TEST(StringUtil, ReadDecimalGivesStrtodsValueBitForBit)
     for (const char* text : cases)
         EXPECT_TRUE(sameBits(readDecimal(text), std::strtod(text, nullptr))) << "'" << text << "'";
 
-    // Plain decimals of every length and point position, as level writers produce them.
+    // Plain decimals of every length and point position, as level writers produce them, alone
+    // and as the pieces of a comma-separated list.
     std::mt19937 rng(3);
-    for (int i = 0; i < 200000; ++i) {
-        std::string text = rng() % 3 == 0 ? "-" : "";
-        const int length = 1 + static_cast<int>(rng() % 20);
-        const int point = static_cast<int>(rng() % (length + 2)) - 1;
-        for (int k = 0; k < length; ++k) {
-            if (k == point)
-                text += '.';
-            text += static_cast<char>('0' + rng() % 10);
+    const char* const tails[] = {"", "", "", "e2", "x", "abc", ".5", " "};
+    for (int i = 0; i < 100000; ++i) {
+        std::vector<std::string> pieces;
+        std::string list;
+        const int count = 1 + static_cast<int>(rng() % 4);
+        for (int n = 0; n < count; ++n) {
+            std::string text = rng() % 3 == 0 ? "-" : "";
+            const int length = 1 + static_cast<int>(rng() % 20);
+            const int point = rng() % 2 ? -1 : static_cast<int>(rng() % (length + 1));
+            for (int k = 0; k < length; ++k) {
+                if (k == point)
+                    text += '.';
+                text += static_cast<char>('0' + rng() % 10);
+            }
+            text += tails[rng() % 8];
+            ASSERT_TRUE(sameBits(readDecimal(text.c_str()), std::strtod(text.c_str(), nullptr))) << "'" << text << "'";
+            list += (n ? "," : "") + text;
+            pieces.push_back(text);
         }
-        text += rng() % 2 ? "," : "";
-        ASSERT_TRUE(sameBits(readDecimal(text.c_str()), std::strtod(text.c_str(), nullptr))) << "'" << text << "'";
+        double values[4];
+        ASSERT_EQ(readCommaNumbers(list.c_str(), values, 4), count) << list;
+        for (int n = 0; n < count; ++n)
+            ASSERT_TRUE(sameBits(values[n], std::strtod(pieces[n].c_str(), nullptr))) << "'" << list << "' piece " << n;
     }
 }
 

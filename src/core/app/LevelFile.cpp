@@ -9,6 +9,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -81,30 +82,18 @@ void rejectObject(const TiXmlElement* object, const TiXmlElement* at, const std:
     report(placeOf(at) + describeObject(object) + " " + problem + "; object skipped");
 }
 
-// strcmp(a, b) == 0 for the short names of attributes, without a call.
-bool sameText(const char* a, const char* b)
-{
-    while (*a == *b) {
-        if (!*a)
-            return true;
-        ++a;
-        ++b;
-    }
-    return false;
-}
-
 // The values of the named attributes of `at` (null where one is missing), found in one walk
 // over its attributes instead of one search per name. Files give them in the order of `names`,
 // so each is usually found at the first comparison.
 template <size_t N>
-void collectAttributes(const TiXmlElement* at, const char* const (&names)[N], const char* (&values)[N])
+void collectAttributes(const TiXmlElement* at, const std::string_view (&names)[N], const char* (&values)[N])
 {
     std::fill(values, values + N, nullptr);
     size_t k = 0;
     for (const TiXmlAttribute* a = at->FirstAttribute(); a; a = a->Next()) {
-        const char* name = a->Name();
+        const std::string& name = a->NameTStr();
         for (size_t tried = 0; tried < N; ++tried, k = k + 1 == N ? 0 : k + 1) {
-            if (sameText(name, names[k])) {
+            if (name == names[k]) {
                 if (!values[k])
                     values[k] = a->Value();
                 k = k + 1 == N ? 0 : k + 1;
@@ -120,35 +109,35 @@ public:
     explicit ObjectReader(TiXmlElement* element) : object(element) {}
 
     // The attribute's text, looked up beforehand; a missing one fails the object.
-    const char* required(const TiXmlElement* at, const char* name, const char* text)
+    const char* required(const TiXmlElement* at, std::string_view name, const char* text)
     {
         if (!text)
             missing(at, name);
         return text;
     }
 
-    void missing(const TiXmlElement* at, const char* name)
+    void missing(const TiXmlElement* at, std::string_view name)
     {
         if (ok)
-            fail(at, std::string("lacks the \"") + name + "\" attribute" +
+            fail(at, "lacks the \"" + std::string(name) + "\" attribute" +
                          (at == object ? std::string() : " of its \"" + std::string(at->Value()) + "\" element"));
     }
 
     // atof's reading, refused when the result is no finite float.
-    float number(const TiXmlElement* at, const char* name, const char* text)
+    float number(const TiXmlElement* at, std::string_view name, const char* text)
     {
         if (!required(at, name, text))
             return 0.0f;
         const double value = readDecimal(text);
         if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) {
-            fail(at, std::string("has \"") + name + "\" = \"" + text + "\", which is no usable number");
+            fail(at, "has \"" + std::string(name) + "\" = \"" + text + "\", which is no usable number");
             return 0.0f;
         }
         return static_cast<float>(value);
     }
 
     // atoi's reading, held to the range of int.
-    int integer(const TiXmlElement* at, const char* name, const char* text)
+    int integer(const TiXmlElement* at, std::string_view name, const char* text)
     {
         if (!required(at, name, text))
             return 0;
@@ -156,7 +145,7 @@ public:
         return static_cast<int>(std::max<long>(INT_MIN, std::min<long>(INT_MAX, value)));
     }
 
-    bool flag(const TiXmlElement* at, const char* name, const char* text)
+    bool flag(const TiXmlElement* at, std::string_view name, const char* text)
     {
         return required(at, name, text) && parseBool(text);
     }
@@ -188,7 +177,7 @@ enum ParamsAttribute {
     kTargets, kSolid, kEntity, kOutlined, kOutlineColour, kOutlineWidth, kTexHScale, kTexHShift, kTexVScale,
     kTexVShift, kTexRotate, kTexture, kTextured, kVisible, kZShift, kMass, kParamsAttributes
 };
-const char* const kParamsNames[kParamsAttributes] = {
+const std::string_view kParamsNames[kParamsAttributes] = {
     "targets",   "solid",     "entity",   "outlined", "outlinecolour", "outlinewidth", "texhscale", "texhshift",
     "texvscale", "texvshift", "texrotate", "texture", "textured",      "visible",      "z-shift",   "mass"};
 
@@ -254,7 +243,7 @@ void readParams(ObjectReader& reader, Body* body, const TiXmlElement* params, co
 
 void readCorners(ObjectReader& reader, Body* body)
 {
-    static const char* const kCornerNames[] = {"origin", "colour", "texcoords"};
+    static const std::string_view kCornerNames[] = {"origin", "colour", "texcoords"};
     // Gathered first, so the corner lists are allocated once (the list itself is kept from
     // object to object).
     static thread_local std::vector<TiXmlElement*> corners;
@@ -326,7 +315,7 @@ void clampTextureCoordinates(Body* body)
 
 void readLevelParameters(ObjectReader& reader, Body* body)
 {
-    static const char* const kPairNames[] = {"name", "value"};
+    static const std::string_view kPairNames[] = {"name", "value"};
     for (TiXmlElement* attributes = reader.object->FirstChildElement("attributes"); attributes && reader.ok;
          attributes = attributes->NextSiblingElement("attributes")) {
         for (TiXmlElement* a = attributes->FirstChildElement("a"); a && reader.ok; a = a->NextSiblingElement("a")) {
@@ -423,7 +412,7 @@ Body* readLevelObject(TiXmlElement* element, bool skipEntities)
     if (!element)
         return nullptr;
     ObjectReader reader(element);
-    static const char* const kObjectNames[] = {"type", "idname"};
+    static const std::string_view kObjectNames[] = {"type", "idname"};
     const char* objectText[2];
     collectAttributes(element, kObjectNames, objectText);
     const char* type = reader.required(element, kObjectNames[0], objectText[0]);
