@@ -8,13 +8,15 @@
 //
 // Stages: "parse" is loadXmlDocument alone; "create" adds readLevelObject for every object;
 // "load" is loadLevelFile: parse, create, the QuadTree over the extent, registration in the
-// Game's lists, links and the init calls. Unloading between runs is not timed.
+// Game's lists, links and the init calls. Unloading between runs is not timed. "paired" times
+// a parse and a load back to back in each iteration and gives their ratios as counters.
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -215,6 +217,59 @@ void BM_Load(benchmark::State& state)
     state.counters["objects"] = static_cast<double>(objects);
 }
 
+// A parse and a load timed back to back in every iteration: the two of a pair meet the same
+// load of a shared machine, so the ratio within pairs swings far less than that of the
+// separate stages. The order alternates, since each leaves the heap in its own state for what
+// follows (a parse after a parse runs slower than one after an unloaded level). The counters
+// give the median of the pairs' ratios and the fastest load against the fastest parse.
+void BM_Paired(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    auto parse = [&state]() {
+        const Clock::time_point start = Clock::now();
+        {
+            TiXmlDocument document;
+            if (!loadXmlDocument(document, levelPath))
+                state.SkipWithError("level did not parse");
+            benchmark::DoNotOptimize(document.RootElement());
+        }
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    auto load = [&state]() {
+        gameInstance.quadTree.setSplittable(true);
+        const Clock::time_point start = Clock::now();
+        if (!loadLevelFile(levelName, &gameInstance.quadTree))
+            state.SkipWithError("level did not load");
+        const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        gameInstance.quadTree.setSplittable(false);
+        unloadLevel();
+        return took;
+    };
+    std::vector<double> ratios;
+    double fastestParse = 0, fastestLoad = 0;
+    for (auto _ : state) {
+        double parseMs, loadMs;
+        if (ratios.size() % 2 == 0) {
+            parseMs = parse();
+            loadMs = load();
+        } else {
+            loadMs = load();
+            parseMs = parse();
+        }
+        ratios.push_back(loadMs / parseMs);
+        fastestParse = ratios.size() == 1 ? parseMs : std::min(fastestParse, parseMs);
+        fastestLoad = ratios.size() == 1 ? loadMs : std::min(fastestLoad, loadMs);
+    }
+    if (ratios.empty())
+        return;
+    std::sort(ratios.begin(), ratios.end());
+    const size_t n = ratios.size();
+    state.counters["x_median"] = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+    state.counters["x_min"] = fastestLoad / fastestParse;
+    state.counters["parse_min_ms"] = fastestParse;
+    state.counters["load_min_ms"] = fastestLoad;
+}
+
 // Prints the usual console output, then each stage relative to the parse: by the mean, the
 // median and the fastest of its runs (with --benchmark_repetitions each repetition is a run;
 // --benchmark_enable_random_interleaving=true spreads the stages' runs over the same stretch
@@ -292,6 +347,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("level/parse", BM_Parse)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("level/create", BM_Create)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("level/load", BM_Load)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("level/paired", BM_Paired)->Unit(benchmark::kMillisecond)->Iterations(16);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
