@@ -215,7 +215,7 @@ void readParams(ObjectReader& reader, Body* body, const TiXmlElement* params, co
 {
     body->outlined = reader.required(params, kParamsNames[kOutlined], text[kOutlined]) && parseBool(text[kOutlined]);
     if (reader.required(params, kParamsNames[kOutlineColour], text[kOutlineColour])) {
-        static thread_local ColourReader outlineColours;
+        static ColourReader outlineColours;
         outlineColours.read(text[kOutlineColour], body->outlinecolour);
         const RGBAColour& c = body->outlinecolour;
         reader.finite(params, "\"outlinecolour\"", {c.r, c.g, c.b, c.a});
@@ -229,7 +229,7 @@ void readParams(ObjectReader& reader, Body* body, const TiXmlElement* params, co
     body->texrotate = number(kTexRotate);
     if (reader.required(params, kParamsNames[kTexture], text[kTexture])) {
         // Kept from object to object, so handing the name over allocates no text of its own.
-        static thread_local std::string name;
+        static std::string name;
         name.assign(text[kTexture]);
         body->setTexture(name);
     }
@@ -246,7 +246,7 @@ void readCorners(ObjectReader& reader, Body* body)
     static const std::string_view kCornerNames[] = {"origin", "colour", "texcoords"};
     // Gathered first, so the corner lists are allocated once (the list itself is kept from
     // object to object).
-    static thread_local std::vector<TiXmlElement*> corners;
+    static std::vector<TiXmlElement*> corners;
     corners.clear();
     for (TiXmlElement* verts = reader.object->FirstChildElement("verts"); verts;
          verts = verts->NextSiblingElement("verts")) {
@@ -277,7 +277,7 @@ void readCorners(ObjectReader& reader, Body* body)
                                floatToString(kMaxCoordinate));
             return;
         }
-        static thread_local ColourReader cornerColours;
+        static ColourReader cornerColours;
         RGBAColour cornerColour;
         cornerColours.read(colour, cornerColour);
         reader.finite(v, "corner colour", {cornerColour.r, cornerColour.g, cornerColour.b, cornerColour.a});
