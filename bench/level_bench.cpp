@@ -8,12 +8,15 @@
 //
 // Stages: "parse" is loadXmlDocument alone; "create" adds readLevelObject for every object;
 // "load" is loadLevelFile: parse, create, the QuadTree over the extent, registration in the
-// Game's lists, links and the init calls. Unloading between runs is not timed.
+// Game's lists, links and the init calls. Unloading between runs is not timed. "paired" times
+// a parse and a load back to back in each iteration and gives their ratios as counters.
 
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -214,20 +217,71 @@ void BM_Load(benchmark::State& state)
     state.counters["objects"] = static_cast<double>(objects);
 }
 
-// Prints the usual console output, then each stage relative to the parse.
+// A parse and a load timed back to back in every iteration: the two of a pair meet the same
+// load of a shared machine, so the ratio within pairs swings far less than that of the
+// separate stages. The order alternates, since each leaves the heap in its own state for what
+// follows (a parse after a parse runs slower than one after an unloaded level). The counters
+// give the median of the pairs' ratios and the fastest load against the fastest parse.
+void BM_Paired(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    auto parse = [&state]() {
+        const Clock::time_point start = Clock::now();
+        {
+            TiXmlDocument document;
+            if (!loadXmlDocument(document, levelPath))
+                state.SkipWithError("level did not parse");
+            benchmark::DoNotOptimize(document.RootElement());
+        }
+        return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    auto load = [&state]() {
+        gameInstance.quadTree.setSplittable(true);
+        const Clock::time_point start = Clock::now();
+        if (!loadLevelFile(levelName, &gameInstance.quadTree))
+            state.SkipWithError("level did not load");
+        const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        gameInstance.quadTree.setSplittable(false);
+        unloadLevel();
+        return took;
+    };
+    std::vector<double> ratios;
+    double fastestParse = 0, fastestLoad = 0;
+    for (auto _ : state) {
+        double parseMs, loadMs;
+        if (ratios.size() % 2 == 0) {
+            parseMs = parse();
+            loadMs = load();
+        } else {
+            loadMs = load();
+            parseMs = parse();
+        }
+        ratios.push_back(loadMs / parseMs);
+        fastestParse = ratios.size() == 1 ? parseMs : std::min(fastestParse, parseMs);
+        fastestLoad = ratios.size() == 1 ? loadMs : std::min(fastestLoad, loadMs);
+    }
+    if (ratios.empty())
+        return;
+    std::sort(ratios.begin(), ratios.end());
+    const size_t n = ratios.size();
+    state.counters["x_median"] = n % 2 ? ratios[n / 2] : (ratios[n / 2 - 1] + ratios[n / 2]) / 2;
+    state.counters["x_min"] = fastestLoad / fastestParse;
+    state.counters["parse_min_ms"] = fastestParse;
+    state.counters["load_min_ms"] = fastestLoad;
+}
+
+// Prints the usual console output, then each stage relative to the parse: by the mean, the
+// median and the fastest of its runs (with --benchmark_repetitions each repetition is a run;
+// --benchmark_enable_random_interleaving=true spreads the stages' runs over the same stretch
+// of time, which keeps a shared machine's swings out of the ratios).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        // With --benchmark_repetitions the means stand for the stages.
         for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            if (run.run_type == Run::RT_Iteration)
-                millis.emplace(run.benchmark_name(), run.GetAdjustedRealTime());
-            else if (run.aggregate_name == "mean")
-                millis[run.run_name.function_name] = run.GetAdjustedRealTime();
+            if (!run.error_occurred && run.run_type == Run::RT_Iteration)
+                millis[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
         }
     }
 
@@ -237,17 +291,37 @@ public:
         auto parse = millis.find("level/parse");
         if (parse == millis.end())
             return;
-        std::printf("\n%-8s %12s %12s\n", "stage", "ms", "x parse");
+        const Figures base = figuresOf(parse->second);
+        std::printf("\n%-8s %5s %10s %10s %10s %8s %8s %8s\n", "stage", "runs", "mean ms", "median ms", "min ms",
+                    "x mean", "x median", "x min");
         for (const char* stage : {"level/parse", "level/create", "level/load"}) {
             auto it = millis.find(stage);
-            if (it != millis.end())
-                std::printf("%-8s %12.2f %12.2f\n", stage + 6, it->second, it->second / parse->second);
+            if (it == millis.end())
+                continue;
+            const Figures f = figuresOf(it->second);
+            std::printf("%-8s %5zu %10.2f %10.2f %10.2f %8.3f %8.3f %8.3f\n", stage + 6, it->second.size(), f.mean,
+                        f.median, f.min, f.mean / base.mean, f.median / base.median, f.min / base.min);
         }
         std::fflush(stdout);
     }
 
 private:
-    std::map<std::string, double> millis;
+    struct Figures {
+        double mean, median, min;
+    };
+
+    static Figures figuresOf(std::vector<double> times)
+    {
+        std::sort(times.begin(), times.end());
+        const size_t n = times.size();
+        double sum = 0;
+        for (double t : times)
+            sum += t;
+        const double median = n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+        return {sum / static_cast<double>(n), median, times.front()};
+    }
+
+    std::map<std::string, std::vector<double>> millis;
 };
 
 // Swallows the loader's own log lines ("Found on disk: ...") while the reporter keeps the terminal.
@@ -273,6 +347,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("level/parse", BM_Parse)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("level/create", BM_Create)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("level/load", BM_Load)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("level/paired", BM_Paired)->Unit(benchmark::kMillisecond)->Iterations(16);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

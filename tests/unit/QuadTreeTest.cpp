@@ -884,6 +884,50 @@ TEST_F(QuadTreeRandomTest, CandidatesComeInWalkAndFilingOrderThroughManySteps)
     setGameVar("frustumcull2", "1");
 }
 
+// As a level loaded again, and then a level over a larger square: nothing filed before the
+// new build is found, everything filed after it is.
+TEST_F(QuadTreeRandomTest, QueriesMatchBruteForceAfterTheTreeIsBuiltAgain)
+{
+    std::vector<Body*> half(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(all.size() / 2));
+    for (float grow : {1.0f, 40.0f}) {
+        tree.clear();
+        for (Body* b : all)
+            b->quadTreeNode = nullptr;
+        tree.setSplittable(true);
+        ASSERT_TRUE(tree.build(tree.centre, tree.size * grow, 2));
+        for (Body* b : half)
+            ASSERT_TRUE(tree.insert(b));
+        tree.setSplittable(false);
+        std::vector<Body*> filed = checkFiling(&tree, all);
+        ASSERT_EQ(filed.size(), half.size()) << "grown " << grow;
+        checkCandidates(filed);
+        checkRadius(filed);
+
+        std::uniform_real_distribution<float> unit(0, 1);
+        for (int i = 0; i < 100; ++i) {
+            const Vector at = randomPoint();
+            BRect area;
+            area.centreX = at.x;
+            area.centreY = at.y;
+            area.left = area.right = 10 + 150 * unit(rng);
+            area.bottom = area.top = 10 + 150 * unit(rng);
+            area.sweptLeft = area.sweptRight = area.left;
+            area.sweptBottom = area.sweptTop = area.bottom;
+            area.updateEdges();
+            std::vector<Body*> out;
+            tree.queryBox(area, out);
+            EXPECT_FALSE(hasDuplicates(out));
+            std::set<Body*> expected;
+            for (Body* b : filed) {
+                const BRect& r = *b->bounds;
+                if (!(area.ymin >= r.ymax || area.ymax <= r.ymin || area.xmin >= r.xmax || area.xmax <= r.xmin))
+                    expected.insert(b);
+            }
+            EXPECT_EQ(asSet(out), expected) << "grown " << grow << ", box " << i;
+        }
+    }
+}
+
 TEST_F(QuadTreeRandomTest, ViewStatisticsCoverTheWholeVisit)
 {
     Frustum view;

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "core/util/StringUtil.h"
 
 TEST(StringUtil, TokenizeDropsEmptyPiecesAndAppends)
@@ -71,4 +78,84 @@ TEST(StringUtil, BoolText)
     EXPECT_EQ(boolToString(false), "false");
     EXPECT_EQ(floatToString(0.1f), "0.1");
     EXPECT_EQ(floatToString(1234567.f), "1.23457e+06");
+}
+
+namespace {
+
+// Same double, bit for bit (so -0 differs from 0 and every NaN matches itself).
+::testing::AssertionResult sameBits(double a, double b)
+{
+    std::uint64_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    if (x == y)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << std::hexfloat << a << " against " << b;
+}
+
+} // namespace
+
+TEST(StringUtil, ReadDecimalGivesStrtodsValueBitForBit)
+{
+    const char* const cases[] = {
+        "0", "-0", "+0", "4096", "-256", "150", "1.000000", "0.000000", "-4.5", ".5", "-.5", "5.", "+3",
+        "0.1", "0.3", "0.30000000000000004", "1.0000000000000002", "3.14159265358979323846",
+        "9007199254740992", "9007199254740993", "9007199254740992.5", "4503599627370496.5",
+        "123456789012345678901234", "0.0000000000000000000001", "0.00000000000000000000001",
+        "1e3", "1E5", "-1.5e-3", "1e", "1e+", "7e22", "1e23", "1e400", "1e-400", "0x10", "0X1p3", "inf", "-nan",
+        " 5", "\t3", "  -7.25", "", "-", ".", "-.", "--1", "+-1", "12abc", "1.5.5", "1,2", "00012", "-00.0500",
+        "16777217", "16777216.5", "3.4028236e38", "1.17549435e-38", "65536.0000001",
+    };
+    for (const char* text : cases)
+        EXPECT_TRUE(sameBits(readDecimal(text), std::strtod(text, nullptr))) << "'" << text << "'";
+
+    // Plain decimals of every length and point position, as level writers produce them, alone
+    // and as the pieces of a comma-separated list.
+    std::mt19937 rng(3);
+    const char* const tails[] = {"", "", "", "e2", "x", "abc", ".5", " "};
+    for (int i = 0; i < 100000; ++i) {
+        std::vector<std::string> pieces;
+        std::string list;
+        const int count = 1 + static_cast<int>(rng() % 4);
+        for (int n = 0; n < count; ++n) {
+            std::string text = rng() % 3 == 0 ? "-" : "";
+            const int length = 1 + static_cast<int>(rng() % 20);
+            const int point = rng() % 2 ? -1 : static_cast<int>(rng() % (length + 1));
+            for (int k = 0; k < length; ++k) {
+                if (k == point)
+                    text += '.';
+                text += static_cast<char>('0' + rng() % 10);
+            }
+            text += tails[rng() % 8];
+            ASSERT_TRUE(sameBits(readDecimal(text.c_str()), std::strtod(text.c_str(), nullptr))) << "'" << text << "'";
+            list += (n ? "," : "") + text;
+            pieces.push_back(text);
+        }
+        double values[4];
+        ASSERT_EQ(readCommaNumbers(list.c_str(), values, 4), count) << list;
+        for (int n = 0; n < count; ++n)
+            ASSERT_TRUE(sameBits(values[n], std::strtod(pieces[n].c_str(), nullptr))) << "'" << list << "' piece " << n;
+    }
+}
+
+TEST(StringUtil, ReadCommaNumbersCountsPiecesAsCommaFieldStartsDoes)
+{
+    struct Case { const char* text; int count; std::vector<double> values; };
+    const Case cases[] = {
+        {"4096,-256,0", 3, {4096, -256, 0}},
+        {",,1.5,,2,", 2, {1.5, 2}},
+        {"150,155,165,255,7", 5, {150, 155, 165}},
+        {"", 0, {}},
+        {"x,1e2", 2, {0, 100}},
+    };
+    for (const Case& c : cases) {
+        double values[3] = {-1, -1, -1};
+        const char* starts[3];
+        EXPECT_EQ(readCommaNumbers(c.text, values, 3), c.count) << c.text;
+        EXPECT_EQ(commaFieldStarts(c.text, starts, 3), c.count) << c.text;
+        for (size_t k = 0; k < c.values.size(); ++k)
+            EXPECT_EQ(values[k], c.values[k]) << c.text << " piece " << k;
+        for (size_t k = c.values.size(); k < 3; ++k)
+            EXPECT_EQ(values[k], -1) << c.text << " piece " << k << " is beyond the pieces";
+    }
 }

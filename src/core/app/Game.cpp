@@ -963,6 +963,9 @@ void Game::deleteAllBodies()
     // A set beside the list, so unloading a level of thousands of bodies is not quadratic.
     std::vector<Body*> doomed;
     std::unordered_set<Body*> doomedSet;
+    // Sized once: growing the set step by step rehashes it a dozen times for a large level.
+    doomed.reserve(bodies.size());
+    doomedSet.reserve(bodies.size());
     for (Body* body : bodies) {
         if (!isPlayer(body) && doomedSet.insert(body).second)
             doomed.push_back(body);

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -81,48 +82,72 @@ void rejectObject(const TiXmlElement* object, const TiXmlElement* at, const std:
     report(placeOf(at) + describeObject(object) + " " + problem + "; object skipped");
 }
 
+// The values of the named attributes of `at` (null where one is missing), found in one walk
+// over its attributes instead of one search per name. Files give them in the order of `names`,
+// so each is usually found at the first comparison.
+template <size_t N>
+void collectAttributes(const TiXmlElement* at, const std::string_view (&names)[N], const char* (&values)[N])
+{
+    std::fill(values, values + N, nullptr);
+    size_t k = 0;
+    for (const TiXmlAttribute* a = at->FirstAttribute(); a; a = a->Next()) {
+        const std::string& name = a->NameTStr();
+        for (size_t tried = 0; tried < N; ++tried, k = k + 1 == N ? 0 : k + 1) {
+            if (name == names[k]) {
+                if (!values[k])
+                    values[k] = a->Value();
+                k = k + 1 == N ? 0 : k + 1;
+                break;
+            }
+        }
+    }
+}
+
 // Reading one "P"; every problem is reported and leaves the object out.
 class ObjectReader {
 public:
     explicit ObjectReader(TiXmlElement* element) : object(element) {}
 
-    const char* required(const TiXmlElement* at, const char* name)
+    // The attribute's text, looked up beforehand; a missing one fails the object.
+    const char* required(const TiXmlElement* at, std::string_view name, const char* text)
     {
-        const char* text = at->Attribute(name);
-        if (!text && ok)
-            fail(at, std::string("lacks the \"") + name + "\" attribute" +
-                         (at == object ? std::string() : " of its \"" + std::string(at->Value()) + "\" element"));
+        if (!text)
+            missing(at, name);
         return text;
     }
 
-    // atof, refused when the result is no finite float.
-    float number(const TiXmlElement* at, const char* name)
+    void missing(const TiXmlElement* at, std::string_view name)
     {
-        const char* text = required(at, name);
-        if (!text)
+        if (ok)
+            fail(at, "lacks the \"" + std::string(name) + "\" attribute" +
+                         (at == object ? std::string() : " of its \"" + std::string(at->Value()) + "\" element"));
+    }
+
+    // atof's reading, refused when the result is no finite float.
+    float number(const TiXmlElement* at, std::string_view name, const char* text)
+    {
+        if (!required(at, name, text))
             return 0.0f;
-        const double value = std::atof(text);
+        const double value = readDecimal(text);
         if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) {
-            fail(at, std::string("has \"") + name + "\" = \"" + text + "\", which is no usable number");
+            fail(at, "has \"" + std::string(name) + "\" = \"" + text + "\", which is no usable number");
             return 0.0f;
         }
         return static_cast<float>(value);
     }
 
     // atoi's reading, held to the range of int.
-    int integer(const TiXmlElement* at, const char* name)
+    int integer(const TiXmlElement* at, std::string_view name, const char* text)
     {
-        const char* text = required(at, name);
-        if (!text)
+        if (!required(at, name, text))
             return 0;
         const long value = std::strtol(text, nullptr, 10);
         return static_cast<int>(std::max<long>(INT_MIN, std::min<long>(INT_MAX, value)));
     }
 
-    bool flag(const TiXmlElement* at, const char* name)
+    bool flag(const TiXmlElement* at, std::string_view name, const char* text)
     {
-        const char* text = required(at, name);
-        return text && parseBool(text);
+        return required(at, name, text) && parseBool(text);
     }
 
     void finite(const TiXmlElement* at, const char* what, std::initializer_list<float> values)
@@ -147,67 +172,127 @@ public:
     bool ok = true;
 };
 
-void readParams(ObjectReader& reader, Body* body, TiXmlElement* params)
+// The attributes of "params", in the order they are checked (and written).
+enum ParamsAttribute {
+    kTargets, kSolid, kEntity, kOutlined, kOutlineColour, kOutlineWidth, kTexHScale, kTexHShift, kTexVScale,
+    kTexVShift, kTexRotate, kTexture, kTextured, kVisible, kZShift, kMass, kParamsAttributes
+};
+const std::string_view kParamsNames[kParamsAttributes] = {
+    "targets",   "solid",     "entity",   "outlined", "outlinecolour", "outlinewidth", "texhscale", "texhshift",
+    "texvscale", "texvshift", "texrotate", "texture", "textured",      "visible",      "z-shift",   "mass"};
+
+// Four comma-separated numbers into the colour; any other count leaves it as it was. The
+// corners of a level mostly repeat one colour text, so the last text read is kept with its
+// reading.
+class ColourReader {
+public:
+    void read(const char* text, RGBAColour& colour)
+    {
+        if (!known || last != text) {
+            double rgba[4];
+            four = readCommaNumbers(text, rgba, 4) == 4;
+            for (int k = 0; k < 4; ++k)
+                value[k] = four ? static_cast<float>(rgba[k]) : 0.0f;
+            last.assign(text);
+            known = true;
+        }
+        if (four) {
+            colour.r = value[0];
+            colour.g = value[1];
+            colour.b = value[2];
+            colour.a = value[3];
+        }
+    }
+
+private:
+    std::string last;
+    bool known = false;
+    bool four = false;
+    float value[4] = {0, 0, 0, 0};
+};
+
+void readParams(ObjectReader& reader, Body* body, const TiXmlElement* params, const char* const (&text)[kParamsAttributes])
 {
-    const char* text = reader.required(params, "outlined");
-    body->outlined = text && parseBool(text);
-    if ((text = reader.required(params, "outlinecolour"))) {
-        body->outlinecolour.fromString(text);
+    body->outlined = reader.required(params, kParamsNames[kOutlined], text[kOutlined]) && parseBool(text[kOutlined]);
+    if (reader.required(params, kParamsNames[kOutlineColour], text[kOutlineColour])) {
+        static ColourReader outlineColours;
+        outlineColours.read(text[kOutlineColour], body->outlinecolour);
         const RGBAColour& c = body->outlinecolour;
         reader.finite(params, "\"outlinecolour\"", {c.r, c.g, c.b, c.a});
     }
-    body->outlinewidth = reader.integer(params, "outlinewidth");
-    body->texhscale = reader.number(params, "texhscale");
-    body->texhshift = reader.number(params, "texhshift");
-    body->texvscale = reader.number(params, "texvscale");
-    body->texvshift = reader.number(params, "texvshift");
-    body->texrotate = reader.number(params, "texrotate");
-    if ((text = reader.required(params, "texture")))
-        body->setTexture(text);
-    body->textured = reader.flag(params, "textured");
-    body->visible = reader.flag(params, "visible");
-    body->zShift = reader.number(params, "z-shift");
-    const float mass = reader.number(params, "mass");
+    auto number = [&](ParamsAttribute k) { return reader.number(params, kParamsNames[k], text[k]); };
+    body->outlinewidth = reader.integer(params, kParamsNames[kOutlineWidth], text[kOutlineWidth]);
+    body->texhscale = number(kTexHScale);
+    body->texhshift = number(kTexHShift);
+    body->texvscale = number(kTexVScale);
+    body->texvshift = number(kTexVShift);
+    body->texrotate = number(kTexRotate);
+    if (reader.required(params, kParamsNames[kTexture], text[kTexture])) {
+        // Kept from object to object, so handing the name over allocates no text of its own.
+        static std::string name;
+        name.assign(text[kTexture]);
+        body->setTexture(name);
+    }
+    body->textured = reader.flag(params, kParamsNames[kTextured], text[kTextured]);
+    body->visible = reader.flag(params, kParamsNames[kVisible], text[kVisible]);
+    body->zShift = number(kZShift);
+    const float mass = number(kMass);
     if (reader.ok)
         body->setLevelMass(mass);
 }
 
 void readCorners(ObjectReader& reader, Body* body)
 {
-    for (TiXmlElement* verts = reader.object->FirstChildElement("verts"); verts && reader.ok;
+    static const std::string_view kCornerNames[] = {"origin", "colour", "texcoords"};
+    // Gathered first, so the corner lists are allocated once (the list itself is kept from
+    // object to object).
+    static std::vector<TiXmlElement*> corners;
+    corners.clear();
+    for (TiXmlElement* verts = reader.object->FirstChildElement("verts"); verts;
          verts = verts->NextSiblingElement("verts")) {
-        for (TiXmlElement* v = verts->FirstChildElement("v"); v && reader.ok; v = v->NextSiblingElement("v")) {
-            const char* origin = reader.required(v, "origin");
-            const char* colour = reader.required(v, "colour");
-            if (!reader.ok)
-                return;
-            const char* pieces[3];
-            const int count = commaFieldStarts(origin, pieces, 3);
-            if (count < 2) {
-                reader.fail(v, "has a corner whose \"origin\" \"" + std::string(origin) + "\" is not x,y or x,y,z");
-                return;
+        for (TiXmlElement* v = verts->FirstChildElement("v"); v; v = v->NextSiblingElement("v"))
+            corners.push_back(v);
+    }
+    body->worldVertices.reserve(body->worldVertices.size() + corners.size());
+    body->vertexColours.reserve(body->vertexColours.size() + corners.size());
+    body->texCoords.reserve(body->texCoords.size() + corners.size());
+
+    for (TiXmlElement* v : corners) {
+        if (!reader.ok)
+            return;
+        const char* text[3];
+        collectAttributes(v, kCornerNames, text);
+        const char* origin = reader.required(v, kCornerNames[0], text[0]);
+        const char* colour = reader.required(v, kCornerNames[1], text[1]);
+        if (!reader.ok)
+            return;
+        // As Vector's text form reads it (a missing z is 0), but checked before it becomes a float.
+        double xyz[3] = {0, 0, 0};
+        if (readCommaNumbers(origin, xyz, 3) < 2) {
+            reader.fail(v, "has a corner whose \"origin\" \"" + std::string(origin) + "\" is not x,y or x,y,z");
+            return;
+        }
+        if (!usableCoordinate(xyz[0]) || !usableCoordinate(xyz[1]) || !usableCoordinate(xyz[2])) {
+            reader.fail(v, "has a corner \"" + std::string(origin) + "\" that is no number or further out than " +
+                               floatToString(kMaxCoordinate));
+            return;
+        }
+        static ColourReader cornerColours;
+        RGBAColour cornerColour;
+        cornerColours.read(colour, cornerColour);
+        reader.finite(v, "corner colour", {cornerColour.r, cornerColour.g, cornerColour.b, cornerColour.a});
+        body->addVertex(static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
+        body->vertexColours.push_back(cornerColour);
+        if (const char* texcoords = text[2]) {
+            // Exactly two numbers, or the coordinate stays 0,0.
+            double uv[2];
+            TexCoord coord;
+            if (readCommaNumbers(texcoords, uv, 2) == 2) {
+                coord.u = static_cast<float>(uv[0]);
+                coord.v = static_cast<float>(uv[1]);
             }
-            // As Vector's text form reads it (a missing z is 0), but checked before it becomes a float.
-            double xyz[3] = {0, 0, 0};
-            for (int k = 0; k < 3 && k < count; ++k)
-                xyz[k] = std::atof(pieces[k]);
-            if (!usableCoordinate(xyz[0]) || !usableCoordinate(xyz[1]) || !usableCoordinate(xyz[2])) {
-                reader.fail(v, "has a corner \"" + std::string(origin) + "\" that is no number or further out than " +
-                                   floatToString(kMaxCoordinate));
-                return;
-            }
-            const Vector corner(static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
-            RGBAColour cornerColour;
-            cornerColour.fromString(colour);
-            reader.finite(v, "corner colour", {cornerColour.r, cornerColour.g, cornerColour.b, cornerColour.a});
-            body->addVertex(corner.x, corner.y, corner.z);
-            body->vertexColours.push_back(cornerColour);
-            if (const char* texcoords = v->Attribute("texcoords")) {
-                TexCoord coord;
-                coord.fromString(texcoords);
-                reader.finite(v, "texture coordinate", {coord.u, coord.v});
-                body->texCoords.push_back(coord);
-            }
+            reader.finite(v, "texture coordinate", {coord.u, coord.v});
+            body->texCoords.push_back(coord);
         }
     }
 }
@@ -230,11 +315,14 @@ void clampTextureCoordinates(Body* body)
 
 void readLevelParameters(ObjectReader& reader, Body* body)
 {
+    static const std::string_view kPairNames[] = {"name", "value"};
     for (TiXmlElement* attributes = reader.object->FirstChildElement("attributes"); attributes && reader.ok;
          attributes = attributes->NextSiblingElement("attributes")) {
         for (TiXmlElement* a = attributes->FirstChildElement("a"); a && reader.ok; a = a->NextSiblingElement("a")) {
-            const char* name = reader.required(a, "name");
-            const char* value = reader.required(a, "value");
+            const char* text[2];
+            collectAttributes(a, kPairNames, text);
+            const char* name = reader.required(a, kPairNames[0], text[0]);
+            const char* value = reader.required(a, kPairNames[1], text[1]);
             if (name && value)
                 body->params[name] = value;
         }
@@ -324,8 +412,11 @@ Body* readLevelObject(TiXmlElement* element, bool skipEntities)
     if (!element)
         return nullptr;
     ObjectReader reader(element);
-    const char* type = reader.required(element, "type");
-    const char* idname = reader.required(element, "idname");
+    static const std::string_view kObjectNames[] = {"type", "idname"};
+    const char* objectText[2];
+    collectAttributes(element, kObjectNames, objectText);
+    const char* type = reader.required(element, kObjectNames[0], objectText[0]);
+    const char* idname = reader.required(element, kObjectNames[1], objectText[1]);
     if (!reader.ok)
         return nullptr;
 
@@ -333,13 +424,15 @@ Body* readLevelObject(TiXmlElement* element, bool skipEntities)
     body->idname = idname;
 
     if (TiXmlElement* params = element->FirstChildElement("params")) {
-        if (const char* targets = reader.required(params, "targets"))
-            body->targets = targets;
-        body->solid = reader.flag(params, "solid");
-        if (const char* entity = params->Attribute("entity"))
-            body->entity = parseBool(entity);
+        const char* text[kParamsAttributes];
+        collectAttributes(params, kParamsNames, text);
+        if (reader.required(params, kParamsNames[kTargets], text[kTargets]))
+            body->targets = text[kTargets];
+        body->solid = reader.flag(params, kParamsNames[kSolid], text[kSolid]);
+        if (text[kEntity])
+            body->entity = parseBool(text[kEntity]);
         if (reader.ok && !(skipEntities && body->entity))
-            readParams(reader, body, params);
+            readParams(reader, body, params, text);
     }
     // Also without "params": the entities of a save's level come from the save alone.
     if (reader.ok && skipEntities && body->entity) {
@@ -482,14 +575,19 @@ bool linkLevelObjects(QuadTree* root, const std::vector<Body*>& objects, bool fr
     }
 
     // Every object of each id name, in list order, so linking does not search the whole list
-    // for each name.
+    // for each name. Made for the first object with targets: many levels have none.
     std::unordered_map<std::string, std::vector<Body*>> byName;
-    for (Body* body : list)
-        byName[body->idname].push_back(body);
+    bool indexed = false;
     std::vector<std::string> names;
     for (Body* body : list) {
         body->resolveLinks();
         if (!body->targets.empty()) {
+            if (!indexed) {
+                byName.reserve(list.size());
+                for (Body* named : list)
+                    byName[named->idname].push_back(named);
+                indexed = true;
+            }
             names.clear();
             tokenize(body->targets, ",", names);
             for (const std::string& name : names) {

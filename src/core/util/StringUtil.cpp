@@ -4,8 +4,8 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 
 void tokenize(const std::string& text, const std::string& delimiters, std::vector<std::string>& out)
@@ -20,7 +20,13 @@ void tokenize(const std::string& text, const std::string& delimiters, std::vecto
     }
 }
 
-int commaFieldStarts(const char* text, const char** starts, int max)
+namespace {
+
+// Calls visit(start, index) for every comma-separated piece; visit returns where its reading
+// of the piece stopped (at least start), and the walk goes on to the next comma from there.
+// Returns how many pieces there are.
+template <typename Visit>
+int forEachCommaField(const char* text, Visit visit)
 {
     int count = 0;
     const char* p = text;
@@ -29,13 +35,97 @@ int commaFieldStarts(const char* text, const char** starts, int max)
             ++p;
         if (!*p)
             break;
-        if (count < max)
-            starts[count] = p;
+        p = visit(p, count);
         ++count;
         while (*p && *p != ',')
             ++p;
     }
     return count;
+}
+
+bool isDigit(char c)
+{
+    return static_cast<unsigned>(c - '0') < 10u;
+}
+
+// readDecimal, also giving where the number ends.
+[[gnu::always_inline]] inline const char* scanDecimal(const char* text, double* value)
+{
+    // Whole numbers up to 2^53 and powers of ten up to 1e19 are exact doubles, so one
+    // division of the two is correctly rounded: the very value strtod gives.
+    static const double kPowersOfTen[] = {1e0, 1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                          1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
+    const std::uint64_t kExactLimit = std::uint64_t(1) << 53;
+    // More digits may overflow the mantissa (harmlessly: it is then not used).
+    const int kMaxDigits = 19;
+    const char* p = text;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    std::uint64_t mantissa = 0;
+    const char* whole = p;
+    for (; isDigit(*p); ++p)
+        mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+    int digits = static_cast<int>(p - whole);
+    int fractionDigits = 0;
+    if (*p == '.') {
+        const char* fraction = ++p;
+        for (; isDigit(*p); ++p)
+            mantissa = mantissa * 10 + static_cast<unsigned>(*p - '0');
+        fractionDigits = static_cast<int>(p - fraction);
+        digits += fractionDigits;
+    }
+    const bool plain = digits > 0 && digits <= kMaxDigits && mantissa <= kExactLimit;
+    // strtod would read on into an exponent or a hex number; at anything else it stops here too.
+    const int lower = *p | 0x20;
+    if (!plain || lower == 'e' || lower == 'x') {
+        char* end = nullptr;
+        *value = std::strtod(text, &end);
+        return end;
+    }
+    double result = static_cast<double>(mantissa);
+    if (fractionDigits > 0)
+        result /= kPowersOfTen[fractionDigits];
+    *value = negative ? -result : result;
+    return p;
+}
+
+} // namespace
+
+int commaFieldStarts(const char* text, const char** starts, int max)
+{
+    return forEachCommaField(text, [&](const char* start, int index) {
+        if (index < max)
+            starts[index] = start;
+        return start;
+    });
+}
+
+double readDecimal(const char* text)
+{
+    double value;
+    scanDecimal(text, &value);
+    return value;
+}
+
+int readCommaNumbers(const char* text, double* values, int max)
+{
+    return forEachCommaField(text, [&](const char* start, int index) {
+        if (index >= max)
+            return start;
+        // Whole numbers of up to nine digits ending the piece, the most of a level's corners
+        // and colours, are their digits' value; anything else is read in full.
+        const char* p = start + (*start == '-');
+        const char* digits = p;
+        unsigned whole = 0;
+        for (; isDigit(*p) && p - digits < 9; ++p)
+            whole = whole * 10 + static_cast<unsigned>(*p - '0');
+        if (p != digits && (*p == ',' || *p == '\0')) {
+            values[index] = *start == '-' ? -static_cast<double>(whole) : static_cast<double>(whole);
+            return p;
+        }
+        return scanDecimal(start, &values[index]);
+    });
 }
 
 std::string toLowerCase(const std::string& text)
@@ -82,11 +172,6 @@ std::string formatDecimal(double value, int digits)
     if (dot != std::string::npos && digits >= 0 && text.size() > dot + static_cast<std::string::size_type>(digits))
         text.resize(dot + static_cast<std::string::size_type>(digits));
     return text;
-}
-
-bool parseBool(const char* text)
-{
-    return text != nullptr && std::strcmp(text, "true") == 0;
 }
 
 std::string boolToString(bool value)

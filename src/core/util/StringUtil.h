@@ -13,6 +13,15 @@ void tokenize(const std::string& text, const std::string& delimiters, std::vecto
 // reader that stops at a comma (atof, strtod) reads a piece in place.
 int commaFieldStarts(const char* text, const char** starts, int max);
 
+// The number at the start of `text` exactly as strtod (and so atof) reads it, bit for bit, 0
+// without digits. Plain decimals ("-12", "0.5", "1.000000") are read without strtod's general
+// machinery; anything else (exponents, hex, "inf", leading spaces, many digits) goes to strtod.
+double readDecimal(const char* text);
+
+// The comma-separated pieces of `text` read with readDecimal into the first `max` slots of
+// `values`; returns how many pieces there are (as commaFieldStarts counts them).
+int readCommaNumbers(const char* text, double* values, int max);
+
 std::string toLowerCase(const std::string& text);
 
 // 0 when equal ignoring case; otherwise +1 when `a` sorts first, -1 when `b` does.
@@ -25,7 +34,10 @@ bool splitAtLastDot(std::string& base, std::string& extension, const std::string
 std::string formatDecimal(double value, int digits);
 
 // True only for exactly "true".
-bool parseBool(const char* text);
+inline bool parseBool(const char* text)
+{
+    return text != nullptr && text[0] == 't' && text[1] == 'r' && text[2] == 'u' && text[3] == 'e' && text[4] == '\0';
+}
 std::string boolToString(bool value);
 
 // The standard stream's default float form (at most six significant digits).

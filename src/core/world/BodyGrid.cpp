@@ -22,14 +22,29 @@ std::vector<BodyGrid*>& liveGrids()
 
 } // namespace
 
-BodyGrid::BodyGrid(float minX, float minY, float side) : generationId(nextGeneration++), originX(minX), originY(minY)
+BodyGrid::BodyGrid(float minX, float minY, float side) : generationId(nextGeneration++), perSide(0)
 {
+    layOut(minX, minY, side);
+    liveGrids().push_back(this);
+}
+
+void BodyGrid::layOut(float minX, float minY, float side)
+{
+    originX = minX;
+    originY = minY;
     if (!(side > 0.0f) || !std::isfinite(side))
         side = minCellSize;
     cellSize = std::max(minCellSize, side / maxCellsPerSide);
+    const int oldPerSide = perSide;
     perSide = std::min(maxCellsPerSide, static_cast<int>(std::ceil(side / cellSize))) + 1;
-    cells.resize(static_cast<std::size_t>(perSide) * perSide);
-    liveGrids().push_back(this);
+    if (perSide != oldPerSide)
+        std::vector<std::vector<int>>(static_cast<std::size_t>(perSide) * perSide).swap(cells);
+}
+
+void BodyGrid::relayout(float minX, float minY, float side)
+{
+    clear();
+    layOut(minX, minY, side);
 }
 
 BodyGrid::~BodyGrid()
@@ -164,8 +179,16 @@ void BodyGrid::remove(Body* body)
 
 void BodyGrid::clear()
 {
-    for (std::vector<int>& cell : cells)
-        cell.clear();
+    // Only the cells of registered bodies hold anything: a grid of a large level has
+    // hundreds of thousands of cells, nearly all empty.
+    for (const Slot& s : slots) {
+        if (!s.body || s.oversize)
+            continue;
+        for (int y = s.y0; y <= s.y1; ++y) {
+            for (int x = s.x0; x <= s.x1; ++x)
+                cells[static_cast<std::size_t>(y) * perSide + x].clear();
+        }
+    }
     oversize.clear();
     slots.clear();
     freeSlots.clear();

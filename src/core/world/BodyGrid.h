@@ -49,6 +49,9 @@ public:
     int placeCount() const { return static_cast<int>(slots.size()); }
     // Forgets every body.
     void clear();
+    // Forgets every body and lays the cells out over a new square, as a new grid would; cells
+    // of the same count keep their storage, so a tree built again does not allocate them anew.
+    void relayout(float minX, float minY, float side);
 
     // Calls visit(body, node, stamp, place) once for every registered body whose box overlaps
     // the box (open intervals, as Body::boundsOverlap), with the node and stamp it was filed
@@ -71,6 +74,7 @@ private:
         unsigned long long stamp;
         bool oversize;
     };
+    void layOut(float minX, float minY, float side);
     Range rangeOf(const BRect& box) const;
     int cellIndex(float at, float origin) const;
     static bool overlap(const BRect& a, const Slot& b)

@@ -48,8 +48,6 @@ bool QuadTree::build(const Vector& newCentre, float newSize, int buildDepth)
 
     // A second build must not leave eight children or the old square's bodies behind.
     clear();
-    // The grid's cells follow the square; a new one is made for it when first needed.
-    grid.reset();
     delete boundsBody;
     delete box;
 
@@ -71,6 +69,10 @@ bool QuadTree::build(const Vector& newCentre, float newSize, int buildDepth)
     box->left = box->right = box->bottom = box->top = halfSize;
     box->sweptLeft = box->sweptRight = box->sweptBottom = box->sweptTop = halfSize;
     box->updateEdges();
+    // The grid's cells follow the square: one made for an earlier square is laid out again
+    // (reusing its storage), otherwise one is made when first needed.
+    if (grid)
+        grid->relayout(centre.x - halfSize, centre.y - halfSize, size);
 
     makeChildren(buildDepth - 1);
     return true;
