@@ -37,7 +37,9 @@ rm -f "$results/LastTestsFailed.log"
 if ! ctest --test-dir build-asan --output-on-failure -j"$jobs"; then
     [ -s "$results/LastTestsFailed.log" ] || { echo "the sanitizer run failed without failed tests"; exit 1; }
     # Names of the tests whose output holds the tracer's crash.
-    tracer="$(awk '/^[0-9]+\/[0-9]+ Testing: / { name = $3 } /Tracer caught signal/ && name != "" { print name }' \
+    # A test name may hold spaces (a parameter's text): the name is the whole rest of the line.
+    tracer="$(awk '/^[0-9]+\/[0-9]+ Testing: / { name = $0; sub(/^[0-9]+\/[0-9]+ Testing: /, "", name) }
+                   /Tracer caught signal/ && name != "" { print name }' \
         "$results/LastTest.log" | sort -u)"
     retry=()
     while IFS=: read -r number name; do
