@@ -801,10 +801,12 @@ void Game::limitMotion(float dt)
                 continue;
             if (!other->canCollideWith(body) || !body->canCollideWith(other))
                 continue;
-            limits.push_back({other, o.ox, o.oy});
+            limits.push_back({other, o.ox, o.oy, 1.0f, false});
         }
-        for (const MotionObstacle& o : limits) {
+        for (MotionObstacle& o : limits) {
             const EntryLimit limit = limitEntry(body, dx, dy, o.body, o.ox, o.oy, kMaxEntryDepth);
+            o.fraction = limit.fraction;
+            o.alreadyDeep = limit.alreadyDeep;
             if (!limit.alreadyDeep)
                 continue;
             const float into = dx * limit.normalX + dy * limit.normalY;
@@ -814,8 +816,15 @@ void Game::limitMotion(float dt)
                 changed = true;
             }
         }
+        // Unless sliding changed the motion, every limit was already found for it above.
         for (const MotionObstacle& o : limits) {
-            const EntryLimit limit = limitEntry(body, dx, dy, o.body, o.ox, o.oy, kMaxEntryDepth);
+            EntryLimit limit;
+            if (changed) {
+                limit = limitEntry(body, dx, dy, o.body, o.ox, o.oy, kMaxEntryDepth);
+            } else {
+                limit.fraction = o.fraction;
+                limit.alreadyDeep = o.alreadyDeep;
+            }
             if (!limit.alreadyDeep)
                 fraction = std::min(fraction, limit.fraction);
         }

@@ -208,6 +208,9 @@ public:
     struct MotionObstacle {
         Body* body;
         float ox, oy;
+        // What the first look at it found, while the motion is still the one it was asked about.
+        float fraction;
+        bool alreadyDeep;
     };
     std::vector<MotionObstacle> motionObstacles;
     std::vector<int> obstaclePlaces;
