@@ -19,28 +19,10 @@ make_work_dir
 printf '%s\n' "bind f4 savegame pushed" "bind f6 savegame early" "bind f7 savegame later" "bind f8 god" "bind f9 quit" \
     "map blockarena" >"$work/data/autoexec.txt"
 
-# save_as <key> <name>: the key's save game, complete, in $work/saves/<name>.xml.
-save_as() {
-    rm -f "$work/saves/$2.xml"
-    press "$1"
-    wait_for_file "saves/$2.xml" "the save game $2"
-    until grep -q "</save>" "$work/saves/$2.xml" 2>/dev/null; do
-        past_deadline && fail "the save game $2 was never completed"
-        sleep 0.05
-    done
-}
-
 # boss <name> <attribute>: that attribute of the block boss in the save game.
 boss() {
     sed -n '/<P [^>]*type="blockboss"/,/<\/P>/p' "$work/saves/$1.xml" | grep -o " $2=\"[-0-9.]*\"" | head -n 1 |
         cut -d'"' -f2
-}
-
-hold() {
-    focus_window
-    timeout 10 xdotool keydown "$1" 2>/dev/null || fail "xdotool could not press $1"
-    sleep "$2"
-    timeout 10 xdotool keyup "$1" 2>/dev/null || fail "xdotool could not release $1"
 }
 
 start_game
@@ -59,7 +41,7 @@ save_as F6 early
 # Pushing three blocks is slow work, and slower still on a busy machine: push until the boss
 # has been hurt or the run's time is up.
 while :; do
-    hold d 2
+    hold_key d 2
     save_as F4 pushed
     hurt="$(boss pushed health)"
     [ -n "$hurt" ] && [ "$hurt" -lt 1000 ] && break

@@ -19,17 +19,6 @@ make_work_dir
 printf '%s\n' "bind f5 give all" "bind f6 savegame hurt" "bind f7 savegame won" "bind f9 quit" "map corridor" \
     >"$work/data/autoexec.txt"
 
-# save_as <key> <name>: the key's save game, complete, in $work/saves/<name>.xml.
-save_as() {
-    rm -f "$work/saves/$2.xml"
-    press "$1"
-    wait_for_file "saves/$2.xml" "the save game $2"
-    until grep -q "</save>" "$work/saves/$2.xml" 2>/dev/null; do
-        past_deadline && fail "the save game $2 was never completed"
-        sleep 0.05
-    done
-}
-
 # player_health <name>: the health the save game records for the player.
 player_health() {
     sed -n '/<Player/,$p' "$work/saves/$1.xml" | grep -o ' health="[-0-9]*"' | head -n 1 | cut -d'"' -f2

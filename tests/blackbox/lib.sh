@@ -152,6 +152,17 @@ hold_key() {
     timeout 10 xdotool keyup "$1" 2>/dev/null || fail "xdotool could not release $1"
 }
 
+# save_as <key> <name>: the key's save game, complete, in $work/saves/<name>.xml.
+save_as() {
+    rm -f "$work/saves/$2.xml"
+    press "$1"
+    wait_for_file "saves/$2.xml" "the save game $2"
+    until grep -q "</save>" "$work/saves/$2.xml" 2>/dev/null; do
+        past_deadline && fail "the save game $2 was never completed"
+        sleep 0.05
+    done
+}
+
 type_line() {
     focus_window
     timeout 10 xdotool type --delay 30 -- "$1" 2>/dev/null || fail "xdotool could not type $1"

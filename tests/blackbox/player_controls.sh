@@ -47,14 +47,6 @@ position() {
     read -r "$@" <<<"$values"
 }
 
-# hold <key> <seconds>: a real key held down in the game window.
-hold() {
-    focus_window
-    timeout 10 xdotool keydown "$1" 2>/dev/null || fail "xdotool could not press $1"
-    sleep "$2"
-    timeout 10 xdotool keyup "$1" 2>/dev/null || fail "xdotool could not release $1"
-}
-
 start_game
 wait_for_log "MAIN New Res: " "the main interface"
 grep -qF "Found on disk: data/defaultconfig.txt" "$work/outputlog.txt" ||
@@ -64,7 +56,7 @@ press space
 sleep 1.5 # the level fades in and the player settles on the floor
 
 position x0 y0 _ _
-hold d 0.6
+hold_key d 0.6
 position x1 y1 vx1 _
 awk -v a="$x0" -v b="$x1" -v v="$vx1" 'BEGIN { exit !(b > a + 15 && v > 50) }' ||
     fail "holding D did not fly the player right (x from $x0 to $x1, x speed $vx1)"
@@ -77,7 +69,7 @@ awk -v a="$vx1" -v b="$vx2" -v c="$vy2" 'BEGIN { exit !(b * b + c * c < (a + 60)
     fail "the player still speeds up after D was let go (x speed from $vx1 to $vx2, y speed $vy2)"
 
 position _ y3 _ _
-hold w 0.5
+hold_key w 0.5
 position _ y4 _ vy4
 awk -v a="$y3" -v b="$y4" -v v="$vy4" 'BEGIN { exit !(b > a + 5 && v > 20) }' ||
     fail "holding W did not lift the player (y from $y3 to $y4, y speed $vy4)"

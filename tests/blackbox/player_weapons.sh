@@ -17,14 +17,6 @@ make_work_dir
 
 printf '%s\n' "bind f5 give all" "bind f6 savegame shots" "bind f9 quit" "map cave" >"$work/data/autoexec.txt"
 
-# hold <key> <seconds>: a real key held down in the game window.
-hold() {
-    focus_window
-    timeout 10 xdotool keydown "$1" 2>/dev/null || fail "xdotool could not press $1"
-    sleep "$2"
-    timeout 10 xdotool keyup "$1" 2>/dev/null || fail "xdotool could not release $1"
-}
-
 # saved <attribute>: its value on the saved inventory element.
 saved() {
     grep -o "<inventory [^>]*" "$work/saves/shots.xml" | grep -o " $1=\"[^\"]*\"" | cut -d'"' -f2
@@ -42,10 +34,10 @@ sleep 1.5 # the level fades in
 press F5
 # The railgun waits 1.2 s between shots (data/weapons.xml): held for 2.6 s it fires three times.
 press 8
-hold Control_L 2.6
+hold_key Control_L 2.6
 # The rocket launcher waits 0.9 s: held for 1.3 s, two rockets.
 press 7
-hold Control_L 1.3
+hold_key Control_L 1.3
 sleep 0.3
 
 press F6

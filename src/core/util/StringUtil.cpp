@@ -203,5 +203,5 @@ int parseLeadingInt(const std::string& text)
 
 float parseLeadingFloat(const std::string& text)
 {
-    return finiteFloat(std::strtod(text.c_str(), nullptr));
+    return finiteFloat(readDecimal(text.c_str()));
 }

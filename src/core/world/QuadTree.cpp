@@ -337,10 +337,14 @@ void QuadTree::collectOverlappingNodes(Body* body, std::vector<QuadTree*>& out, 
 // the same order as looking through every body of those nodes.
 void QuadTree::queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& out, float dt)
 {
-    if (root->parent || !root->grid) {
+    // Without a grid, or for a box too large for it: the walk itself.
+    auto byNodes = [&] {
         root->scratchNodes.clear();
         root->collectOverlappingNodes(mover, root->scratchNodes, dt);
         root->queryCandidatesByNodes(mover, out);
+    };
+    if (root->parent || !root->grid) {
+        byNodes();
         return;
     }
     if (root->numberedAt != shapeCounter)
@@ -359,9 +363,7 @@ void QuadTree::queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& 
         hits.push_back({node->preorder, stamp, body});
     });
     if (!searched) {
-        root->scratchNodes.clear();
-        root->collectOverlappingNodes(mover, root->scratchNodes, dt);
-        root->queryCandidatesByNodes(mover, out);
+        byNodes();
         return;
     }
     // A handful of hits: insertion sort.
