@@ -1,7 +1,10 @@
 #include "core/world/BodyGrid.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -11,6 +14,9 @@ unsigned long long nextGeneration = 1;
 
 // Cell coordinates stay well inside int; boxes beyond this are oversize.
 const float kMaxCoordinate = 1.0e8f;
+
+// Prefetch hints look at no more cells than a small body's box covers.
+const int kMaxPrefetchCells = 16;
 
 // Usually one grid (the level's tree); tests make a few more. Never destroyed: the game's
 // own tree is a static object that may outlive a list destroyed at exit.
@@ -37,8 +43,26 @@ void BodyGrid::layOut(float minX, float minY, float side)
     cellSize = std::max(minCellSize, side / maxCellsPerSide);
     const int oldPerSide = perSide;
     perSide = std::min(maxCellsPerSide, static_cast<int>(std::ceil(side / cellSize))) + 1;
-    if (perSide != oldPerSide)
-        std::vector<std::vector<int>>(static_cast<std::size_t>(perSide) * perSide).swap(cells);
+    if (perSide == oldPerSide && cells)
+        return;
+    releaseCells();
+    cellCount = static_cast<std::size_t>(perSide) * static_cast<std::size_t>(perSide);
+    // Fresh anonymous pages read as zero (every cell empty) and are only backed once touched.
+    void* memory = mmap(nullptr, cellCount * sizeof(Cell), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        throw std::bad_alloc();
+    cells = static_cast<Cell*>(memory);
+    spillAt.assign(cellCount, -1);
+    spills.clear();
+    freeSpills.clear();
+}
+
+void BodyGrid::releaseCells()
+{
+    if (cells)
+        munmap(cells, cellCount * sizeof(Cell));
+    cells = nullptr;
+    cellCount = 0;
 }
 
 void BodyGrid::relayout(float minX, float minY, float side)
@@ -49,6 +73,7 @@ void BodyGrid::relayout(float minX, float minY, float side)
 
 BodyGrid::~BodyGrid()
 {
+    releaseCells();
     std::vector<BodyGrid*>& grids = liveGrids();
     grids.erase(std::remove(grids.begin(), grids.end(), this), grids.end());
 }
@@ -106,61 +131,58 @@ void BodyGrid::file(Body* body)
     if (++filingsSinceCompact > 32 * slots.size() + 64)
         compact();
     const BRect& box = *body->bounds;
-    const Range range = rangeOf(box);
     QuadTreeEntry& e = body->treeEntry;
-    int id;
     if (holds(body)) {
-        id = e.gridSlot;
-        const Slot& s = slots[id];
-        const bool sameCells = s.oversize == range.oversize &&
-                               (range.oversize || (s.x0 == range.x0 && s.y0 == range.y0 && s.x1 == range.x1 &&
-                                                   s.y1 == range.y1));
-        if (!sameCells)
-            takeCells(id);
-        Slot& slot = slots[id];
-        slot.xmin = box.xmin;
-        slot.xmax = box.xmax;
-        slot.ymin = box.ymin;
-        slot.ymax = box.ymax;
+        const int id = e.gridSlot;
+        Slot& slot = slots[static_cast<std::size_t>(id)];
         slot.node = body->quadTreeNode;
         slot.stamp = e.stamp;
-        if (sameCells)
+        Filed& f = filed[static_cast<std::size_t>(id)];
+        // Filed again under the same box (the step sweeps the box, then re-files the body).
+        if (f.xmin == box.xmin && f.xmax == box.xmax && f.ymin == box.ymin && f.ymax == box.ymax)
             return;
-    } else {
-        // A body filed in another tree leaves that tree's grid: its queries must not find it
-        // under the node it had there.
-        if (e.gridGeneration != 0) {
-            for (BodyGrid* grid : liveGrids()) {
-                if (grid->generationId == e.gridGeneration) {
-                    grid->remove(body);
-                    break;
-                }
+        const Range range = rangeOf(box);
+        const bool sameCells =
+            f.oversize == range.oversize &&
+            (range.oversize || (f.x0 == range.x0 && f.y0 == range.y0 && f.x1 == range.x1 && f.y1 == range.y1));
+        if (sameCells) {
+            f.xmin = box.xmin;
+            f.xmax = box.xmax;
+            f.ymin = box.ymin;
+            f.ymax = box.ymax;
+            updateBoxInCells(id);
+            return;
+        }
+        takeCells(id);
+        f = Filed{box.xmin, box.xmax, box.ymin, box.ymax, range.x0, range.y0, range.x1, range.y1, range.oversize};
+        addCells(id);
+        return;
+    }
+    // A body filed in another tree leaves that tree's grid: its queries must not find it
+    // under the node it had there.
+    if (e.gridGeneration != 0) {
+        for (BodyGrid* grid : liveGrids()) {
+            if (grid->generationId == e.gridGeneration) {
+                grid->remove(body);
+                break;
             }
         }
-        if (freeSlots.empty()) {
-            id = static_cast<int>(slots.size());
-            slots.push_back(Slot());
-        } else {
-            id = freeSlots.back();
-            freeSlots.pop_back();
-        }
-        e.gridGeneration = generationId;
-        e.gridSlot = id;
-        Slot& slot = slots[id];
-        slot.body = body;
-        slot.node = body->quadTreeNode;
-        slot.stamp = e.stamp;
-        slot.xmin = box.xmin;
-        slot.xmax = box.xmax;
-        slot.ymin = box.ymin;
-        slot.ymax = box.ymax;
     }
-    Slot& slot = slots[id];
-    slot.x0 = range.x0;
-    slot.y0 = range.y0;
-    slot.x1 = range.x1;
-    slot.y1 = range.y1;
-    slot.oversize = range.oversize;
+    int id;
+    if (freeSlots.empty()) {
+        id = static_cast<int>(slots.size());
+        slots.push_back(Slot());
+        filed.push_back(Filed());
+    } else {
+        id = freeSlots.back();
+        freeSlots.pop_back();
+    }
+    e.gridGeneration = generationId;
+    e.gridSlot = id;
+    slots[static_cast<std::size_t>(id)] = Slot{body, body->quadTreeNode, e.stamp};
+    const Range range = rangeOf(box);
+    filed[static_cast<std::size_t>(id)] =
+        Filed{box.xmin, box.xmax, box.ymin, box.ymax, range.x0, range.y0, range.x1, range.y1, range.oversize};
     addCells(id);
 }
 
@@ -170,8 +192,7 @@ void BodyGrid::remove(Body* body)
         return;
     const int id = body->treeEntry.gridSlot;
     takeCells(id);
-    slots[id].body = nullptr;
-    slots[id].node = nullptr;
+    slots[static_cast<std::size_t>(id)] = Slot{nullptr, nullptr, 0};
     freeSlots.push_back(id);
     body->treeEntry.gridGeneration = 0;
     body->treeEntry.gridSlot = -1;
@@ -181,19 +202,99 @@ void BodyGrid::clear()
 {
     // Only the cells of registered bodies hold anything: a grid of a large level has
     // hundreds of thousands of cells, nearly all empty.
-    for (const Slot& s : slots) {
-        if (!s.body || s.oversize)
+    for (std::size_t id = 0; id < slots.size(); ++id) {
+        const Filed& f = filed[id];
+        if (!slots[id].body || f.oversize)
             continue;
-        for (int y = s.y0; y <= s.y1; ++y) {
-            for (int x = s.x0; x <= s.x1; ++x)
-                cells[static_cast<std::size_t>(y) * perSide + x].clear();
+        for (int y = f.y0; y <= f.y1; ++y) {
+            for (int x = f.x0; x <= f.x1; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * perSide + x;
+                cells[at].count = 0;
+                spillAt[at] = -1;
+            }
         }
     }
+    spills.clear();
+    freeSpills.clear();
     oversize.clear();
     slots.clear();
+    filed.clear();
     freeSlots.clear();
     filingsSinceCompact = 0;
     generationId = nextGeneration++;
+}
+
+BodyGrid::Entry BodyGrid::makeEntry(int id, int x, int y) const
+{
+    const Filed& f = filed[static_cast<std::size_t>(id)];
+    std::uint32_t tag = static_cast<std::uint32_t>(id);
+    if (x > f.x0)
+        tag |= kLeft;
+    if (y > f.y0)
+        tag |= kBelow;
+    return Entry{f.xmin, f.xmax, f.ymin, f.ymax, tag};
+}
+
+void BodyGrid::append(std::size_t at, const Entry& entry)
+{
+    Cell& cell = cells[at];
+    if (cell.count < kInline) {
+        cell.entries[cell.count++] = entry;
+        return;
+    }
+    if (cell.count == kInline) {
+        int spill;
+        if (freeSpills.empty()) {
+            spill = static_cast<int>(spills.size());
+            spills.emplace_back();
+        } else {
+            spill = freeSpills.back();
+            freeSpills.pop_back();
+        }
+        spillAt[at] = spill;
+    }
+    spills[static_cast<std::size_t>(spillAt[at])].push_back(entry);
+    ++cell.count;
+}
+
+BodyGrid::Entry* BodyGrid::find(std::size_t at, int id)
+{
+    Cell& cell = cells[at];
+    const std::uint32_t inlineCount = std::min<std::uint32_t>(cell.count, kInline);
+    for (std::uint32_t i = 0; i < inlineCount; ++i) {
+        if (static_cast<int>(cell.entries[i].tag & kPlaceMask) == id)
+            return &cell.entries[i];
+    }
+    if (cell.count > kInline) {
+        Entry* spill = spillOf(at);
+        for (std::uint32_t i = 0; i < cell.count - kInline; ++i) {
+            if (static_cast<int>(spill[i].tag & kPlaceMask) == id)
+                return &spill[i];
+        }
+    }
+    return nullptr;
+}
+
+// The last entry fills the gap, as it always has: box queries hand out a cell's bodies in this
+// order, and the step's sliding depends on the order it meets obstacles.
+void BodyGrid::erase(std::size_t at, int id)
+{
+    Entry* gap = find(at, id);
+    if (!gap)
+        return;
+    Cell& cell = cells[at];
+    if (cell.count <= kInline) {
+        *gap = cell.entries[cell.count - 1];
+        --cell.count;
+        return;
+    }
+    std::vector<Entry>& spill = spills[static_cast<std::size_t>(spillAt[at])];
+    *gap = spill.back();
+    spill.pop_back();
+    if (--cell.count == kInline) {
+        freeSpills.push_back(spillAt[at]);
+        spillAt[at] = -1;
+    }
 }
 
 void BodyGrid::compact()
@@ -201,58 +302,124 @@ void BodyGrid::compact()
     filingsSinceCompact = 0;
     renumbered.assign(slots.size(), -1);
     std::vector<Slot> laidOut;
+    std::vector<Filed> laidOutFiled;
     laidOut.reserve(slots.size() - freeSlots.size());
-    auto place = [&](int& id) {
-        if (renumbered[id] < 0) {
-            renumbered[id] = static_cast<int>(laidOut.size());
-            laidOut.push_back(slots[id]);
+    laidOutFiled.reserve(slots.size() - freeSlots.size());
+    auto place = [&](Entry& e) {
+        const int id = static_cast<int>(e.tag & kPlaceMask);
+        if (renumbered[static_cast<std::size_t>(id)] < 0) {
+            renumbered[static_cast<std::size_t>(id)] = static_cast<int>(laidOut.size());
+            laidOut.push_back(slots[static_cast<std::size_t>(id)]);
+            laidOutFiled.push_back(filed[static_cast<std::size_t>(id)]);
         }
-        id = renumbered[id];
+        e.tag = (e.tag & ~kPlaceMask) | static_cast<std::uint32_t>(renumbered[static_cast<std::size_t>(id)]);
     };
-    for (std::vector<int>& cell : cells) {
-        for (int& id : cell)
-            place(id);
+    // Only the cells of registered bodies hold anything; each is renumbered when the first body
+    // listed in it is met, in cell order.
+    for (std::size_t at = 0; at < cellCount; ++at) {
+        Cell& cell = cells[at];
+        if (cell.count == 0)
+            continue;
+        const std::uint32_t inlineCount = std::min<std::uint32_t>(cell.count, kInline);
+        for (std::uint32_t i = 0; i < inlineCount; ++i)
+            place(cell.entries[i]);
+        if (cell.count > kInline) {
+            for (Entry& e : spills[static_cast<std::size_t>(spillAt[at])])
+                place(e);
+        }
     }
-    for (int& id : oversize)
-        place(id);
+    for (Entry& e : oversize)
+        place(e);
     for (std::size_t id = 0; id < laidOut.size(); ++id)
         laidOut[id].body->treeEntry.gridSlot = static_cast<int>(id);
     slots.swap(laidOut);
+    filed.swap(laidOutFiled);
     freeSlots.clear();
 }
 
 void BodyGrid::addCells(int id)
 {
-    const Slot& s = slots[id];
-    if (s.oversize) {
-        oversize.push_back(id);
+    const Filed& f = filed[static_cast<std::size_t>(id)];
+    if (f.oversize) {
+        oversize.push_back(makeEntry(id, 0, 0));
         return;
     }
-    for (int y = s.y0; y <= s.y1; ++y) {
-        for (int x = s.x0; x <= s.x1; ++x)
-            cells[static_cast<std::size_t>(y) * perSide + x].push_back(id);
+    for (int y = f.y0; y <= f.y1; ++y) {
+        for (int x = f.x0; x <= f.x1; ++x)
+            append(static_cast<std::size_t>(y) * perSide + x, makeEntry(id, x, y));
     }
 }
 
 void BodyGrid::takeCells(int id)
 {
-    const Slot& s = slots[id];
-    if (s.oversize) {
-        erase(oversize, id);
+    const Filed& f = filed[static_cast<std::size_t>(id)];
+    if (f.oversize) {
+        for (Entry& e : oversize) {
+            if (static_cast<int>(e.tag & kPlaceMask) == id) {
+                e = oversize.back();
+                oversize.pop_back();
+                break;
+            }
+        }
         return;
     }
-    for (int y = s.y0; y <= s.y1; ++y) {
-        for (int x = s.x0; x <= s.x1; ++x)
-            erase(cells[static_cast<std::size_t>(y) * perSide + x], id);
+    for (int y = f.y0; y <= f.y1; ++y) {
+        for (int x = f.x0; x <= f.x1; ++x)
+            erase(static_cast<std::size_t>(y) * perSide + x, id);
     }
 }
 
-// Order within a cell means nothing (the query sorts what it finds), so the last entry fills the gap.
-void BodyGrid::erase(std::vector<int>& list, int id)
+void BodyGrid::updateBoxInCells(int id)
 {
-    auto it = std::find(list.begin(), list.end(), id);
-    if (it == list.end())
+    const Filed& f = filed[static_cast<std::size_t>(id)];
+    auto update = [&](Entry* e) {
+        if (!e)
+            return;
+        e->xmin = f.xmin;
+        e->xmax = f.xmax;
+        e->ymin = f.ymin;
+        e->ymax = f.ymax;
+    };
+    if (f.oversize) {
+        for (Entry& e : oversize) {
+            if (static_cast<int>(e.tag & kPlaceMask) == id) {
+                update(&e);
+                break;
+            }
+        }
         return;
-    *it = list.back();
-    list.pop_back();
+    }
+    for (int y = f.y0; y <= f.y1; ++y) {
+        for (int x = f.x0; x <= f.x1; ++x)
+            update(find(static_cast<std::size_t>(y) * perSide + x, id));
+    }
+}
+
+void BodyGrid::prefetchCells(const BRect& box) const
+{
+    const Range range = rangeOf(box);
+    if (range.oversize || (range.x1 - range.x0 + 1) * (range.y1 - range.y0 + 1) > kMaxPrefetchCells)
+        return;
+    for (int y = range.y0; y <= range.y1; ++y) {
+        for (int x = range.x0; x <= range.x1; ++x)
+            __builtin_prefetch(&cells[static_cast<std::size_t>(y) * perSide + x]);
+    }
+}
+
+void BodyGrid::prefetchSlots(const BRect& box) const
+{
+    const Range range = rangeOf(box);
+    if (range.oversize || (range.x1 - range.x0 + 1) * (range.y1 - range.y0 + 1) > kMaxPrefetchCells)
+        return;
+    for (int y = range.y0; y <= range.y1; ++y) {
+        for (int x = range.x0; x <= range.x1; ++x) {
+            const Cell& cell = cells[static_cast<std::size_t>(y) * perSide + x];
+            const std::uint32_t inlineCount = std::min<std::uint32_t>(cell.count, kInline);
+            for (std::uint32_t i = 0; i < inlineCount; ++i) {
+                const Entry& e = cell.entries[i];
+                if (overlap(box, e))
+                    __builtin_prefetch(&slots[e.tag & kPlaceMask]);
+            }
+        }
+    }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <limits>
 
 #include "core/console/GameVar.h"
 #include "core/util/Geometry.h"
@@ -204,7 +205,12 @@ bool QuadTree::insert(Body* body)
 
 bool QuadTree::insertBody(Body* body)
 {
-    if (!contains(body))
+    return insertBody(body, CornerExtent::of(body));
+}
+
+bool QuadTree::insertBody(Body* body, const CornerExtent& extent)
+{
+    if (!containsExtent(extent))
         return false;
 
     if (children.empty()) {
@@ -217,8 +223,8 @@ bool QuadTree::insertBody(Body* body)
     }
 
     for (QuadTree* child : children) {
-        if (child->contains(body))
-            return child->insertBody(body);
+        if (child->containsExtent(extent))
+            return child->insertBody(body, extent);
     }
 
     fileHere(body);
@@ -302,16 +308,44 @@ bool QuadTree::growToHold(Body* body)
 
 bool QuadTree::contains(Body* body)
 {
+    return containsExtent(CornerExtent::of(body));
+}
+
+// Filing asks every node on the way down whether it holds the body: the corners are read once.
+QuadTree::CornerExtent QuadTree::CornerExtent::of(const Body* body)
+{
+    CornerExtent e{0, 0, 0, 0, true};
+    const std::vector<Vector>& corners = body->worldVertices;
+    if (corners.empty())
+        return e;
+    e.xmin = e.xmax = corners[0].x;
+    e.ymin = e.ymax = corners[0].y;
+    for (const Vector& v : corners) {
+        // A corner that is not a number is never contained.
+        if (std::isnan(v.x) || std::isnan(v.y)) {
+            e.nothing = false;
+            e.xmin = e.xmax = e.ymin = e.ymax = std::numeric_limits<float>::quiet_NaN();
+            return e;
+        }
+        e.xmin = std::min(e.xmin, v.x);
+        e.xmax = std::max(e.xmax, v.x);
+        e.ymin = std::min(e.ymin, v.y);
+        e.ymax = std::max(e.ymax, v.y);
+    }
+    e.nothing = false;
+    return e;
+}
+
+bool QuadTree::containsExtent(const CornerExtent& e) const
+{
+    if (e.nothing)
+        return true;
+    // Every corner inside the closed square exactly when the extreme ones are.
     const float xmin = centre.x - halfSize;
     const float xmax = centre.x + halfSize;
     const float ymin = centre.y - halfSize;
     const float ymax = centre.y + halfSize;
-    for (const Vector& v : body->worldVertices) {
-        // Written so that a corner that is not a number is never contained.
-        if (!(v.x >= xmin && v.x <= xmax && v.y >= ymin && v.y <= ymax))
-            return false;
-    }
-    return true;
+    return e.xmin >= xmin && e.xmax <= xmax && e.ymin >= ymin && e.ymax <= ymax;
 }
 
 bool QuadTree::overlaps(Body* body, float dt)
@@ -414,6 +448,18 @@ void QuadTree::queryBox(const BRect& area, std::vector<Body*>& out, std::vector<
         for (std::size_t i = first; i < out.size(); ++i)
             places->push_back(gridPlaceOf(out[i]));
     }
+}
+
+void QuadTree::prefetchCells(const BRect& area) const
+{
+    if (!parent && grid)
+        grid->prefetchCells(area);
+}
+
+void QuadTree::prefetchSlots(const BRect& area) const
+{
+    if (!parent && grid)
+        grid->prefetchSlots(area);
 }
 
 int QuadTree::gridPlaceCount()

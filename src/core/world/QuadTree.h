@@ -69,6 +69,14 @@ public:
     // Filed bodies whose boxes overlap the box (open intervals), in no particular order.
     // With places, each body's grid place (gridPlaceOf) is appended there as well.
     void queryBox(const BRect& area, std::vector<Body*>& out, std::vector<int>* places = nullptr);
+    // Hints for a caller about to query the root for this box (the candidates of a body
+    // whose bounds it is, or a queryBox): no effect on any result. prefetchCells starts
+    // fetching the grid cells the query will read; prefetchSlots reads those cells (best once
+    // they have arrived, e.g. a few bodies after prefetchCells) and starts fetching what the
+    // query reads of each body filed there whose box meets. Nothing on a node that is not a
+    // root, or for boxes of more than a few cells.
+    void prefetchCells(const BRect& area) const;
+    void prefetchSlots(const BRect& area) const;
     // The root grid's places: small numbers, one per filed body and fixed while the tree's
     // filing does not change, so that a caller can keep figures per body in a plain array.
     // gridPlaceOf is -1 for a body the tree does not hold; every place is below gridPlaceCount.
@@ -117,9 +125,19 @@ private:
         Body* body;
     };
 
+    // The box around a body's world corners; `nothing` for a body without corners (contained
+    // everywhere). A corner that is not a number makes every edge one, so it is contained nowhere.
+    struct CornerExtent {
+        float xmin, xmax, ymin, ymax;
+        bool nothing;
+        static CornerExtent of(const Body* body);
+    };
+
     QuadTree* root();
     BodyGrid& gridOfRoot();
     bool insertBody(Body* body);
+    bool insertBody(Body* body, const CornerExtent& extent);
+    bool containsExtent(const CornerExtent& extent) const;
     // The node's own list only; the grid only learns the body's new node and stamp.
     void fileHere(Body* body);
     void noteNodeInGrid(const Body* body);
