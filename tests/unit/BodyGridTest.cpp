@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "core/util/BRect.h"
@@ -13,10 +14,15 @@
 
 namespace {
 
-// The grid below: 1,000 units from the origin in 16-unit cells, 64 to a side.
-constexpr float kSide = 1000.0f;
-constexpr float kCell = 16.0f;
-constexpr int kCellsPerSide = 64;
+// A grid from the origin: its side, and the cells it is laid out in.
+struct Layout {
+    float side;
+    float cell;
+    int cellsPerSide;
+};
+// 16-unit cells; and, over a large level, cells of a size that is not a power of two.
+const Layout kLayouts[] = {{1000.0f, 16.0f, 64}, {12000.0f, 12000.0f / 512, 513}};
+Layout layout = kLayouts[0];
 
 struct Box {
     float xmin, xmax, ymin, ymax;
@@ -29,7 +35,7 @@ bool overlaps(const Box& a, const Box& b)
 
 int cellOf(float at)
 {
-    return std::min(kCellsPerSide - 1, std::max(0, static_cast<int>(std::floor(at / kCell))));
+    return std::min(layout.cellsPerSide - 1, std::max(0, static_cast<int>(std::floor(at / layout.cell))));
 }
 
 // What the grid promises, kept the plain way: a list per cell, appended to, with a removal
@@ -44,7 +50,7 @@ public:
         bool oversize;
     };
 
-    GridModel() : cells(static_cast<std::size_t>(kCellsPerSide) * kCellsPerSide) {}
+    GridModel() : cells(static_cast<std::size_t>(layout.cellsPerSide) * layout.cellsPerSide) {}
 
     static bool oversize(const Box& b) { return cellsOf(b) > BodyGrid::maxCellsPerBody; }
 
@@ -83,7 +89,7 @@ public:
         const int x0 = cellOf(q.xmin), x1 = cellOf(q.xmax), y0 = cellOf(q.ymin), y1 = cellOf(q.ymax);
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
-                for (Body* b : cells[static_cast<std::size_t>(y) * kCellsPerSide + x]) {
+                for (Body* b : cells[static_cast<std::size_t>(y) * layout.cellsPerSide + x]) {
                     const Filed& f = filedOf(b);
                     if (x == std::max(f.x0, x0) && y == std::max(f.y0, y0) && overlaps(q, f.box))
                         out.push_back(b);
@@ -124,7 +130,7 @@ private:
         }
         for (int y = f.y0; y <= f.y1; ++y) {
             for (int x = f.x0; x <= f.x1; ++x)
-                cells[static_cast<std::size_t>(y) * kCellsPerSide + x].push_back(body);
+                cells[static_cast<std::size_t>(y) * layout.cellsPerSide + x].push_back(body);
         }
     }
 
@@ -136,7 +142,7 @@ private:
         }
         for (int y = f.y0; y <= f.y1; ++y) {
             for (int x = f.x0; x <= f.x1; ++x)
-                erase(cells[static_cast<std::size_t>(y) * kCellsPerSide + x], body);
+                erase(cells[static_cast<std::size_t>(y) * layout.cellsPerSide + x], body);
         }
     }
 
@@ -164,8 +170,14 @@ BRect rectOf(const Box& b)
     return r;
 }
 
-class BodyGridTest : public ::testing::Test {
+class BodyGridTest : public ::testing::TestWithParam<Layout> {
 protected:
+    void SetUp() override
+    {
+        layout = GetParam();
+        grid = std::make_unique<BodyGrid>(0.0f, 0.0f, layout.side);
+    }
+
     // Mostly small boxes crowded around a few spots (many to a cell, so crowded cells spill),
     // some spread over the field, a few larger than the cells are meant for.
     Box randomBox()
@@ -173,6 +185,7 @@ protected:
         std::uniform_real_distribution<float> unit(0, 1);
         const float kind = unit(rng);
         float w, h, cx, cy;
+        const float scale = layout.side / 1000;
         if (kind < 0.05f) {
             w = 250 + 400 * unit(rng);
             h = 250 + 400 * unit(rng);
@@ -188,29 +201,33 @@ protected:
             cx = -50 + 1100 * unit(rng);
             cy = -50 + 1100 * unit(rng);
         }
+        w *= scale;
+        h *= scale;
+        cx *= scale;
+        cy *= scale;
         return {cx - w / 2, cx + w / 2, cy - h / 2, cy + h / 2};
     }
 
     std::vector<Body*> visit(const Box& q, bool& searched)
     {
         std::vector<Body*> out;
-        searched = grid.visit(rectOf(q), [&](Body* body, QuadTree*, unsigned long long, int place) {
+        searched = grid->visit(rectOf(q), [&](Body* body, QuadTree*, unsigned long long, int place) {
             out.push_back(body);
-            EXPECT_EQ(place, grid.placeOf(body));
-            EXPECT_LT(place, grid.placeCount());
+            EXPECT_EQ(place, grid->placeOf(body));
+            EXPECT_LT(place, grid->placeCount());
         });
         return out;
     }
 
     std::mt19937 rng{1234};
     std::vector<std::unique_ptr<Body>> bodies;
-    BodyGrid grid{0.0f, 0.0f, kSide};
+    std::unique_ptr<BodyGrid> grid;
 };
 
 // Box queries hand out bodies in the grid's order, and the world step's sliding depends on the
 // order it meets obstacles in: through filings, moves that keep or change cells, removals,
 // crowded cells and the relayouts that renumber places, every query must match the model.
-TEST_F(BodyGridTest, BoxQueriesKeepEachCellsOrderThroughFilingsMovesAndRemovals)
+TEST_P(BodyGridTest, BoxQueriesKeepEachCellsOrderThroughFilingsMovesAndRemovals)
 {
     GridModel model;
     std::vector<Box> boxes;
@@ -228,14 +245,14 @@ TEST_F(BodyGridTest, BoxQueriesKeepEachCellsOrderThroughFilingsMovesAndRemovals)
         Body* body = bodies[i].get();
         const float what = unit(rng);
         if (filed[i] && what < 0.1f) {
-            grid.remove(body);
+            grid->remove(body);
             model.remove(body);
             filed[i] = false;
         } else {
             Box& b = boxes[i];
             if (filed[i] && what < 0.7f) {
                 // A nudge: usually the same cells under a new box.
-                const float dx = 3 * (unit(rng) - 0.5f), dy = 3 * (unit(rng) - 0.5f);
+                const float dx = 3 * (unit(rng) - 0.5f) * layout.side / 1000, dy = 3 * (unit(rng) - 0.5f) * layout.side / 1000;
                 b = {b.xmin + dx, b.xmax + dx, b.ymin + dy, b.ymax + dy};
             } else if (filed[i] || what < 0.9f) {
                 b = randomBox();
@@ -247,20 +264,20 @@ TEST_F(BodyGridTest, BoxQueriesKeepEachCellsOrderThroughFilingsMovesAndRemovals)
                 if (filed[i] && k == 0 && what > 0.5f)
                     BodyGrid::boundsChanged(body);
                 else
-                    grid.file(body);
+                    grid->file(body);
             }
             model.file(body, b);
             filed[i] = true;
         }
-        ASSERT_TRUE(grid.holds(body) == filed[i]);
+        ASSERT_TRUE(grid->holds(body) == filed[i]);
         if (round % 97 != 0)
             continue;
         for (int q = 0; q < 6; ++q) {
             Box area = q == 0 ? boxes[pick(rng)] : randomBox();
             if (q == 1)
                 area = {area.xmin, area.xmin + 40, area.ymin, area.ymin + 40};
-            grid.prefetchCells(rectOf(area));
-            grid.prefetchSlots(rectOf(area));
+            grid->prefetchCells(rectOf(area));
+            grid->prefetchSlots(rectOf(area));
             bool searched = false;
             const std::vector<Body*> got = visit(area, searched);
             EXPECT_EQ(searched, !GridModel::oversize(area));
@@ -280,21 +297,21 @@ TEST_F(BodyGridTest, BoxQueriesKeepEachCellsOrderThroughFilingsMovesAndRemovals)
 
 // Boxes whose edges are not numbers, or reach past any level, are kept with the oversize
 // bodies; queries with such boxes leave the search to the tree, and hints ignore them.
-TEST_F(BodyGridTest, BoxesThatAreNotNumbersOrHugeAreKeptAsideAndQueriesWithThemAreRefused)
+TEST_P(BodyGridTest, BoxesThatAreNotNumbersOrHugeAreKeptAsideAndQueriesWithThemAreRefused)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     const Box unusual[] = {{nan, 10, 0, 10}, {0, 10, 0, inf}, {-3e8f, -2e8f, 0, 10}, {10, 0, 0, 10}};
     Body plain;
     setBox(&plain, {100, 110, 100, 110});
-    grid.file(&plain);
+    grid->file(&plain);
     for (const Box& b : unusual) {
         Body odd;
         setBox(&odd, b);
-        grid.file(&odd);
-        EXPECT_TRUE(grid.holds(&odd));
-        grid.prefetchCells(rectOf(b));
-        grid.prefetchSlots(rectOf(b));
+        grid->file(&odd);
+        EXPECT_TRUE(grid->holds(&odd));
+        grid->prefetchCells(rectOf(b));
+        grid->prefetchSlots(rectOf(b));
         bool searched = true;
         visit(b, searched);
         EXPECT_FALSE(searched);
@@ -302,9 +319,14 @@ TEST_F(BodyGridTest, BoxesThatAreNotNumbersOrHugeAreKeptAsideAndQueriesWithThemA
         const std::vector<Body*> got = visit({95, 105, 95, 105}, searched);
         EXPECT_TRUE(searched);
         EXPECT_EQ(std::count(got.begin(), got.end(), &plain), 1);
-        grid.remove(&odd);
-        EXPECT_FALSE(grid.holds(&odd));
+        grid->remove(&odd);
+        EXPECT_FALSE(grid->holds(&odd));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Layouts, BodyGridTest, ::testing::ValuesIn(kLayouts),
+                         [](const ::testing::TestParamInfo<Layout>& info) {
+                             return info.param.cell == 16.0f ? std::string("SmallLevel") : std::string("LargeLevel");
+                         });
 
 } // namespace

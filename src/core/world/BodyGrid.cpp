@@ -41,6 +41,10 @@ void BodyGrid::layOut(float minX, float minY, float side)
     if (!(side > 0.0f) || !std::isfinite(side))
         side = minCellSize;
     cellSize = std::max(minCellSize, side / maxCellsPerSide);
+    // Dividing by a power of two and multiplying by its inverse round alike, and the
+    // multiplication is quicker; any other size keeps the division.
+    int exponent = 0;
+    cellScale = std::frexp(cellSize, &exponent) == 0.5f ? 1.0f / cellSize : 0.0f;
     const int oldPerSide = perSide;
     perSide = std::min(maxCellsPerSide, static_cast<int>(std::ceil(side / cellSize))) + 1;
     if (perSide == oldPerSide && cells)
@@ -95,7 +99,7 @@ int BodyGrid::cellIndex(float at, float origin) const
 {
     // rangeOf has ruled out edges that are not numbers or huge; on [0, perSide) truncation is
     // the floor, and the clamps are those of the floor.
-    const float cell = (at - origin) / cellSize;
+    const float cell = cellScale != 0.0f ? (at - origin) * cellScale : (at - origin) / cellSize;
     if (cell < 0.0f)
         return 0;
     if (cell >= static_cast<float>(perSide))
@@ -314,12 +318,22 @@ void BodyGrid::compact()
         }
         e.tag = (e.tag & ~kPlaceMask) | static_cast<std::uint32_t>(renumbered[static_cast<std::size_t>(id)]);
     };
-    // Only the cells of registered bodies hold anything; each is renumbered when the first body
-    // listed in it is met, in cell order.
-    for (std::size_t at = 0; at < cellCount; ++at) {
-        Cell& cell = cells[at];
-        if (cell.count == 0)
+    // Each body is renumbered where it is first listed, in cell order. Only the cells of
+    // registered bodies hold anything: a large level's grid is nearly all empty cells.
+    occupied.clear();
+    for (std::size_t id = 0; id < slots.size(); ++id) {
+        const Filed& f = filed[id];
+        if (!slots[id].body || f.oversize)
             continue;
+        for (int y = f.y0; y <= f.y1; ++y) {
+            for (int x = f.x0; x <= f.x1; ++x)
+                occupied.push_back(static_cast<std::size_t>(y) * perSide + x);
+        }
+    }
+    std::sort(occupied.begin(), occupied.end());
+    occupied.erase(std::unique(occupied.begin(), occupied.end()), occupied.end());
+    for (std::size_t at : occupied) {
+        Cell& cell = cells[at];
         const std::uint32_t inlineCount = std::min<std::uint32_t>(cell.count, kInline);
         for (std::uint32_t i = 0; i < inlineCount; ++i)
             place(cell.entries[i]);

@@ -135,6 +135,7 @@ private:
     std::vector<Filed> filed;
     std::vector<int> freeSlots;
     float originX, originY, cellSize;
+    float cellScale;  // 1 / cellSize when that is exact, else 0
     int perSide;
     // perSide * perSide cells in rows from the bottom, mapped zeroed from the system so that a
     // large level's mostly empty grid costs no clearing.
@@ -148,6 +149,7 @@ private:
     // Filings since the last compact; a compact is due after a few rounds of every body moving.
     std::size_t filingsSinceCompact = 0;
     std::vector<int> renumbered;
+    std::vector<std::size_t> occupied;
 };
 
 template <typename Visit>
