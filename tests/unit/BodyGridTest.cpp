@@ -257,6 +257,7 @@ TEST_P(BodyGridTest, BoxQueriesKeepEachCellsOrderThroughFilingsMovesAndRemovals)
             } else if (filed[i] || what < 0.9f) {
                 b = randomBox();
             }
+            grid->prefetchFiling(body);
             setBox(body, b);
             // Filing again under the same box, as the step does after sweeping it, changes nothing.
             const int times = what > 0.95f ? 2 : 1;

@@ -16,7 +16,7 @@ unsigned long long nextGeneration = 1;
 const float kMaxCoordinate = 1.0e8f;
 
 // Prefetch hints look at no more cells than a small body's box covers.
-const int kMaxPrefetchCells = 16;
+const int kPrefetchCells = 16;
 
 // Usually one grid (the level's tree); tests make a few more. Never destroyed: the game's
 // own tree is a static object that may outlive a list destroyed at exit.
@@ -412,7 +412,7 @@ void BodyGrid::updateBoxInCells(int id)
 void BodyGrid::prefetchCells(const BRect& box) const
 {
     const Range range = rangeOf(box);
-    if (range.oversize || (range.x1 - range.x0 + 1) * (range.y1 - range.y0 + 1) > kMaxPrefetchCells)
+    if (range.oversize || (range.x1 - range.x0 + 1) * (range.y1 - range.y0 + 1) > kPrefetchCells)
         return;
     for (int y = range.y0; y <= range.y1; ++y) {
         for (int x = range.x0; x <= range.x1; ++x)
@@ -423,7 +423,7 @@ void BodyGrid::prefetchCells(const BRect& box) const
 void BodyGrid::prefetchSlots(const BRect& box) const
 {
     const Range range = rangeOf(box);
-    if (range.oversize || (range.x1 - range.x0 + 1) * (range.y1 - range.y0 + 1) > kMaxPrefetchCells)
+    if (range.oversize || (range.x1 - range.x0 + 1) * (range.y1 - range.y0 + 1) > kPrefetchCells)
         return;
     for (int y = range.y0; y <= range.y1; ++y) {
         for (int x = range.x0; x <= range.x1; ++x) {
@@ -435,5 +435,20 @@ void BodyGrid::prefetchSlots(const BRect& box) const
                     __builtin_prefetch(&slots[e.tag & kPlaceMask]);
             }
         }
+    }
+}
+
+void BodyGrid::prefetchFiling(const Body* body) const
+{
+    if (!holds(body))
+        return;
+    const std::size_t id = static_cast<std::size_t>(body->treeEntry.gridSlot);
+    __builtin_prefetch(&slots[id]);
+    const Filed& f = filed[id];
+    if (f.oversize || (f.x1 - f.x0 + 1) * (f.y1 - f.y0 + 1) > kPrefetchCells)
+        return;
+    for (int y = f.y0; y <= f.y1; ++y) {
+        for (int x = f.x0; x <= f.x1; ++x)
+            __builtin_prefetch(&cells[static_cast<std::size_t>(y) * perSide + x]);
     }
 }

@@ -72,6 +72,8 @@ public:
     // entries whose boxes meet. Boxes of more than a few cells are left alone.
     void prefetchCells(const BRect& box) const;
     void prefetchSlots(const BRect& box) const;
+    // The same for filing the body again: what it was filed under and the cells it lies in.
+    void prefetchFiling(const Body* body) const;
 
 private:
     struct Range {

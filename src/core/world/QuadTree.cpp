@@ -462,6 +462,12 @@ void QuadTree::prefetchSlots(const BRect& area) const
         grid->prefetchSlots(area);
 }
 
+void QuadTree::prefetchFiling(const Body* body) const
+{
+    if (!parent && grid)
+        grid->prefetchFiling(body);
+}
+
 int QuadTree::gridPlaceCount()
 {
     QuadTree* top = root();

@@ -77,6 +77,8 @@ public:
     // root, or for boxes of more than a few cells.
     void prefetchCells(const BRect& area) const;
     void prefetchSlots(const BRect& area) const;
+    // The same for a coming reinsert of the body (its grid cells as it was last filed).
+    void prefetchFiling(const Body* body) const;
     // The root grid's places: small numbers, one per filed body and fixed while the tree's
     // filing does not change, so that a caller can keep figures per body in a plain array.
     // gridPlaceOf is -1 for a body the tree does not hold; every place is below gridPlaceCount.
