@@ -710,6 +710,17 @@ private:
     Body* farBody = nullptr;
 };
 
+// The pair test's and the motion limit's look-ahead: the Body lines of the mover after next,
+// the blocks of the next one.
+void askAheadForPair(ListLookAhead& ahead, ListLookAhead::Iterator current, bool touch)
+{
+    ahead.moveTo(current);
+    if (const Body* later = ahead.afterNext())
+        prefetchFront(later);
+    if (const Body* later = ahead.next())
+        prefetchShape(later, touch);
+}
+
 } // namespace
 
 void Game::updateWorld()
@@ -793,13 +804,8 @@ void Game::collideBodies(float dt)
     ListLookAhead ahead(activeBodies, activeListEdits);
     const bool lookAhead = activeBodies.size() >= kLookAheadBodies;
     for (auto it = activeBodies.begin(); it != activeBodies.end(); ++it) {
-        if (lookAhead) {
-            ahead.moveTo(it);
-            if (const Body* later = ahead.afterNext())
-                prefetchFront(later);
-            if (const Body* later = ahead.next())
-                prefetchShape(later, true);
-        }
+        if (lookAhead)
+            askAheadForPair(ahead, it, true);
         Body* body = *it;
         if (isNearPlayer(body))
             collideBody(body, dt);
@@ -883,13 +889,8 @@ void Game::limitMotion(float dt)
     const bool lookAhead = activeBodies.size() >= kLookAheadBodies;
     std::vector<MotionObstacle>& limits = motionObstacles;
     for (auto it = activeBodies.begin(); it != activeBodies.end(); ++it) {
-        if (lookAhead) {
-            ahead.moveTo(it);
-            if (const Body* later = ahead.afterNext())
-                prefetchFront(later);
-            if (const Body* later = ahead.next())
-                prefetchShape(later, false);
-        }
+        if (lookAhead)
+            askAheadForPair(ahead, it, false);
         Body* body = *it;
         if (body->isImmovable() || !body->solid || body->localVertices.empty() || body->cancleanup ||
             !isNearPlayer(body))
