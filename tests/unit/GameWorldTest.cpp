@@ -378,6 +378,66 @@ TEST_F(GameWorldTest, BodiesKilledDuringAStepAreDeletedByThatStep)
     }
 }
 
+// Thousands of movers, so that the passes look ahead in the active list, while touch handlers
+// take bodies just ahead of the mover out of the world at once (and delete them) or kill them
+// for the update pass: every pass must drop what it saw ahead. (Under the sanitizer build a
+// look at a deleted body is a fault.)
+TEST_F(GameWorldTest, CrowdsLosingBodiesInTheMiddleOfAPassStepSafely)
+{
+    constexpr int kPairs = 2200;
+    std::vector<ProbeBody*> firsts, seconds;
+    for (int i = 0; i < kPairs; ++i) {
+        // Two overlapping boxes per place, well away from the player.
+        const float x = -1900.0f + 40.0f * static_cast<float>(i % 47);
+        const float y = 100.0f + 40.0f * static_cast<float>(i / 47);
+        ProbeBody* a = makeBox(x, y, 8, 8, 1);
+        ProbeBody* b = makeBox(x + 6, y, 8, 8, 1);
+        addToWorld(a);
+        addToWorld(b);
+        firsts.push_back(a);
+        seconds.push_back(b);
+    }
+    ASSERT_GT(game.activeBodies.size(), 4096u);
+    std::set<const Body*> gone, killed;
+    for (int i = 0; i + 1 < kPairs; ++i) {
+        ProbeBody* a = firsts[static_cast<std::size_t>(i)];
+        ProbeBody* nextFirst = firsts[static_cast<std::size_t>(i + 1)];
+        ProbeBody* nextSecond = seconds[static_cast<std::size_t>(i + 1)];
+        if (i % 3 == 0) {
+            // The next pair's first body leaves the world now: two places after a in the list.
+            a->onTouchHook = [this, nextFirst, &gone] {
+                if (gone.count(nextFirst) || deleted.count(nextFirst))
+                    return;
+                gone.insert(nextFirst);
+                game.removeBodyNow(nextFirst);
+                delete nextFirst;
+            };
+        } else if (i % 3 == 2) {
+            // The update pass deletes the next pair's second body in its turn.
+            a->onTouchHook = [this, nextSecond, &gone, &killed] {
+                if (!gone.count(nextSecond) && !killed.count(nextSecond) && !deleted.count(nextSecond)) {
+                    killed.insert(nextSecond);
+                    game.killBody(nextSecond);
+                }
+            };
+        }
+    }
+
+    for (int i = 0; i < 3; ++i)
+        frame(25);
+    EXPECT_EQ(rules->steps, 3);
+    EXPECT_GT(gone.size(), 600u);
+    EXPECT_GT(killed.size(), 600u);
+    std::size_t listed = 0;
+    for (const Body* b : game.activeBodies) {
+        EXPECT_EQ(deleted.count(b), 0u);
+        ++listed;
+    }
+    EXPECT_EQ(listed, 1u + 2u * kPairs - gone.size() - killed.size());
+    for (const Body* b : killed)
+        EXPECT_EQ(deleted.count(b), 1u);
+}
+
 TEST_F(GameWorldTest, BodiesKilledBetweenStepsWaitForTheNextStep)
 {
     ProbeBody* late = makeBox(100, 0, 4, 4, 1);

@@ -224,6 +224,9 @@ public:
     };
     std::vector<MotionFigures> motionFigures;
     unsigned motionPass = 0;
+    // Moves on with every removal from activeBodies and every deletion of bodies, so that a
+    // pass looking ahead in the list knows when what it saw ahead may be gone.
+    unsigned activeListEdits = 0;
     std::vector<Body*> visibleBodies;
     Body* player = nullptr;
     // Owned; makes level objects by type name and falls back to the rules' factory.
