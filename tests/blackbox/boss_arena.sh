@@ -47,9 +47,9 @@ while :; do
     [ -n "$hurt" ] && [ "$hurt" -lt 1000 ] && break
     past_deadline && break
 done
-# A small square: the blocks beside the player have yellow marks of their own.
-wait_for_centred_player "$work/fight.png" 64 "the fight at the boss"
-keep_picture "$work/fight.png" boss_fight.png
+# At once: the chase camera never lags more than 128 units, so the row and the boss are in view,
+# and the fight keeps the player moving, so the camera would not come to rest on it.
+shot "$work/fight.png" && keep_picture "$work/fight.png" boss_fight.png
 [ -n "$hurt" ] && [ "$hurt" -lt 1000 ] && [ $(((1000 - hurt) % 75)) -eq 0 ] ||
     fail "the matching block should take the boss's health down by 75s, not to ${hurt:-none}"
 

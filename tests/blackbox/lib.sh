@@ -274,7 +274,9 @@ wait_for_grey() {
         level="$(grey "$1" "$2" "$3")"
         [ -n "$level" ] && [ "$level" -ge "$4" ] && return 0
         kill -0 "$pid" 2>/dev/null || fail "the game ended before $6"
-        [ "$SECONDS" -lt "$until" ] && ! past_deadline || fail "$6 did not show within $5 s ($3 grey level ${level:-none})"
+        if [ "$SECONDS" -ge "$until" ] || past_deadline; then
+            fail "$6 did not show within $5 s ($3 grey level ${level:-none})"
+        fi
         sleep 0.05
     done
 }
