@@ -134,8 +134,10 @@ find_window() {
 }
 
 # Real key presses (XTEST) into the focused game window, as a player's keyboard makes them.
+# Raised too: the pointer's moves and clicks go to the window on top.
 focus_window() {
     find_window
+    timeout 5 xdotool windowraise "$window" 2>/dev/null
     timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window" 2>/dev/null
 }
 
@@ -247,9 +249,11 @@ type_line() {
     timeout 10 xdotool key Return 2>/dev/null || fail "xdotool could not press Return"
 }
 
-# shot <file>: a picture of the game window.
+# shot <file>: a picture of the game window. Windows of other tests on the same display may
+# cover it, and a picture shows what is on top; raised first, the game's own frame is seen.
 shot() {
     find_window
+    timeout 5 xdotool windowraise "$window" 2>/dev/null
     timeout 10 import -window "$window" "$1" 2>/dev/null
 }
 

@@ -27,7 +27,7 @@ printf '%s\n' "bind f7 playerinfo" "bind f6 savegame save001" "bind f9 quit" >"$
 click_until() {
     local until=$((SECONDS + 30))
     while :; do
-        find_window
+        focus_window
         timeout 5 xdotool mousemove --window "$window" "$1" "$2" 2>/dev/null
         # A pause between the move and the click, as a hand makes; the loop tries again anyway.
         sleep 0.1
