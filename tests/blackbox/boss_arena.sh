@@ -17,7 +17,7 @@ command -v import >/dev/null || fail "ImageMagick's import is not installed"
 make_work_dir
 
 printf '%s\n' "bind f4 savegame pushed" "bind f6 savegame early" "bind f7 savegame later" "bind f8 god" "bind f9 quit" \
-    "map blockarena" >"$work/data/autoexec.txt"
+    "bind f10 playerinfo" "map blockarena" >"$work/data/autoexec.txt"
 
 # boss <name> <attribute>: that attribute of the block boss in the save game.
 boss() {
@@ -29,7 +29,7 @@ start_game
 wait_for_log "MAIN New Res: " "the main interface"
 wait_for_picture "$work/title.png" "500x80+300+340" 30 10 "the title text"
 press space
-sleep 1.5 # the level fades in
+wait_for_frame F10 "the level to take the game's keys"
 press F8
 
 save_as F6 early
@@ -47,7 +47,8 @@ while :; do
     [ -n "$hurt" ] && [ "$hurt" -lt 1000 ] && break
     past_deadline && break
 done
-sleep 0.5 # the camera catches up
+# At once: the chase camera never lags more than 128 units, so the row and the boss are in view,
+# and the fight keeps the player moving, so the camera would not come to rest on it.
 shot "$work/fight.png" && keep_picture "$work/fight.png" boss_fight.png
 [ -n "$hurt" ] && [ "$hurt" -lt 1000 ] && [ $(((1000 - hurt) % 75)) -eq 0 ] ||
     fail "the matching block should take the boss's health down by 75s, not to ${hurt:-none}"
@@ -58,6 +59,7 @@ while :; do
     state="$(boss later damagestate)"
     [ "$state" = "1" ] && break
     past_deadline && fail "the boss never reached its second damage state (state ${state:-none})"
+    # Each try writes a whole save game and its picture.
     sleep 1
 done
 shot "$work/state.png" && keep_picture "$work/state.png" boss_state.png

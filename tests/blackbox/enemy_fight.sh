@@ -16,7 +16,7 @@ command -v xdotool >/dev/null || fail "xdotool is not installed"
 command -v import >/dev/null || fail "ImageMagick's import is not installed"
 make_work_dir
 
-printf '%s\n' "bind f5 give all" "bind f6 savegame hurt" "bind f7 savegame won" "bind f9 quit" "map corridor" \
+printf '%s\n' "bind f5 give all" "bind f6 savegame hurt" "bind f7 savegame won" "bind f8 playerinfo" "bind f9 quit" "map corridor" \
     >"$work/data/autoexec.txt"
 
 # player_health <name>: the health the save game records for the player.
@@ -33,7 +33,7 @@ start_game
 wait_for_log "MAIN New Res: " "the main interface"
 wait_for_picture "$work/title.png" "500x80+300+340" 30 10 "the title text"
 press space
-sleep 1.5 # the level fades in
+wait_for_frame F8 "the level to take the game's keys"
 
 # The grunt 200 units ahead sees the player at once; its bolts take a while to land.
 health=100
@@ -43,6 +43,7 @@ while :; do
     [ -n "$health" ] || fail "the save game holds no player health"
     [ "$health" -lt 100 ] && break
     past_deadline && fail "the grunt never hurt the player (health $health)"
+    # Each try writes a whole save game and its picture.
     sleep 0.5
 done
 shot "$work/hurt.png" && keep_picture "$work/hurt.png" enemy_hurt.png
@@ -57,16 +58,14 @@ press 7
 focus_window
 timeout 10 xdotool mousemove --window "$window" $((WIDTH * 3 / 4)) $((HEIGHT / 2)) 2>/dev/null ||
     fail "xdotool could not move the mouse"
-sleep 0.3
+# The weapons fire along the aim of the frame before: a whole frame after the move aims there.
+wait_for_frame F8 "a frame aimed at the pointer"
 won=""
 # Bursts until the grunt is gone: on a busy machine a frame may hold back game time, so a burst
-# of two seconds can be a short one.
+# of two seconds can be a short one. Rockets still in the air when a save finds the grunt alive
+# land during the next burst.
 while :; do
-    focus_window
-    timeout 10 xdotool keydown Control_L 2>/dev/null || fail "xdotool could not press Control_L"
-    sleep 2
-    timeout 10 xdotool keyup Control_L 2>/dev/null || fail "xdotool could not release Control_L"
-    sleep 0.5
+    hold_key Control_L 2
     save_as F7 won
     if [ "$(grunts won)" = "1" ]; then
         won=yes

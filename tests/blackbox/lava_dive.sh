@@ -18,20 +18,12 @@ make_work_dir
 printf '%s\n' "bind f5 savegame before" "bind f6 savegame after" "bind f7 playerinfo" "bind f9 quit" \
     "map hazards" >"$work/data/autoexec.txt"
 
-# position: the player's "x y" from a fresh playerinfo.txt.
+# position: the player's "x y" from a fresh player dump.
 position() {
-    rm -f "$work/playerinfo.txt"
-    press F7
-    wait_for_file "playerinfo.txt" "the player dump"
-    local line="" until=$((SECONDS + 5))
-    while [ -z "$line" ] && [ "$SECONDS" -lt "$until" ]; do
-        line="$(grep -m1 '^Player pos, vel: ' "$work/playerinfo.txt")"
-        [ -n "$line" ] || sleep 0.05
-    done
-    [ -n "$line" ] || fail "playerinfo.txt has no position line"
-    local pos="${line#Player pos, vel: }"
-    pos="${pos%% : *}"
-    echo "$(echo "$pos" | cut -d, -f1) $(echo "$pos" | cut -d, -f2)"
+    local x y
+    player_dump F7 "the player dump"
+    read -r x y _ <<<"$(player_state)"
+    echo "$x $y"
 }
 
 # saved_health <save name>: the health on the saved player, once the file is complete.
@@ -50,7 +42,7 @@ wait_for_log "MAIN New Res: " "the main interface"
 wait_for_picture "$work/title.png" "500x80+300+340" 30 10 "the title text"
 press space
 wait_for_log "Found on disk: maps/hazards.xml" "the hazards level"
-sleep 1.5 # the level fades in
+wait_for_frame F7 "the level to take the game's keys"
 
 read -r x0 y0 <<<"$(position)"
 awk -v x="$x0" -v y="$y0" 'BEGIN { exit !(x > 150 && x < 200 && y > 0 && y < 20) }' ||
@@ -71,7 +63,8 @@ while :; do
     hold_key s 0.3
 done
 awk -v x="$x1" 'BEGIN { exit !(x > 200 && x < 456) }' || fail "the player is in the ground, not the pit: ($x1, $y1)"
-sleep 0.5
+# At once: the dump puts the player in the pit, within the camera's lag of the centre, and the
+# lava may kill it soon after.
 shot "$work/lava.png"
 keep_picture "$work/lava.png" lava_dive.png
 

@@ -43,7 +43,8 @@ wait_for_log "MAIN New Res: " "the main interface"
 wait_for_picture "$work/title.png" "500x80+300+340" 30 10 "the title text"
 press space
 wait_for_log "Found on disk: maps/outpost.xml" "the outpost level"
-sleep 1.5 # the level fades in and the player settles on the floor
+wait_for_frame F7 "the level to take the game's keys"
+wait_for_rest F7
 [ ! -f "$work/saves/temp.xml" ] || fail "a save game exists before the checkpoint"
 
 focus_window
@@ -68,8 +69,9 @@ release
 grep -q '^outpost : temp : [0-9.]* : Cash: 0$' "$work/leveltimes.txt" ||
     fail "no level time for the outpost: $(cat "$work/leveltimes.txt" 2>/dev/null)"
 [ "$(grep -c '^outpost : ' "$work/leveltimes.txt")" -eq 1 ] || fail "more than one line for one exit"
-sleep 1
-shot "$work/cave.png" && keep_picture "$work/cave.png" cave.png
+# The cave comes in behind a fade from black, the camera trailing the player from afar.
+wait_for_centred_player "$work/cave.png" 160 "the cave after the exit"
+keep_picture "$work/cave.png" cave.png
 
 press F9
 wait_for_exit

@@ -134,8 +134,10 @@ find_window() {
 }
 
 # Real key presses (XTEST) into the focused game window, as a player's keyboard makes them.
+# Raised too: the pointer's moves and clicks go to the window on top.
 focus_window() {
     find_window
+    timeout 5 xdotool windowraise "$window" 2>/dev/null
     timeout 5 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window" 2>/dev/null
 }
 
@@ -150,6 +152,84 @@ hold_key() {
     timeout 10 xdotool keydown "$1" 2>/dev/null || fail "xdotool could not press $1"
     sleep "$2"
     timeout 10 xdotool keyup "$1" 2>/dev/null || fail "xdotool could not release $1"
+}
+
+# player_dump <key> <what>: presses the key bound to "playerinfo" and waits for the complete
+# playerinfo.txt it writes.
+player_dump() {
+    rm -f "$work/playerinfo.txt"
+    press "$1"
+    wait_for_dump "$2"
+}
+
+# wait_for_dump <what>: playerinfo.txt with its last line; the file shows up before it is written.
+wait_for_dump() {
+    wait_for_file "playerinfo.txt" "$1"
+    until grep -q '^Current Level: .* : at time: ' "$work/playerinfo.txt" 2>/dev/null; do
+        kill -0 "$pid" 2>/dev/null || fail "the game ended before $1 was complete"
+        past_deadline && fail "$1 was never completed: $(cat "$work/playerinfo.txt" 2>/dev/null)"
+        sleep 0.05
+    done
+}
+
+# player_state: "x y vx vy time" from playerinfo.txt: the player's position and velocity and the
+# level's clock, each checked to be a number.
+player_state() {
+    local line rest pos vel clock values
+    line="$(grep -m1 '^Player pos, vel: ' "$work/playerinfo.txt")"
+    [ -n "$line" ] || fail "playerinfo.txt has no position line: $(cat "$work/playerinfo.txt")"
+    rest="${line#Player pos, vel: }"
+    pos="${rest%% : *}"
+    vel="${rest##* : }"
+    clock="$(grep -m1 '^Current Level: ' "$work/playerinfo.txt")"
+    clock="${clock##* : at time: }"
+    values="$(echo "$pos" | cut -d, -f1) $(echo "$pos" | cut -d, -f2) $(echo "$vel" | cut -d, -f1) $(echo "$vel" | cut -d, -f2) $clock"
+    # Word splitting is wanted: five values.
+    # shellcheck disable=SC2086
+    numbers "the player dump \"$line\" at time \"$clock\"" $values
+    echo "$values"
+}
+
+# wait_for_frame <playerinfo key> <what>: player dumps until the level's clock has moved on
+# since the first one: the world has stepped, and drawn, after all that was sent before. A key
+# pressed while the title scene ends is swallowed by it and brings no dump, so the key is
+# pressed again when none comes.
+wait_for_frame() {
+    local first="" clock retry
+    while :; do
+        rm -f "$work/playerinfo.txt"
+        press "$1"
+        retry=$((SECONDS + 3))
+        while [ ! -f "$work/playerinfo.txt" ] && [ "$SECONDS" -lt "$retry" ]; do
+            kill -0 "$pid" 2>/dev/null || fail "the game ended before $2"
+            past_deadline && fail "timed out waiting for $2: no player dump came"
+            sleep 0.05
+        done
+        if [ -f "$work/playerinfo.txt" ]; then
+            wait_for_dump "the player dump"
+            clock="$(player_state | cut -d' ' -f5)"
+            [ -z "$first" ] && first="$clock"
+            [ "$clock" != "$first" ] && return 0
+        fi
+        past_deadline && fail "timed out waiting for $2: the level's clock stayed at ${first:-none}"
+    done
+}
+
+# wait_for_rest <playerinfo key>: player dumps until the player has come to rest: between two
+# dumps a frame or more apart it moved less than a unit and its speed is under 10 units/s.
+wait_for_rest() {
+    local last="" now
+    while :; do
+        player_dump "$1" "the player dump"
+        now="$(player_state)"
+        if [ -n "$last" ] && awk -v a="$last" -v b="$now" 'BEGIN {
+            split(a, p, " "); split(b, q, " ")
+            exit !(q[5] != p[5] && (q[1] - p[1]) ^ 2 + (q[2] - p[2]) ^ 2 < 1 && q[3] ^ 2 + q[4] ^ 2 < 100) }'; then
+            return 0
+        fi
+        last="$now"
+        past_deadline && fail "the player never came to rest (x y vx vy time: $now)"
+    done
 }
 
 # save_as <key> <name>: the key's save game, complete, in $work/saves/<name>.xml.
@@ -169,28 +249,99 @@ type_line() {
     timeout 10 xdotool key Return 2>/dev/null || fail "xdotool could not press Return"
 }
 
-# shot <file>: a picture of the game window.
+# shot <file>: a picture of the game window. Windows of other tests on the same display may
+# cover it, and a picture shows what is on top; raised first, the game's own frame is seen.
 shot() {
     find_window
+    timeout 5 xdotool windowraise "$window" 2>/dev/null
     timeout 10 import -window "$window" "$1" 2>/dev/null
 }
 
-# brightest <picture> <width>x<height>+<x>+<y>: the brightest grey level (0 to 100) in the area.
-brightest() {
-    convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:int(100*maxima)]' info: 2>/dev/null
+# grey <picture> <width>x<height>+<x>+<y> <maxima|minima|mean>: that grey level (0 to 100) of
+# the area.
+grey() {
+    convert "$1" -crop "$2" +repage -colorspace Gray -format "%[fx:int(100*$3)]" info: 2>/dev/null
 }
 
-# wait_for_picture <file> <area> <lowest brightness> <seconds> <what>: takes pictures of the
-# window until the area is at least that bright; the last one is left in <file>.
-wait_for_picture() {
-    local until=$((SECONDS + $4)) level
+# brightest <picture> <area>: the brightest grey level (0 to 100) in the area.
+brightest() {
+    grey "$1" "$2" maxima
+}
+
+# wait_for_grey <file> <area> <maxima|minima|mean> <lowest level> <seconds> <what>: takes pictures
+# of the window until that grey level of the area is at least the lowest; the last one is left
+# in <file>. The run's deadline ends the wait too.
+wait_for_grey() {
+    local until=$((SECONDS + $5)) level
     while :; do
         shot "$1"
-        level="$(brightest "$1" "$2")"
-        [ -n "$level" ] && [ "$level" -ge "$3" ] && return 0
-        kill -0 "$pid" 2>/dev/null || fail "the game ended before $5"
-        [ "$SECONDS" -lt "$until" ] || fail "$5 did not show within $4 s (brightness ${level:-none})"
+        level="$(grey "$1" "$2" "$3")"
+        [ -n "$level" ] && [ "$level" -ge "$4" ] && return 0
+        kill -0 "$pid" 2>/dev/null || fail "the game ended before $6"
+        if [ "$SECONDS" -ge "$until" ] || past_deadline; then
+            fail "$6 did not show within $5 s ($3 grey level ${level:-none})"
+        fi
         sleep 0.05
+    done
+}
+
+# wait_for_picture <file> <area> <lowest brightness> <seconds> <what>: pictures until the
+# brightest point of the area is at least that bright.
+wait_for_picture() {
+    wait_for_grey "$1" "$2" maxima "$3" "$4" "$5"
+}
+
+# readable_picture <path> <what>: the picture's "<width>x<height>" once it reads as a whole
+# picture; the file shows up before the game has finished writing it.
+readable_picture() {
+    local size
+    until size="$(identify -regard-warnings -format '%wx%h' "$1" 2>/dev/null)" && [ -n "$size" ]; do
+        past_deadline && fail "$2 never became a readable picture"
+        sleep 0.1
+    done
+    echo "$size"
+}
+
+# player_pixels <picture> <w>x<h>+<x>+<y>: "count meanx meany" of the player's yellow pixels in
+# the area (the debug smiley; rock, grass and metal have no such colour), positions in window
+# pixels from the top-left.
+player_pixels() {
+    local geometry="$2" ox oy
+    ox="$(echo "$geometry" | cut -d+ -f2)"
+    oy="$(echo "$geometry" | cut -d+ -f3)"
+    convert "$1" -crop "$geometry" +repage -depth 8 txt:- 2>/dev/null | awk -v ox="$ox" -v oy="$oy" '
+        /^#/ { next }
+        {
+            split($1, at, /[,:]/)
+            gsub(/[()]/, "", $2); split($2, c, ",")
+            if (c[1] > 200 && c[2] > 170 && c[3] < 100) { n++; sx += at[1]; sy += at[2] }
+        }
+        END { if (n) printf "%d %.1f %.1f\n", n, ox + sx / n, oy + sy / n; else print "0 0 0" }'
+}
+
+# The window is 1024 by 768; the chase camera comes to rest with the player at its centre.
+centre_x=512
+centre_y=384
+
+# centred <x> <y>: the point lies within 6 pixels of the window's centre on both axes.
+centred() {
+    awk -v x="$1" -v y="$2" -v cx="$centre_x" -v cy="$centre_y" 'BEGIN { exit !((x - cx) ^ 2 < 36 && (y - cy) ^ 2 < 36) }'
+}
+
+# wait_for_centred_player <file> <side> <what>: pictures until at least 80 of the player's yellow
+# pixels show in the square of that side around the centre, their middle on the centre: the
+# camera has caught up with the player and no fade darkens it any more. The last picture is
+# left in <file>.
+wait_for_centred_player() {
+    local box="$2x$2+$((centre_x - $2 / 2))+$((centre_y - $2 / 2))" count mx my
+    while :; do
+        shot "$1"
+        read -r count mx my <<<"$(player_pixels "$1" "$box")"
+        numbers "the player's pixels" "$count" "$mx" "$my"
+        [ "$count" -ge 80 ] && centred "$mx" "$my" && return 0
+        kill -0 "$pid" 2>/dev/null || fail "the game ended before $3"
+        past_deadline && fail "$3: the player never showed centred in the window (last: $count yellow pixels at $mx,$my)"
+        sleep 0.1
     done
 }
 

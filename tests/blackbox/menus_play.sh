@@ -27,8 +27,9 @@ printf '%s\n' "bind f7 playerinfo" "bind f6 savegame save001" "bind f9 quit" >"$
 click_until() {
     local until=$((SECONDS + 30))
     while :; do
-        find_window
+        focus_window
         timeout 5 xdotool mousemove --window "$window" "$1" "$2" 2>/dev/null
+        # A pause between the move and the click, as a hand makes; the loop tries again anyway.
         sleep 0.1
         timeout 5 xdotool mousemove --window "$window" "$(($1 + 1))" "$2" click 1 2>/dev/null
         for _ in $(seq 1 20); do
@@ -42,16 +43,10 @@ click_until() {
 
 # player_position <what>: "x y" from a fresh player dump.
 player_position() {
-    rm -f "$work/playerinfo.txt"
-    press F7
-    wait_for_file "playerinfo.txt" "the player dump ($1)"
-    sleep 0.3
-    local line pos
-    line="$(grep -m1 '^Player pos, vel: ' "$work/playerinfo.txt")"
-    [ -n "$line" ] || fail "playerinfo.txt has no position line ($1): $(cat "$work/playerinfo.txt")"
-    pos="${line#Player pos, vel: }"
-    pos="${pos%% : *}"
-    echo "$(echo "$pos" | cut -d, -f1) $(echo "$pos" | cut -d, -f2)"
+    local x y
+    player_dump F7 "the player dump ($1)"
+    read -r x y _ <<<"$(player_state)"
+    echo "$x $y"
 }
 
 start_game
@@ -64,8 +59,8 @@ size="$(grep -m1 -o 'MAIN New Res: [0-9]* , [0-9]*' "$work/outputlog.txt" | tail
 # Panels are centred in the 1024 by 768 window: the main menu's top-left corner at (412, 184),
 # the new adventure panel's at (222, 184), the load game panel's at (237, 184).
 click_until 512 239 "newgame" "the main menu's New Game"
-sleep 0.3
-shot "$work/newadventure.png"
+# The adventure list's empty white rows, where the main menu showed the bouncing smileys.
+wait_for_grey "$work/newadventure.png" "150x200+250+300" minima 95 60 "the new adventure panel"
 keep_picture "$work/newadventure.png" menus_newadventure.png
 click_until 532 509 "Found on disk: maps/test.xml" "Begin!"
 
@@ -75,14 +70,15 @@ awk -v x="$x" -v y="$y" 'BEGIN { exit !(x >= 100 && x <= 124 && y >= -3 && y <= 
 grep -q "^Current Level: test : " "$work/playerinfo.txt" || fail "another level is loaded: $(cat "$work/playerinfo.txt")"
 
 # Saved under the name the menu proposed (the command itself names no save without one).
-press F6
-wait_for_file "saves/save001.xml" "the save game"
+save_as F6 save001
 wait_for_file "saves/save001.png" "the save game's picture"
-sleep 0.5
+thumbnail="$(readable_picture "$work/saves/save001.png" "the save game's picture")"
+[ "$thumbnail" = "320x240" ] || fail "the save game's picture is $thumbnail, not 320x240"
 
 # Fly up and right for a moment, away from the saved place.
 focus_window
 timeout 5 xdotool keydown d keydown w 2>/dev/null
+# The flight itself: a second and a half of thrust.
 sleep 1.5
 timeout 5 xdotool keyup d keyup w 2>/dev/null
 read -r mx my <<<"$(player_position "after flying")"
@@ -93,8 +89,8 @@ press Escape
 wait_for_log "Show GUI" "the menu coming back"
 click_until 512 279 "continuegame" "the main menu's Load Game"
 click_until 317 234 "intercepted sel change event" "the save's row"
-sleep 0.3
-shot "$work/loadgame.png"
+# The save's picture, the test room's sky at its left, takes the dark stand-in's place.
+wait_for_grey "$work/loadgame.png" "100x200+440+240" mean 40 60 "the save's picture in the load panel"
 keep_picture "$work/loadgame.png" menus_loadgame.png
 click_until 507 509 "Loading save game: saves/save001.xml" "the load button"
 

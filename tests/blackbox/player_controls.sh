@@ -18,33 +18,12 @@ make_work_dir
 # Only keys the default binds leave free; movement comes from data/defaultconfig.txt.
 printf '%s\n' "bind f7 playerinfo" "bind f9 quit" "map cave" >"$work/data/autoexec.txt"
 
-# dump: the player's position and velocity "x y vx vy" from a fresh playerinfo.txt.
-dump() {
-    rm -f "$work/playerinfo.txt"
-    press F7
-    wait_for_file "playerinfo.txt" "the player dump"
-    local line="" until=$((SECONDS + 5))
-    while [ -z "$line" ] && [ "$SECONDS" -lt "$until" ]; do
-        line="$(grep -m1 '^Player pos, vel: ' "$work/playerinfo.txt")"
-        [ -n "$line" ] || sleep 0.05
-    done
-    [ -n "$line" ] || fail "playerinfo.txt has no position line: $(cat "$work/playerinfo.txt")"
-    local rest="${line#Player pos, vel: }"
-    local pos="${rest%% : *}" vel="${rest##* : }" values
-    values="$(echo "$pos" | cut -d, -f1) $(echo "$pos" | cut -d, -f2) $(echo "$vel" | cut -d, -f1) $(echo "$vel" | cut -d, -f2)"
-    # Word splitting is wanted: four values.
-    # shellcheck disable=SC2086
-    numbers "the player dump \"$line\"" $values
-    echo "$values"
-}
-
-# position <names of four variables>: a dump read into them, checked again where it lands.
+# position <names of four variables>: x, y and the speeds from a fresh player dump.
 position() {
     local values
-    values="$(dump)"
-    # shellcheck disable=SC2086
-    numbers "the player dump" $values
-    read -r "$@" <<<"$values"
+    player_dump F7 "the player dump"
+    values="$(player_state)"
+    read -r "$@" _ <<<"$values"
 }
 
 start_game
@@ -53,7 +32,8 @@ grep -qF "Found on disk: data/defaultconfig.txt" "$work/outputlog.txt" ||
     fail "the shipped default binds were not read"
 wait_for_picture "$work/title.png" "500x80+300+340" 30 10 "the title text"
 press space
-sleep 1.5 # the level fades in and the player settles on the floor
+wait_for_frame F7 "the level to take the game's keys"
+wait_for_rest F7
 
 position x0 y0 _ _
 hold_key d 0.6
@@ -62,7 +42,7 @@ awk -v a="$x0" -v b="$x1" -v v="$vx1" 'BEGIN { exit !(b > a + 15 && v > 50) }' |
     fail "holding D did not fly the player right (x from $x0 to $x1, x speed $vx1)"
 
 # Let go: the thrusters stop. The player glides on (the drag is slight), but with D stuck the
-# thrust would add another 300 units/s of speed every second.
+# thrust would add another 300 units/s of speed every second. Two seconds of play to see that.
 sleep 2
 position x2 y2 vx2 vy2
 awk -v a="$vx1" -v b="$vx2" -v c="$vy2" 'BEGIN { exit !(b * b + c * c < (a + 60) * (a + 60)) }' ||

@@ -21,28 +21,7 @@ make_work_dir
 # The start point of maps/cave.xml (its spawn point marked "startpoint"), in world units.
 start_x=80
 start_y=9
-# The window (1024 by 768) is centred on the player once the chase camera has caught up.
-centre_x=512
-centre_y=384
-
 printf '%s\n' "bind f7 playerinfo" "bind f8 screenshot" "bind f9 quit" "map cave" >"$work/data/autoexec.txt"
-
-# yellow_box <picture> <w>x<h>+<x>+<y>: "count meanx meany" of the player's yellow pixels in the
-# area (the debug smiley; the level's rock and grass have no such colour), positions in window
-# pixels from the top-left.
-yellow_box() {
-    local geometry="$2" ox oy
-    ox="$(echo "$geometry" | cut -d+ -f2)"
-    oy="$(echo "$geometry" | cut -d+ -f3)"
-    convert "$1" -crop "$geometry" +repage -depth 8 txt:- 2>/dev/null | awk -v ox="$ox" -v oy="$oy" '
-        /^#/ { next }
-        {
-            split($1, at, /[,:]/)
-            gsub(/[()]/, "", $2); split($2, c, ",")
-            if (c[1] > 200 && c[2] > 170 && c[3] < 100) { n++; sx += at[1]; sy += at[2] }
-        }
-        END { if (n) printf "%d %.1f %.1f\n", n, ox + sx / n, oy + sy / n; else print "0 0 0" }'
-}
 
 # green_count <picture> <area>: pixels of the level's grass in the area.
 green_count() {
@@ -75,42 +54,24 @@ wait_for_picture "$work/title.png" "500x80+300+340" 30 10 "the title text"
 press space
 # Wait until the picture shows the player centred: the camera trails it after the level start
 # (slow under the sanitizers on a busy machine).
-until=$((SECONDS + 120))
-while :; do
-    shot "$work/window.png"
-    read -r count mx my <<<"$(yellow_box "$work/window.png" "$centre_box")"
-    numbers "the player's pixels" "$count" "$mx" "$my"
-    if [ "${count:-0}" -ge 80 ] && awk -v x="$mx" -v y="$my" -v cx="$centre_x" -v cy="$centre_y" \
-        'BEGIN { exit !((x - cx) ^ 2 < 36 && (y - cy) ^ 2 < 36) }'; then
-        break
-    fi
-    kill -0 "$pid" 2>/dev/null || fail "the game ended before the player showed"
-    [ "$SECONDS" -lt "$until" ] || fail "the player never showed centred in the window (last: $count yellow pixels at $mx,$my)"
-    sleep 0.2
-done
+wait_for_centred_player "$work/window.png" 160 "the player after the title scene"
 
 press F8
 wait_for_file "screenshots/screenshot0000.png" "the screenshot"
 wait_for_log "Writing screenshot to screenshots/screenshot0000.png" "the screenshot message"
 picture="$work/screenshots/screenshot0000.png"
-# The file shows up before the game has finished writing it; wait until it reads as a picture.
-until=$((SECONDS + 60))
-until size="$(identify -regard-warnings -format '%wx%h' "$picture" 2>/dev/null)" && [ -n "$size" ]; do
-    [ "$SECONDS" -lt "$until" ] || fail "the screenshot never became a readable picture"
-    sleep 0.1
-done
+size="$(readable_picture "$picture" "the screenshot")"
 keep_picture "$picture" player_spawn.png
 [ "$size" = "1024x768" ] || fail "the screenshot is $size, not the 1024x768 window"
 
 # The player's body, a 16 by 16 square drawn with its texture, at the centre of the view...
-read -r count mx my <<<"$(yellow_box "$picture" "$centre_box")"
+read -r count mx my <<<"$(player_pixels "$picture" "$centre_box")"
 numbers "the player's pixels in the screenshot" "$count" "$mx" "$my"
 [ "$count" -ge 80 ] || fail "no player drawn near the centre of the screenshot ($count yellow pixels)"
 [ "$count" -le 1200 ] || fail "far more yellow near the centre than one player body ($count pixels)"
-awk -v x="$mx" -v y="$my" -v cx="$centre_x" -v cy="$centre_y" 'BEGIN { exit !((x - cx) ^ 2 < 36 && (y - cy) ^ 2 < 36) }' ||
-    fail "the player is drawn at $mx,$my instead of the centre $centre_x,$centre_y"
+centred "$mx" "$my" || fail "the player is drawn at $mx,$my instead of the centre $centre_x,$centre_y"
 # ...and nowhere else in the world below the HUD's top row.
-read -r whole _ _ <<<"$(yellow_box "$picture" "1024x640+0+128")"
+read -r whole _ _ <<<"$(player_pixels "$picture" "1024x640+0+128")"
 numbers "the yellow pixels of the world" "$whole"
 [ "$((whole - count))" -le 20 ] || fail "yellow pixels away from the player: $((whole - count))"
 # It stands on the grass of the cave floor at the start point, not in the air or in the rock.
@@ -122,18 +83,10 @@ numbers "the grass above the player" "$above"
 [ "$above" -le 10 ] || fail "grass above the player: it is not standing on the floor ($above green pixels)"
 
 # Where the rules say the player is.
-press F7
-wait_for_file "playerinfo.txt" "the player dump"
-sleep 0.3
-line="$(grep -m1 '^Player pos, vel: ' "$work/playerinfo.txt")"
-[ -n "$line" ] || fail "playerinfo.txt has no position line: $(cat "$work/playerinfo.txt")"
-pos="${line#Player pos, vel: }"
-pos="${pos%% : *}"
-px="$(echo "$pos" | cut -d, -f1)"
-py="$(echo "$pos" | cut -d, -f2)"
-numbers "the player's position \"$line\"" "$px" "$py"
+player_dump F7 "the player dump"
+read -r px py _ _ _ <<<"$(player_state)"
 awk -v x="$px" -v y="$py" -v sx="$start_x" -v sy="$start_y" 'BEGIN { exit !((x - sx) ^ 2 < 4 && (y - sy) ^ 2 < 4) }' ||
-    fail "the player is at $pos, not at the start point $start_x,$start_y"
+    fail "the player is at $px,$py, not at the start point $start_x,$start_y"
 grep -q "^Current Level: cave : " "$work/playerinfo.txt" || fail "the dump names another level: $(cat "$work/playerinfo.txt")"
 
 press F9

@@ -15,7 +15,7 @@ command -v xdotool >/dev/null || fail "xdotool is not installed"
 command -v import >/dev/null || fail "ImageMagick's import is not installed"
 make_work_dir
 
-printf '%s\n' "bind f5 give all" "bind f6 savegame shots" "bind f9 quit" "map cave" >"$work/data/autoexec.txt"
+printf '%s\n' "bind f5 give all" "bind f6 savegame shots" "bind f7 playerinfo" "bind f9 quit" "map cave" >"$work/data/autoexec.txt"
 
 # saved <attribute>: its value on the saved inventory element.
 saved() {
@@ -29,7 +29,7 @@ start_game
 wait_for_log "MAIN New Res: " "the main interface"
 wait_for_picture "$work/title.png" "500x80+300+340" 30 10 "the title text"
 press space
-sleep 1.5 # the level fades in
+wait_for_frame F7 "the level to take the game's keys"
 
 press F5
 # The railgun waits 1.2 s between shots (data/weapons.xml): held for 2.6 s it fires three times.
@@ -38,14 +38,9 @@ hold_key Control_L 2.6
 # The rocket launcher waits 0.9 s: held for 1.3 s, two rockets.
 press 7
 hold_key Control_L 1.3
-sleep 0.3
 
-press F6
-wait_for_file "saves/shots.xml" "the save game"
-until grep -q "</save>" "$work/saves/shots.xml" 2>/dev/null; do
-    past_deadline && fail "the save game was never completed"
-    sleep 0.05
-done
+# Keys are taken in order: the save comes after the release, with no shot between.
+save_as F6 shots
 
 active="$(saved activeweap)"
 rails="$(saved_ammo 7)"
