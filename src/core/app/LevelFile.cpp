@@ -103,6 +103,28 @@ void collectAttributes(const TiXmlElement* at, const std::string_view (&names)[N
     }
 }
 
+// The first element named `name` among `node` and the siblings after it. TinyXML's own named
+// lookups compare with strcmp and ask each node through its vtable whether it is an element;
+// its links and types read inline.
+TiXmlElement* elementFrom(TiXmlNode* node, std::string_view name)
+{
+    for (; node; node = node->NextSibling()) {
+        if (node->Type() == TiXmlNode::TINYXML_ELEMENT && node->ValueTStr() == name)
+            return static_cast<TiXmlElement*>(node);
+    }
+    return nullptr;
+}
+
+TiXmlElement* firstChildElement(TiXmlNode* parent, std::string_view name)
+{
+    return elementFrom(parent->FirstChild(), name);
+}
+
+TiXmlElement* nextSiblingElement(TiXmlNode* element, std::string_view name)
+{
+    return elementFrom(element->NextSibling(), name);
+}
+
 // Reading one "P"; every problem is reported and leaves the object out.
 class ObjectReader {
 public:
@@ -150,14 +172,17 @@ public:
         return required(at, name, text) && parseBool(text);
     }
 
-    void finite(const TiXmlElement* at, const char* what, std::initializer_list<float> values)
+    // Runs on every corner: only a failure goes out of line.
+    template <typename... Floats>
+    void finite(const TiXmlElement* at, const char* what, Floats... values)
     {
-        for (float v : values) {
-            if (!std::isfinite(v)) {
-                fail(at, std::string("has a ") + what + " that is no usable number");
-                return;
-            }
-        }
+        if (!(std::isfinite(values) && ...))
+            notFinite(at, what);
+    }
+
+    [[gnu::noinline]] void notFinite(const TiXmlElement* at, const char* what)
+    {
+        fail(at, std::string("has a ") + what + " that is no usable number");
     }
 
     void fail(const TiXmlElement* at, const std::string& problem)
@@ -218,7 +243,7 @@ void readParams(ObjectReader& reader, Body* body, const TiXmlElement* params, co
         static ColourReader outlineColours;
         outlineColours.read(text[kOutlineColour], body->outlinecolour);
         const RGBAColour& c = body->outlinecolour;
-        reader.finite(params, "\"outlinecolour\"", {c.r, c.g, c.b, c.a});
+        reader.finite(params, "\"outlinecolour\"", c.r, c.g, c.b, c.a);
     }
     auto number = [&](ParamsAttribute k) { return reader.number(params, kParamsNames[k], text[k]); };
     body->outlinewidth = reader.integer(params, kParamsNames[kOutlineWidth], text[kOutlineWidth]);
@@ -248,9 +273,9 @@ void readCorners(ObjectReader& reader, Body* body)
     // object to object).
     static std::vector<TiXmlElement*> corners;
     corners.clear();
-    for (TiXmlElement* verts = reader.object->FirstChildElement("verts"); verts;
-         verts = verts->NextSiblingElement("verts")) {
-        for (TiXmlElement* v = verts->FirstChildElement("v"); v; v = v->NextSiblingElement("v"))
+    for (TiXmlElement* verts = firstChildElement(reader.object, "verts"); verts;
+         verts = nextSiblingElement(verts, "verts")) {
+        for (TiXmlElement* v = firstChildElement(verts, "v"); v; v = nextSiblingElement(v, "v"))
             corners.push_back(v);
     }
     body->worldVertices.reserve(body->worldVertices.size() + corners.size());
@@ -280,7 +305,7 @@ void readCorners(ObjectReader& reader, Body* body)
         static ColourReader cornerColours;
         RGBAColour cornerColour;
         cornerColours.read(colour, cornerColour);
-        reader.finite(v, "corner colour", {cornerColour.r, cornerColour.g, cornerColour.b, cornerColour.a});
+        reader.finite(v, "corner colour", cornerColour.r, cornerColour.g, cornerColour.b, cornerColour.a);
         body->addVertex(static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
         body->vertexColours.push_back(cornerColour);
         if (const char* texcoords = text[2]) {
@@ -291,7 +316,7 @@ void readCorners(ObjectReader& reader, Body* body)
                 coord.u = static_cast<float>(uv[0]);
                 coord.v = static_cast<float>(uv[1]);
             }
-            reader.finite(v, "texture coordinate", {coord.u, coord.v});
+            reader.finite(v, "texture coordinate", coord.u, coord.v);
             body->texCoords.push_back(coord);
         }
     }
@@ -316,9 +341,9 @@ void clampTextureCoordinates(Body* body)
 void readLevelParameters(ObjectReader& reader, Body* body)
 {
     static const std::string_view kPairNames[] = {"name", "value"};
-    for (TiXmlElement* attributes = reader.object->FirstChildElement("attributes"); attributes && reader.ok;
-         attributes = attributes->NextSiblingElement("attributes")) {
-        for (TiXmlElement* a = attributes->FirstChildElement("a"); a && reader.ok; a = a->NextSiblingElement("a")) {
+    for (TiXmlElement* attributes = firstChildElement(reader.object, "attributes"); attributes && reader.ok;
+         attributes = nextSiblingElement(attributes, "attributes")) {
+        for (TiXmlElement* a = firstChildElement(attributes, "a"); a && reader.ok; a = nextSiblingElement(a, "a")) {
             const char* text[2];
             collectAttributes(a, kPairNames, text);
             const char* name = reader.required(a, kPairNames[0], text[0]);
@@ -344,7 +369,7 @@ void reportLoadFailure(const std::string& path)
 void readDocumentObjects(TiXmlDocument& document, bool skipEntities, std::vector<Body*>& out)
 {
     TiXmlElement* objects = document.RootElement()->FirstChildElement("Objects");
-    for (TiXmlElement* p = objects->FirstChildElement("P"); p; p = p->NextSiblingElement("P")) {
+    for (TiXmlElement* p = firstChildElement(objects, "P"); p; p = nextSiblingElement(p, "P")) {
         if (Body* body = readLevelObject(p, skipEntities))
             out.push_back(body);
     }
@@ -423,7 +448,7 @@ Body* readLevelObject(TiXmlElement* element, bool skipEntities)
     Body* body = levelFactory()->create(type);
     body->idname = idname;
 
-    if (TiXmlElement* params = element->FirstChildElement("params")) {
+    if (TiXmlElement* params = firstChildElement(element, "params")) {
         const char* text[kParamsAttributes];
         collectAttributes(params, kParamsNames, text);
         if (reader.required(params, kParamsNames[kTargets], text[kTargets]))
