@@ -4,8 +4,10 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <string>
@@ -82,6 +84,36 @@ void rejectObject(const TiXmlElement* object, const TiXmlElement* at, const std:
     report(placeOf(at) + describeObject(object) + " " + problem + "; object skipped");
 }
 
+// Whether `name` is `expected`: every attribute and element read is named, so the short names of
+// the format are compared in at most two overlapping words per side instead of a library call.
+inline bool sameName(const std::string& name, std::string_view expected)
+{
+    const size_t n = expected.size();
+    if (name.size() != n)
+        return false;
+    const char* a = name.data();
+    const char* b = expected.data();
+    if (n >= 8 && n <= 16) {
+        std::uint64_t a0, a1, b0, b1;
+        std::memcpy(&a0, a, 8);
+        std::memcpy(&b0, b, 8);
+        std::memcpy(&a1, a + n - 8, 8);
+        std::memcpy(&b1, b + n - 8, 8);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    if (n >= 4 && n < 8) {
+        std::uint32_t a0, a1, b0, b1;
+        std::memcpy(&a0, a, 4);
+        std::memcpy(&b0, b, 4);
+        std::memcpy(&a1, a + n - 4, 4);
+        std::memcpy(&b1, b + n - 4, 4);
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    }
+    if (n > 0 && n < 4)
+        return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
+    return n == 0 || std::memcmp(a, b, n) == 0;
+}
+
 // The values of the named attributes of `at` (null where one is missing), found in one walk
 // over its attributes instead of one search per name. Files give them in the order of `names`,
 // so each is usually found at the first comparison.
@@ -93,7 +125,7 @@ void collectAttributes(const TiXmlElement* at, const std::string_view (&names)[N
     for (const TiXmlAttribute* a = at->FirstAttribute(); a; a = a->Next()) {
         const std::string& name = a->NameTStr();
         for (size_t tried = 0; tried < N; ++tried, k = k + 1 == N ? 0 : k + 1) {
-            if (name == names[k]) {
+            if (sameName(name, names[k])) {
                 if (!values[k])
                     values[k] = a->Value();
                 k = k + 1 == N ? 0 : k + 1;
@@ -109,7 +141,7 @@ void collectAttributes(const TiXmlElement* at, const std::string_view (&names)[N
 TiXmlElement* elementFrom(TiXmlNode* node, std::string_view name)
 {
     for (; node; node = node->NextSibling()) {
-        if (node->Type() == TiXmlNode::TINYXML_ELEMENT && node->ValueTStr() == name)
+        if (node->Type() == TiXmlNode::TINYXML_ELEMENT && sameName(node->ValueTStr(), name))
             return static_cast<TiXmlElement*>(node);
     }
     return nullptr;
