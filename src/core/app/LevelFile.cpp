@@ -84,8 +84,21 @@ void rejectObject(const TiXmlElement* object, const TiXmlElement* at, const std:
     report(placeOf(at) + describeObject(object) + " " + problem + "; object skipped");
 }
 
+// Whether the n bytes at a and b agree, for n from one to two words: the first and the last
+// word of each side cover them all (overlapping below two words).
+template <typename Word>
+bool sameWords(const char* a, const char* b, size_t n)
+{
+    Word a0, a1, b0, b1;
+    std::memcpy(&a0, a, sizeof(Word));
+    std::memcpy(&b0, b, sizeof(Word));
+    std::memcpy(&a1, a + n - sizeof(Word), sizeof(Word));
+    std::memcpy(&b1, b + n - sizeof(Word), sizeof(Word));
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
 // Whether `name` is `expected`: every attribute and element read is named, so the short names of
-// the format are compared in at most two overlapping words per side instead of a library call.
+// the format are compared in a word or two instead of a library call.
 inline bool sameName(const std::string& name, std::string_view expected)
 {
     const size_t n = expected.size();
@@ -93,22 +106,10 @@ inline bool sameName(const std::string& name, std::string_view expected)
         return false;
     const char* a = name.data();
     const char* b = expected.data();
-    if (n >= 8 && n <= 16) {
-        std::uint64_t a0, a1, b0, b1;
-        std::memcpy(&a0, a, 8);
-        std::memcpy(&b0, b, 8);
-        std::memcpy(&a1, a + n - 8, 8);
-        std::memcpy(&b1, b + n - 8, 8);
-        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-    }
-    if (n >= 4 && n < 8) {
-        std::uint32_t a0, a1, b0, b1;
-        std::memcpy(&a0, a, 4);
-        std::memcpy(&b0, b, 4);
-        std::memcpy(&a1, a + n - 4, 4);
-        std::memcpy(&b1, b + n - 4, 4);
-        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-    }
+    if (n >= 8 && n <= 16)
+        return sameWords<std::uint64_t>(a, b, n);
+    if (n >= 4 && n < 8)
+        return sameWords<std::uint32_t>(a, b, n);
     if (n > 0 && n < 4)
         return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
     return n == 0 || std::memcmp(a, b, n) == 0;
