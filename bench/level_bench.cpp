@@ -34,6 +34,7 @@
 
 #include "core/app/Game.h"
 #include "core/app/LevelFile.h"
+#include "core/app/MainLoop.h"
 #include "core/console/Console.h"
 #include "core/console/GameVar.h"
 #include "core/resources/ResourceManager.h"
@@ -338,6 +339,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "level_bench: no level to load\n");
         return 1;
     }
+    // The game's own heap settings: without them the document's freed memory goes back to the
+    // kernel after every run and both sides spend their time on fresh pages instead.
+    keepFrameMemory();
     defineGameVar("load_leveldebug", "0", "");
     defineGameVar("frustumcull", "1", "");
     defineGameVar("frustumcull2", "1", "");

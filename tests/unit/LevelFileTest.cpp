@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -862,6 +863,39 @@ std::vector<BrokenLevel> brokenLevels()
         item.params.erase(entry.first);
         cases.push_back({"params without an attribute", withGood(item), "<params", true});
         cases.back().marker = "<params";
+    }
+    // A name one byte away from a known one, wherever that byte lies, is some other
+    // attribute or element, so the known one is missing.
+    auto misspelt = [](std::string name, size_t at) {
+        name[at] = name[at] == 'q' ? 'j' : 'q';
+        return name;
+    };
+    for (const auto& entry : fullParams()) {
+        for (size_t at = 0; at < entry.first.size(); ++at) {
+            LevelObjectText item = object("probe", "bad");
+            item.params.erase(entry.first);
+            item.params[misspelt(entry.first, at)] = entry.second;
+            cases.push_back({"params with a misspelt attribute", withGood(item), "<params", true});
+        }
+    }
+    for (const char* name : {"origin", "colour"}) {
+        for (size_t at = 0; at < std::strlen(name); ++at) {
+            std::string bad = corner(0, 0);
+            bad.replace(bad.find(name), std::strlen(name), misspelt(name, at));
+            cases.push_back({"v with a misspelt attribute", withGood(withCorners({bad, corner(5, 0), corner(5, 5)})),
+                             misspelt(name, at) + "=", true});
+        }
+    }
+    for (const std::string& element : {std::string("verts"), std::string("v")}) {
+        for (size_t at = 0; at < element.size(); ++at) {
+            std::string xml = withGood(object("probe", "bad"));
+            const size_t bad = xml.find("\"bad\"");
+            for (const std::string& tag : {"<" + element + (element == "v" ? " " : ">"), "</" + element + ">"}) {
+                for (size_t from = xml.find(tag, bad); from != std::string::npos; from = xml.find(tag, from + 1))
+                    xml.replace(from + tag.find(element), element.size(), misspelt(element, at));
+            }
+            cases.push_back({"misspelt corner element", xml, "idname=\"bad\"", true});
+        }
     }
     cases.push_back({"v without origin", withGood(withCorners({corner(0, 0), "colour=\"1,1,1,1\"", corner(5, 5)})),
                      "<v colour", true});

@@ -4,8 +4,10 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <map>
 #include <string>
@@ -82,6 +84,37 @@ void rejectObject(const TiXmlElement* object, const TiXmlElement* at, const std:
     report(placeOf(at) + describeObject(object) + " " + problem + "; object skipped");
 }
 
+// Whether the n bytes at a and b agree, for n from one to two words: the first and the last
+// word of each side cover them all (overlapping below two words).
+template <typename Word>
+bool sameWords(const char* a, const char* b, size_t n)
+{
+    Word a0, a1, b0, b1;
+    std::memcpy(&a0, a, sizeof(Word));
+    std::memcpy(&b0, b, sizeof(Word));
+    std::memcpy(&a1, a + n - sizeof(Word), sizeof(Word));
+    std::memcpy(&b1, b + n - sizeof(Word), sizeof(Word));
+    return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
+// Whether `name` is `expected`: every attribute and element read is named, so the short names of
+// the format are compared in a word or two instead of a library call.
+inline bool sameName(const std::string& name, std::string_view expected)
+{
+    const size_t n = expected.size();
+    if (name.size() != n)
+        return false;
+    const char* a = name.data();
+    const char* b = expected.data();
+    if (n >= 8 && n <= 16)
+        return sameWords<std::uint64_t>(a, b, n);
+    if (n >= 4 && n < 8)
+        return sameWords<std::uint32_t>(a, b, n);
+    if (n > 0 && n < 4)
+        return a[0] == b[0] && a[n / 2] == b[n / 2] && a[n - 1] == b[n - 1];
+    return n == 0 || std::memcmp(a, b, n) == 0;
+}
+
 // The values of the named attributes of `at` (null where one is missing), found in one walk
 // over its attributes instead of one search per name. Files give them in the order of `names`,
 // so each is usually found at the first comparison.
@@ -93,7 +126,7 @@ void collectAttributes(const TiXmlElement* at, const std::string_view (&names)[N
     for (const TiXmlAttribute* a = at->FirstAttribute(); a; a = a->Next()) {
         const std::string& name = a->NameTStr();
         for (size_t tried = 0; tried < N; ++tried, k = k + 1 == N ? 0 : k + 1) {
-            if (name == names[k]) {
+            if (sameName(name, names[k])) {
                 if (!values[k])
                     values[k] = a->Value();
                 k = k + 1 == N ? 0 : k + 1;
@@ -101,6 +134,28 @@ void collectAttributes(const TiXmlElement* at, const std::string_view (&names)[N
             }
         }
     }
+}
+
+// The first element named `name` among `node` and the siblings after it. TinyXML's own named
+// lookups compare with strcmp and ask each node through its vtable whether it is an element;
+// its links and types read inline.
+TiXmlElement* elementFrom(TiXmlNode* node, std::string_view name)
+{
+    for (; node; node = node->NextSibling()) {
+        if (node->Type() == TiXmlNode::TINYXML_ELEMENT && sameName(node->ValueTStr(), name))
+            return static_cast<TiXmlElement*>(node);
+    }
+    return nullptr;
+}
+
+TiXmlElement* firstChildElement(TiXmlNode* parent, std::string_view name)
+{
+    return elementFrom(parent->FirstChild(), name);
+}
+
+TiXmlElement* nextSiblingElement(TiXmlNode* element, std::string_view name)
+{
+    return elementFrom(element->NextSibling(), name);
 }
 
 // Reading one "P"; every problem is reported and leaves the object out.
@@ -150,14 +205,17 @@ public:
         return required(at, name, text) && parseBool(text);
     }
 
-    void finite(const TiXmlElement* at, const char* what, std::initializer_list<float> values)
+    // Runs on every corner: only a failure goes out of line.
+    template <typename... Floats>
+    void finite(const TiXmlElement* at, const char* what, Floats... values)
     {
-        for (float v : values) {
-            if (!std::isfinite(v)) {
-                fail(at, std::string("has a ") + what + " that is no usable number");
-                return;
-            }
-        }
+        if (!(std::isfinite(values) && ...))
+            notFinite(at, what);
+    }
+
+    [[gnu::noinline]] void notFinite(const TiXmlElement* at, const char* what)
+    {
+        fail(at, std::string("has a ") + what + " that is no usable number");
     }
 
     void fail(const TiXmlElement* at, const std::string& problem)
@@ -218,7 +276,7 @@ void readParams(ObjectReader& reader, Body* body, const TiXmlElement* params, co
         static ColourReader outlineColours;
         outlineColours.read(text[kOutlineColour], body->outlinecolour);
         const RGBAColour& c = body->outlinecolour;
-        reader.finite(params, "\"outlinecolour\"", {c.r, c.g, c.b, c.a});
+        reader.finite(params, "\"outlinecolour\"", c.r, c.g, c.b, c.a);
     }
     auto number = [&](ParamsAttribute k) { return reader.number(params, kParamsNames[k], text[k]); };
     body->outlinewidth = reader.integer(params, kParamsNames[kOutlineWidth], text[kOutlineWidth]);
@@ -248,9 +306,9 @@ void readCorners(ObjectReader& reader, Body* body)
     // object to object).
     static std::vector<TiXmlElement*> corners;
     corners.clear();
-    for (TiXmlElement* verts = reader.object->FirstChildElement("verts"); verts;
-         verts = verts->NextSiblingElement("verts")) {
-        for (TiXmlElement* v = verts->FirstChildElement("v"); v; v = v->NextSiblingElement("v"))
+    for (TiXmlElement* verts = firstChildElement(reader.object, "verts"); verts;
+         verts = nextSiblingElement(verts, "verts")) {
+        for (TiXmlElement* v = firstChildElement(verts, "v"); v; v = nextSiblingElement(v, "v"))
             corners.push_back(v);
     }
     body->worldVertices.reserve(body->worldVertices.size() + corners.size());
@@ -280,7 +338,7 @@ void readCorners(ObjectReader& reader, Body* body)
         static ColourReader cornerColours;
         RGBAColour cornerColour;
         cornerColours.read(colour, cornerColour);
-        reader.finite(v, "corner colour", {cornerColour.r, cornerColour.g, cornerColour.b, cornerColour.a});
+        reader.finite(v, "corner colour", cornerColour.r, cornerColour.g, cornerColour.b, cornerColour.a);
         body->addVertex(static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
         body->vertexColours.push_back(cornerColour);
         if (const char* texcoords = text[2]) {
@@ -291,7 +349,7 @@ void readCorners(ObjectReader& reader, Body* body)
                 coord.u = static_cast<float>(uv[0]);
                 coord.v = static_cast<float>(uv[1]);
             }
-            reader.finite(v, "texture coordinate", {coord.u, coord.v});
+            reader.finite(v, "texture coordinate", coord.u, coord.v);
             body->texCoords.push_back(coord);
         }
     }
@@ -316,9 +374,9 @@ void clampTextureCoordinates(Body* body)
 void readLevelParameters(ObjectReader& reader, Body* body)
 {
     static const std::string_view kPairNames[] = {"name", "value"};
-    for (TiXmlElement* attributes = reader.object->FirstChildElement("attributes"); attributes && reader.ok;
-         attributes = attributes->NextSiblingElement("attributes")) {
-        for (TiXmlElement* a = attributes->FirstChildElement("a"); a && reader.ok; a = a->NextSiblingElement("a")) {
+    for (TiXmlElement* attributes = firstChildElement(reader.object, "attributes"); attributes && reader.ok;
+         attributes = nextSiblingElement(attributes, "attributes")) {
+        for (TiXmlElement* a = firstChildElement(attributes, "a"); a && reader.ok; a = nextSiblingElement(a, "a")) {
             const char* text[2];
             collectAttributes(a, kPairNames, text);
             const char* name = reader.required(a, kPairNames[0], text[0]);
@@ -344,7 +402,7 @@ void reportLoadFailure(const std::string& path)
 void readDocumentObjects(TiXmlDocument& document, bool skipEntities, std::vector<Body*>& out)
 {
     TiXmlElement* objects = document.RootElement()->FirstChildElement("Objects");
-    for (TiXmlElement* p = objects->FirstChildElement("P"); p; p = p->NextSiblingElement("P")) {
+    for (TiXmlElement* p = firstChildElement(objects, "P"); p; p = nextSiblingElement(p, "P")) {
         if (Body* body = readLevelObject(p, skipEntities))
             out.push_back(body);
     }
@@ -423,7 +481,7 @@ Body* readLevelObject(TiXmlElement* element, bool skipEntities)
     Body* body = levelFactory()->create(type);
     body->idname = idname;
 
-    if (TiXmlElement* params = element->FirstChildElement("params")) {
+    if (TiXmlElement* params = firstChildElement(element, "params")) {
         const char* text[kParamsAttributes];
         collectAttributes(params, kParamsNames, text);
         if (reader.required(params, kParamsNames[kTargets], text[kTargets]))

@@ -49,7 +49,7 @@ std::string describe(const Body* body)
 } // namespace
 
 Body::Body()
-    : touchInfo(new TouchInfo()),
+    : touchInfo(),
       mass(100.0f),
       invMass(0.01f),
       friction(0.01f),
@@ -68,7 +68,7 @@ Body::Body()
       inliquidlastframe(false),
       cancleanup(false),
       alwaysActive(true),
-      bounds(new BRect()),
+      bounds(),
       quadTreeNode(nullptr),
       bodyKind(0),
       outlinecolour(0, 0, 0, 0),
@@ -92,7 +92,7 @@ Body::Body()
       thinkInterval(200.0f),
       nextthink(0.0f),
       cameraCatchingUp(false),
-      particleSystemObserver(new BodyParticleSystemObserver(this)),
+      particleSystemObserver(this),
       bHasGlow(false),
       glowSteps(0),
       textureId(-1),
@@ -115,6 +115,10 @@ void Body::makeRectangle(float w, float h, const RGBAColour& colour)
 {
     const float hw = w / 2.0f;
     const float hh = h / 2.0f;
+    // One allocation per list instead of their growth by doubling (tree nodes make many).
+    localVertices.reserve(localVertices.size() + 4);
+    vertexColours.reserve(vertexColours.size() + 4);
+    texCoords.reserve(texCoords.size() + 4);
     localVertices.emplace_back(-hw, -hh, 0.0f);
     localVertices.emplace_back(hw, -hh, 0.0f);
     localVertices.emplace_back(hw, hh, 0.0f);

@@ -8,10 +8,11 @@
 #include "core/util/RGBAColour.h"
 #include "core/util/TexCoord.h"
 #include "core/util/Vector.h"
+#include "core/world/BodyParticleSystemObserver.h"
+#include "core/world/Embedded.h"
 #include "core/world/QuadTreeEntry.h"
 #include "core/world/TouchInfo.h"
 
-class BodyParticleSystemObserver;
 class IRenderer;
 class ParticleSystem;
 class QuadTree;
@@ -103,8 +104,10 @@ public:
     static Vector computeCentroid(Body* body);
 
     // The world step reads these for every body on every step: kept together, they share a
-    // few cache lines instead of spreading over the whole object.
-    std::unique_ptr<TouchInfo> touchInfo;
+    // few cache lines instead of spreading over the whole object. The bounds lie among them
+    // rather than behind a pointer, and touchInfo (written on every contact) sits by the
+    // vtable pointer that the call to onTouch reads anyway.
+    Embedded<TouchInfo> touchInfo;
     std::vector<Vector> localVertices;
     std::vector<Vector> worldVertices;
     Vector pos;
@@ -129,7 +132,7 @@ public:
     bool inliquidlastframe;
     bool cancleanup;
     bool alwaysActive;
-    std::unique_ptr<BRect> bounds;
+    Embedded<BRect> bounds;
     QuadTree* quadTreeNode;
     // The tree's own bookkeeping for this body; only QuadTree and its grid touch it.
     QuadTreeEntry treeEntry;
@@ -166,7 +169,7 @@ public:
     std::vector<Body*> targetBodies;
     Vector camera;
     bool cameraCatchingUp;
-    std::unique_ptr<BodyParticleSystemObserver> particleSystemObserver;
+    Embedded<BodyParticleSystemObserver> particleSystemObserver;
     std::map<std::string, std::string> params;
     bool bHasGlow;
     std::string glowImage;
