@@ -74,8 +74,9 @@ TEST_F(Bosses, DestroyerFiresThreeSecondBurstsOfEachWeaponInTurn)
         holdBothUntil(t0 + c.at, 8, d, 208, 24);
         EXPECT_EQ(d->weaponState, c.weapon);
         EXPECT_EQ(d->firing, c.firing);
-        if (c.firing)
+        if (c.firing) {
             EXPECT_GT(d->currentWeapon().nextFireTime, gameTime() - 1000) << "the burst's weapon is firing";
+        }
         if (c.at == 1500)
             rocketsBefore = d->rocketLauncher.nextFireTime;
     }

@@ -34,7 +34,7 @@ public:
     }
     void drawCentredQuad(float cx, float cy, float, float halfW, float halfH, bool) override
     {
-        quads.push_back({cx, cy, halfW, halfH, rgba[3]});
+        quads.push_back({cx, cy, halfW, halfH, static_cast<unsigned char>(rgba[3])});
     }
     void drawColouredFan(int n, const std::vector<Vertex*>& points, const std::vector<RGBAColour*>& colours) override
     {

@@ -36,8 +36,9 @@ TEST_F(GameRulesStartupTest, TheRulesAreInstalledAfterTheRendererAndBeforeWhatAs
     const std::vector<std::size_t> at = positions(startupLog, order);
     for (std::size_t i = 0; i < order.size(); ++i) {
         ASSERT_NE(at[i], std::string::npos) << "\"" << order[i] << "\" missing from\n" << startupLog;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(at[i - 1], at[i]) << "\"" << order[i - 1] << "\" should come before \"" << order[i] << "\"";
+        }
     }
     EXPECT_EQ(startupLog.find("INIT GAMEPLAY"), startupLog.rfind("INIT GAMEPLAY")) << "installed once";
 

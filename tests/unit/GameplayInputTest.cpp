@@ -242,8 +242,9 @@ TEST_F(GameplayInputTest, ShippedDefaultBindsMoveFireAndSwitchWeapons)
     for (const auto& bind : input.binds) {
         const std::string word = bind.second.substr(0, bind.second.find(' '));
         EXPECT_NE(findCommand(word), nullptr) << "bind " << bind.first << " " << bind.second;
-        if (word[0] == '+')
+        if (word[0] == '+') {
             EXPECT_NE(findCommand("-" + word.substr(1)), nullptr) << word << " has no release twin";
+        }
     }
 
     struct Press {

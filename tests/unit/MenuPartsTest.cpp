@@ -156,8 +156,9 @@ TEST(AdventureFiles, ReadTheRootAttributesAndRefuseWhatIsNoAdventure)
         StdoutCapture out;
         EXPECT_EQ(c.loads, a.load(path));
         const std::string printed = out.text();
-        if (!c.loads)
+        if (!c.loads) {
             EXPECT_EQ("Can't load save file: " + path + "\n", printed);
+        }
         EXPECT_EQ(c.name, a.name);
         EXPECT_EQ(c.start, a.startLevel);
         EXPECT_EQ(c.description, a.description);
@@ -180,8 +181,9 @@ TEST(AdventureFiles, ShippedAdventuresStartOnShippedLevels)
         EXPECT_FALSE(a.name.empty());
         EXPECT_FALSE(a.description.empty());
         EXPECT_TRUE(fileExists(game + "/maps/" + a.startLevel + ".xml")) << a.startLevel;
-        if (!a.introScene.empty())
+        if (!a.introScene.empty()) {
             EXPECT_TRUE(fileExists(game + "/" + a.introScene)) << a.introScene;
+        }
         ++count;
     }
     EXPECT_EQ(2, count);

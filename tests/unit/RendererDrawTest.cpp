@@ -482,8 +482,9 @@ TEST_F(RendererDraw, TiledBeamsEndEachTileAtTheNextStepAndFinishWithTheWholeBeam
             EXPECT_TRUE(beam.flip);
             EXPECT_EQ(0.5f, beam.z);
             EXPECT_EQ(3.0f, beam.halfWidth);
-            if (!whole)
+            if (!whole) {
                 EXPECT_EQ(0.0f, beam.b.z);
+            }
             start = beam.b;
         }
         EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());

@@ -151,8 +151,9 @@ TEST_F(OutpostLevelTest, ThePlayerCrossesFromTheStartThroughTheGatesToTheExit)
         frame();
         teleported = teleported || player->pos.x - lastX > 100.0f;
         lastX = player->pos.x;
-        if (gameInstance.pendingSave)
+        if (gameInstance.pendingSave) {
             EXPECT_TRUE(gate1->isopen && gate2->isopen) << "the checkpoint lies past both gates";
+        }
     }
     EXPECT_TRUE(teleported) << "carried through the dividing wall";
     EXPECT_TRUE(fileExists("saves/temp.xml")) << "the checkpoint saved";

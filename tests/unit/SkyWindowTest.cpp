@@ -138,8 +138,9 @@ TEST_F(SkyGameTest, EveryShippedSkyLoadsAndDrawsItsOwnPicture)
         EXPECT_EQ(log.find("Could not load sky file"), std::string::npos) << log;
         EXPECT_EQ(log.find("Couldn't find particle def"), std::string::npos) << log;
         ASSERT_EQ(currentSky(), std::string("data/sky/") + name + ".xml");
-        if (std::string(name) != "default")
+        if (std::string(name) != "default") {
             EXPECT_FALSE(skies().currentSky->liveSystems.empty()) << name << " has emitters running";
+        }
         shots.push_back(picture());
         keep(shots.back(), std::string("sky_") + name);
         const Rgba top = pixelAt(shots.back(), width() / 2, height() - 4);
