@@ -257,7 +257,6 @@ TEST_P(BodyGridTest, BoxQueriesKeepEachCellsOrderThroughFilingsMovesAndRemovals)
             } else if (filed[i] || what < 0.9f) {
                 b = randomBox();
             }
-            grid->prefetchFiling(body);
             setBox(body, b);
             // Filing again under the same box, as the step does after sweeping it, changes nothing.
             const int times = what > 0.95f ? 2 : 1;
@@ -277,8 +276,6 @@ TEST_P(BodyGridTest, BoxQueriesKeepEachCellsOrderThroughFilingsMovesAndRemovals)
             Box area = q == 0 ? boxes[pick(rng)] : randomBox();
             if (q == 1)
                 area = {area.xmin, area.xmin + 40, area.ymin, area.ymin + 40};
-            grid->prefetchCells(rectOf(area));
-            grid->prefetchSlots(rectOf(area));
             bool searched = false;
             const std::vector<Body*> got = visit(area, searched);
             EXPECT_EQ(searched, !GridModel::oversize(area));
@@ -297,7 +294,7 @@ TEST_P(BodyGridTest, BoxQueriesKeepEachCellsOrderThroughFilingsMovesAndRemovals)
 }
 
 // Boxes whose edges are not numbers, or reach past any level, are kept with the oversize
-// bodies; queries with such boxes leave the search to the tree, and hints ignore them.
+// bodies; queries with such boxes leave the search to the tree.
 TEST_P(BodyGridTest, BoxesThatAreNotNumbersOrHugeAreKeptAsideAndQueriesWithThemAreRefused)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -311,8 +308,6 @@ TEST_P(BodyGridTest, BoxesThatAreNotNumbersOrHugeAreKeptAsideAndQueriesWithThemA
         setBox(&odd, b);
         grid->file(&odd);
         EXPECT_TRUE(grid->holds(&odd));
-        grid->prefetchCells(rectOf(b));
-        grid->prefetchSlots(rectOf(b));
         bool searched = true;
         visit(b, searched);
         EXPECT_FALSE(searched);

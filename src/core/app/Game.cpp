@@ -649,9 +649,10 @@ inline void prefetchWhole(const Body* body)
     __builtin_prefetch(at + 447);
 }
 
-// The box, the corners and the touch record a body keeps in blocks of its own. Reads the body
-// itself, so its lines should have been asked for a little earlier.
-inline void prefetchShape(const Body* body, bool touch)
+// The box (inside the body, past the lines prefetchFront asks for) and the corners, which a
+// body keeps in a block of its own. Reads the body itself, so its lines should have been asked
+// for a little earlier. The touch record lies in the body's first line.
+inline void prefetchShape(const Body* body)
 {
     prefetchSpan(body->bounds.get(), sizeof(BRect));
     const std::size_t corners = body->localVertices.size();
@@ -661,8 +662,6 @@ inline void prefetchShape(const Body* body, bool touch)
         __builtin_prefetch(first + corners / 2);
         __builtin_prefetch(reinterpret_cast<const char*>(first + corners) - 1);
     }
-    if (touch)
-        prefetchSpan(body->touchInfo.get(), sizeof(TouchInfo));
 }
 
 // The bodies one and two places after the one a pass over the active list is at. It starts
@@ -712,13 +711,13 @@ private:
 
 // The pair test's and the motion limit's look-ahead: the Body lines of the mover after next,
 // the blocks of the next one.
-void askAheadForPair(ListLookAhead& ahead, ListLookAhead::Iterator current, bool touch)
+void askAheadForPair(ListLookAhead& ahead, ListLookAhead::Iterator current)
 {
     ahead.moveTo(current);
     if (const Body* later = ahead.afterNext())
         prefetchFront(later);
     if (const Body* later = ahead.next())
-        prefetchShape(later, touch);
+        prefetchShape(later);
 }
 
 } // namespace
@@ -800,12 +799,12 @@ void Game::applyGravity(float dt)
 
 void Game::collideBodies(float dt)
 {
-    // Two movers ahead its body, one ahead its box, corners and touch record.
+    // Two movers ahead its body, one ahead its box and corners.
     ListLookAhead ahead(activeBodies, activeListEdits);
     const bool lookAhead = activeBodies.size() >= kLookAheadBodies;
     for (auto it = activeBodies.begin(); it != activeBodies.end(); ++it) {
         if (lookAhead)
-            askAheadForPair(ahead, it, true);
+            askAheadForPair(ahead, it);
         Body* body = *it;
         if (isNearPlayer(body))
             collideBody(body, dt);
@@ -821,7 +820,7 @@ void Game::collideBody(Body* mover, float dt)
         for (const Body* other : candidateBodies)
             prefetchFront(other);
         for (const Body* other : candidateBodies)
-            prefetchShape(other, true);
+            prefetchShape(other);
     }
     // By index: a touch handler may take a body out of the world, and with it out of this list.
     for (std::size_t i = 0; i < candidateBodies.size(); ++i)
@@ -890,7 +889,7 @@ void Game::limitMotion(float dt)
     std::vector<MotionObstacle>& limits = motionObstacles;
     for (auto it = activeBodies.begin(); it != activeBodies.end(); ++it) {
         if (lookAhead)
-            askAheadForPair(ahead, it, false);
+            askAheadForPair(ahead, it);
         Body* body = *it;
         if (body->isImmovable() || !body->solid || body->localVertices.empty() || body->cancleanup ||
             !isNearPlayer(body))
@@ -921,7 +920,7 @@ void Game::limitMotion(float dt)
             for (const Body* other : obstacleBodies)
                 prefetchFront(other);
             for (const Body* other : obstacleBodies)
-                prefetchShape(other, false);
+                prefetchShape(other);
         }
 
         // Already deep in something: no motion further into it, sliding along it is fine.
@@ -999,7 +998,7 @@ void Game::updateBodies(float dt)
             if (const Body* later = ahead.afterNext())
                 prefetchWhole(later);
             if (const Body* later = ahead.next()) {
-                prefetchShape(later, false);
+                prefetchShape(later);
                 if (!later->worldVertices.empty())
                     prefetchSpan(later->worldVertices.data(), later->worldVertices.size() * sizeof(Vector));
             }

@@ -15,9 +15,6 @@ unsigned long long nextGeneration = 1;
 // Cell coordinates stay well inside int; boxes beyond this are oversize.
 const float kMaxCoordinate = 1.0e8f;
 
-// Prefetch hints look at no more cells than a small body's box covers.
-const int kPrefetchCells = 16;
-
 // Usually one grid (the level's tree); tests make a few more. Never destroyed: the game's
 // own tree is a static object that may outlive a list destroyed at exit.
 std::vector<BodyGrid*>& liveGrids()
@@ -279,6 +276,15 @@ BodyGrid::Entry* BodyGrid::find(std::size_t at, int id)
     return nullptr;
 }
 
+BodyGrid::Entry* BodyGrid::findOversize(int id)
+{
+    for (Entry& e : oversize) {
+        if (static_cast<int>(e.tag & kPlaceMask) == id)
+            return &e;
+    }
+    return nullptr;
+}
+
 // The last entry fills the gap, as it always has: box queries hand out a cell's bodies in this
 // order, and the step's sliding depends on the order it meets obstacles.
 void BodyGrid::erase(std::size_t at, int id)
@@ -368,12 +374,9 @@ void BodyGrid::takeCells(int id)
 {
     const Filed& f = filed[static_cast<std::size_t>(id)];
     if (f.oversize) {
-        for (Entry& e : oversize) {
-            if (static_cast<int>(e.tag & kPlaceMask) == id) {
-                e = oversize.back();
-                oversize.pop_back();
-                break;
-            }
+        if (Entry* e = findOversize(id)) {
+            *e = oversize.back();
+            oversize.pop_back();
         }
         return;
     }
@@ -395,60 +398,11 @@ void BodyGrid::updateBoxInCells(int id)
         e->ymax = f.ymax;
     };
     if (f.oversize) {
-        for (Entry& e : oversize) {
-            if (static_cast<int>(e.tag & kPlaceMask) == id) {
-                update(&e);
-                break;
-            }
-        }
+        update(findOversize(id));
         return;
     }
     for (int y = f.y0; y <= f.y1; ++y) {
         for (int x = f.x0; x <= f.x1; ++x)
             update(find(static_cast<std::size_t>(y) * perSide + x, id));
-    }
-}
-
-void BodyGrid::prefetchCells(const BRect& box) const
-{
-    const Range range = rangeOf(box);
-    if (range.oversize || (range.x1 - range.x0 + 1) * (range.y1 - range.y0 + 1) > kPrefetchCells)
-        return;
-    for (int y = range.y0; y <= range.y1; ++y) {
-        for (int x = range.x0; x <= range.x1; ++x)
-            __builtin_prefetch(&cells[static_cast<std::size_t>(y) * perSide + x]);
-    }
-}
-
-void BodyGrid::prefetchSlots(const BRect& box) const
-{
-    const Range range = rangeOf(box);
-    if (range.oversize || (range.x1 - range.x0 + 1) * (range.y1 - range.y0 + 1) > kPrefetchCells)
-        return;
-    for (int y = range.y0; y <= range.y1; ++y) {
-        for (int x = range.x0; x <= range.x1; ++x) {
-            const Cell& cell = cells[static_cast<std::size_t>(y) * perSide + x];
-            const std::uint32_t inlineCount = std::min<std::uint32_t>(cell.count, kInline);
-            for (std::uint32_t i = 0; i < inlineCount; ++i) {
-                const Entry& e = cell.entries[i];
-                if (overlap(box, e))
-                    __builtin_prefetch(&slots[e.tag & kPlaceMask]);
-            }
-        }
-    }
-}
-
-void BodyGrid::prefetchFiling(const Body* body) const
-{
-    if (!holds(body))
-        return;
-    const std::size_t id = static_cast<std::size_t>(body->treeEntry.gridSlot);
-    __builtin_prefetch(&slots[id]);
-    const Filed& f = filed[id];
-    if (f.oversize || (f.x1 - f.x0 + 1) * (f.y1 - f.y0 + 1) > kPrefetchCells)
-        return;
-    for (int y = f.y0; y <= f.y1; ++y) {
-        for (int x = f.x0; x <= f.x1; ++x)
-            __builtin_prefetch(&cells[static_cast<std::size_t>(y) * perSide + x]);
     }
 }

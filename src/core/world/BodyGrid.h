@@ -66,15 +66,6 @@ public:
     template <typename Visit>
     bool visit(const BRect& box, Visit&& visitor) const;
 
-    // Hints only, with no effect on any result: start fetching what a visit of the box will
-    // read. prefetchCells asks for the cells alone; prefetchSlots reads the cells (best when
-    // they have arrived, e.g. after an earlier prefetchCells) and asks for the slots of the
-    // entries whose boxes meet. Boxes of more than a few cells are left alone.
-    void prefetchCells(const BRect& box) const;
-    void prefetchSlots(const BRect& box) const;
-    // The same for filing the body again: what it was filed under and the cells it lies in.
-    void prefetchFiling(const Body* body) const;
-
 private:
     struct Range {
         int x0, y0, x1, y1;
@@ -130,6 +121,7 @@ private:
     void append(std::size_t cell, const Entry& entry);
     void erase(std::size_t cell, int id);
     Entry* find(std::size_t cell, int id);
+    Entry* findOversize(int id);
     Entry makeEntry(int id, int x, int y) const;
 
     unsigned long long generationId;

@@ -450,24 +450,6 @@ void QuadTree::queryBox(const BRect& area, std::vector<Body*>& out, std::vector<
     }
 }
 
-void QuadTree::prefetchCells(const BRect& area) const
-{
-    if (!parent && grid)
-        grid->prefetchCells(area);
-}
-
-void QuadTree::prefetchSlots(const BRect& area) const
-{
-    if (!parent && grid)
-        grid->prefetchSlots(area);
-}
-
-void QuadTree::prefetchFiling(const Body* body) const
-{
-    if (!parent && grid)
-        grid->prefetchFiling(body);
-}
-
 int QuadTree::gridPlaceCount()
 {
     QuadTree* top = root();

@@ -66,19 +66,10 @@ public:
     // reentrant (it marks the nodes it looks at).
     static void queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& out, float dt);
     void collectOverlappingNodes(Body* body, std::vector<QuadTree*>& out, float dt);
-    // Filed bodies whose boxes overlap the box (open intervals), in no particular order.
+    // Filed bodies whose boxes overlap the box (open intervals), in the grid's cell order
+    // (or the nodes' without a grid); the motion limit's sliding depends on that order.
     // With places, each body's grid place (gridPlaceOf) is appended there as well.
     void queryBox(const BRect& area, std::vector<Body*>& out, std::vector<int>* places = nullptr);
-    // Hints for a caller about to query the root for this box (the candidates of a body
-    // whose bounds it is, or a queryBox): no effect on any result. prefetchCells starts
-    // fetching the grid cells the query will read; prefetchSlots reads those cells (best once
-    // they have arrived, e.g. a few bodies after prefetchCells) and starts fetching what the
-    // query reads of each body filed there whose box meets. Nothing on a node that is not a
-    // root, or for boxes of more than a few cells.
-    void prefetchCells(const BRect& area) const;
-    void prefetchSlots(const BRect& area) const;
-    // The same for a coming reinsert of the body (its grid cells as it was last filed).
-    void prefetchFiling(const Body* body) const;
     // The root grid's places: small numbers, one per filed body and fixed while the tree's
     // filing does not change, so that a caller can keep figures per body in a plain array.
     // gridPlaceOf is -1 for a body the tree does not hold; every place is below gridPlaceCount.
