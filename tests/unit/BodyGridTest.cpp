@@ -251,9 +251,13 @@ TEST_P(BodyGridTest, BoxQueriesKeepEachCellsOrderThroughFilingsMovesAndRemovals)
         } else {
             Box& b = boxes[i];
             if (filed[i] && what < 0.7f) {
-                // A nudge: usually the same cells under a new box.
-                const float dx = 3 * (unit(rng) - 0.5f) * layout.side / 1000, dy = 3 * (unit(rng) - 0.5f) * layout.side / 1000;
-                b = {b.xmin + dx, b.xmax + dx, b.ymin + dy, b.ymax + dy};
+                // A nudge: usually the same cells under a new box. Some are as small as a
+                // resting body's, which leave the cells' copies of the box alone; some of those
+                // also grow the box a little, as a body that starts to move.
+                const float reach = what < 0.4f ? layout.cell / 50 : 3 * layout.side / 1000;
+                const float dx = reach * (unit(rng) - 0.5f), dy = reach * (unit(rng) - 0.5f);
+                const float grow = what < 0.2f ? reach * unit(rng) : 0.0f;
+                b = {b.xmin + dx - grow, b.xmax + dx + grow, b.ymin + dy, b.ymax + dy};
             } else if (filed[i] || what < 0.9f) {
                 b = randomBox();
             }

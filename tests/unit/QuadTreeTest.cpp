@@ -464,6 +464,148 @@ TEST_F(QuadTreeTest, BodyLeavingTheTreeIsReportedOnceAndDropsOut)
     EXPECT_EQ(checkFiling(&tree, {mover}).size(), 1u);
 }
 
+// Where a walk from the root files a body: the first child, in child order, whose closed
+// square holds every corner, down to a node with no such child.
+QuadTree* walkFiling(QuadTree* node, const Body* body)
+{
+    if (!squareContains(node, body))
+        return nullptr;
+    for (QuadTree* child : node->children) {
+        if (squareContains(child, body))
+            return walkFiling(child, body);
+    }
+    return node;
+}
+
+void placeBox(Body* body, float xmin, float ymin, float xmax, float ymax)
+{
+    body->worldVertices.clear();
+    body->addVertex(xmin, ymin, 0);
+    body->addVertex(xmax, ymin, 0);
+    body->addVertex(xmax, ymax, 0);
+    body->addVertex(xmin, ymax, 0);
+    body->pos.setXY((xmin + xmax) / 2, (ymin + ymax) / 2);
+    body->calculateBounds();
+}
+
+// Re-filing may start from the body's own node when the body stays near it, and must end
+// where the walk from the root would: after small and large moves, for boxes on the squares'
+// edges and boxes without width or height, and in squares whose float edges let two siblings
+// overlap by a hair or a child reach a hair past its parent. The candidates found after the
+// moves are those of the walk over the overlapping nodes as well.
+TEST_F(QuadTreeTest, RefiledBodiesEndWhereAWalkFromTheRootFilesThem)
+{
+    struct Case {
+        float cx, cy, size;
+        const char* what;
+    };
+    const Case cases[] = {
+        {0, 0, 1024, "exact halves"},
+        {-7906.69727f, 0, 4995.2124f, "the root's first two children overlap"},
+        {-3319.12109f, 7408.78125f, 4985.95215f, "the root's left children reach past it"},
+    };
+    setGameVar("frustumcull", "0");
+    setGameVar("frustumcull2", "0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuadTree tree;
+        tree.setSplittable(false);
+        ASSERT_TRUE(tree.build(Vector(c.cx, c.cy, 0), c.size, 5));
+        const QuadTree* first = tree.children[0];
+        const QuadTree* second = tree.children[1];
+        const float rootMin = tree.centre.x - tree.halfSize;
+        if (c.size == 4995.2124f) {
+            EXPECT_GT(first->centre.x + first->halfSize, second->centre.x - second->halfSize);
+        } else if (c.size == 4985.95215f) {
+            EXPECT_LT(first->centre.x - first->halfSize, rootMin);
+        }
+        std::vector<QuadTree*> nodes;
+        forEachNode(&tree, [&](QuadTree* n) { nodes.push_back(n); });
+        std::mt19937 rng(77);
+        std::uniform_real_distribution<float> unit(0, 1);
+        std::uniform_int_distribution<std::size_t> anyNode(0, nodes.size() - 1);
+        struct Box {
+            float x0, y0, x1, y1;
+        };
+        std::vector<Body*> movers;
+        std::vector<Box> boxes;
+        for (int i = 0; i < 60; ++i) {
+            Body* b = add(std::make_unique<Body>());
+            b->setLevelMass(10);
+            movers.push_back(b);
+            const QuadTree* n = nodes[anyNode(rng)];
+            boxes.push_back({n->centre.x - 1, n->centre.y + 1, n->centre.x + 2, n->centre.y + 3});
+            placeBox(b, boxes.back().x0, boxes.back().y0, boxes.back().x1, boxes.back().y1);
+            ASSERT_TRUE(tree.insert(b));
+        }
+        StdoutCapture quiet;
+        for (int round = 0; round < 6000; ++round) {
+            const std::size_t i = static_cast<std::size_t>(round) % movers.size();
+            Box& b = boxes[i];
+            const QuadTree* n = nodes[anyNode(rng)];
+            const float nx0 = n->centre.x - n->halfSize, nx1 = n->centre.x + n->halfSize;
+            const float ny0 = n->centre.y - n->halfSize, ny1 = n->centre.y + n->halfSize;
+            const float w = n->halfSize * unit(rng), h = n->halfSize * unit(rng);
+            const float kind = unit(rng);
+            if (kind < 0.35f) {
+                // A nudge: mostly the same node.
+                const float dx = c.size * 0.002f * (unit(rng) - 0.5f), dy = c.size * 0.002f * (unit(rng) - 0.5f);
+                b = {b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
+            } else if (kind < 0.55f) {
+                const float x = nx0 + (nx1 - nx0 - w) * unit(rng), y = ny0 + (ny1 - ny0 - h) * unit(rng);
+                b = {x, y, x + w, y + h};
+            } else if (kind < 0.75f) {
+                // An edge exactly on one of the node's edges, from inside or outside.
+                const float y = ny0 + (ny1 - ny0 - h) * unit(rng);
+                b = unit(rng) < 0.5f ? Box{nx0, y, nx0 + w, y + h} : Box{nx1 - w, y, nx1, y + h};
+                if (unit(rng) < 0.3f)
+                    b = {nx1, y, nx1 + w, y + h};
+            } else if (kind < 0.85f) {
+                // No width or no height, on the node's centre lines.
+                b = unit(rng) < 0.5f ? Box{n->centre.x, ny0, n->centre.x, ny0 + h}
+                                     : Box{nx0, n->centre.y, nx0 + w, n->centre.y};
+            } else if (!n->children.empty()) {
+                // From inside the second child to between the first two: where they overlap,
+                // or onto the second's edge.
+                const QuadTree* l = n->children[0];
+                const QuadTree* r = n->children[1];
+                const float from = r->centre.x - r->halfSize, to = l->centre.x + l->halfSize;
+                const float y = r->centre.y - r->halfSize * unit(rng);
+                const float top = y + r->halfSize * 0.5f * unit(rng);
+                placeBox(movers[i], from + r->halfSize * 0.1f, y, from + r->halfSize * 0.2f, top);
+                tree.reinsert(movers[i]);
+                ASSERT_EQ(movers[i]->quadTreeNode, walkFiling(&tree, movers[i])) << "round " << round;
+                b = {from, y, std::max(from, to), top};
+            }
+            placeBox(movers[i], b.x0, b.y0, b.x1, b.y1);
+            tree.reinsert(movers[i]);
+            ASSERT_EQ(movers[i]->quadTreeNode, walkFiling(&tree, movers[i])) << "round " << round;
+        }
+        quiet.text();
+
+        std::vector<Body*> walk;
+        tree.collectVisibleInPlanes({}, walk);
+        std::map<const Body*, std::size_t> rank;
+        for (std::size_t i = 0; i < walk.size(); ++i)
+            rank[walk[i]] = i;
+        for (Body* mover : movers) {
+            std::vector<Body*> out;
+            QuadTree::queryCandidates(&tree, mover, out, 0.025f);
+            tree.scratchNodes.clear();
+            tree.collectOverlappingNodes(mover, tree.scratchNodes, 0.025f);
+            std::set<QuadTree*> visited(tree.scratchNodes.begin(), tree.scratchNodes.end());
+            std::vector<Body*> expected;
+            for (Body* b : walk) {
+                if (visited.count(b->quadTreeNode) && mover->boundsOverlap(b))
+                    expected.push_back(b);
+            }
+            EXPECT_EQ(out, expected);
+        }
+    }
+    setGameVar("frustumcull", "1");
+    setGameVar("frustumcull2", "1");
+}
+
 // --- queries on small scenes --------------------------------------------------
 
 TEST_F(QuadTreeTest, CandidatesSkipImmovablePairsAndKeepTheMover)

@@ -315,7 +315,8 @@ void Body::sweepBounds(float dt)
     projectedPos.z = pos.z + vel.z * half;
     projectedPos.w = pos.w + vel.w * half;
     BRect& b = *bounds;
-    if (vel.isZero()) {
+    // Vector::isZero, without the call.
+    if (vel.x == 0 && vel.y == 0 && vel.z == 0) {
         sweptRadius = radius;
         b.centreX = pos.x;
         b.centreY = pos.y;
@@ -338,7 +339,11 @@ void Body::sweepBounds(float dt)
         b.sweptBottom = b.bottom + oy;
         b.sweptTop = b.top + oy;
     }
-    b.updateEdges();
+    // BRect::updateEdges, without the call.
+    b.xmin = b.centreX - b.sweptLeft;
+    b.xmax = b.centreX + b.sweptRight;
+    b.ymin = b.centreY - b.sweptBottom;
+    b.ymax = b.centreY + b.sweptTop;
     // The tree's grid files bodies by this box.
     BodyGrid::boundsChanged(this);
 }

@@ -3,8 +3,13 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <new>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -23,6 +28,8 @@ std::vector<BodyGrid*>& liveGrids()
     return *grids;
 }
 
+const std::int16_t kOversize = -1;
+
 } // namespace
 
 BodyGrid::BodyGrid(float minX, float minY, float side) : generationId(nextGeneration++), perSide(0)
@@ -35,15 +42,20 @@ void BodyGrid::layOut(float minX, float minY, float side)
 {
     originX = minX;
     originY = minY;
+    edgeOrigin[0] = edgeOrigin[1] = minX;
+    edgeOrigin[2] = edgeOrigin[3] = minY;
     if (!(side > 0.0f) || !std::isfinite(side))
         side = minCellSize;
     cellSize = std::max(minCellSize, side / maxCellsPerSide);
+    // A resting body's box wanders by far less than this from step to step.
+    room = cellSize / 32;
     // Dividing by a power of two and multiplying by its inverse round alike, and the
     // multiplication is quicker; any other size keeps the division.
     int exponent = 0;
     cellScale = std::frexp(cellSize, &exponent) == 0.5f ? 1.0f / cellSize : 0.0f;
     const int oldPerSide = perSide;
     perSide = std::min(maxCellsPerSide, static_cast<int>(std::ceil(side / cellSize))) + 1;
+    lastCell = static_cast<float>(perSide - 1);
     if (perSide == oldPerSide && cells)
         return;
     releaseCells();
@@ -92,40 +104,86 @@ void BodyGrid::boundsChanged(Body* body)
     }
 }
 
-int BodyGrid::cellIndex(float at, float origin) const
+namespace {
+
+// The cell of a coordinate already scaled to cells: the floor, clamped to the grid. Clamping
+// first to [0, last] and then truncating gives the same as flooring and clamping after, and
+// needs no branch.
+[[maybe_unused]] inline int clampedCell(float cell, float last)
 {
-    // rangeOf has ruled out edges that are not numbers or huge; on [0, perSide) truncation is
-    // the floor, and the clamps are those of the floor.
-    const float cell = cellScale != 0.0f ? (at - origin) * cellScale : (at - origin) / cellSize;
-    if (cell < 0.0f)
-        return 0;
-    if (cell >= static_cast<float>(perSide))
-        return perSide - 1;
-    return static_cast<int>(cell);
+    return static_cast<int>(std::min(std::max(cell, 0.0f), last));
 }
+
+} // namespace
 
 BodyGrid::Range BodyGrid::rangeOf(const BRect& box) const
 {
-    Range r{0, 0, -1, -1, true};
+    Range r{0, -1, 0, -1, true};
+#ifdef __SSE2__
+    // The four edges at once, each exactly as the scalar code below.
+    const __m128 edges = _mm_loadu_ps(&box.xmin);
+    const __m128 negateMax = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, 0, INT32_MIN, 0));
+    const __m128 within = _mm_cmpge_ps(_mm_xor_ps(edges, negateMax), _mm_set1_ps(-kMaxCoordinate));
+    const __m128 ordered = _mm_cmple_ps(_mm_shuffle_ps(edges, edges, _MM_SHUFFLE(2, 0, 2, 0)),
+                                        _mm_shuffle_ps(edges, edges, _MM_SHUFFLE(3, 1, 3, 1)));
+    if (_mm_movemask_ps(_mm_and_ps(within, ordered)) != 0xF)
+        return r;
+    __m128 at = _mm_sub_ps(edges, _mm_load_ps(edgeOrigin));
+    at = cellScale != 0.0f ? _mm_mul_ps(at, _mm_set1_ps(cellScale)) : _mm_div_ps(at, _mm_set1_ps(cellSize));
+    at = _mm_min_ps(_mm_max_ps(at, _mm_setzero_ps()), _mm_set1_ps(lastCell));
+    alignas(16) std::int32_t cell[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(cell), _mm_cvttps_epi32(at));
+    r.x0 = cell[0];
+    r.x1 = cell[1];
+    r.y0 = cell[2];
+    r.y1 = cell[3];
+#else
     // Written so that a box edge that is not a number makes the box oversize.
     if (!(box.xmin >= -kMaxCoordinate && box.xmax <= kMaxCoordinate && box.ymin >= -kMaxCoordinate &&
           box.ymax <= kMaxCoordinate && box.xmin <= box.xmax && box.ymin <= box.ymax))
         return r;
-    r.x0 = cellIndex(box.xmin, originX);
-    r.x1 = cellIndex(box.xmax, originX);
-    r.y0 = cellIndex(box.ymin, originY);
-    r.y1 = cellIndex(box.ymax, originY);
-    const long long count = static_cast<long long>(r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1);
-    r.oversize = count > maxCellsPerBody;
+    if (cellScale != 0.0f) {
+        r.x0 = clampedCell((box.xmin - originX) * cellScale, lastCell);
+        r.x1 = clampedCell((box.xmax - originX) * cellScale, lastCell);
+        r.y0 = clampedCell((box.ymin - originY) * cellScale, lastCell);
+        r.y1 = clampedCell((box.ymax - originY) * cellScale, lastCell);
+    } else {
+        r.x0 = clampedCell((box.xmin - originX) / cellSize, lastCell);
+        r.x1 = clampedCell((box.xmax - originX) / cellSize, lastCell);
+        r.y0 = clampedCell((box.ymin - originY) / cellSize, lastCell);
+        r.y1 = clampedCell((box.ymax - originY) / cellSize, lastCell);
+    }
+#endif
+    r.oversize = (r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) > maxCellsPerBody;
     return r;
 }
 
-bool BodyGrid::holds(const Body* body) const
+void BodyGrid::widen(Slot& s) const
 {
-    return body->treeEntry.gridGeneration == generationId;
+    s.wxmin = s.xmin - room;
+    s.wxmax = s.xmax + room;
+    s.wymin = s.ymin - room;
+    s.wymax = s.ymax + room;
 }
 
-void BodyGrid::file(Body* body)
+void BodyGrid::place(Slot& s, const BRect& box, const Range& range) const
+{
+    s.xmin = box.xmin;
+    s.xmax = box.xmax;
+    s.ymin = box.ymin;
+    s.ymax = box.ymax;
+    widen(s);
+    if (range.oversize) {
+        s.x0 = s.x1 = s.y0 = s.y1 = kOversize;
+    } else {
+        s.x0 = static_cast<std::int16_t>(range.x0);
+        s.x1 = static_cast<std::int16_t>(range.x1);
+        s.y0 = static_cast<std::int16_t>(range.y0);
+        s.y1 = static_cast<std::int16_t>(range.y1);
+    }
+}
+
+void BodyGrid::fileBox(Body* body)
 {
     // Bodies drift away from the neighbours they were filed beside; once most have moved a
     // few dozen times, lay the slots out again by place.
@@ -135,27 +193,24 @@ void BodyGrid::file(Body* body)
     QuadTreeEntry& e = body->treeEntry;
     if (holds(body)) {
         const int id = e.gridSlot;
-        Slot& slot = slots[static_cast<std::size_t>(id)];
-        slot.node = body->quadTreeNode;
-        slot.stamp = e.stamp;
-        Filed& f = filed[static_cast<std::size_t>(id)];
-        // Filed again under the same box (the step sweeps the box, then re-files the body).
-        if (f.xmin == box.xmin && f.xmax == box.xmax && f.ymin == box.ymin && f.ymax == box.ymax)
-            return;
+        Slot& s = slots[static_cast<std::size_t>(id)];
+        s.node = body->quadTreeNode;
+        s.stamp = e.stamp;
         const Range range = rangeOf(box);
-        const bool sameCells =
-            f.oversize == range.oversize &&
-            (range.oversize || (f.x0 == range.x0 && f.y0 == range.y0 && f.x1 == range.x1 && f.y1 == range.y1));
-        if (sameCells) {
-            f.xmin = box.xmin;
-            f.xmax = box.xmax;
-            f.ymin = box.ymin;
-            f.ymax = box.ymax;
+        if (sameCells(s, range)) {
+            s.xmin = box.xmin;
+            s.xmax = box.xmax;
+            s.ymin = box.ymin;
+            s.ymax = box.ymax;
+            // Still inside the box its entries hold: they need not hear of it.
+            if (box.xmin >= s.wxmin && box.xmax <= s.wxmax && box.ymin >= s.wymin && box.ymax <= s.wymax)
+                return;
+            widen(s);
             updateBoxInCells(id);
             return;
         }
         takeCells(id);
-        f = Filed{box.xmin, box.xmax, box.ymin, box.ymax, range.x0, range.y0, range.x1, range.y1, range.oversize};
+        place(s, box, range);
         addCells(id);
         return;
     }
@@ -173,17 +228,17 @@ void BodyGrid::file(Body* body)
     if (freeSlots.empty()) {
         id = static_cast<int>(slots.size());
         slots.push_back(Slot());
-        filed.push_back(Filed());
     } else {
         id = freeSlots.back();
         freeSlots.pop_back();
     }
     e.gridGeneration = generationId;
     e.gridSlot = id;
-    slots[static_cast<std::size_t>(id)] = Slot{body, body->quadTreeNode, e.stamp};
-    const Range range = rangeOf(box);
-    filed[static_cast<std::size_t>(id)] =
-        Filed{box.xmin, box.xmax, box.ymin, box.ymax, range.x0, range.y0, range.x1, range.y1, range.oversize};
+    Slot& s = slots[static_cast<std::size_t>(id)];
+    s.body = body;
+    s.node = body->quadTreeNode;
+    s.stamp = e.stamp;
+    place(s, box, rangeOf(box));
     addCells(id);
 }
 
@@ -193,7 +248,7 @@ void BodyGrid::remove(Body* body)
         return;
     const int id = body->treeEntry.gridSlot;
     takeCells(id);
-    slots[static_cast<std::size_t>(id)] = Slot{nullptr, nullptr, 0};
+    slots[static_cast<std::size_t>(id)] = Slot();
     freeSlots.push_back(id);
     body->treeEntry.gridGeneration = 0;
     body->treeEntry.gridSlot = -1;
@@ -203,12 +258,11 @@ void BodyGrid::clear()
 {
     // Only the cells of registered bodies hold anything: a grid of a large level has
     // hundreds of thousands of cells, nearly all empty.
-    for (std::size_t id = 0; id < slots.size(); ++id) {
-        const Filed& f = filed[id];
-        if (!slots[id].body || f.oversize)
+    for (const Slot& s : slots) {
+        if (!s.body || s.x0 == kOversize)
             continue;
-        for (int y = f.y0; y <= f.y1; ++y) {
-            for (int x = f.x0; x <= f.x1; ++x) {
+        for (int y = s.y0; y <= s.y1; ++y) {
+            for (int x = s.x0; x <= s.x1; ++x) {
                 const std::size_t at = static_cast<std::size_t>(y) * perSide + x;
                 cells[at].count = 0;
                 spillAt[at] = -1;
@@ -219,7 +273,6 @@ void BodyGrid::clear()
     freeSpills.clear();
     oversize.clear();
     slots.clear();
-    filed.clear();
     freeSlots.clear();
     filingsSinceCompact = 0;
     generationId = nextGeneration++;
@@ -227,13 +280,13 @@ void BodyGrid::clear()
 
 BodyGrid::Entry BodyGrid::makeEntry(int id, int x, int y) const
 {
-    const Filed& f = filed[static_cast<std::size_t>(id)];
+    const Slot& s = slots[static_cast<std::size_t>(id)];
     std::uint32_t tag = static_cast<std::uint32_t>(id);
-    if (x > f.x0)
+    if (x > s.x0)
         tag |= kLeft;
-    if (y > f.y0)
+    if (y > s.y0)
         tag |= kBelow;
-    return Entry{f.xmin, f.xmax, f.ymin, f.ymax, tag};
+    return Entry{s.wxmin, s.wxmax, s.wymin, s.wymax, tag};
 }
 
 void BodyGrid::append(std::size_t at, const Entry& entry)
@@ -312,27 +365,23 @@ void BodyGrid::compact()
     filingsSinceCompact = 0;
     renumbered.assign(slots.size(), -1);
     std::vector<Slot> laidOut;
-    std::vector<Filed> laidOutFiled;
     laidOut.reserve(slots.size() - freeSlots.size());
-    laidOutFiled.reserve(slots.size() - freeSlots.size());
-    auto place = [&](Entry& e) {
+    auto renumber = [&](Entry& e) {
         const int id = static_cast<int>(e.tag & kPlaceMask);
         if (renumbered[static_cast<std::size_t>(id)] < 0) {
             renumbered[static_cast<std::size_t>(id)] = static_cast<int>(laidOut.size());
             laidOut.push_back(slots[static_cast<std::size_t>(id)]);
-            laidOutFiled.push_back(filed[static_cast<std::size_t>(id)]);
         }
         e.tag = (e.tag & ~kPlaceMask) | static_cast<std::uint32_t>(renumbered[static_cast<std::size_t>(id)]);
     };
     // Each body is renumbered where it is first listed, in cell order. Only the cells of
     // registered bodies hold anything: a large level's grid is nearly all empty cells.
     occupied.clear();
-    for (std::size_t id = 0; id < slots.size(); ++id) {
-        const Filed& f = filed[id];
-        if (!slots[id].body || f.oversize)
+    for (const Slot& s : slots) {
+        if (!s.body || s.x0 == kOversize)
             continue;
-        for (int y = f.y0; y <= f.y1; ++y) {
-            for (int x = f.x0; x <= f.x1; ++x)
+        for (int y = s.y0; y <= s.y1; ++y) {
+            for (int x = s.x0; x <= s.x1; ++x)
                 occupied.push_back(static_cast<std::size_t>(y) * perSide + x);
         }
     }
@@ -342,67 +391,66 @@ void BodyGrid::compact()
         Cell& cell = cells[at];
         const std::uint32_t inlineCount = std::min<std::uint32_t>(cell.count, kInline);
         for (std::uint32_t i = 0; i < inlineCount; ++i)
-            place(cell.entries[i]);
+            renumber(cell.entries[i]);
         if (cell.count > kInline) {
             for (Entry& e : spills[static_cast<std::size_t>(spillAt[at])])
-                place(e);
+                renumber(e);
         }
     }
     for (Entry& e : oversize)
-        place(e);
+        renumber(e);
     for (std::size_t id = 0; id < laidOut.size(); ++id)
         laidOut[id].body->treeEntry.gridSlot = static_cast<int>(id);
     slots.swap(laidOut);
-    filed.swap(laidOutFiled);
     freeSlots.clear();
 }
 
 void BodyGrid::addCells(int id)
 {
-    const Filed& f = filed[static_cast<std::size_t>(id)];
-    if (f.oversize) {
+    const Slot& s = slots[static_cast<std::size_t>(id)];
+    if (s.x0 == kOversize) {
         oversize.push_back(makeEntry(id, 0, 0));
         return;
     }
-    for (int y = f.y0; y <= f.y1; ++y) {
-        for (int x = f.x0; x <= f.x1; ++x)
+    for (int y = s.y0; y <= s.y1; ++y) {
+        for (int x = s.x0; x <= s.x1; ++x)
             append(static_cast<std::size_t>(y) * perSide + x, makeEntry(id, x, y));
     }
 }
 
 void BodyGrid::takeCells(int id)
 {
-    const Filed& f = filed[static_cast<std::size_t>(id)];
-    if (f.oversize) {
+    const Slot& s = slots[static_cast<std::size_t>(id)];
+    if (s.x0 == kOversize) {
         if (Entry* e = findOversize(id)) {
             *e = oversize.back();
             oversize.pop_back();
         }
         return;
     }
-    for (int y = f.y0; y <= f.y1; ++y) {
-        for (int x = f.x0; x <= f.x1; ++x)
+    for (int y = s.y0; y <= s.y1; ++y) {
+        for (int x = s.x0; x <= s.x1; ++x)
             erase(static_cast<std::size_t>(y) * perSide + x, id);
     }
 }
 
 void BodyGrid::updateBoxInCells(int id)
 {
-    const Filed& f = filed[static_cast<std::size_t>(id)];
+    const Slot& s = slots[static_cast<std::size_t>(id)];
     auto update = [&](Entry* e) {
         if (!e)
             return;
-        e->xmin = f.xmin;
-        e->xmax = f.xmax;
-        e->ymin = f.ymin;
-        e->ymax = f.ymax;
+        e->xmin = s.wxmin;
+        e->xmax = s.wxmax;
+        e->ymin = s.wymin;
+        e->ymax = s.wymax;
     };
-    if (f.oversize) {
+    if (s.x0 == kOversize) {
         update(findOversize(id));
         return;
     }
-    for (int y = f.y0; y <= f.y1; ++y) {
-        for (int x = f.x0; x <= f.x1; ++x)
+    for (int y = s.y0; y <= s.y1; ++y) {
+        for (int x = s.x0; x <= s.x1; ++x)
             update(find(static_cast<std::size_t>(y) * perSide + x, id));
     }
 }

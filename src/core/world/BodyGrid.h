@@ -14,10 +14,14 @@ class QuadTree;
 // looks through.
 //
 // A query is bound by memory trips, so a cell is one cache line holding its first few
-// entries, each with a copy of its body's box: a neighbour whose box does not meet costs no
-// trip beyond the cell. Only crowded cells spill their later entries into a list of their
-// own. Each cell keeps its entries in the order they came (a removal moves the last entry
-// into the gap), and box queries hand bodies out in that order.
+// entries, each with a copy of its body's box widened by a little room: a neighbour whose
+// widened box does not meet costs no trip beyond the cell, and a body that stays within the
+// room (a resting one) is filed again without touching its cells. Whether a body that passes
+// the widened box really meets is settled by its exact box, kept in its slot beside what the
+// query reads of it anyway. Only crowded cells spill their later entries into a list of
+// their own. Each cell keeps its entries in the order they came (a removal moves the last
+// entry into the gap), and box queries hand bodies out in that order; a body's cells are
+// those of its exact box.
 class BodyGrid {
 public:
     static constexpr float minCellSize = 16.0f;
@@ -36,7 +40,20 @@ public:
 
     // Registers the body under its current box, or follows a change of the box. The node and
     // filing stamp the body records are copied as well.
-    void file(Body* body);
+    void file(Body* body)
+    {
+        // Filed again under the same box (the step sweeps the box, then the tree files the
+        // body at its node): only the node and stamp can have changed.
+        if (holds(body)) {
+            Slot& s = slots[static_cast<std::size_t>(body->treeEntry.gridSlot)];
+            s.node = body->quadTreeNode;
+            s.stamp = body->treeEntry.stamp;
+            const BRect& box = *body->bounds;
+            if (s.xmin == box.xmin && s.xmax == box.xmax && s.ymin == box.ymin && s.ymax == box.ymax)
+                return;
+        }
+        fileBox(body);
+    }
     // Follows a change of the node or stamp of a body it holds (filed again, or taken out of
     // its node), so that the candidate query can skip the body itself.
     void noteNode(const Body* body)
@@ -48,7 +65,7 @@ public:
         s.stamp = body->treeEntry.stamp;
     }
     void remove(Body* body);
-    bool holds(const Body* body) const;
+    bool holds(const Body* body) const { return body->treeEntry.gridGeneration == generationId; }
     // A body's place: a small number, fixed while it is held, below placeCount; -1 when the
     // body is not held.
     int placeOf(const Body* body) const { return holds(body) ? body->treeEntry.gridSlot : -1; }
@@ -67,13 +84,15 @@ public:
     bool visit(const BRect& box, Visit&& visitor) const;
 
 private:
+    // Cells in the order of a box's edges; `oversize` for a box of too many cells (or with
+    // edges that are not numbers).
     struct Range {
-        int x0, y0, x1, y1;
+        int x0, x1, y0, y1;
         bool oversize;
     };
-    // A cell entry: the body's box and its place, with two flags telling whether the body
-    // also lies in the cell to the left and the one below, so that a body spanning several of
-    // the cells a query visits is taken in the first of them only.
+    // A cell entry: the body's widened box and its place, with two flags telling whether the
+    // body also lies in the cell to the left and the one below, so that a body spanning several
+    // of the cells a query visits is taken in the first of them only.
     struct Entry {
         float xmin, xmax, ymin, ymax;
         std::uint32_t tag;
@@ -87,26 +106,33 @@ private:
         Entry entries[kInline];
     };
     static_assert(sizeof(Cell) == 128, "a cell is a pair of cache lines");
-    // What a query reads of a body that meets its box.
-    struct Slot {
+    // Everything the grid keeps of a body, in one cache line: what a query reads of a body
+    // whose entry meets its box first, then what filing reads.
+    struct alignas(64) Slot {
         Body* body;
         QuadTree* node;
         unsigned long long stamp;
+        float xmin, xmax, ymin, ymax;      // the box it was filed under
+        float wxmin, wxmax, wymin, wymax;  // the widened box its entries hold
+        std::int16_t x0, x1, y0, y1;       // its cells; all -1 while it is oversize
     };
-    // What filing reads: where the body was filed and under which box.
-    struct Filed {
-        float xmin, xmax, ymin, ymax;
-        int x0, y0, x1, y1;
-        bool oversize;
-    };
+    static_assert(sizeof(Slot) == 64, "a slot is a cache line");
+    static_assert(maxCellsPerSide < 32767, "cells fit a slot");
     void layOut(float minX, float minY, float side);
     void releaseCells();
     Range rangeOf(const BRect& box) const;
-    int cellIndex(float at, float origin) const;
-    static bool overlap(const BRect& a, const Entry& b)
+    static bool sameCells(const Slot& s, const Range& r)
     {
-        return !(a.ymin >= b.ymax || a.ymax <= b.ymin || a.xmin >= b.xmax || a.xmax <= b.xmin);
+        return r.oversize ? s.x0 < 0 : (s.x0 == r.x0 && s.x1 == r.x1 && s.y0 == r.y0 && s.y1 == r.y1);
     }
+    static bool overlap(const BRect& a, float xmin, float xmax, float ymin, float ymax)
+    {
+        return !(a.ymin >= ymax || a.ymax <= ymin || a.xmin >= xmax || a.xmax <= xmin);
+    }
+    // The box, its widened copy and its cells, as the slot of a body filed under them.
+    void place(Slot& s, const BRect& box, const Range& range) const;
+    void widen(Slot& s) const;
+    void fileBox(Body* body);
     // Renumbers the slots in the order the cells list them, so that bodies near each other
     // sit near each other in memory; the cells keep their order.
     void compact();
@@ -126,10 +152,13 @@ private:
 
     unsigned long long generationId;
     std::vector<Slot> slots;
-    std::vector<Filed> filed;
     std::vector<int> freeSlots;
     float originX, originY, cellSize;
     float cellScale;  // 1 / cellSize when that is exact, else 0
+    float lastCell;   // perSide - 1
+    // How far a box may move or grow beyond the one its entries hold before they are told.
+    float room;
+    alignas(16) float edgeOrigin[4];  // originX, originX, originY, originY: a box's edges in order
     int perSide;
     // perSide * perSide cells in rows from the bottom, mapped zeroed from the system so that a
     // large level's mostly empty grid costs no clearing.
@@ -155,10 +184,12 @@ bool BodyGrid::visit(const BRect& box, Visit&& visitor) const
     auto look = [&](const Entry& e, bool skipLeft, bool skipBelow) {
         if ((skipLeft && (e.tag & kLeft)) || (skipBelow && (e.tag & kBelow)))
             return;
-        if (!overlap(box, e))
+        if (!overlap(box, e.xmin, e.xmax, e.ymin, e.ymax))
             return;
         const int id = static_cast<int>(e.tag & kPlaceMask);
         const Slot& s = slots[static_cast<std::size_t>(id)];
+        if (!overlap(box, s.xmin, s.xmax, s.ymin, s.ymax))
+            return;
         visitor(s.body, s.node, s.stamp, id);
     };
     for (int y = range.y0; y <= range.y1; ++y) {

@@ -7,6 +7,10 @@
 #include <iostream>
 #include <limits>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "core/console/GameVar.h"
 #include "core/util/Geometry.h"
 #include "core/world/Body.h"
@@ -29,7 +33,8 @@ QuadTree::QuadTree()
     : halfSize(0), size(0), boundsBody(nullptr), box(nullptr),
       frustumcullVar(nullptr), frustumcull2Var(nullptr),
       nodesVisited(0), bodiesInVisitedNodes(0), bodiesVisible(0),
-      splittable(true), level(0), parent(nullptr), outOfOrder(false), queryMark(0), queryVisited(false), preorder(0), numberedAt(0)
+      splittable(true), level(0), parent(nullptr), top(this), squareMinX(0), squareMaxX(0), squareMinY(0),
+      squareMaxY(0), shortcut(false), outOfOrder(false), queryMark(0), queryVisited(false), preorder(0), numberedAt(0)
 {
 }
 
@@ -58,6 +63,10 @@ bool QuadTree::build(const Vector& newCentre, float newSize, int buildDepth)
     centre.setXY(newCentre.x, newCentre.y);
     size = newSize;
     halfSize = newSize / 2;
+    squareMinX = centre.x - halfSize;
+    squareMaxX = centre.x + halfSize;
+    squareMinY = centre.y - halfSize;
+    squareMaxY = centre.y + halfSize;
 
     boundsBody = new Body();
     boundsBody->type = "quadtree";
@@ -109,19 +118,12 @@ void QuadTree::makeChildren(int buildDepth)
         child->splittable = splittable;
         child->level = level + 1;
         child->parent = this;
+        child->top = top;
         if (child->build(childCentre, halfSize, buildDepth))
             children.push_back(child);
         else
             delete child;
     }
-}
-
-QuadTree* QuadTree::root()
-{
-    QuadTree* node = this;
-    while (node->parent)
-        node = node->parent;
-    return node;
 }
 
 BodyGrid& QuadTree::gridOfRoot()
@@ -159,10 +161,9 @@ bool QuadTree::detach(Body* body)
     }
     bodies.pop_back();
     body->treeEntry.slot = -1;
-    if (body->quadTreeNode == this) {
+    // The callers take the body out of the grid or file it there again.
+    if (body->quadTreeNode == this)
         body->quadTreeNode = nullptr;
-        noteNodeInGrid(body);
-    }
     return true;
 }
 
@@ -172,7 +173,6 @@ void QuadTree::fileHere(Body* body)
     body->treeEntry.slot = static_cast<int>(bodies.size());
     bodies.push_back(body);
     body->quadTreeNode = this;
-    noteNodeInGrid(body);
 }
 
 void QuadTree::noteNodeInGrid(const Body* body)
@@ -237,23 +237,39 @@ void QuadTree::split()
     makeChildren(0);
     std::vector<Body*> held;
     held.swap(bodies);
-    for (Body* body : held)
+    for (Body* body : held) {
         insertBody(body);
+        noteNodeInGrid(body);
+    }
 }
 
 bool QuadTree::reinsert(Body* body)
 {
     QuadTree* old = body->quadTreeNode;
     const bool wasFiled = old != nullptr;
-    QuadTree* top = root();
+    const CornerExtent extent = CornerExtent::of(body);
+    QuadTree* from = this;
     if (old) {
         // Within one tree the grid keeps the body; only its node changes.
-        if (old->root() == top)
+        if (old->top == top) {
+            // A body usually stays where it was or near it. The walk from the root would come
+            // down to the nearest node above it that still contains it (see shortcut), so the
+            // walk can start there; a box without area could belong to two siblings.
+            if (this == top && extent.xmin < extent.xmax && extent.ymin < extent.ymax) {
+                if (numberedAt != shapeCounter)
+                    numberNodes();
+                QuadTree* holder = old;
+                while (holder && !holder->containsExtent(extent))
+                    holder = holder->parent;
+                if (holder && holder->shortcut)
+                    from = holder;
+            }
             old->detach(body);
-        else
+        } else {
             old->remove(body);
+        }
     }
-    if (insertBody(body)) {
+    if (from->insertBody(body, extent)) {
         gridOfRoot().file(body);
         return true;
     }
@@ -318,21 +334,42 @@ QuadTree::CornerExtent QuadTree::CornerExtent::of(const Body* body)
     const std::vector<Vector>& corners = body->worldVertices;
     if (corners.empty())
         return e;
+    e.nothing = false;
+    bool notNumber = false;
+#ifdef __SSE2__
+    // x and y side by side: both extremes of both in one pass.
+    auto xy = [](const Vector& v) { return _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&v.x)); };
+    __m128 low = xy(corners[0]);
+    __m128 high = low;
+    __m128 odd = _mm_setzero_ps();
+    for (const Vector& v : corners) {
+        const __m128 p = xy(v);
+        low = _mm_min_ps(p, low);
+        high = _mm_max_ps(p, high);
+        odd = _mm_or_ps(odd, _mm_cmpunord_ps(p, p));
+    }
+    alignas(16) float lows[4], highs[4];
+    _mm_store_ps(lows, low);
+    _mm_store_ps(highs, high);
+    e.xmin = lows[0];
+    e.ymin = lows[1];
+    e.xmax = highs[0];
+    e.ymax = highs[1];
+    notNumber = (_mm_movemask_ps(odd) & 3) != 0;
+#else
     e.xmin = e.xmax = corners[0].x;
     e.ymin = e.ymax = corners[0].y;
     for (const Vector& v : corners) {
-        // A corner that is not a number is never contained.
-        if (std::isnan(v.x) || std::isnan(v.y)) {
-            e.nothing = false;
-            e.xmin = e.xmax = e.ymin = e.ymax = std::numeric_limits<float>::quiet_NaN();
-            return e;
-        }
+        notNumber |= std::isnan(v.x) || std::isnan(v.y);
         e.xmin = std::min(e.xmin, v.x);
         e.xmax = std::max(e.xmax, v.x);
         e.ymin = std::min(e.ymin, v.y);
         e.ymax = std::max(e.ymax, v.y);
     }
-    e.nothing = false;
+#endif
+    // A corner that is not a number is never contained.
+    if (notNumber)
+        e.xmin = e.xmax = e.ymin = e.ymax = std::numeric_limits<float>::quiet_NaN();
     return e;
 }
 
@@ -341,11 +378,7 @@ bool QuadTree::containsExtent(const CornerExtent& e) const
     if (e.nothing)
         return true;
     // Every corner inside the closed square exactly when the extreme ones are.
-    const float xmin = centre.x - halfSize;
-    const float xmax = centre.x + halfSize;
-    const float ymin = centre.y - halfSize;
-    const float ymax = centre.y + halfSize;
-    return e.xmin >= xmin && e.xmax <= xmax && e.ymin >= ymin && e.ymax <= ymax;
+    return e.xmin >= squareMinX && e.xmax <= squareMaxX && e.ymin >= squareMinY && e.ymax <= squareMaxY;
 }
 
 bool QuadTree::overlaps(Body* body, float dt)
@@ -389,8 +422,11 @@ void QuadTree::queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& 
     hits.clear();
     // The grid has already compared the boxes, exactly as Body::boundsOverlap does, and
     // knows each body's node and stamp: only bodies that pass are looked at themselves.
-    const bool searched = root->grid->visit(*mover->bounds, [&](Body* body, QuadTree* node, unsigned long long stamp, int) {
-        if (!node || !node->visitedBy(mover, mark, dt))
+    const BRect& moverBox = *mover->bounds;
+    const bool searched = root->grid->visit(moverBox, [&](Body* body, QuadTree* node, unsigned long long stamp, int) {
+        if (!node)
+            return;
+        if (node->shortcut ? !node->squareOverlaps(moverBox) : !node->visitedBy(mover, mark, dt))
             return;
         if (moverImmovable && body->isImmovable())
             return;
@@ -417,11 +453,24 @@ void QuadTree::queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& 
 void QuadTree::numberNodes()
 {
     int next = 0;
+    shortcut = box != nullptr;
     std::vector<QuadTree*> stack{this};
     while (!stack.empty()) {
         QuadTree* node = stack.back();
         stack.pop_back();
         node->preorder = next++;
+        for (std::size_t i = 0; i < node->children.size(); ++i) {
+            QuadTree* child = node->children[i];
+            bool ok = node->shortcut && child->box && child->squareMinX >= node->squareMinX &&
+                      child->squareMaxX <= node->squareMaxX && child->squareMinY >= node->squareMinY &&
+                      child->squareMaxY <= node->squareMaxY;
+            for (std::size_t j = 0; ok && j < i; ++j) {
+                const QuadTree* earlier = node->children[j];
+                ok = earlier->squareMaxX <= child->squareMinX || earlier->squareMinX >= child->squareMaxX ||
+                     earlier->squareMaxY <= child->squareMinY || earlier->squareMinY >= child->squareMaxY;
+            }
+            child->shortcut = ok;
+        }
         for (auto it = node->children.rbegin(); it != node->children.rend(); ++it)
             stack.push_back(*it);
     }

@@ -126,20 +126,26 @@ private:
         static CornerExtent of(const Body* body);
     };
 
-    QuadTree* root();
+    QuadTree* root() { return top; }
     BodyGrid& gridOfRoot();
     bool insertBody(Body* body);
     bool insertBody(Body* body, const CornerExtent& extent);
     bool containsExtent(const CornerExtent& extent) const;
-    // The node's own list only; the grid only learns the body's new node and stamp.
+    // The node's own list only; the caller tells the grid.
     void fileHere(Body* body);
     void noteNodeInGrid(const Body* body);
     bool detach(Body* body);
     // Puts `bodies` back in filing order after removals.
     void restoreOrder();
     void queryCandidatesByNodes(Body* mover, std::vector<Body*>& out);
+    // Also works out each node's `shortcut` (below).
     void numberNodes();
     bool visitedBy(Body* mover, unsigned long long mark, float dt);
+    // Open-interval overlap of the box with the node's square, as overlaps.
+    bool squareOverlaps(const BRect& b) const
+    {
+        return !(b.ymin >= squareMaxY || b.ymax <= squareMinY || b.xmin >= squareMaxX || b.xmax <= squareMinX);
+    }
     void dropSubtreeFromGrid(BodyGrid& from);
     void queryBoxByNodes(const BRect& area, std::vector<Body*>& out);
     void collectFiled(std::vector<Body*>& out);
@@ -153,6 +159,15 @@ private:
     void drawVisibleFrom(IRenderer* renderer, const std::vector<Plane*>& planes);
 
     QuadTree* parent;
+    QuadTree* top;  // the root of this node's tree
+    // The square's edges as containment and the box use them (centre -/+ halfSize).
+    float squareMinX, squareMaxX, squareMinY, squareMaxY;
+    // Every node from the root down to this one has a box, lies inside its parent's square and
+    // shares no area with an earlier sibling. Then a box that meets this node's square meets
+    // every ancestor's, and a walk from the root takes a corner box with area that this node
+    // contains straight down to it: no earlier sibling can contain it as well. Floats can
+    // break both (sibling squares that overlap by a rounding), so it is worked out, not assumed.
+    bool shortcut;
     std::unique_ptr<BodyGrid> grid;  // at the root only, made on first use
     bool outOfOrder;
     // Set on the nodes a candidate query looks at: which query, and whether a walk from the
