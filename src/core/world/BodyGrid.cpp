@@ -293,7 +293,7 @@ void BodyGrid::append(std::size_t at, const Entry& entry)
 {
     Cell& cell = cells[at];
     if (cell.count < kInline) {
-        cell.set(cell.count++, entry);
+        cell.entries[cell.count++] = entry;
         return;
     }
     if (cell.count == kInline) {
@@ -311,22 +311,22 @@ void BodyGrid::append(std::size_t at, const Entry& entry)
     ++cell.count;
 }
 
-int BodyGrid::find(std::size_t at, int id) const
+BodyGrid::Entry* BodyGrid::find(std::size_t at, int id)
 {
-    const Cell& cell = cells[at];
+    Cell& cell = cells[at];
     const std::uint32_t inlineCount = std::min<std::uint32_t>(cell.count, kInline);
     for (std::uint32_t i = 0; i < inlineCount; ++i) {
-        if (static_cast<int>(cell.tag[i] & kPlaceMask) == id)
-            return static_cast<int>(i);
+        if (static_cast<int>(cell.entries[i].tag & kPlaceMask) == id)
+            return &cell.entries[i];
     }
     if (cell.count > kInline) {
-        const Entry* spill = spillOf(at);
+        Entry* spill = spillOf(at);
         for (std::uint32_t i = 0; i < cell.count - kInline; ++i) {
             if (static_cast<int>(spill[i].tag & kPlaceMask) == id)
-                return kInline + static_cast<int>(i);
+                return &spill[i];
         }
     }
-    return -1;
+    return nullptr;
 }
 
 BodyGrid::Entry* BodyGrid::findOversize(int id)
@@ -342,20 +342,17 @@ BodyGrid::Entry* BodyGrid::findOversize(int id)
 // order, and the step's sliding depends on the order it meets obstacles.
 void BodyGrid::erase(std::size_t at, int id)
 {
-    const int gap = find(at, id);
-    if (gap < 0)
+    Entry* gap = find(at, id);
+    if (!gap)
         return;
     Cell& cell = cells[at];
     if (cell.count <= kInline) {
-        cell.set(static_cast<std::uint32_t>(gap), cell.entry(cell.count - 1));
+        *gap = cell.entries[cell.count - 1];
         --cell.count;
         return;
     }
     std::vector<Entry>& spill = spills[static_cast<std::size_t>(spillAt[at])];
-    if (gap < kInline)
-        cell.set(static_cast<std::uint32_t>(gap), spill.back());
-    else
-        spill[static_cast<std::size_t>(gap - kInline)] = spill.back();
+    *gap = spill.back();
     spill.pop_back();
     if (--cell.count == kInline) {
         freeSpills.push_back(spillAt[at]);
@@ -369,13 +366,13 @@ void BodyGrid::compact()
     renumbered.assign(slots.size(), -1);
     std::vector<Slot> laidOut;
     laidOut.reserve(slots.size() - freeSlots.size());
-    auto renumber = [&](std::uint32_t& tag) {
-        const int id = static_cast<int>(tag & kPlaceMask);
+    auto renumber = [&](Entry& e) {
+        const int id = static_cast<int>(e.tag & kPlaceMask);
         if (renumbered[static_cast<std::size_t>(id)] < 0) {
             renumbered[static_cast<std::size_t>(id)] = static_cast<int>(laidOut.size());
             laidOut.push_back(slots[static_cast<std::size_t>(id)]);
         }
-        tag = (tag & ~kPlaceMask) | static_cast<std::uint32_t>(renumbered[static_cast<std::size_t>(id)]);
+        e.tag = (e.tag & ~kPlaceMask) | static_cast<std::uint32_t>(renumbered[static_cast<std::size_t>(id)]);
     };
     // Each body is renumbered where it is first listed, in cell order. Only the cells of
     // registered bodies hold anything: a large level's grid is nearly all empty cells.
@@ -394,14 +391,14 @@ void BodyGrid::compact()
         Cell& cell = cells[at];
         const std::uint32_t inlineCount = std::min<std::uint32_t>(cell.count, kInline);
         for (std::uint32_t i = 0; i < inlineCount; ++i)
-            renumber(cell.tag[i]);
+            renumber(cell.entries[i]);
         if (cell.count > kInline) {
             for (Entry& e : spills[static_cast<std::size_t>(spillAt[at])])
-                renumber(e.tag);
+                renumber(e);
         }
     }
     for (Entry& e : oversize)
-        renumber(e.tag);
+        renumber(e);
     for (std::size_t id = 0; id < laidOut.size(); ++id)
         laidOut[id].body->treeEntry.gridSlot = static_cast<int>(id);
     slots.swap(laidOut);
@@ -440,29 +437,20 @@ void BodyGrid::takeCells(int id)
 void BodyGrid::updateBoxInCells(int id)
 {
     const Slot& s = slots[static_cast<std::size_t>(id)];
-    const Entry widened{s.wxmin, s.wxmax, s.wymin, s.wymax, 0};
     auto update = [&](Entry* e) {
         if (!e)
             return;
-        e->xmin = widened.xmin;
-        e->xmax = widened.xmax;
-        e->ymin = widened.ymin;
-        e->ymax = widened.ymax;
+        e->xmin = s.wxmin;
+        e->xmax = s.wxmax;
+        e->ymin = s.wymin;
+        e->ymax = s.wymax;
     };
     if (s.x0 == kOversize) {
         update(findOversize(id));
         return;
     }
     for (int y = s.y0; y <= s.y1; ++y) {
-        for (int x = s.x0; x <= s.x1; ++x) {
-            const std::size_t at = static_cast<std::size_t>(y) * perSide + x;
-            const int place = find(at, id);
-            if (place < 0)
-                continue;
-            if (place < kInline)
-                cells[at].setBox(static_cast<std::uint32_t>(place), widened);
-            else
-                update(&spillOf(at)[place - kInline]);
-        }
+        for (int x = s.x0; x <= s.x1; ++x)
+            update(find(static_cast<std::size_t>(y) * perSide + x, id));
     }
 }

@@ -2,10 +2,6 @@
 #include <cstdint>
 #include <vector>
 
-#ifdef __SSE2__
-#include <xmmintrin.h>
-#endif
-
 #include "core/util/BRect.h"
 #include "core/world/Body.h"
 
@@ -107,22 +103,7 @@ private:
     static constexpr int kInline = 6;
     struct alignas(128) Cell {
         std::uint32_t count;  // inline entries first, the rest in the cell's spill list
-        // The inline entries field by field, so that a query compares several boxes at once.
-        float xmin[kInline], xmax[kInline], ymin[kInline], ymax[kInline];
-        std::uint32_t tag[kInline];
-        Entry entry(std::uint32_t i) const { return Entry{xmin[i], xmax[i], ymin[i], ymax[i], tag[i]}; }
-        void set(std::uint32_t i, const Entry& e)
-        {
-            setBox(i, e);
-            tag[i] = e.tag;
-        }
-        void setBox(std::uint32_t i, const Entry& e)
-        {
-            xmin[i] = e.xmin;
-            xmax[i] = e.xmax;
-            ymin[i] = e.ymin;
-            ymax[i] = e.ymax;
-        }
+        Entry entries[kInline];
     };
     static_assert(sizeof(Cell) == 128, "a cell is a pair of cache lines");
     // Everything the grid keeps of a body, in one cache line: what a query reads of a body
@@ -165,9 +146,7 @@ private:
     }
     void append(std::size_t cell, const Entry& entry);
     void erase(std::size_t cell, int id);
-    // The body's place in the cell: below kInline inline, else kInline + its index in the
-    // spill list; -1 when the cell does not list it.
-    int find(std::size_t cell, int id) const;
+    Entry* find(std::size_t cell, int id);
     Entry* findOversize(int id);
     Entry makeEntry(int id, int x, int y) const;
 
@@ -202,33 +181,17 @@ bool BodyGrid::visit(const BRect& box, Visit&& visitor) const
     const Range range = rangeOf(box);
     if (range.oversize)
         return false;
-    // An entry whose widened box meets: the flags, then the body's own box.
-    auto met = [&](std::uint32_t tag, bool skipLeft, bool skipBelow) {
-        if ((skipLeft && (tag & kLeft)) || (skipBelow && (tag & kBelow)))
+    auto look = [&](const Entry& e, bool skipLeft, bool skipBelow) {
+        if ((skipLeft && (e.tag & kLeft)) || (skipBelow && (e.tag & kBelow)))
             return;
-        const int id = static_cast<int>(tag & kPlaceMask);
+        if (!overlap(box, e.xmin, e.xmax, e.ymin, e.ymax))
+            return;
+        const int id = static_cast<int>(e.tag & kPlaceMask);
         const Slot& s = slots[static_cast<std::size_t>(id)];
         if (!overlap(box, s.xmin, s.xmax, s.ymin, s.ymax))
             return;
         visitor(s.body, s.node, s.stamp, id);
     };
-    auto look = [&](const Entry& e, bool skipLeft, bool skipBelow) {
-        if (overlap(box, e.xmin, e.xmax, e.ymin, e.ymax))
-            met(e.tag, skipLeft, skipBelow);
-    };
-#ifdef __SSE2__
-    // The same open-interval test as overlap, four entries at a time: apart when any edge
-    // comparison holds (ordered comparisons, false for what is not a number, as in overlap).
-    const __m128 qxmin = _mm_set1_ps(box.xmin), qxmax = _mm_set1_ps(box.xmax);
-    const __m128 qymin = _mm_set1_ps(box.ymin), qymax = _mm_set1_ps(box.ymax);
-    auto meeting = [&](const Cell& c, int from) {
-        __m128 apart = _mm_or_ps(_mm_cmpge_ps(qymin, _mm_loadu_ps(c.ymax + from)),
-                                 _mm_cmple_ps(qymax, _mm_loadu_ps(c.ymin + from)));
-        apart = _mm_or_ps(apart, _mm_cmpge_ps(qxmin, _mm_loadu_ps(c.xmax + from)));
-        apart = _mm_or_ps(apart, _mm_cmple_ps(qxmax, _mm_loadu_ps(c.xmin + from)));
-        return static_cast<unsigned>(~_mm_movemask_ps(apart) & 0xF);
-    };
-#endif
     for (int y = range.y0; y <= range.y1; ++y) {
         const bool skipBelow = y > range.y0;
         const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(perSide);
@@ -238,18 +201,8 @@ bool BodyGrid::visit(const BRect& box, Visit&& visitor) const
             const Cell& cell = cells[at];
             const std::uint32_t count = cell.count;
             const std::uint32_t inlineCount = count < kInline ? count : kInline;
-#ifdef __SSE2__
-            // Lanes past the inline entries read the next field and are masked off.
-            unsigned meet = meeting(cell, 0);
-            if (inlineCount > 4)
-                meet |= meeting(cell, 4) << 4;
-            meet &= (1u << inlineCount) - 1;
-            for (; meet != 0; meet &= meet - 1)
-                met(cell.tag[__builtin_ctz(meet)], skipLeft, skipBelow);
-#else
             for (std::uint32_t i = 0; i < inlineCount; ++i)
-                look(cell.entry(i), skipLeft, skipBelow);
-#endif
+                look(cell.entries[i], skipLeft, skipBelow);
             if (count > kInline) {
                 const Entry* spill = spillOf(at);
                 for (std::uint32_t i = 0; i < count - kInline; ++i)
