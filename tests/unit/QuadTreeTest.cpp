@@ -477,6 +477,21 @@ QuadTree* walkFiling(QuadTree* node, const Body* body)
     return node;
 }
 
+// The candidates of a walk from the root: the bodies filed at the nodes the mover's box
+// overlaps, in the order `walk` lists them (node by node in walk order, each in filing order).
+std::vector<Body*> walkCandidates(QuadTree& tree, Body* mover, const std::vector<Body*>& walk)
+{
+    tree.scratchNodes.clear();
+    tree.collectOverlappingNodes(mover, tree.scratchNodes, 0.025f);
+    std::set<QuadTree*> visited(tree.scratchNodes.begin(), tree.scratchNodes.end());
+    std::vector<Body*> expected;
+    for (Body* b : walk) {
+        if (visited.count(b->quadTreeNode) && mover->boundsOverlap(b) && !(mover->isImmovable() && b->isImmovable()))
+            expected.push_back(b);
+    }
+    return expected;
+}
+
 void placeBox(Body* body, float xmin, float ymin, float xmax, float ymax)
 {
     body->worldVertices.clear();
@@ -585,21 +600,10 @@ TEST_F(QuadTreeTest, RefiledBodiesEndWhereAWalkFromTheRootFilesThem)
 
         std::vector<Body*> walk;
         tree.collectVisibleInPlanes({}, walk);
-        std::map<const Body*, std::size_t> rank;
-        for (std::size_t i = 0; i < walk.size(); ++i)
-            rank[walk[i]] = i;
         for (Body* mover : movers) {
             std::vector<Body*> out;
             QuadTree::queryCandidates(&tree, mover, out, 0.025f);
-            tree.scratchNodes.clear();
-            tree.collectOverlappingNodes(mover, tree.scratchNodes, 0.025f);
-            std::set<QuadTree*> visited(tree.scratchNodes.begin(), tree.scratchNodes.end());
-            std::vector<Body*> expected;
-            for (Body* b : walk) {
-                if (visited.count(b->quadTreeNode) && mover->boundsOverlap(b))
-                    expected.push_back(b);
-            }
-            EXPECT_EQ(out, expected);
+            EXPECT_EQ(out, walkCandidates(tree, mover, walk));
         }
     }
     setGameVar("frustumcull", "1");
@@ -1006,15 +1010,7 @@ TEST_F(QuadTreeRandomTest, CandidatesComeInWalkAndFilingOrderThroughManySteps)
         for (Body* mover : all) {
             std::vector<Body*> out;
             QuadTree::queryCandidates(&tree, mover, out, 0.025f);
-            tree.scratchNodes.clear();
-            tree.collectOverlappingNodes(mover, tree.scratchNodes, 0.025f);
-            std::set<QuadTree*> visited(tree.scratchNodes.begin(), tree.scratchNodes.end());
-            std::vector<Body*> expected;
-            for (Body* b : walk) {
-                if (visited.count(b->quadTreeNode) && mover->boundsOverlap(b) &&
-                    !(mover->isImmovable() && b->isImmovable()))
-                    expected.push_back(b);
-            }
+            std::vector<Body*> expected = walkCandidates(tree, mover, walk);
             std::sort(expected.begin(), expected.end(),
                       [&](const Body* l, const Body* r) { return rank[l] < rank[r]; });
             EXPECT_EQ(out, expected);
