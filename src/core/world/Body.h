@@ -96,7 +96,7 @@ public:
     // One step of motion; the world corners are left for the caller to update.
     static void integrate(Body* body, float dt);
     // Appends a world corner.
-    void addVertex(float x, float y, float z);
+    void addVertex(float x, float y, float z) { worldVertices.emplace_back(x, y, z); }
     static void updateWorldVertices(Body* body);
     static void makeLocalVertices(Body* body);
     // Area centroid of the world corners; for a shape without area, the mean of its
