@@ -1,6 +1,7 @@
 #include "presentation/fx/Particle.h"
 
 #include <cmath>
+#include <utility>
 
 #include "presentation/render/IRenderer.h"
 
@@ -67,4 +68,58 @@ void Particle::setSizeVelocity(float dw, float dh)
 {
     widthVelocity = dw;
     heightVelocity = dh;
+}
+
+namespace {
+
+template <class T, class... Fields>
+void swapFields(T& a, T& b, Fields... fields)
+{
+    (std::swap(a.*fields, b.*fields), ...);
+}
+
+void swapValues(Vector& a, Vector& b)
+{
+    swapFields(a, b, &Vector::x, &Vector::y, &Vector::z, &Vector::w);
+}
+
+void swapValues(RGBAColour& a, RGBAColour& b)
+{
+    swapFields(a, b, &RGBAColour::r, &RGBAColour::g, &RGBAColour::b, &RGBAColour::a);
+}
+
+void swapValues(Dimension& a, Dimension& b)
+{
+    swapFields(a, b, &Dimension::width, &Dimension::height, &Dimension::depth);
+}
+
+} // namespace
+
+// A field added to Particle must be traded here as well.
+static_assert(sizeof(Particle) == 320, "swapState trades every field of a particle");
+
+void Particle::swapState(Particle& other)
+{
+    swapValues(position, other.position);
+    swapValues(velocity, other.velocity);
+    swapValues(acceleration, other.acceleration);
+    swapValues(colour, other.colour);
+    swapValues(colourVelocity, other.colourVelocity);
+    std::swap(width, other.width);
+    std::swap(height, other.height);
+    std::swap(halfWidth, other.halfWidth);
+    std::swap(halfHeight, other.halfHeight);
+    std::swap(widthVelocity, other.widthVelocity);
+    std::swap(heightVelocity, other.heightVelocity);
+    std::swap(age, other.age);
+    std::swap(lifetime, other.lifetime);
+    std::swap(alive, other.alive);
+    std::swap(immortal, other.immortal);
+    std::swap(variant, other.variant);
+    swapValues(target, other.target);
+    swapValues(startSize, other.startSize);
+    swapValues(endSize, other.endSize);
+    swapValues(scrollSpeed, other.scrollSpeed);
+    std::swap(endWidth, other.endWidth);
+    std::swap(endHeight, other.endHeight);
 }
