@@ -393,12 +393,11 @@ void ParticleSystem::prefetchParticles(int limit) const
     const int count = std::min(std::min(aliveCount, prefetchAhead), limit);
     for (int i = 0; i < count; ++i)
         prefetchStepLines(first + i);
-    // A flow emission writes the whole of the first dead particle, a death swaps the whole of
-    // the last alive one.
+    // A flow emission writes the whole of the first dead particle. (The last alive one, which a
+    // death trades with, is not asked for: only about one system in three has a death in a step,
+    // and the fetch made no measurable difference.)
     if (static_cast<std::size_t>(aliveCount) < storage.size())
         prefetchWhole(first + aliveCount);
-    if (aliveCount > 0)
-        prefetchWhole(first + aliveCount - 1);
 }
 
 void ParticleSystem::addObserver(ParticleSystemObserver* observer)

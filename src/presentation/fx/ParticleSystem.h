@@ -72,8 +72,8 @@ public:
     // fields; the first of its alive particles), so that the manager can have it fetched while
     // it steps the systems before.
     void prefetchFields() const;
-    // Only the first `count` alive ones (at most prefetchAhead), and whole the two particles
-    // an emission or a death touches.
+    // Only the first `count` alive ones (at most prefetchAhead), and the whole of the first
+    // dead one, which an emission writes.
     void prefetchParticles(int count) const;
     // The system the manager steps after this one, for the next step only: its first particles
     // are asked for as that step nears its end. Null for none.
