@@ -100,26 +100,14 @@ static_assert(sizeof(Particle) == 320, "swapState trades every field of a partic
 
 void Particle::swapState(Particle& other)
 {
-    swapValues(position, other.position);
-    swapValues(velocity, other.velocity);
-    swapValues(acceleration, other.acceleration);
-    swapValues(colour, other.colour);
-    swapValues(colourVelocity, other.colourVelocity);
-    std::swap(width, other.width);
-    std::swap(height, other.height);
-    std::swap(halfWidth, other.halfWidth);
-    std::swap(halfHeight, other.halfHeight);
-    std::swap(widthVelocity, other.widthVelocity);
-    std::swap(heightVelocity, other.heightVelocity);
-    std::swap(age, other.age);
-    std::swap(lifetime, other.lifetime);
-    std::swap(alive, other.alive);
-    std::swap(immortal, other.immortal);
-    std::swap(variant, other.variant);
-    swapValues(target, other.target);
-    swapValues(startSize, other.startSize);
-    swapValues(endSize, other.endSize);
-    swapValues(scrollSpeed, other.scrollSpeed);
-    std::swap(endWidth, other.endWidth);
-    std::swap(endHeight, other.endHeight);
+    for (auto vector : {&Particle::position, &Particle::velocity, &Particle::acceleration, &Particle::target})
+        swapValues(this->*vector, other.*vector);
+    for (auto colours : {&Particle::colour, &Particle::colourVelocity})
+        swapValues(this->*colours, other.*colours);
+    for (auto dimension : {&Particle::startSize, &Particle::endSize, &Particle::scrollSpeed})
+        swapValues(this->*dimension, other.*dimension);
+    swapFields(*this, other, &Particle::width, &Particle::height, &Particle::halfWidth, &Particle::halfHeight,
+               &Particle::widthVelocity, &Particle::heightVelocity, &Particle::age, &Particle::lifetime,
+               &Particle::endWidth, &Particle::endHeight, &Particle::alive, &Particle::immortal,
+               &Particle::variant);
 }
