@@ -11,6 +11,7 @@
 #include "core/world/BodyParticleSystemObserver.h"
 #include "core/world/Embedded.h"
 #include "core/world/QuadTreeEntry.h"
+#include "core/world/ShapeCache.h"
 #include "core/world/TouchInfo.h"
 
 class IRenderer;
@@ -142,6 +143,9 @@ public:
     int bodyKind;
     // Integration moves them along with the body.
     std::vector<ParticleSystem*> particleSystems;
+    // The pair tests' record of this body's own corners (normals, lengths, extents), checked
+    // against localVertices before each use; only Collision.cpp reads or writes it.
+    mutable ShapeCache shapeCache;
 
     std::vector<RGBAColour> vertexColours;
     std::vector<TexCoord> texCoords;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "core/world/Body.h"
 
@@ -72,21 +75,32 @@ inline bool meetTime(float min0, float max0, float min1, float max1, float va, f
     return true;
 }
 
+using Corner = ShapeCache::Point;
+
+inline void projectOnto(float ax, float ay, const Corner* corners, int count, float* min, float* max);
+
+// The one-axis test on the polygons' extents on the axis (ax, ay, 0, 0), the mover's before
+// the offset; the sums are those of Vector::dot, term for term.
+inline bool extentsMeet(float ax, float ay, const PairMotion& m, float min0, float max0, float min1, float max1,
+                        float* axisTime, float limit)
+{
+    const float az = 0.0f;
+    const float h = m.ox * ax + m.oy * ay + m.oz * az;
+    min0 += h;
+    max0 += h;
+    return meetTime(min0, max0, min1, max1, m.vx * ax + m.vy * ay + m.vz * az, axisTime, limit);
+}
+
 // The one-axis test for an axis (ax, ay, 0, 0); the sums are those of projectPolygon and
 // Vector::dot, term for term (on copied corners less the zero-weighted z and w).
 template <typename CornerType>
 inline bool axisOverlaps(float ax, float ay, const PairMotion& m, const CornerType* moverCorners, int moverCount,
                          const CornerType* otherCorners, int otherCount, float* axisTime, float limit)
 {
-    const float az = 0.0f;
     float min0, max0, min1, max1;
     projectOnto(ax, ay, moverCorners, moverCount, &min0, &max0);
     projectOnto(ax, ay, otherCorners, otherCount, &min1, &max1);
-    const float h = m.ox * ax + m.oy * ay + m.oz * az;
-    min0 += h;
-    max0 += h;
-
-    return meetTime(min0, max0, min1, max1, m.vx * ax + m.vy * ay + m.vz * az, axisTime, limit);
+    return extentsMeet(ax, ay, m, min0, max0, min1, max1, axisTime, limit);
 }
 
 // Adds the axis of every edge of the polygon; false as soon as one axis separates the
@@ -116,9 +130,6 @@ bool testEdgeAxes(const Vector* corners, int count, int& axisCount, const PairMo
 // Polygons up to this many corners are tested on plain copies of their corners.
 const int kSmallPolygon = 16;
 
-struct Corner {
-    float x, y;
-};
 
 struct Edge {
     float x, y;
@@ -220,8 +231,49 @@ inline void projectOnto(float ax, float ay, const Corner* corners, int count, fl
 }
 
 struct AxisTime {
-    float x, y, time;
+    float x, y, time, length;
 };
+
+// As findMinimumTranslation, on axes that all met and carry their lengths.
+bool chooseContact(const AxisTime* axes, int count, const PairMotion& m, float* t, Vector* normal)
+{
+    int chosen = -1;
+    float best = 0.0f;
+    for (int k = 0; k < count; ++k) {
+        const float length = axes[k].length;
+        if (length <= 0.0f)
+            continue;
+        const float nt = axes[k].time / length;
+        if (chosen < 0 || nt > best) {
+            chosen = k;
+            best = nt;
+        }
+    }
+    if (chosen < 0)
+        return false;
+    const float q = std::trunc(best * kTimeQuantum) / kTimeQuantum;
+    if (!(q <= kContactBandLow || q >= kContactBandHigh))
+        return false;
+
+    const float chosenLength = axes[chosen].length;
+    float nx = axes[chosen].x / chosenLength;
+    float ny = axes[chosen].y / chosenLength;
+    float nz = 0.0f / chosenLength;
+    if (nx * m.ox + ny * m.oy + nz * m.oz <= 0.0f) {
+        nx = -nx;
+        ny = -ny;
+        nz = -nz;
+    }
+    if (t)
+        *t = q;
+    if (normal) {
+        normal->x = nx;
+        normal->y = ny;
+        normal->z = nz;
+        normal->w = 0.0f;
+    }
+    return true;
+}
 
 // sweptTest on copied corners: the same axes in the same order (less the repeats), the same
 // sums, the same choice of the contact axis. Square roots are taken only once no axis
@@ -258,44 +310,58 @@ bool sweptTestSmall(float* t, const Corner* moverCorners, int moverCount, const 
             return false;
     }
 
-    // As findMinimumTranslation.
-    int chosen = -1;
-    float best = 0.0f, chosenLength = 0.0f;
-    for (int k = 0; k < count; ++k) {
-        const float length = std::sqrt(axes[k].x * axes[k].x + axes[k].y * axes[k].y);
-        if (length <= 0.0f)
-            continue;
-        const float nt = axes[k].time / length;
-        if (chosen < 0 || nt > best) {
-            chosen = k;
-            best = nt;
-            chosenLength = length;
-        }
-    }
-    if (chosen < 0)
-        return false;
-    const float q = std::trunc(best * kTimeQuantum) / kTimeQuantum;
-    if (!(q <= kContactBandLow || q >= kContactBandHigh))
-        return false;
-
-    float nx = axes[chosen].x / chosenLength;
-    float ny = axes[chosen].y / chosenLength;
-    float nz = 0.0f / chosenLength;
-    if (nx * m.ox + ny * m.oy + nz * m.oz <= 0.0f) {
-        nx = -nx;
-        ny = -ny;
-        nz = -nz;
-    }
-    if (t)
-        *t = q;
-    if (normal) {
-        normal->x = nx;
-        normal->y = ny;
-        normal->z = nz;
-        normal->w = 0.0f;
-    }
-    return true;
+    for (int k = 0; k < count; ++k)
+        axes[k].length = std::sqrt(axes[k].x * axes[k].x + axes[k].y * axes[k].y);
+    return chooseContact(axes, count, m, t, normal);
 }
+
+// sweptTestSmall on two shape records: each polygon's extents on its own edge axes and those
+// axes' lengths are the records'; only the other polygon's extents are worked out.
+bool sweptTestCached(float* t, const ShapeCache& mover, const ShapeCache& other, const PairMotion& m, const float vw,
+                     Vector* normal)
+{
+    AxisTime axes[1 + 2 * ShapeCache::kCorners];
+    int count = 0;
+    const bool motionAxis = m.vx * m.vx + m.vy * m.vy + m.vz * m.vz + vw * vw > kMotionAxisThreshold;
+    if (motionAxis) {
+        AxisTime& a = axes[count++];
+        a.x = -m.vy;
+        a.y = m.vx;
+        if (!axisOverlaps(a.x, a.y, m, mover.corners, mover.count, other.corners, other.count, &a.time,
+                          kStepFractionLimit))
+            return false;
+    }
+    for (int i = 0; i < mover.sweptCount; ++i) {
+        const ShapeCache::SweptAxis& s = mover.axes[i].swept;
+        AxisTime& a = axes[count++];
+        float min1, max1;
+        projectOnto(s.ax, s.ay, other.corners, other.count, &min1, &max1);
+        if (!extentsMeet(s.ax, s.ay, m, s.lo, s.hi, min1, max1, &a.time, kStepFractionLimit))
+            return false;
+        a.x = s.ax;
+        a.y = s.ay;
+        a.length = s.length;
+    }
+    for (int i = 0; i < other.sweptCount; ++i) {
+        const ShapeCache::SweptAxis& s = other.axes[i].swept;
+        AxisTime& a = axes[count++];
+        float min0, max0;
+        projectOnto(s.ax, s.ay, mover.corners, mover.count, &min0, &max0);
+        if (!extentsMeet(s.ax, s.ay, m, min0, max0, s.lo, s.hi, &a.time, kStepFractionLimit))
+            return false;
+        a.x = s.ax;
+        a.y = s.ay;
+        a.length = s.length;
+    }
+    if (motionAxis)
+        axes[0].length = std::sqrt(axes[0].x * axes[0].x + axes[0].y * axes[0].y);
+    return chooseContact(axes, count, m, t, normal);
+}
+
+// The body's shape record, made again whenever its corners differ from the record's copy in
+// any bit; nullptr for a shape the record does not hold (no corners, too many, a z or w that
+// is not finite).
+inline const ShapeCache* shapeOf(const Body* body);
 
 bool sweptTest(float* t, const Vector* moverCorners, int moverCount, const Vector* otherCorners, int otherCount,
                const PairMotion& m, const float vw, Vector* normal)
@@ -378,8 +444,14 @@ bool collideBodies(Body* other, Body* mover, float dt)
     const float vw = mv.w * dt - ov.w * dt;
     float t = 0.0f;
     Vector normal;
-    if (!sweptTest(&t, mover->localVertices.data(), static_cast<int>(mover->localVertices.size()),
-                   other->localVertices.data(), static_cast<int>(other->localVertices.size()), m, vw, &normal))
+    const ShapeCache* moverShape = shapeOf(mover);
+    const ShapeCache* otherShape = moverShape ? shapeOf(other) : nullptr;
+    const bool met =
+        moverShape && otherShape
+            ? sweptTestCached(&t, *moverShape, *otherShape, m, vw, &normal)
+            : sweptTest(&t, mover->localVertices.data(), static_cast<int>(mover->localVertices.size()),
+                        other->localVertices.data(), static_cast<int>(other->localVertices.size()), m, vw, &normal);
+    if (!met)
         return false;
 
     const bool solidPair = mover->solid && other->solid && other->canCollideWith(mover) && mover->canCollideWith(other);
@@ -547,26 +619,47 @@ struct EntrySearch {
 
     bool open() const { return lo < hi; }
 
-    // The unit normal of the edge (ex, ey); false when it has none, or when it is parallel
-    // to one met before (boxes have two axes, not eight).
-    bool takeAxis(float ex, float ey, float* nx, float* ny, bool* parallel)
+    // The unit normal of the edge (ex, ey); false when it has none.
+    static bool unitNormal(float ex, float ey, float* nx, float* ny)
     {
-        *parallel = false;
-        float x = -ey, y = ex;
+        const float x = -ey, y = ex;
         const float length = std::sqrt(x * x + y * y);
         if (!(length > 1e-6f))
             return false;
-        x /= length;
-        y /= length;
-        for (int k = 0; k < seen && !*parallel; ++k)
-            *parallel = std::fabs(seenX[k] * y - seenY[k] * x) < 1e-6f;
-        if (*parallel)
-            return false;
+        *nx = x / length;
+        *ny = y / length;
+        return true;
+    }
+
+    void remember(float x, float y)
+    {
         if (seen < 8) {
             seenX[seen] = x;
             seenY[seen] = y;
             ++seen;
         }
+    }
+
+    // Takes the unit normal (x, y) as an axis; false when it is parallel to one met before
+    // (boxes have two axes, not eight).
+    bool keepNormal(float x, float y, bool* parallel)
+    {
+        *parallel = false;
+        for (int k = 0; k < seen && !*parallel; ++k)
+            *parallel = std::fabs(seenX[k] * y - seenY[k] * x) < 1e-6f;
+        if (*parallel)
+            return false;
+        remember(x, y);
+        return true;
+    }
+
+    // The unit normal of the edge (ex, ey) as a new axis; false when it has none or is parallel.
+    bool takeAxis(float ex, float ey, float* nx, float* ny, bool* parallel)
+    {
+        *parallel = false;
+        float x, y;
+        if (!unitNormal(ex, ey, &x, &y) || !keepNormal(x, y, parallel))
+            return false;
         *nx = x;
         *ny = y;
         return true;
@@ -682,10 +775,171 @@ EntryLimit limitEntrySmall(const Corner* moverCorners, int moverCount, float mov
     return search.finish();
 }
 
+// limitEntrySmall on two shape records. The mover's edges are walked first, with nothing seen
+// before them, so which of them give axes, and its extents on those, are the record's; the
+// other's unit normals and extents are its record's too, and only the checks against the
+// mover's axes and the other polygon's extents are worked out here.
+EntryLimit limitEntryCached(const ShapeCache& mover, float moverX, float moverY, const ShapeCache& other,
+                            float otherX, float otherY, float mx, float my, float ox, float oy, float depth)
+{
+    EntrySearch search(mx, my, ox, oy, depth);
+    for (int i = 0; i < mover.entryCount && search.open(); ++i) {
+        const ShapeCache::EntryAxis& e = mover.axes[i].entry;
+        if (!e.kept)
+            continue;
+        search.remember(e.nx, e.ny);
+        float m0 = e.lo, m1 = e.hi, o0, o1;
+        const float moverAt = moverX * e.nx + moverY * e.ny;
+        m0 += moverAt;
+        m1 += moverAt;
+        projectOnto(e.nx, e.ny, other.corners, other.count, &o0, &o1);
+        const float otherAt = otherX * e.nx + otherY * e.ny;
+        o0 += otherAt;
+        o1 += otherAt;
+        search.meet(e.nx, e.ny, m0, m1, o0, o1);
+    }
+    for (int i = 0; i < other.entryCount && search.open(); ++i) {
+        const ShapeCache::EntryAxis& e = other.axes[i].entry;
+        bool repeated = false;
+        for (int k = 0; k < mover.entryCount && !repeated; ++k) {
+            const ShapeCache::EntryAxis& d = mover.axes[k].entry;
+            repeated = d.known && ((d.ex == e.ex && d.ey == e.ey) || (d.ex == -e.ex && d.ey == -e.ey));
+        }
+        if (repeated || !e.usable)
+            continue;
+        bool parallel;
+        if (!search.keepNormal(e.nx, e.ny, &parallel))
+            continue;
+        float m0, m1, o0 = e.lo, o1 = e.hi;
+        projectOnto(e.nx, e.ny, mover.corners, mover.count, &m0, &m1);
+        const float moverAt = moverX * e.nx + moverY * e.ny;
+        m0 += moverAt;
+        m1 += moverAt;
+        const float otherAt = otherX * e.nx + otherY * e.ny;
+        o0 += otherAt;
+        o1 += otherAt;
+        search.meet(e.nx, e.ny, m0, m1, o0, o1);
+    }
+    return search.finish();
+}
+
+// The swept test's axes and the entry limit's walk over the edges, worked out from corners
+// that copyCorners took, exactly as those tests would work them out for the body.
+void fillShape(ShapeCache& s, const Corner* corners, int count)
+{
+    Edge edges[ShapeCache::kCorners];
+    s.sweptCount = distinctEdges(corners, count, edges, true);
+    for (int i = 0; i < s.sweptCount; ++i) {
+        ShapeCache::SweptAxis& a = s.axes[i].swept;
+        a.ax = -edges[i].y;
+        a.ay = edges[i].x;
+        a.length = std::sqrt(a.ax * a.ax + a.ay * a.ay);
+        projectOnto(a.ax, a.ay, corners, count, &a.lo, &a.hi);
+    }
+
+    s.entryCount = distinctEdges(corners, count, edges, false);
+    // The walk limitEntrySmall makes over the mover's edges, which nothing precedes.
+    EntrySearch walk(0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    Edge knownEdges[ShapeCache::kCorners];
+    int known = 0;
+    for (int i = 0; i < s.entryCount; ++i) {
+        ShapeCache::EntryAxis& e = s.axes[i].entry;
+        e.ex = edges[i].x;
+        e.ey = edges[i].y;
+        e.nx = e.ny = e.lo = e.hi = 0.0f;
+        e.usable = EntrySearch::unitNormal(e.ex, e.ey, &e.nx, &e.ny);
+        if (e.usable)
+            projectOnto(e.nx, e.ny, corners, count, &e.lo, &e.hi);
+        e.kept = e.known = false;
+        bool repeated = false;
+        for (int k = 0; k < known && !repeated; ++k)
+            repeated = (knownEdges[k].x == e.ex && knownEdges[k].y == e.ey) ||
+                       (knownEdges[k].x == -e.ex && knownEdges[k].y == -e.ey);
+        if (repeated)
+            continue;
+        const int seenBefore = walk.seen;
+        float nx, ny;
+        bool parallel;
+        e.kept = walk.takeAxis(e.ex, e.ey, &nx, &ny, &parallel);
+        e.known = parallel || walk.seen > seenBefore;
+        if (e.known)
+            knownEdges[known++] = edges[i];
+    }
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(Vector, y) == offsetof(Vector, x) + sizeof(float) &&
+                  offsetof(Vector, z) == offsetof(Vector, y) + sizeof(float) &&
+                  offsetof(Vector, w) == offsetof(Vector, z) + sizeof(float),
+              "a corner's x, y, z and w are read as two pairs");
+static_assert(sizeof(ShapeCache::Point) == 2 * sizeof(float), "a copied corner is read as one pair");
+#pragma GCC diagnostic pop
+
+// The bits of two neighbouring floats, read as one word.
+inline std::uint64_t wordAt(const float* first)
+{
+    std::uint64_t word;
+    std::memcpy(&word, first, sizeof word);
+    return word;
+}
+
+// What differs between a corner and the record's copy of it: nothing when this is 0.
+inline std::uint64_t cornerChange(const Vector& c, const ShapeCache::Point& copy, std::uint64_t zw)
+{
+    return (wordAt(&c.x) ^ wordAt(&copy.x)) | (wordAt(&c.z) ^ zw);
+}
+
+// shapeOf for corners that differ from the record's copy, or a record that holds none.
+__attribute__((noinline)) const ShapeCache* remakeShape(const Body* body)
+{
+    ShapeCache& s = body->shapeCache;
+    const std::vector<Vector>& corners = body->localVertices;
+    s.count = 0;
+    if (corners.empty() || corners.size() > static_cast<std::size_t>(ShapeCache::kCorners))
+        return nullptr;
+    const int count = static_cast<int>(corners.size());
+    Corner copy[ShapeCache::kCorners];
+    if (!copyCorners(corners.data(), count, copy))
+        return nullptr;
+    for (int i = 0; i < count; ++i) {
+        s.corners[i] = copy[i];
+        s.zw[i] = wordAt(&corners[static_cast<std::size_t>(i)].z);
+    }
+    fillShape(s, copy, count);
+    s.count = count;
+    return &s;
+}
+
+inline const ShapeCache* shapeOf(const Body* body)
+{
+    const ShapeCache& s = body->shapeCache;
+    const std::vector<Vector>& corners = body->localVertices;
+    if (s.count > 0 && corners.size() == static_cast<std::size_t>(s.count)) {
+        const Vector* c = corners.data();
+        std::uint64_t change = 0;
+        if (s.count == 4) {
+            change = cornerChange(c[0], s.corners[0], s.zw[0]) | cornerChange(c[1], s.corners[1], s.zw[1]) |
+                     cornerChange(c[2], s.corners[2], s.zw[2]) | cornerChange(c[3], s.corners[3], s.zw[3]);
+        } else {
+            for (int i = 0; i < s.count; ++i)
+                change |= cornerChange(c[i], s.corners[i], s.zw[i]);
+        }
+        if (change == 0)
+            return &s;
+    }
+    return remakeShape(body);
+}
+
 } // namespace
 
 EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, float ox, float oy, float depth)
 {
+    const ShapeCache* moverShape = shapeOf(mover);
+    const ShapeCache* otherShape = moverShape ? shapeOf(other) : nullptr;
+    if (moverShape && otherShape)
+        return limitEntryCached(*moverShape, mover->pos.x, mover->pos.y, *otherShape, other->pos.x, other->pos.y, mx,
+                                my, ox, oy, depth);
     const int moverCount = static_cast<int>(mover->localVertices.size());
     const int otherCount = static_cast<int>(other->localVertices.size());
     Corner moverCopy[kSmallPolygon], otherCopy[kSmallPolygon];
