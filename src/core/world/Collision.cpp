@@ -331,8 +331,8 @@ bool sweptTestCached(float* t, const ShapeCache& mover, const ShapeCache& other,
                           kStepFractionLimit))
             return false;
     }
-    for (int i = 0; i < mover.sweptCount; ++i) {
-        const ShapeCache::SweptAxis& s = mover.axes[i].swept;
+    for (int i = 0; i < mover.axisCount; ++i) {
+        const ShapeCache::Axis& s = mover.axes[i];
         AxisTime& a = axes[count++];
         float min1, max1;
         projectOnto(s.ax, s.ay, other.corners, other.count, &min1, &max1);
@@ -342,8 +342,8 @@ bool sweptTestCached(float* t, const ShapeCache& mover, const ShapeCache& other,
         a.y = s.ay;
         a.length = s.length;
     }
-    for (int i = 0; i < other.sweptCount; ++i) {
-        const ShapeCache::SweptAxis& s = other.axes[i].swept;
+    for (int i = 0; i < other.axisCount; ++i) {
+        const ShapeCache::Axis& s = other.axes[i];
         AxisTime& a = axes[count++];
         float min0, max0;
         projectOnto(s.ax, s.ay, mover.corners, mover.count, &min0, &max0);
@@ -551,32 +551,59 @@ void respondToCollision(Body* mover, Body* other, const Vector& normal)
     if (!(inverseSum > 0.0f))
         return;
 
-    const Vector rel = mover->vel - other->vel;
-    const Vector n(normal.x, normal.y, 0.0f);
-    const float vn = rel.dot(n);
-    Vector normalPart = n * vn;
-    const Vector tangent = rel - normalPart;
+    // Vector's sums on plain numbers, component by component: the relative velocity, its part
+    // along the normal (x and y of the normal, z and w 0) and the tangent.
+    Vector& mv = mover->vel;
+    Vector& ov = other->vel;
+    const float rx = mv.x - ov.x, ry = mv.y - ov.y, rz = mv.z - ov.z;
+    const float nx = normal.x, ny = normal.y, nz = 0.0f;
+    const float vn = rx * nx + ry * ny + rz * nz;
+    float px = nx * vn, py = ny * vn, pz = nz * vn;
+    const float tx = rx - px, ty = ry - py, tz = rz - pz;
     if (vn > 0.0f)
-        normalPart = Vector();
+        px = py = pz = 0.0f;
 
-    const float tangentSquared = tangent.x * tangent.x + tangent.y * tangent.y + tangent.z * tangent.z;
+    const float tangentSquared = tx * tx + ty * ty + tz * tz;
     const float fric = tangentSquared < mover->staticFrictionSpeed * mover->staticFrictionSpeed ? 1.0f : mover->friction;
-    const Vector j = normalPart * (-(1.0f + mover->restitution)) - tangent * fric;
+    const float k = -(1.0f + mover->restitution);
+    const float jx = px * k - tx * fric, jy = py * k - ty * fric, jz = pz * k - tz * fric;
 
-    mover->vel += j * mover->invMass / inverseSum;
-    other->vel -= j * other->invMass / inverseSum;
+    // The impulse's w drops out: dividing a Vector leaves w at 0.
+    const float mi = mover->invMass, oi = other->invMass;
+    mv.x += jx * mi / inverseSum;
+    mv.y += jy * mi / inverseSum;
+    mv.z += jz * mi / inverseSum;
+    mv.w += 0.0f;
+    ov.x -= jx * oi / inverseSum;
+    ov.y -= jy * oi / inverseSum;
+    ov.z -= jz * oi / inverseSum;
+    ov.w -= 0.0f;
 }
 
 void separateBodies(Body* other, const Vector& push, Body* mover)
 {
     const Vector p(push.x, push.y, 0.0f);
+    // Vector's += and -= of p (or of half of it), on plain numbers.
+    auto add = [](Vector& v, float x, float y, float z, float w) {
+        v.x += x;
+        v.y += y;
+        v.z += z;
+        v.w += w;
+    };
+    auto subtract = [](Vector& v, float x, float y, float z, float w) {
+        v.x -= x;
+        v.y -= y;
+        v.z -= z;
+        v.w -= w;
+    };
     if (mover->isImmovable()) {
-        other->pos -= p;
+        subtract(other->pos, p.x, p.y, p.z, p.w);
     } else if (other->isImmovable()) {
-        mover->pos += p;
+        add(mover->pos, p.x, p.y, p.z, p.w);
     } else {
-        mover->pos += p * 0.5f;
-        other->pos -= p * 0.5f;
+        const float hx = p.x * 0.5f, hy = p.y * 0.5f, hz = p.z * 0.5f, hw = p.w * 0.5f;
+        add(mover->pos, hx, hy, hz, hw);
+        subtract(other->pos, hx, hy, hz, hw);
     }
     // Vector::normalise of p, whose z and w are zero.
     Vector direction = p;
@@ -783,12 +810,12 @@ EntryLimit limitEntryCached(const ShapeCache& mover, float moverX, float moverY,
                             float otherX, float otherY, float mx, float my, float ox, float oy, float depth)
 {
     EntrySearch search(mx, my, ox, oy, depth);
-    for (int i = 0; i < mover.entryCount && search.open(); ++i) {
-        const ShapeCache::EntryAxis& e = mover.axes[i].entry;
-        if (!e.kept)
+    for (int i = 0; i < mover.axisCount && search.open(); ++i) {
+        if (!(mover.kept >> i & 1u))
             continue;
+        const ShapeCache::Axis& e = mover.axes[i];
         search.remember(e.nx, e.ny);
-        float m0 = e.lo, m1 = e.hi, o0, o1;
+        float m0 = e.unitLo, m1 = e.unitHi, o0, o1;
         const float moverAt = moverX * e.nx + moverY * e.ny;
         m0 += moverAt;
         m1 += moverAt;
@@ -798,19 +825,21 @@ EntryLimit limitEntryCached(const ShapeCache& mover, float moverX, float moverY,
         o1 += otherAt;
         search.meet(e.nx, e.ny, m0, m1, o0, o1);
     }
-    for (int i = 0; i < other.entryCount && search.open(); ++i) {
-        const ShapeCache::EntryAxis& e = other.axes[i].entry;
+    for (int i = 0; i < other.axisCount && search.open(); ++i) {
+        const ShapeCache::Axis& e = other.axes[i];
+        // The edges themselves compared, as (ay, -ax): equal or reversed exactly when the
+        // normals are.
         bool repeated = false;
-        for (int k = 0; k < mover.entryCount && !repeated; ++k) {
-            const ShapeCache::EntryAxis& d = mover.axes[k].entry;
-            repeated = d.known && ((d.ex == e.ex && d.ey == e.ey) || (d.ex == -e.ex && d.ey == -e.ey));
+        for (int k = 0; k < mover.axisCount && !repeated; ++k) {
+            const ShapeCache::Axis& d = mover.axes[k];
+            repeated = (mover.known >> k & 1u) && ((d.ax == e.ax && d.ay == e.ay) || (d.ax == -e.ax && d.ay == -e.ay));
         }
-        if (repeated || !e.usable)
+        if (repeated || !(other.usable >> i & 1u))
             continue;
         bool parallel;
         if (!search.keepNormal(e.nx, e.ny, &parallel))
             continue;
-        float m0, m1, o0 = e.lo, o1 = e.hi;
+        float m0, m1, o0 = e.unitLo, o1 = e.unitHi;
         projectOnto(e.nx, e.ny, mover.corners, mover.count, &m0, &m1);
         const float moverAt = moverX * e.nx + moverY * e.ny;
         m0 += moverAt;
@@ -824,47 +853,53 @@ EntryLimit limitEntryCached(const ShapeCache& mover, float moverX, float moverY,
 }
 
 // The swept test's axes and the entry limit's walk over the edges, worked out from corners
-// that copyCorners took, exactly as those tests would work them out for the body.
-void fillShape(ShapeCache& s, const Corner* corners, int count)
+// that copyCorners took, exactly as those tests would work them out for the body. False when
+// the two tests would walk different edges (an edge too short for the swept test): such
+// shapes take the general path.
+bool fillShape(ShapeCache& s, const Corner* corners, int count)
 {
-    Edge edges[ShapeCache::kCorners];
-    s.sweptCount = distinctEdges(corners, count, edges, true);
-    for (int i = 0; i < s.sweptCount; ++i) {
-        ShapeCache::SweptAxis& a = s.axes[i].swept;
-        a.ax = -edges[i].y;
-        a.ay = edges[i].x;
-        a.length = std::sqrt(a.ax * a.ax + a.ay * a.ay);
-        projectOnto(a.ax, a.ay, corners, count, &a.lo, &a.hi);
-    }
+    Edge edges[ShapeCache::kCorners], entryEdges[ShapeCache::kCorners];
+    const int edgeCount = distinctEdges(corners, count, edges, true);
+    if (distinctEdges(corners, count, entryEdges, false) != edgeCount ||
+        std::memcmp(edges, entryEdges, sizeof(Edge) * static_cast<std::size_t>(edgeCount)) != 0)
+        return false;
 
-    s.entryCount = distinctEdges(corners, count, edges, false);
     // The walk limitEntrySmall makes over the mover's edges, which nothing precedes.
     EntrySearch walk(0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     Edge knownEdges[ShapeCache::kCorners];
     int known = 0;
-    for (int i = 0; i < s.entryCount; ++i) {
-        ShapeCache::EntryAxis& e = s.axes[i].entry;
-        e.ex = edges[i].x;
-        e.ey = edges[i].y;
-        e.nx = e.ny = e.lo = e.hi = 0.0f;
-        e.usable = EntrySearch::unitNormal(e.ex, e.ey, &e.nx, &e.ny);
-        if (e.usable)
-            projectOnto(e.nx, e.ny, corners, count, &e.lo, &e.hi);
-        e.kept = e.known = false;
+    s.axisCount = static_cast<std::uint8_t>(edgeCount);
+    s.usable = s.kept = s.known = 0;
+    for (int i = 0; i < edgeCount; ++i) {
+        const float ex = edges[i].x, ey = edges[i].y;
+        ShapeCache::Axis& a = s.axes[i];
+        a.ax = -ey;
+        a.ay = ex;
+        a.length = std::sqrt(a.ax * a.ax + a.ay * a.ay);
+        projectOnto(a.ax, a.ay, corners, count, &a.lo, &a.hi);
+        a.nx = a.ny = a.unitLo = a.unitHi = 0.0f;
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << i);
+        if (EntrySearch::unitNormal(ex, ey, &a.nx, &a.ny)) {
+            s.usable |= bit;
+            projectOnto(a.nx, a.ny, corners, count, &a.unitLo, &a.unitHi);
+        }
         bool repeated = false;
         for (int k = 0; k < known && !repeated; ++k)
-            repeated = (knownEdges[k].x == e.ex && knownEdges[k].y == e.ey) ||
-                       (knownEdges[k].x == -e.ex && knownEdges[k].y == -e.ey);
+            repeated = (knownEdges[k].x == ex && knownEdges[k].y == ey) ||
+                       (knownEdges[k].x == -ex && knownEdges[k].y == -ey);
         if (repeated)
             continue;
         const int seenBefore = walk.seen;
         float nx, ny;
         bool parallel;
-        e.kept = walk.takeAxis(e.ex, e.ey, &nx, &ny, &parallel);
-        e.known = parallel || walk.seen > seenBefore;
-        if (e.known)
+        if (walk.takeAxis(ex, ey, &nx, &ny, &parallel))
+            s.kept |= bit;
+        if (parallel || walk.seen > seenBefore) {
+            s.known |= bit;
             knownEdges[known++] = edges[i];
+        }
     }
+    return true;
 }
 
 #pragma GCC diagnostic push
@@ -884,10 +919,19 @@ inline std::uint64_t wordAt(const float* first)
     return word;
 }
 
-// What differs between a corner and the record's copy of it: nothing when this is 0.
-inline std::uint64_t cornerChange(const Vector& c, const ShapeCache::Point& copy, std::uint64_t zw)
+// What differs between x and y of a corner and the record's copy of them: nothing when 0.
+inline std::uint64_t cornerChange(const Vector& c, const ShapeCache::Point& copy)
 {
-    return (wordAt(&c.x) ^ wordAt(&copy.x)) | (wordAt(&c.z) ^ zw);
+    return wordAt(&c.x) ^ wordAt(&copy.x);
+}
+
+// True when the corner's z or w is infinite or not a number (all exponent bits set), which
+// the copies cannot stand for.
+inline bool depthNotFinite(const Vector& c)
+{
+    const std::uint64_t exponents = 0x7f8000007f800000ull;
+    const std::uint64_t differ = (wordAt(&c.z) & exponents) ^ exponents;
+    return (differ & 0xffffffffull) == 0 || (differ >> 32) == 0;
 }
 
 // shapeOf for corners that differ from the record's copy, or a record that holds none.
@@ -896,37 +940,40 @@ __attribute__((noinline)) const ShapeCache* remakeShape(const Body* body)
     ShapeCache& s = body->shapeCache;
     const std::vector<Vector>& corners = body->localVertices;
     s.count = 0;
+    s.held = false;
     if (corners.empty() || corners.size() > static_cast<std::size_t>(ShapeCache::kCorners))
         return nullptr;
     const int count = static_cast<int>(corners.size());
     Corner copy[ShapeCache::kCorners];
     if (!copyCorners(corners.data(), count, copy))
         return nullptr;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count; ++i)
         s.corners[i] = copy[i];
-        s.zw[i] = wordAt(&corners[static_cast<std::size_t>(i)].z);
-    }
-    fillShape(s, copy, count);
-    s.count = count;
-    return &s;
+    s.count = static_cast<std::uint8_t>(count);
+    s.held = fillShape(s, copy, count);
+    return s.held ? &s : nullptr;
 }
 
 inline const ShapeCache* shapeOf(const Body* body)
 {
     const ShapeCache& s = body->shapeCache;
     const std::vector<Vector>& corners = body->localVertices;
-    if (s.count > 0 && corners.size() == static_cast<std::size_t>(s.count)) {
+    if (s.count > 0 && corners.size() == s.count) {
         const Vector* c = corners.data();
         std::uint64_t change = 0;
+        bool notFinite = false;
         if (s.count == 4) {
-            change = cornerChange(c[0], s.corners[0], s.zw[0]) | cornerChange(c[1], s.corners[1], s.zw[1]) |
-                     cornerChange(c[2], s.corners[2], s.zw[2]) | cornerChange(c[3], s.corners[3], s.zw[3]);
+            change = cornerChange(c[0], s.corners[0]) | cornerChange(c[1], s.corners[1]) |
+                     cornerChange(c[2], s.corners[2]) | cornerChange(c[3], s.corners[3]);
+            notFinite = depthNotFinite(c[0]) | depthNotFinite(c[1]) | depthNotFinite(c[2]) | depthNotFinite(c[3]);
         } else {
-            for (int i = 0; i < s.count; ++i)
-                change |= cornerChange(c[i], s.corners[i], s.zw[i]);
+            for (int i = 0; i < s.count; ++i) {
+                change |= cornerChange(c[i], s.corners[i]);
+                notFinite |= depthNotFinite(c[i]);
+            }
         }
-        if (change == 0)
-            return &s;
+        if (change == 0 && !notFinite)
+            return s.held ? &s : nullptr;
     }
     return remakeShape(body);
 }

@@ -12,32 +12,23 @@ struct ShapeCache {
     struct Point {
         float x, y;
     };
-
-    // An axis of the swept test: (ax, ay) is the normal of an edge, not made unit; its length,
-    // and the extents of the body's own corners on it.
-    struct SweptAxis {
-        float ax, ay, length, lo, hi;
-    };
-    // An edge as the entry limit walks it: the edge, its unit normal and the extents of the
-    // body's own corners on that normal (when usable); kept and known say what the walk does
-    // with it when the body is the mover, the first polygon walked.
-    struct EntryAxis {
-        float ex, ey, nx, ny, lo, hi;
-        bool usable, kept, known;
+    // One edge of the body as both tests use it: (ax, ay) = (-ey, ex) is its normal, not made
+    // unit, with its length and the extents of the body's own corners on it (the swept test);
+    // (nx, ny) is the unit normal and (unitLo, unitHi) the extents on that (the entry limit),
+    // when the edge has one.
+    struct Axis {
+        float ax, ay, length, lo, hi, nx, ny, unitLo, unitHi;
     };
 
-    // The i-th axis of each list side by side, so that a box's two fill the lines after the corners.
-    struct Axes {
-        SweptAxis swept;
-        EntryAxis entry;
-    };
-
-    // Corners held; 0 while nothing is.
-    int count = 0;
-    int sweptCount = 0;
-    int entryCount = 0;
-    // x and y of each corner as copied, and the bits of its z and w.
+    // Corners copied; 0 while none are.
+    std::uint8_t count = 0;
+    std::uint8_t axisCount = 0;
+    // False for a shape the tests take their general path for.
+    bool held = false;
+    // Bit i for edge i: it has a unit normal; it gives an axis when the body is the mover (whose
+    // edges the entry limit walks first); the mover's edges an edge of the other body repeats.
+    std::uint8_t usable = 0, kept = 0, known = 0;
+    // A box's corners and its two edges fit in two cache lines.
     Point corners[kCorners] = {};
-    std::uint64_t zw[kCorners] = {};
-    Axes axes[kCorners] = {};
+    Axis axes[kCorners] = {};
 };
