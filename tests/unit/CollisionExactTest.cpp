@@ -400,9 +400,11 @@ TEST(CollisionExact, CornersChangedInPlaceAreUsedByTheNextTest)
     const std::vector<Edit> edits = {
         {"a bottom corner lower", [](std::vector<Vector>& c) { c[0].y = -3.0f; }, true},
         {"the bottom side lower", [](std::vector<Vector>& c) { c[0].y = c[1].y = -2.6f; }, true},
+        // An edge of no length: the two tests then walk different edges.
+        {"a corner moved onto its neighbour", [](std::vector<Vector>& c) { c[1].x = c[0].x; c[1].y = c[0].y; }, false},
         {"one bit of a corner", [](std::vector<Vector>& c) { c[1].x = std::nextafter(c[1].x, 10.0f); }, false},
-        {"a depth that is not a number", [](std::vector<Vector>& c) { c[2].z = NAN; }, false},
-        {"a w that is not finite", [](std::vector<Vector>& c) { c[2].w = INFINITY; }, false},
+        {"a depth that is not a number", [](std::vector<Vector>& c) { c[0].z = NAN; }, false},
+        {"a w that is not finite", [](std::vector<Vector>& c) { c[0].w = INFINITY; }, false},
         {"new corners of the same count",
          [](std::vector<Vector>& c) {
              c = {Vector(-1, -2.5f, 0), Vector(3, -2, 0), Vector(2, 2, 0), Vector(-2, 2, 0)};
