@@ -155,6 +155,16 @@ bool copyCorners(const Vector* corners, int count, Corner* out)
     return zero == 0.0f;
 }
 
+// Whether (ex, ey) is exactly one of the edges, or exactly one of them reversed.
+bool repeatsEdge(const Edge* edges, int count, float ex, float ey)
+{
+    for (int k = 0; k < count; ++k) {
+        if ((edges[k].x == ex && edges[k].y == ey) || (edges[k].x == -ex && edges[k].y == -ey))
+            return true;
+    }
+    return false;
+}
+
 // The edges of the polygon, each direction once, in order. An edge that repeats an earlier
 // one exactly, or exactly reversed (a box's opposite side), gives the same axis with the same
 // times, and as the earlier one wins ties (or, in limitEntry, is simply met again) it can never
@@ -183,10 +193,7 @@ int distinctEdges(const Corner* corners, int count, Edge* out, bool usableOnly)
         const float ey = corners[i].y - previous.y;
         if (usableOnly && ex * ex + ey * ey <= kMinEdgeLengthSquared)
             continue;
-        bool repeated = false;
-        for (int k = 0; k < n && !repeated; ++k)
-            repeated = (out[k].x == ex && out[k].y == ey) || (out[k].x == -ex && out[k].y == -ey);
-        if (!repeated)
+        if (!repeatsEdge(out, n, ex, ey))
             out[n++] = {ex, ey};
     }
     return n;
@@ -773,11 +780,7 @@ EntryLimit limitEntrySmall(const Corner* moverCorners, int moverCount, float mov
         const int n = owner == 0 ? moverEdgeCount : otherEdgeCount;
         for (int i = 0; i < n && search.open(); ++i) {
             const float ex = edges[i].x, ey = edges[i].y;
-            bool repeated = false;
-            for (int k = 0; k < known && !repeated; ++k)
-                repeated = (knownEdges[k].x == ex && knownEdges[k].y == ey) ||
-                           (knownEdges[k].x == -ex && knownEdges[k].y == -ey);
-            if (repeated)
+            if (repeatsEdge(knownEdges, known, ex, ey))
                 continue;
             const int seenBefore = search.seen;
             float nx, ny;
@@ -883,11 +886,7 @@ bool fillShape(ShapeCache& s, const Corner* corners, int count)
             s.usable |= bit;
             projectOnto(a.nx, a.ny, corners, count, &a.unitLo, &a.unitHi);
         }
-        bool repeated = false;
-        for (int k = 0; k < known && !repeated; ++k)
-            repeated = (knownEdges[k].x == ex && knownEdges[k].y == ey) ||
-                       (knownEdges[k].x == -ex && knownEdges[k].y == -ey);
-        if (repeated)
+        if (repeatsEdge(knownEdges, known, ex, ey))
             continue;
         const int seenBefore = walk.seen;
         float nx, ny;
