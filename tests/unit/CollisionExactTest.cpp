@@ -371,21 +371,26 @@ TEST(CollisionExact, PairTestOfBodiesMatchesThePlainSums)
     // The same two bodies for every pair: each pair's corners are assigned into the corner
     // lists the previous pair left, so what the test keeps of a body's shape is reused or
     // found stale over and over.
+    // Large crowds step without the shape records: both ways must give the plain sums.
     const float dt = 0.025f;
-    ContactBody mover, other;
-    mover.solid = other.solid = false;
-    int contacts = 0;
-    for (const Pair& p : pairs(4242u, 20000)) {
-        mover.localVertices = p.mover;
-        other.localVertices = p.other;
-        mover.pos = p.moverPos;
-        other.pos = p.otherPos;
-        mover.vel = p.moverMotion * (1.0f / dt);
-        other.vel = p.otherMotion * (1.0f / dt);
-        expectPairTestMatches(mover, other, dt, p.moverPos.toString() + " " + p.otherPos.toString());
-        contacts += mover.touched;
+    for (bool records : {true, false}) {
+        setShapeRecordsUsed(records);
+        ContactBody mover, other;
+        mover.solid = other.solid = false;
+        int contacts = 0;
+        for (const Pair& p : pairs(4242u, 20000)) {
+            mover.localVertices = p.mover;
+            other.localVertices = p.other;
+            mover.pos = p.moverPos;
+            other.pos = p.otherPos;
+            mover.vel = p.moverMotion * (1.0f / dt);
+            other.vel = p.otherMotion * (1.0f / dt);
+            expectPairTestMatches(mover, other, dt, p.moverPos.toString() + " " + p.otherPos.toString());
+            contacts += mover.touched;
+        }
+        EXPECT_GT(contacts, 1000);
     }
-    EXPECT_GT(contacts, 1000);
+    setShapeRecordsUsed(true);
 }
 
 TEST(CollisionExact, CornersChangedInPlaceAreUsedByTheNextTest)

@@ -649,18 +649,12 @@ inline void prefetchWhole(const Body* body)
     __builtin_prefetch(at + 447);
 }
 
-// The box and the shape record (inside the body, past the lines prefetchFront asks for) and
-// the corners, which a body keeps in a block of its own. Reads the body itself, so its lines should have been asked
+// The box (inside the body, past the lines prefetchFront asks for) and the corners, which a
+// body keeps in a block of its own. Reads the body itself, so its lines should have been asked
 // for a little earlier. The touch record lies in the body's first line.
 inline void prefetchShape(const Body* body)
 {
     prefetchSpan(body->bounds.get(), sizeof(BRect));
-    // The pair tests' record of the shape, as far as a box's two axes reach.
-    const char* record = reinterpret_cast<const char*>(&body->shapeCache);
-    const char* boxEnd = reinterpret_cast<const char*>(&body->shapeCache.axes[2]);
-    for (const char* at = record; at < boxEnd; at += 64)
-        __builtin_prefetch(at);
-    __builtin_prefetch(boxEnd - 1);
     const std::size_t corners = body->localVertices.size();
     if (corners > 0) {
         const Vector* first = body->localVertices.data();
@@ -805,6 +799,10 @@ void Game::applyGravity(float dt)
 
 void Game::collideBodies(float dt)
 {
+    // The shape records pay while the bodies' lines stay in the caches; beyond, the step is
+    // bound by its trips to memory and the records' lines would add to them (this pass and
+    // limitMotion).
+    setShapeRecordsUsed(activeBodies.size() < kLookAheadBodies);
     // Two movers ahead its body, one ahead its box and corners.
     ListLookAhead ahead(activeBodies, activeListEdits);
     const bool lookAhead = activeBodies.size() >= kLookAheadBodies;

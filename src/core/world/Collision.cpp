@@ -365,6 +365,8 @@ bool sweptTestCached(float* t, const ShapeCache& mover, const ShapeCache& other,
     return chooseContact(axes, count, m, t, normal);
 }
 
+bool shapeRecordsUsed = true;
+
 // The body's shape record, made again whenever its corners differ from the record's copy in
 // any bit; nullptr for a shape the record does not hold (no corners, too many, a z or w that
 // is not finite).
@@ -428,6 +430,11 @@ bool sweptTest(float* t, const Vector* moverCorners, int moverCount, const Vecto
 std::vector<Vector> collisionAxes(kDefaultAxisCount);
 std::vector<float> collisionAxisTimes(kDefaultAxisCount);
 
+void setShapeRecordsUsed(bool used)
+{
+    shapeRecordsUsed = used;
+}
+
 bool collideBodies(Body* other, Body* mover, float dt)
 {
     if (!other || !mover || other == mover)
@@ -451,7 +458,7 @@ bool collideBodies(Body* other, Body* mover, float dt)
     const float vw = mv.w * dt - ov.w * dt;
     float t = 0.0f;
     Vector normal;
-    const ShapeCache* moverShape = shapeOf(mover);
+    const ShapeCache* moverShape = shapeRecordsUsed ? shapeOf(mover) : nullptr;
     const ShapeCache* otherShape = moverShape ? shapeOf(other) : nullptr;
     const bool met =
         moverShape && otherShape
@@ -981,7 +988,7 @@ inline const ShapeCache* shapeOf(const Body* body)
 
 EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, float ox, float oy, float depth)
 {
-    const ShapeCache* moverShape = shapeOf(mover);
+    const ShapeCache* moverShape = shapeRecordsUsed ? shapeOf(mover) : nullptr;
     const ShapeCache* otherShape = moverShape ? shapeOf(other) : nullptr;
     if (moverShape && otherShape)
         return limitEntryCached(*moverShape, mover->pos.x, mover->pos.y, *otherShape, other->pos.x, other->pos.y, mx,
