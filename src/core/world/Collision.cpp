@@ -241,19 +241,22 @@ struct AxisTime {
     float x, y, time, length;
 };
 
-// As findMinimumTranslation, on axes that all met and carry their lengths.
-bool chooseContact(const AxisTime* axes, int count, const PairMotion& m, float* t, Vector* normal)
+// As findMinimumTranslation, on axes that all met; lengthOf gives an axis's length.
+template <typename LengthOf>
+inline bool chooseContact(const AxisTime* axes, int count, const PairMotion& m, float* t, Vector* normal,
+                          LengthOf lengthOf)
 {
     int chosen = -1;
-    float best = 0.0f;
+    float best = 0.0f, chosenLength = 0.0f;
     for (int k = 0; k < count; ++k) {
-        const float length = axes[k].length;
+        const float length = lengthOf(axes[k]);
         if (length <= 0.0f)
             continue;
         const float nt = axes[k].time / length;
         if (chosen < 0 || nt > best) {
             chosen = k;
             best = nt;
+            chosenLength = length;
         }
     }
     if (chosen < 0)
@@ -262,7 +265,6 @@ bool chooseContact(const AxisTime* axes, int count, const PairMotion& m, float* 
     if (!(q <= kContactBandLow || q >= kContactBandHigh))
         return false;
 
-    const float chosenLength = axes[chosen].length;
     float nx = axes[chosen].x / chosenLength;
     float ny = axes[chosen].y / chosenLength;
     float nz = 0.0f / chosenLength;
@@ -317,15 +319,15 @@ bool sweptTestSmall(float* t, const Corner* moverCorners, int moverCount, const 
             return false;
     }
 
-    for (int k = 0; k < count; ++k)
-        axes[k].length = std::sqrt(axes[k].x * axes[k].x + axes[k].y * axes[k].y);
-    return chooseContact(axes, count, m, t, normal);
+    return chooseContact(axes, count, m, t, normal,
+                         [](const AxisTime& a) { return std::sqrt(a.x * a.x + a.y * a.y); });
 }
 
 // sweptTestSmall on two shape records: each polygon's extents on its own edge axes and those
 // axes' lengths are the records'; only the other polygon's extents are worked out.
-bool sweptTestCached(float* t, const ShapeCache& mover, const ShapeCache& other, const PairMotion& m, const float vw,
-                     Vector* normal)
+// Not inlined into collideBodies: a crowd that steps without the records keeps the lean frame.
+__attribute__((noinline)) bool sweptTestCached(float* t, const ShapeCache& mover, const ShapeCache& other,
+                                               const PairMotion& m, const float vw, Vector* normal)
 {
     AxisTime axes[1 + 2 * ShapeCache::kCorners];
     int count = 0;
@@ -362,7 +364,7 @@ bool sweptTestCached(float* t, const ShapeCache& mover, const ShapeCache& other,
     }
     if (motionAxis)
         axes[0].length = std::sqrt(axes[0].x * axes[0].x + axes[0].y * axes[0].y);
-    return chooseContact(axes, count, m, t, normal);
+    return chooseContact(axes, count, m, t, normal, [](const AxisTime& a) { return a.length; });
 }
 
 bool shapeRecordsUsed = true;
