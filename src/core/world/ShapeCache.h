@@ -28,7 +28,7 @@ struct ShapeCache {
     // Bit i for edge i: it has a unit normal; it gives an axis when the body is the mover (whose
     // edges the entry limit walks first); the mover's edges an edge of the other body repeats.
     std::uint8_t usable = 0, kept = 0, known = 0;
-    // A box's corners and its two edges fit in two cache lines.
+    // A box uses the first 112 bytes: the counts, its corners and its two edges.
     Point corners[kCorners] = {};
     Axis axes[kCorners] = {};
 };
