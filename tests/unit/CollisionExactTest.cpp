@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -311,6 +312,139 @@ TEST(CollisionExact, NonFiniteDepthOfACornerGivesThePlainResults)
             EXPECT_EQ(bitsOf(fastLimit.fraction), bitsOf(plainLimit.fraction));
             EXPECT_EQ(bitsOf(fastLimit.normalX), bitsOf(plainLimit.normalX));
             EXPECT_EQ(bitsOf(fastLimit.normalY), bitsOf(plainLimit.normalY));
+        }
+    }
+}
+
+namespace {
+
+// Keeps the last contact a pair test reported to it.
+class ContactBody : public Body {
+public:
+    void onTouch(TouchInfo* info) override
+    {
+        touched = true;
+        normal = *info->normal;
+        time = info->timeOfImpact;
+    }
+
+    bool touched = false;
+    Vector normal;
+    float time = 0.0f;
+};
+
+// The pair test between two bodies as the world step runs it, held against the plain sums on
+// the bodies' corners; not solid, so the pair keeps its place and speed.
+void expectPairTestMatches(ContactBody& mover, ContactBody& other, float dt, const std::string& context)
+{
+    mover.touched = false;
+    const bool fast = collideBodies(&other, &mover, dt);
+    float plainT = 7.0f;
+    Vector plainN(9, 9, 9);
+    const bool plain = plainPolygonsCollide(&plainT, mover.localVertices, other.localVertices, mover.pos, other.pos,
+                                            mover.vel * dt, other.vel * dt, &plainN);
+    ASSERT_EQ(fast, plain) << context;
+    ASSERT_EQ(mover.touched, plain) << context;
+    if (!plain)
+        return;
+    ASSERT_EQ(bitsOf(mover.time), bitsOf(plainT)) << context;
+    const float a[] = {mover.normal.x, mover.normal.y, mover.normal.z, mover.normal.w};
+    const float b[] = {plainN.x, plainN.y, plainN.z, plainN.w};
+    for (int k = 0; k < 4; ++k)
+        ASSERT_EQ(bitsOf(a[k]), bitsOf(b[k])) << context << ": normal component " << k;
+}
+
+void expectEntryLimitMatches(const Body& mover, float mx, float my, const Body& other, const std::string& context)
+{
+    const EntryLimit fast = limitEntry(&mover, mx, my, &other, 0.0f, 0.0f, 0.2f);
+    const EntryLimit plain = plainLimitEntry(mover, mx, my, other, 0.0f, 0.0f, 0.2f);
+    ASSERT_EQ(fast.alreadyDeep, plain.alreadyDeep) << context;
+    ASSERT_EQ(bitsOf(fast.fraction), bitsOf(plain.fraction)) << context;
+    ASSERT_EQ(bitsOf(fast.normalX), bitsOf(plain.normalX)) << context;
+    ASSERT_EQ(bitsOf(fast.normalY), bitsOf(plain.normalY)) << context;
+}
+
+} // namespace
+
+TEST(CollisionExact, PairTestOfBodiesMatchesThePlainSums)
+{
+    // The same two bodies for every pair: each pair's corners are assigned into the corner
+    // lists the previous pair left, so what the test keeps of a body's shape is reused or
+    // found stale over and over.
+    // Large crowds step without the shape records: both ways must give the plain sums.
+    const float dt = 0.025f;
+    for (bool records : {true, false}) {
+        setShapeRecordsUsed(records);
+        ContactBody mover, other;
+        mover.solid = other.solid = false;
+        int contacts = 0;
+        for (const Pair& p : pairs(4242u, 20000)) {
+            mover.localVertices = p.mover;
+            other.localVertices = p.other;
+            mover.pos = p.moverPos;
+            other.pos = p.otherPos;
+            mover.vel = p.moverMotion * (1.0f / dt);
+            other.vel = p.otherMotion * (1.0f / dt);
+            expectPairTestMatches(mover, other, dt, p.moverPos.toString() + " " + p.otherPos.toString());
+            contacts += mover.touched;
+        }
+        EXPECT_GT(contacts, 1000);
+    }
+    setShapeRecordsUsed(true);
+}
+
+TEST(CollisionExact, CornersChangedInPlaceAreUsedByTheNextTest)
+{
+    // A 4 by 4 crate just above a ledge, falling onto it; both tests run once so that
+    // they know the crate's shape, then the crate's corners are edited where they lie.
+    struct Edit {
+        const char* what;
+        std::function<void(std::vector<Vector>&)> apply;
+        bool changesResult;
+    };
+    const std::vector<Edit> edits = {
+        {"a bottom corner lower", [](std::vector<Vector>& c) { c[0].y = -3.0f; }, true},
+        {"the bottom side lower", [](std::vector<Vector>& c) { c[0].y = c[1].y = -2.6f; }, true},
+        // An edge of no length: the two tests then walk different edges.
+        {"a corner moved onto its neighbour", [](std::vector<Vector>& c) { c[1].x = c[0].x; c[1].y = c[0].y; }, false},
+        {"one bit of a corner", [](std::vector<Vector>& c) { c[1].x = std::nextafter(c[1].x, 10.0f); }, false},
+        {"a depth that is not a number", [](std::vector<Vector>& c) { c[0].z = NAN; }, false},
+        {"a w that is not finite", [](std::vector<Vector>& c) { c[0].w = INFINITY; }, false},
+        {"new corners of the same count",
+         [](std::vector<Vector>& c) {
+             c = {Vector(-1, -2.5f, 0), Vector(3, -2, 0), Vector(2, 2, 0), Vector(-2, 2, 0)};
+         },
+         true},
+    };
+    const float dt = 0.025f;
+    for (const Edit& edit : edits) {
+        ContactBody crate, ledge;
+        crate.solid = ledge.solid = false;
+        crate.localVertices = {Vector(-2, -2, 0), Vector(2, -2, 0), Vector(2, 2, 0), Vector(-2, 2, 0)};
+        ledge.localVertices = {Vector(-10, -1, 0), Vector(10, -1, 0), Vector(10, 1, 0), Vector(-10, 1, 0)};
+        crate.pos = Vector(0, 3.2f, 0);
+        crate.vel = Vector(0, -40, 0);
+        ledge.setLevelMass(0);
+
+        expectPairTestMatches(crate, ledge, dt, edit.what);
+        expectEntryLimitMatches(crate, 0, -1, ledge, edit.what);
+        const float timeBefore = crate.time;
+        const EntryLimit limitBefore = limitEntry(&crate, 0, -1, &ledge, 0, 0, 0.2f);
+
+        const Vector* storage = crate.localVertices.data();
+        edit.apply(crate.localVertices);
+        ASSERT_EQ(crate.localVertices.data(), storage) << edit.what;
+        ASSERT_EQ(crate.localVertices.size(), 4u) << edit.what;
+
+        expectPairTestMatches(crate, ledge, dt, edit.what);
+        expectEntryLimitMatches(crate, 0, -1, ledge, edit.what);
+        // The crate as the other body of the pair, too.
+        expectEntryLimitMatches(ledge, 0, 1, crate, edit.what);
+        if (edit.changesResult) {
+            const EntryLimit limitAfter = limitEntry(&crate, 0, -1, &ledge, 0, 0, 0.2f);
+            EXPECT_TRUE(crate.time != timeBefore || limitAfter.fraction != limitBefore.fraction ||
+                        limitAfter.alreadyDeep != limitBefore.alreadyDeep)
+                << edit.what << ": the edit should have moved the contact";
         }
     }
 }

@@ -323,6 +323,16 @@ TEST_F(LevelFileTest, ParamsAttributesSetTheirFields)
         {"outlinecolour", "1,2,3", [](const Body& b) { EXPECT_EQ("0,0,0,0", b.outlinecolour.toString()); }},
         {"outlinewidth", "3", [](const Body& b) { EXPECT_EQ(3, b.outlinewidth); }},
         {"outlinewidth", "99999999999999", [](const Body& b) { EXPECT_EQ(2147483647, b.outlinewidth); }},
+        // Short whole numbers are read without strtol: what they read must not differ from it.
+        {"outlinewidth", "007", [](const Body& b) { EXPECT_EQ(7, b.outlinewidth); }},
+        {"outlinewidth", "123456789", [](const Body& b) { EXPECT_EQ(123456789, b.outlinewidth); }},
+        {"outlinewidth", "2147483647", [](const Body& b) { EXPECT_EQ(2147483647, b.outlinewidth); }},
+        {"outlinewidth", "2147483648", [](const Body& b) { EXPECT_EQ(2147483647, b.outlinewidth); }},
+        {"outlinewidth", "-2147483649", [](const Body& b) { EXPECT_EQ(-2147483647 - 1, b.outlinewidth); }},
+        {"outlinewidth", "-5", [](const Body& b) { EXPECT_EQ(-5, b.outlinewidth); }},
+        {"outlinewidth", " 4", [](const Body& b) { EXPECT_EQ(4, b.outlinewidth); }},
+        {"outlinewidth", "12px", [](const Body& b) { EXPECT_EQ(12, b.outlinewidth); }},
+        {"outlinewidth", "", [](const Body& b) { EXPECT_EQ(0, b.outlinewidth); }},
         {"texhscale", "2.5", [](const Body& b) { EXPECT_FLOAT_EQ(2.5f, b.texhscale); }},
         {"texhshift", "-0.25", [](const Body& b) { EXPECT_FLOAT_EQ(-0.25f, b.texhshift); }},
         {"texvscale", "4", [](const Body& b) { EXPECT_FLOAT_EQ(4.0f, b.texvscale); }},
@@ -335,6 +345,24 @@ TEST_F(LevelFileTest, ParamsAttributesSetTheirFields)
              EXPECT_EQ(-1, b.textureId);
          }},
         {"z-shift", "-1.5", [](const Body& b) { EXPECT_FLOAT_EQ(-1.5f, b.zShift); }},
+        // Whole numbers take a shorter way than decimals; both give atof's value.
+        {"z-shift", "-4", [](const Body& b) { EXPECT_EQ(-4.0f, b.zShift); }},
+        {"z-shift", "-0",
+         [](const Body& b) {
+             EXPECT_EQ(0.0f, b.zShift);
+             EXPECT_TRUE(std::signbit(b.zShift));
+         }},
+        {"z-shift", "123456789", [](const Body& b) { EXPECT_EQ(123456789.0f, b.zShift); }},
+        {"z-shift", "1234567890123", [](const Body& b) { EXPECT_EQ(1234567890123.0f, b.zShift); }},
+        {"z-shift", "3abc", [](const Body& b) { EXPECT_EQ(3.0f, b.zShift); }},
+        {"z-shift", "1e2", [](const Body& b) { EXPECT_EQ(100.0f, b.zShift); }},
+        {"z-shift", "-", [](const Body& b) { EXPECT_EQ(0.0f, b.zShift); }},
+        // A decoded "&#0;" ends a text where a C string ends it.
+        {"texture", "data/a.png&#0;b", [](const Body& b) { EXPECT_EQ("data/a.png", b.texture); }},
+        {"targets", "door1&#0;,door2", [](const Body& b) { EXPECT_EQ("door1", b.targets); }},
+        {"z-shift", "5&#0;1", [](const Body& b) { EXPECT_EQ(5.0f, b.zShift); }},
+        {"outlinewidth", "5&#0;1", [](const Body& b) { EXPECT_EQ(5, b.outlinewidth); }},
+        {"visible", "true&#0;x", [](const Body& b) { EXPECT_TRUE(b.visible); }},
         {"targets", "door1,,door2", [](const Body& b) { EXPECT_EQ("door1,,door2", b.targets); }},
         {"mass", "50",
          [](const Body& b) {
@@ -366,6 +394,15 @@ TEST_F(LevelFileTest, ParamsAttributesSetTheirFields)
         ASSERT_NE(nullptr, body);
         c.check(*body);
     }
+}
+
+TEST_F(LevelFileTest, TypeAndNameEndAtADecodedNul)
+{
+    LevelObjectText item = object("probe&#0;x", "door&#0;1");
+    std::unique_ptr<RecordingBody> body = read(item);
+    ASSERT_NE(nullptr, body);
+    EXPECT_EQ("probe", body->type);
+    EXPECT_EQ("door", body->idname);
 }
 
 TEST_F(LevelFileTest, WithoutParamsTheClassDefaultsStay)

@@ -360,6 +360,59 @@ TEST(ParticleSystemTest, DeadParticlesAreSwappedOutInTheSameStep)
     EXPECT_EQ(std::set<Particle*>(system->pool.begin(), system->pool.end()), objects);
 }
 
+// Every value of a particle, in field order, for comparing particles whole.
+static std::vector<float> valuesOf(const Particle& p)
+{
+    std::vector<float> values;
+    for (const Vector* v : {&p.position, &p.velocity, &p.acceleration, &p.target})
+        values.insert(values.end(), {v->x, v->y, v->z, v->w});
+    for (const RGBAColour* c : {&p.colour, &p.colourVelocity})
+        values.insert(values.end(), {c->r, c->g, c->b, c->a});
+    for (const Dimension* d : {&p.startSize, &p.endSize, &p.scrollSpeed})
+        values.insert(values.end(), {d->width, d->height, d->depth});
+    values.insert(values.end(), {p.width, p.height, p.halfWidth, p.halfHeight, p.widthVelocity, p.heightVelocity,
+                                 p.age, p.lifetime, p.endWidth, p.endHeight, static_cast<float>(p.variant),
+                                 p.alive ? 1.0f : 0.0f, p.immortal ? 1.0f : 0.0f});
+    return values;
+}
+
+// A kill trades the two particles' values, the ones a step never reads as well: a dead particle
+// is reused with what it kept.
+TEST(ParticleSystemTest, KillTradesEveryValueWithTheLastAliveParticle)
+{
+    ParticleSystemParams d = plainDefinition();
+    auto system = started(d);
+    system->emit(system->origin, system->origin, 3);
+    // Distinct values in every field of the two particles traded.
+    for (int k : {0, 2}) {
+        Particle& p = *system->pool[k];
+        float v = 1.0f + 100.0f * k;
+        for (Vector* vec : {&p.position, &p.velocity, &p.acceleration, &p.target})
+            vec->x = v++, vec->y = v++, vec->z = v++, vec->w = v++;
+        for (RGBAColour* c : {&p.colour, &p.colourVelocity})
+            c->r = v++, c->g = v++, c->b = v++, c->a = v++;
+        for (Dimension* dim : {&p.startSize, &p.endSize, &p.scrollSpeed})
+            dim->setWHD(v, v + 1, v + 2), v += 3;
+        for (float* f : {&p.width, &p.height, &p.halfWidth, &p.halfHeight, &p.widthVelocity, &p.heightVelocity,
+                         &p.age, &p.lifetime, &p.endWidth, &p.endHeight})
+            *f = v++;
+        p.variant = 7 + k;
+        p.immortal = k == 0;
+    }
+    system->pool[0]->position.toString();
+    const std::vector<float> first = valuesOf(*system->pool[0]);
+    const std::vector<float> last = valuesOf(*system->pool[2]);
+    const std::vector<float> middle = valuesOf(*system->pool[1]);
+
+    system->killParticle(0);
+    EXPECT_EQ(system->aliveCount, 2);
+    EXPECT_EQ(valuesOf(*system->pool[0]), last);
+    EXPECT_EQ(valuesOf(*system->pool[2]), first);
+    EXPECT_EQ(valuesOf(*system->pool[1]), middle);
+    // The text of a traded vector is that of its new values.
+    EXPECT_EQ(system->pool[0]->position.toString(), Vector(201, 202, 203).toString());
+}
+
 TEST(ParticleSystemTest, LifetimeEndsTheSystem)
 {
     ParticleSystemParams d = plainDefinition();

@@ -106,8 +106,28 @@ TEST(StringUtil, ReadDecimalGivesStrtodsValueBitForBit)
         " 5", "\t3", "  -7.25", "", "-", ".", "-.", "--1", "+-1", "12abc", "1.5.5", "1,2", "00012", "-00.0500",
         "16777217", "16777216.5", "3.4028236e38", "1.17549435e-38", "65536.0000001",
     };
-    for (const char* text : cases)
+    for (const char* text : cases) {
         EXPECT_TRUE(sameBits(readDecimal(text), std::strtod(text, nullptr))) << "'" << text << "'";
+        // The list reader's own pass over plain pieces must agree too, at the end of the text
+        // and before a comma. (Pieces with a comma of their own are cut there, so they are left out.)
+        const std::string piece = text;
+        if (piece.empty() || piece.find(',') != std::string::npos)
+            continue;
+        const double expected = std::strtod(text, nullptr);
+        struct Placed { std::string list; int at, count; };
+        for (const Placed& p : {Placed{piece, 0, 1}, Placed{piece + ",-2", 0, 2}, Placed{"7," + piece, 1, 2},
+                                Placed{"7,,," + piece + ",,-2", 1, 3}}) {
+            double values[3] = {-1, -1, -1};
+            ASSERT_EQ(readCommaNumbers(p.list.c_str(), values, 3), p.count) << "'" << p.list << "'";
+            EXPECT_TRUE(sameBits(values[p.at], expected)) << "'" << p.list << "'";
+            if (p.at == 1) {
+                EXPECT_EQ(values[0], 7) << "'" << p.list << "'";
+            }
+            if (p.count > p.at + 1) {
+                EXPECT_EQ(values[p.at + 1], -2) << "'" << p.list << "'";
+            }
+        }
+    }
 
     // Plain decimals of every length and point position, as level writers produce them, alone
     // and as the pieces of a comma-separated list.

@@ -799,6 +799,10 @@ void Game::applyGravity(float dt)
 
 void Game::collideBodies(float dt)
 {
+    // The shape records pay while the bodies' lines stay in the caches; beyond, the step is
+    // bound by its trips to memory and the records' lines would add to them (this pass and
+    // limitMotion).
+    setShapeRecordsUsed(activeBodies.size() < kLookAheadBodies);
     // Two movers ahead its body, one ahead its box and corners.
     ListLookAhead ahead(activeBodies, activeListEdits);
     const bool lookAhead = activeBodies.size() >= kLookAheadBodies;

@@ -115,11 +115,23 @@ inline bool sameName(const std::string& name, std::string_view expected)
     return n == 0 || std::memcmp(a, b, n) == 0;
 }
 
+// The text as far as a C string reads it: a decoded "&#0;" ends names there, as it always has.
+// Most texts have none and are handed over as they are.
+inline const std::string& cText(const std::string& text, std::string& cut)
+{
+    const size_t n = std::strlen(text.c_str());
+    if (n == text.size())
+        return text;
+    cut.assign(text.data(), n);
+    return cut;
+}
+
 // The values of the named attributes of `at` (null where one is missing), found in one walk
 // over its attributes instead of one search per name. Files give them in the order of `names`,
-// so each is usually found at the first comparison.
+// so each is usually found at the first comparison. The values come with their lengths, so
+// comparing and copying them needs no strlen.
 template <size_t N>
-void collectAttributes(const TiXmlElement* at, const std::string_view (&names)[N], const char* (&values)[N])
+void collectAttributes(const TiXmlElement* at, const std::string_view (&names)[N], const std::string* (&values)[N])
 {
     std::fill(values, values + N, nullptr);
     size_t k = 0;
@@ -128,7 +140,7 @@ void collectAttributes(const TiXmlElement* at, const std::string_view (&names)[N
         for (size_t tried = 0; tried < N; ++tried, k = k + 1 == N ? 0 : k + 1) {
             if (sameName(name, names[k])) {
                 if (!values[k])
-                    values[k] = a->Value();
+                    values[k] = &a->ValueStr();
                 k = k + 1 == N ? 0 : k + 1;
                 break;
             }
@@ -158,13 +170,31 @@ TiXmlElement* nextSiblingElement(TiXmlNode* element, std::string_view name)
     return elementFrom(element->NextSibling(), name);
 }
 
+// readDecimal's value, bit for bit. Whole numbers of up to nine digits ("0", "-4"), most of a
+// level's parameters, are their digits' value without the general reader.
+inline double wholeOrDecimal(const std::string& text)
+{
+    const size_t n = text.size();
+    const char* p = text.c_str();
+    const size_t from = p[0] == '-';
+    if (n - from - 1 < 9) {
+        unsigned whole = 0;
+        size_t k = from;
+        for (; k < n && static_cast<unsigned>(p[k] - '0') < 10u; ++k)
+            whole = whole * 10 + static_cast<unsigned>(p[k] - '0');
+        if (k == n)
+            return from ? -static_cast<double>(whole) : static_cast<double>(whole);
+    }
+    return readDecimal(p);
+}
+
 // Reading one "P"; every problem is reported and leaves the object out.
 class ObjectReader {
 public:
     explicit ObjectReader(TiXmlElement* element) : object(element) {}
 
     // The attribute's text, looked up beforehand; a missing one fails the object.
-    const char* required(const TiXmlElement* at, std::string_view name, const char* text)
+    const std::string* required(const TiXmlElement* at, std::string_view name, const std::string* text)
     {
         if (!text)
             missing(at, name);
@@ -179,30 +209,40 @@ public:
     }
 
     // atof's reading, refused when the result is no finite float.
-    float number(const TiXmlElement* at, std::string_view name, const char* text)
+    float number(const TiXmlElement* at, std::string_view name, const std::string* text)
     {
         if (!required(at, name, text))
             return 0.0f;
-        const double value = readDecimal(text);
+        const double value = wholeOrDecimal(*text);
         if (!std::isfinite(value) || std::fabs(value) > FLT_MAX) {
-            fail(at, "has \"" + std::string(name) + "\" = \"" + text + "\", which is no usable number");
+            fail(at, "has \"" + std::string(name) + "\" = \"" + text->c_str() + "\", which is no usable number");
             return 0.0f;
         }
         return static_cast<float>(value);
     }
 
     // atoi's reading, held to the range of int.
-    int integer(const TiXmlElement* at, std::string_view name, const char* text)
+    int integer(const TiXmlElement* at, std::string_view name, const std::string* text)
     {
         if (!required(at, name, text))
             return 0;
-        const long value = std::strtol(text, nullptr, 10);
+        // Up to nine digits and nothing else ("1") cannot overflow; the rest goes to strtol.
+        const char* p = text->c_str();
+        if (text->size() - 1 < 9) {
+            int value = 0;
+            size_t k = 0;
+            for (; k < text->size() && static_cast<unsigned>(p[k] - '0') < 10u; ++k)
+                value = value * 10 + (p[k] - '0');
+            if (k == text->size())
+                return value;
+        }
+        const long value = std::strtol(p, nullptr, 10);
         return static_cast<int>(std::max<long>(INT_MIN, std::min<long>(INT_MAX, value)));
     }
 
-    bool flag(const TiXmlElement* at, std::string_view name, const char* text)
+    bool flag(const TiXmlElement* at, std::string_view name, const std::string* text)
     {
-        return required(at, name, text) && parseBool(text);
+        return required(at, name, text) && parseBool(text->c_str());
     }
 
     // Runs on every corner: only a failure goes out of line.
@@ -244,11 +284,11 @@ const std::string_view kParamsNames[kParamsAttributes] = {
 // reading.
 class ColourReader {
 public:
-    void read(const char* text, RGBAColour& colour)
+    void read(const std::string& text, RGBAColour& colour)
     {
-        if (!known || last != text) {
+        if (!known || !sameName(last, text)) {
             double rgba[4];
-            four = readCommaNumbers(text, rgba, 4) == 4;
+            four = readCommaNumbers(text.c_str(), rgba, 4) == 4;
             for (int k = 0; k < 4; ++k)
                 value[k] = four ? static_cast<float>(rgba[k]) : 0.0f;
             last.assign(text);
@@ -269,12 +309,13 @@ private:
     float value[4] = {0, 0, 0, 0};
 };
 
-void readParams(ObjectReader& reader, Body* body, const TiXmlElement* params, const char* const (&text)[kParamsAttributes])
+void readParams(ObjectReader& reader, Body* body, const TiXmlElement* params,
+                const std::string* const (&text)[kParamsAttributes])
 {
-    body->outlined = reader.required(params, kParamsNames[kOutlined], text[kOutlined]) && parseBool(text[kOutlined]);
+    body->outlined = reader.flag(params, kParamsNames[kOutlined], text[kOutlined]);
     if (reader.required(params, kParamsNames[kOutlineColour], text[kOutlineColour])) {
         static ColourReader outlineColours;
-        outlineColours.read(text[kOutlineColour], body->outlinecolour);
+        outlineColours.read(*text[kOutlineColour], body->outlinecolour);
         const RGBAColour& c = body->outlinecolour;
         reader.finite(params, "\"outlinecolour\"", c.r, c.g, c.b, c.a);
     }
@@ -286,10 +327,8 @@ void readParams(ObjectReader& reader, Body* body, const TiXmlElement* params, co
     body->texvshift = number(kTexVShift);
     body->texrotate = number(kTexRotate);
     if (reader.required(params, kParamsNames[kTexture], text[kTexture])) {
-        // Kept from object to object, so handing the name over allocates no text of its own.
-        static std::string name;
-        name.assign(text[kTexture]);
-        body->setTexture(name);
+        std::string cut;
+        body->setTexture(cText(*text[kTexture], cut));
     }
     body->textured = reader.flag(params, kParamsNames[kTextured], text[kTextured]);
     body->visible = reader.flag(params, kParamsNames[kVisible], text[kVisible]);
@@ -318,34 +357,34 @@ void readCorners(ObjectReader& reader, Body* body)
     for (TiXmlElement* v : corners) {
         if (!reader.ok)
             return;
-        const char* text[3];
+        const std::string* text[3];
         collectAttributes(v, kCornerNames, text);
-        const char* origin = reader.required(v, kCornerNames[0], text[0]);
-        const char* colour = reader.required(v, kCornerNames[1], text[1]);
+        const std::string* origin = reader.required(v, kCornerNames[0], text[0]);
+        const std::string* colour = reader.required(v, kCornerNames[1], text[1]);
         if (!reader.ok)
             return;
         // As Vector's text form reads it (a missing z is 0), but checked before it becomes a float.
         double xyz[3] = {0, 0, 0};
-        if (readCommaNumbers(origin, xyz, 3) < 2) {
-            reader.fail(v, "has a corner whose \"origin\" \"" + std::string(origin) + "\" is not x,y or x,y,z");
+        if (readCommaNumbers(origin->c_str(), xyz, 3) < 2) {
+            reader.fail(v, "has a corner whose \"origin\" \"" + std::string(origin->c_str()) + "\" is not x,y or x,y,z");
             return;
         }
         if (!usableCoordinate(xyz[0]) || !usableCoordinate(xyz[1]) || !usableCoordinate(xyz[2])) {
-            reader.fail(v, "has a corner \"" + std::string(origin) + "\" that is no number or further out than " +
+            reader.fail(v, "has a corner \"" + std::string(origin->c_str()) + "\" that is no number or further out than " +
                                floatToString(kMaxCoordinate));
             return;
         }
         static ColourReader cornerColours;
         RGBAColour cornerColour;
-        cornerColours.read(colour, cornerColour);
+        cornerColours.read(*colour, cornerColour);
         reader.finite(v, "corner colour", cornerColour.r, cornerColour.g, cornerColour.b, cornerColour.a);
         body->addVertex(static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
         body->vertexColours.push_back(cornerColour);
-        if (const char* texcoords = text[2]) {
+        if (const std::string* texcoords = text[2]) {
             // Exactly two numbers, or the coordinate stays 0,0.
             double uv[2];
             TexCoord coord;
-            if (readCommaNumbers(texcoords, uv, 2) == 2) {
+            if (readCommaNumbers(texcoords->c_str(), uv, 2) == 2) {
                 coord.u = static_cast<float>(uv[0]);
                 coord.v = static_cast<float>(uv[1]);
             }
@@ -377,12 +416,12 @@ void readLevelParameters(ObjectReader& reader, Body* body)
     for (TiXmlElement* attributes = firstChildElement(reader.object, "attributes"); attributes && reader.ok;
          attributes = nextSiblingElement(attributes, "attributes")) {
         for (TiXmlElement* a = firstChildElement(attributes, "a"); a && reader.ok; a = nextSiblingElement(a, "a")) {
-            const char* text[2];
+            const std::string* text[2];
             collectAttributes(a, kPairNames, text);
-            const char* name = reader.required(a, kPairNames[0], text[0]);
-            const char* value = reader.required(a, kPairNames[1], text[1]);
+            const std::string* name = reader.required(a, kPairNames[0], text[0]);
+            const std::string* value = reader.required(a, kPairNames[1], text[1]);
             if (name && value)
-                body->params[name] = value;
+                body->params[name->c_str()] = value->c_str();
         }
     }
 }
@@ -471,24 +510,25 @@ Body* readLevelObject(TiXmlElement* element, bool skipEntities)
         return nullptr;
     ObjectReader reader(element);
     static const std::string_view kObjectNames[] = {"type", "idname"};
-    const char* objectText[2];
+    const std::string* objectText[2];
     collectAttributes(element, kObjectNames, objectText);
-    const char* type = reader.required(element, kObjectNames[0], objectText[0]);
-    const char* idname = reader.required(element, kObjectNames[1], objectText[1]);
+    const std::string* type = reader.required(element, kObjectNames[0], objectText[0]);
+    const std::string* idname = reader.required(element, kObjectNames[1], objectText[1]);
     if (!reader.ok)
         return nullptr;
 
-    Body* body = levelFactory()->create(type);
-    body->idname = idname;
+    std::string cut;
+    Body* body = levelFactory()->create(cText(*type, cut));
+    body->idname = idname->c_str();
 
     if (TiXmlElement* params = firstChildElement(element, "params")) {
-        const char* text[kParamsAttributes];
+        const std::string* text[kParamsAttributes];
         collectAttributes(params, kParamsNames, text);
         if (reader.required(params, kParamsNames[kTargets], text[kTargets]))
-            body->targets = text[kTargets];
+            body->targets = text[kTargets]->c_str();
         body->solid = reader.flag(params, kParamsNames[kSolid], text[kSolid]);
         if (text[kEntity])
-            body->entity = parseBool(text[kEntity]);
+            body->entity = parseBool(text[kEntity]->c_str());
         if (reader.ok && !(skipEntities && body->entity))
             readParams(reader, body, params, text);
     }

@@ -570,11 +570,6 @@ void Body::integrate(Body* body, float dt)
     body->moveParticleSystems();
 }
 
-void Body::addVertex(float x, float y, float z)
-{
-    worldVertices.emplace_back(x, y, z);
-}
-
 void Body::updateWorldVertices(Body* body)
 {
     if (body->worldVertices.size() < body->localVertices.size())

@@ -11,6 +11,7 @@
 #include "core/world/BodyParticleSystemObserver.h"
 #include "core/world/Embedded.h"
 #include "core/world/QuadTreeEntry.h"
+#include "core/world/ShapeCache.h"
 #include "core/world/TouchInfo.h"
 
 class IRenderer;
@@ -96,7 +97,7 @@ public:
     // One step of motion; the world corners are left for the caller to update.
     static void integrate(Body* body, float dt);
     // Appends a world corner.
-    void addVertex(float x, float y, float z);
+    void addVertex(float x, float y, float z) { worldVertices.emplace_back(x, y, z); }
     static void updateWorldVertices(Body* body);
     static void makeLocalVertices(Body* body);
     // Area centroid of the world corners; for a shape without area, the mean of its
@@ -142,6 +143,9 @@ public:
     int bodyKind;
     // Integration moves them along with the body.
     std::vector<ParticleSystem*> particleSystems;
+    // The pair tests' record of this body's own corners (normals, lengths, extents), checked
+    // against localVertices before each use; only Collision.cpp reads or writes it.
+    mutable ShapeCache shapeCache;
 
     std::vector<RGBAColour> vertexColours;
     std::vector<TexCoord> texCoords;

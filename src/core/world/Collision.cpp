@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "core/world/Body.h"
 
@@ -72,21 +75,32 @@ inline bool meetTime(float min0, float max0, float min1, float max1, float va, f
     return true;
 }
 
+using Corner = ShapeCache::Point;
+
+inline void projectOnto(float ax, float ay, const Corner* corners, int count, float* min, float* max);
+
+// The one-axis test on the polygons' extents on the axis (ax, ay, 0, 0), the mover's before
+// the offset; the sums are those of Vector::dot, term for term.
+inline bool extentsMeet(float ax, float ay, const PairMotion& m, float min0, float max0, float min1, float max1,
+                        float* axisTime, float limit)
+{
+    const float az = 0.0f;
+    const float h = m.ox * ax + m.oy * ay + m.oz * az;
+    min0 += h;
+    max0 += h;
+    return meetTime(min0, max0, min1, max1, m.vx * ax + m.vy * ay + m.vz * az, axisTime, limit);
+}
+
 // The one-axis test for an axis (ax, ay, 0, 0); the sums are those of projectPolygon and
 // Vector::dot, term for term (on copied corners less the zero-weighted z and w).
 template <typename CornerType>
 inline bool axisOverlaps(float ax, float ay, const PairMotion& m, const CornerType* moverCorners, int moverCount,
                          const CornerType* otherCorners, int otherCount, float* axisTime, float limit)
 {
-    const float az = 0.0f;
     float min0, max0, min1, max1;
     projectOnto(ax, ay, moverCorners, moverCount, &min0, &max0);
     projectOnto(ax, ay, otherCorners, otherCount, &min1, &max1);
-    const float h = m.ox * ax + m.oy * ay + m.oz * az;
-    min0 += h;
-    max0 += h;
-
-    return meetTime(min0, max0, min1, max1, m.vx * ax + m.vy * ay + m.vz * az, axisTime, limit);
+    return extentsMeet(ax, ay, m, min0, max0, min1, max1, axisTime, limit);
 }
 
 // Adds the axis of every edge of the polygon; false as soon as one axis separates the
@@ -116,9 +130,6 @@ bool testEdgeAxes(const Vector* corners, int count, int& axisCount, const PairMo
 // Polygons up to this many corners are tested on plain copies of their corners.
 const int kSmallPolygon = 16;
 
-struct Corner {
-    float x, y;
-};
 
 struct Edge {
     float x, y;
@@ -142,6 +153,16 @@ bool copyCorners(const Vector* corners, int count, Corner* out)
         zero += c.w * 0.0f;
     }
     return zero == 0.0f;
+}
+
+// Whether (ex, ey) is exactly one of the edges, or exactly one of them reversed.
+bool repeatsEdge(const Edge* edges, int count, float ex, float ey)
+{
+    for (int k = 0; k < count; ++k) {
+        if ((edges[k].x == ex && edges[k].y == ey) || (edges[k].x == -ex && edges[k].y == -ey))
+            return true;
+    }
+    return false;
 }
 
 // The edges of the polygon, each direction once, in order. An edge that repeats an earlier
@@ -172,10 +193,7 @@ int distinctEdges(const Corner* corners, int count, Edge* out, bool usableOnly)
         const float ey = corners[i].y - previous.y;
         if (usableOnly && ex * ex + ey * ey <= kMinEdgeLengthSquared)
             continue;
-        bool repeated = false;
-        for (int k = 0; k < n && !repeated; ++k)
-            repeated = (out[k].x == ex && out[k].y == ey) || (out[k].x == -ex && out[k].y == -ey);
-        if (!repeated)
+        if (!repeatsEdge(out, n, ex, ey))
             out[n++] = {ex, ey};
     }
     return n;
@@ -220,8 +238,51 @@ inline void projectOnto(float ax, float ay, const Corner* corners, int count, fl
 }
 
 struct AxisTime {
-    float x, y, time;
+    float x, y, time, length;
 };
+
+// As findMinimumTranslation, on axes that all met; lengthOf gives an axis's length.
+template <typename LengthOf>
+inline bool chooseContact(const AxisTime* axes, int count, const PairMotion& m, float* t, Vector* normal,
+                          LengthOf lengthOf)
+{
+    int chosen = -1;
+    float best = 0.0f, chosenLength = 0.0f;
+    for (int k = 0; k < count; ++k) {
+        const float length = lengthOf(axes[k]);
+        if (length <= 0.0f)
+            continue;
+        const float nt = axes[k].time / length;
+        if (chosen < 0 || nt > best) {
+            chosen = k;
+            best = nt;
+            chosenLength = length;
+        }
+    }
+    if (chosen < 0)
+        return false;
+    const float q = std::trunc(best * kTimeQuantum) / kTimeQuantum;
+    if (!(q <= kContactBandLow || q >= kContactBandHigh))
+        return false;
+
+    float nx = axes[chosen].x / chosenLength;
+    float ny = axes[chosen].y / chosenLength;
+    float nz = 0.0f / chosenLength;
+    if (nx * m.ox + ny * m.oy + nz * m.oz <= 0.0f) {
+        nx = -nx;
+        ny = -ny;
+        nz = -nz;
+    }
+    if (t)
+        *t = q;
+    if (normal) {
+        normal->x = nx;
+        normal->y = ny;
+        normal->z = nz;
+        normal->w = 0.0f;
+    }
+    return true;
+}
 
 // sweptTest on copied corners: the same axes in the same order (less the repeats), the same
 // sums, the same choice of the contact axis. Square roots are taken only once no axis
@@ -258,44 +319,60 @@ bool sweptTestSmall(float* t, const Corner* moverCorners, int moverCount, const 
             return false;
     }
 
-    // As findMinimumTranslation.
-    int chosen = -1;
-    float best = 0.0f, chosenLength = 0.0f;
-    for (int k = 0; k < count; ++k) {
-        const float length = std::sqrt(axes[k].x * axes[k].x + axes[k].y * axes[k].y);
-        if (length <= 0.0f)
-            continue;
-        const float nt = axes[k].time / length;
-        if (chosen < 0 || nt > best) {
-            chosen = k;
-            best = nt;
-            chosenLength = length;
-        }
-    }
-    if (chosen < 0)
-        return false;
-    const float q = std::trunc(best * kTimeQuantum) / kTimeQuantum;
-    if (!(q <= kContactBandLow || q >= kContactBandHigh))
-        return false;
-
-    float nx = axes[chosen].x / chosenLength;
-    float ny = axes[chosen].y / chosenLength;
-    float nz = 0.0f / chosenLength;
-    if (nx * m.ox + ny * m.oy + nz * m.oz <= 0.0f) {
-        nx = -nx;
-        ny = -ny;
-        nz = -nz;
-    }
-    if (t)
-        *t = q;
-    if (normal) {
-        normal->x = nx;
-        normal->y = ny;
-        normal->z = nz;
-        normal->w = 0.0f;
-    }
-    return true;
+    return chooseContact(axes, count, m, t, normal,
+                         [](const AxisTime& a) { return std::sqrt(a.x * a.x + a.y * a.y); });
 }
+
+// sweptTestSmall on two shape records: each polygon's extents on its own edge axes and those
+// axes' lengths are the records'; only the other polygon's extents are worked out.
+// Not inlined into collideBodies: a crowd that steps without the records keeps the lean frame.
+__attribute__((noinline)) bool sweptTestCached(float* t, const ShapeCache& mover, const ShapeCache& other,
+                                               const PairMotion& m, const float vw, Vector* normal)
+{
+    AxisTime axes[1 + 2 * ShapeCache::kCorners];
+    int count = 0;
+    const bool motionAxis = m.vx * m.vx + m.vy * m.vy + m.vz * m.vz + vw * vw > kMotionAxisThreshold;
+    if (motionAxis) {
+        AxisTime& a = axes[count++];
+        a.x = -m.vy;
+        a.y = m.vx;
+        if (!axisOverlaps(a.x, a.y, m, mover.corners, mover.count, other.corners, other.count, &a.time,
+                          kStepFractionLimit))
+            return false;
+    }
+    for (int i = 0; i < mover.axisCount; ++i) {
+        const ShapeCache::Axis& s = mover.axes[i];
+        AxisTime& a = axes[count++];
+        float min1, max1;
+        projectOnto(s.ax, s.ay, other.corners, other.count, &min1, &max1);
+        if (!extentsMeet(s.ax, s.ay, m, s.lo, s.hi, min1, max1, &a.time, kStepFractionLimit))
+            return false;
+        a.x = s.ax;
+        a.y = s.ay;
+        a.length = s.length;
+    }
+    for (int i = 0; i < other.axisCount; ++i) {
+        const ShapeCache::Axis& s = other.axes[i];
+        AxisTime& a = axes[count++];
+        float min0, max0;
+        projectOnto(s.ax, s.ay, mover.corners, mover.count, &min0, &max0);
+        if (!extentsMeet(s.ax, s.ay, m, min0, max0, s.lo, s.hi, &a.time, kStepFractionLimit))
+            return false;
+        a.x = s.ax;
+        a.y = s.ay;
+        a.length = s.length;
+    }
+    if (motionAxis)
+        axes[0].length = std::sqrt(axes[0].x * axes[0].x + axes[0].y * axes[0].y);
+    return chooseContact(axes, count, m, t, normal, [](const AxisTime& a) { return a.length; });
+}
+
+bool shapeRecordsUsed = true;
+
+// The body's shape record, made again whenever its corners differ from the record's copy in
+// any bit; nullptr for a shape the record does not hold (no corners, too many, a z or w that
+// is not finite).
+inline const ShapeCache* shapeOf(const Body* body);
 
 bool sweptTest(float* t, const Vector* moverCorners, int moverCount, const Vector* otherCorners, int otherCount,
                const PairMotion& m, const float vw, Vector* normal)
@@ -355,6 +432,11 @@ bool sweptTest(float* t, const Vector* moverCorners, int moverCount, const Vecto
 std::vector<Vector> collisionAxes(kDefaultAxisCount);
 std::vector<float> collisionAxisTimes(kDefaultAxisCount);
 
+void setShapeRecordsUsed(bool used)
+{
+    shapeRecordsUsed = used;
+}
+
 bool collideBodies(Body* other, Body* mover, float dt)
 {
     if (!other || !mover || other == mover)
@@ -378,8 +460,14 @@ bool collideBodies(Body* other, Body* mover, float dt)
     const float vw = mv.w * dt - ov.w * dt;
     float t = 0.0f;
     Vector normal;
-    if (!sweptTest(&t, mover->localVertices.data(), static_cast<int>(mover->localVertices.size()),
-                   other->localVertices.data(), static_cast<int>(other->localVertices.size()), m, vw, &normal))
+    const ShapeCache* moverShape = shapeRecordsUsed ? shapeOf(mover) : nullptr;
+    const ShapeCache* otherShape = moverShape ? shapeOf(other) : nullptr;
+    const bool met =
+        moverShape && otherShape
+            ? sweptTestCached(&t, *moverShape, *otherShape, m, vw, &normal)
+            : sweptTest(&t, mover->localVertices.data(), static_cast<int>(mover->localVertices.size()),
+                        other->localVertices.data(), static_cast<int>(other->localVertices.size()), m, vw, &normal);
+    if (!met)
         return false;
 
     const bool solidPair = mover->solid && other->solid && other->canCollideWith(mover) && mover->canCollideWith(other);
@@ -479,32 +567,59 @@ void respondToCollision(Body* mover, Body* other, const Vector& normal)
     if (!(inverseSum > 0.0f))
         return;
 
-    const Vector rel = mover->vel - other->vel;
-    const Vector n(normal.x, normal.y, 0.0f);
-    const float vn = rel.dot(n);
-    Vector normalPart = n * vn;
-    const Vector tangent = rel - normalPart;
+    // Vector's sums on plain numbers, component by component: the relative velocity, its part
+    // along the normal (x and y of the normal, z and w 0) and the tangent.
+    Vector& mv = mover->vel;
+    Vector& ov = other->vel;
+    const float rx = mv.x - ov.x, ry = mv.y - ov.y, rz = mv.z - ov.z;
+    const float nx = normal.x, ny = normal.y, nz = 0.0f;
+    const float vn = rx * nx + ry * ny + rz * nz;
+    float px = nx * vn, py = ny * vn, pz = nz * vn;
+    const float tx = rx - px, ty = ry - py, tz = rz - pz;
     if (vn > 0.0f)
-        normalPart = Vector();
+        px = py = pz = 0.0f;
 
-    const float tangentSquared = tangent.x * tangent.x + tangent.y * tangent.y + tangent.z * tangent.z;
+    const float tangentSquared = tx * tx + ty * ty + tz * tz;
     const float fric = tangentSquared < mover->staticFrictionSpeed * mover->staticFrictionSpeed ? 1.0f : mover->friction;
-    const Vector j = normalPart * (-(1.0f + mover->restitution)) - tangent * fric;
+    const float k = -(1.0f + mover->restitution);
+    const float jx = px * k - tx * fric, jy = py * k - ty * fric, jz = pz * k - tz * fric;
 
-    mover->vel += j * mover->invMass / inverseSum;
-    other->vel -= j * other->invMass / inverseSum;
+    // The impulse's w drops out: dividing a Vector leaves w at 0.
+    const float mi = mover->invMass, oi = other->invMass;
+    mv.x += jx * mi / inverseSum;
+    mv.y += jy * mi / inverseSum;
+    mv.z += jz * mi / inverseSum;
+    mv.w += 0.0f;
+    ov.x -= jx * oi / inverseSum;
+    ov.y -= jy * oi / inverseSum;
+    ov.z -= jz * oi / inverseSum;
+    ov.w -= 0.0f;
 }
 
 void separateBodies(Body* other, const Vector& push, Body* mover)
 {
     const Vector p(push.x, push.y, 0.0f);
+    // Vector's += and -= of p (or of half of it), on plain numbers.
+    auto add = [](Vector& v, float x, float y, float z, float w) {
+        v.x += x;
+        v.y += y;
+        v.z += z;
+        v.w += w;
+    };
+    auto subtract = [](Vector& v, float x, float y, float z, float w) {
+        v.x -= x;
+        v.y -= y;
+        v.z -= z;
+        v.w -= w;
+    };
     if (mover->isImmovable()) {
-        other->pos -= p;
+        subtract(other->pos, p.x, p.y, p.z, p.w);
     } else if (other->isImmovable()) {
-        mover->pos += p;
+        add(mover->pos, p.x, p.y, p.z, p.w);
     } else {
-        mover->pos += p * 0.5f;
-        other->pos -= p * 0.5f;
+        const float hx = p.x * 0.5f, hy = p.y * 0.5f, hz = p.z * 0.5f, hw = p.w * 0.5f;
+        add(mover->pos, hx, hy, hz, hw);
+        subtract(other->pos, hx, hy, hz, hw);
     }
     // Vector::normalise of p, whose z and w are zero.
     Vector direction = p;
@@ -547,26 +662,47 @@ struct EntrySearch {
 
     bool open() const { return lo < hi; }
 
-    // The unit normal of the edge (ex, ey); false when it has none, or when it is parallel
-    // to one met before (boxes have two axes, not eight).
-    bool takeAxis(float ex, float ey, float* nx, float* ny, bool* parallel)
+    // The unit normal of the edge (ex, ey); false when it has none.
+    static bool unitNormal(float ex, float ey, float* nx, float* ny)
     {
-        *parallel = false;
-        float x = -ey, y = ex;
+        const float x = -ey, y = ex;
         const float length = std::sqrt(x * x + y * y);
         if (!(length > 1e-6f))
             return false;
-        x /= length;
-        y /= length;
-        for (int k = 0; k < seen && !*parallel; ++k)
-            *parallel = std::fabs(seenX[k] * y - seenY[k] * x) < 1e-6f;
-        if (*parallel)
-            return false;
+        *nx = x / length;
+        *ny = y / length;
+        return true;
+    }
+
+    void remember(float x, float y)
+    {
         if (seen < 8) {
             seenX[seen] = x;
             seenY[seen] = y;
             ++seen;
         }
+    }
+
+    // Takes the unit normal (x, y) as an axis; false when it is parallel to one met before
+    // (boxes have two axes, not eight).
+    bool keepNormal(float x, float y, bool* parallel)
+    {
+        *parallel = false;
+        for (int k = 0; k < seen && !*parallel; ++k)
+            *parallel = std::fabs(seenX[k] * y - seenY[k] * x) < 1e-6f;
+        if (*parallel)
+            return false;
+        remember(x, y);
+        return true;
+    }
+
+    // The unit normal of the edge (ex, ey) as a new axis; false when it has none or is parallel.
+    bool takeAxis(float ex, float ey, float* nx, float* ny, bool* parallel)
+    {
+        *parallel = false;
+        float x, y;
+        if (!unitNormal(ex, ey, &x, &y) || !keepNormal(x, y, parallel))
+            return false;
         *nx = x;
         *ny = y;
         return true;
@@ -653,11 +789,7 @@ EntryLimit limitEntrySmall(const Corner* moverCorners, int moverCount, float mov
         const int n = owner == 0 ? moverEdgeCount : otherEdgeCount;
         for (int i = 0; i < n && search.open(); ++i) {
             const float ex = edges[i].x, ey = edges[i].y;
-            bool repeated = false;
-            for (int k = 0; k < known && !repeated; ++k)
-                repeated = (knownEdges[k].x == ex && knownEdges[k].y == ey) ||
-                           (knownEdges[k].x == -ex && knownEdges[k].y == -ey);
-            if (repeated)
+            if (repeatsEdge(knownEdges, known, ex, ey))
                 continue;
             const int seenBefore = search.seen;
             float nx, ny;
@@ -682,10 +814,187 @@ EntryLimit limitEntrySmall(const Corner* moverCorners, int moverCount, float mov
     return search.finish();
 }
 
+// limitEntrySmall on two shape records. The mover's edges are walked first, with nothing seen
+// before them, so which of them give axes, and its extents on those, are the record's; the
+// other's unit normals and extents are its record's too, and only the checks against the
+// mover's axes and the other polygon's extents are worked out here.
+EntryLimit limitEntryCached(const ShapeCache& mover, float moverX, float moverY, const ShapeCache& other,
+                            float otherX, float otherY, float mx, float my, float ox, float oy, float depth)
+{
+    EntrySearch search(mx, my, ox, oy, depth);
+    for (int i = 0; i < mover.axisCount && search.open(); ++i) {
+        if (!(mover.kept >> i & 1u))
+            continue;
+        const ShapeCache::Axis& e = mover.axes[i];
+        search.remember(e.nx, e.ny);
+        float m0 = e.unitLo, m1 = e.unitHi, o0, o1;
+        const float moverAt = moverX * e.nx + moverY * e.ny;
+        m0 += moverAt;
+        m1 += moverAt;
+        projectOnto(e.nx, e.ny, other.corners, other.count, &o0, &o1);
+        const float otherAt = otherX * e.nx + otherY * e.ny;
+        o0 += otherAt;
+        o1 += otherAt;
+        search.meet(e.nx, e.ny, m0, m1, o0, o1);
+    }
+    for (int i = 0; i < other.axisCount && search.open(); ++i) {
+        const ShapeCache::Axis& e = other.axes[i];
+        // The edges themselves compared, as (ay, -ax): equal or reversed exactly when the
+        // normals are.
+        bool repeated = false;
+        for (int k = 0; k < mover.axisCount && !repeated; ++k) {
+            const ShapeCache::Axis& d = mover.axes[k];
+            repeated = (mover.known >> k & 1u) && ((d.ax == e.ax && d.ay == e.ay) || (d.ax == -e.ax && d.ay == -e.ay));
+        }
+        if (repeated || !(other.usable >> i & 1u))
+            continue;
+        bool parallel;
+        if (!search.keepNormal(e.nx, e.ny, &parallel))
+            continue;
+        float m0, m1, o0 = e.unitLo, o1 = e.unitHi;
+        projectOnto(e.nx, e.ny, mover.corners, mover.count, &m0, &m1);
+        const float moverAt = moverX * e.nx + moverY * e.ny;
+        m0 += moverAt;
+        m1 += moverAt;
+        const float otherAt = otherX * e.nx + otherY * e.ny;
+        o0 += otherAt;
+        o1 += otherAt;
+        search.meet(e.nx, e.ny, m0, m1, o0, o1);
+    }
+    return search.finish();
+}
+
+// The swept test's axes and the entry limit's walk over the edges, worked out from corners
+// that copyCorners took, exactly as those tests would work them out for the body. False when
+// the two tests would walk different edges (an edge too short for the swept test): such
+// shapes take the general path.
+bool fillShape(ShapeCache& s, const Corner* corners, int count)
+{
+    Edge edges[ShapeCache::kCorners], entryEdges[ShapeCache::kCorners];
+    const int edgeCount = distinctEdges(corners, count, edges, true);
+    if (distinctEdges(corners, count, entryEdges, false) != edgeCount ||
+        std::memcmp(edges, entryEdges, sizeof(Edge) * static_cast<std::size_t>(edgeCount)) != 0)
+        return false;
+
+    // The walk limitEntrySmall makes over the mover's edges, which nothing precedes.
+    EntrySearch walk(0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
+    Edge knownEdges[ShapeCache::kCorners];
+    int known = 0;
+    s.axisCount = static_cast<std::uint8_t>(edgeCount);
+    s.usable = s.kept = s.known = 0;
+    for (int i = 0; i < edgeCount; ++i) {
+        const float ex = edges[i].x, ey = edges[i].y;
+        ShapeCache::Axis& a = s.axes[i];
+        a.ax = -ey;
+        a.ay = ex;
+        a.length = std::sqrt(a.ax * a.ax + a.ay * a.ay);
+        projectOnto(a.ax, a.ay, corners, count, &a.lo, &a.hi);
+        a.nx = a.ny = a.unitLo = a.unitHi = 0.0f;
+        const std::uint8_t bit = static_cast<std::uint8_t>(1u << i);
+        if (EntrySearch::unitNormal(ex, ey, &a.nx, &a.ny)) {
+            s.usable |= bit;
+            projectOnto(a.nx, a.ny, corners, count, &a.unitLo, &a.unitHi);
+        }
+        if (repeatsEdge(knownEdges, known, ex, ey))
+            continue;
+        const int seenBefore = walk.seen;
+        float nx, ny;
+        bool parallel;
+        if (walk.takeAxis(ex, ey, &nx, &ny, &parallel))
+            s.kept |= bit;
+        if (parallel || walk.seen > seenBefore) {
+            s.known |= bit;
+            knownEdges[known++] = edges[i];
+        }
+    }
+    return true;
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(Vector, y) == offsetof(Vector, x) + sizeof(float) &&
+                  offsetof(Vector, z) == offsetof(Vector, y) + sizeof(float) &&
+                  offsetof(Vector, w) == offsetof(Vector, z) + sizeof(float),
+              "a corner's x, y, z and w are read as two pairs");
+static_assert(sizeof(ShapeCache::Point) == 2 * sizeof(float), "a copied corner is read as one pair");
+#pragma GCC diagnostic pop
+
+// The bits of two neighbouring floats, read as one word.
+inline std::uint64_t wordAt(const float* first)
+{
+    std::uint64_t word;
+    std::memcpy(&word, first, sizeof word);
+    return word;
+}
+
+// What differs between x and y of a corner and the record's copy of them: nothing when 0.
+inline std::uint64_t cornerChange(const Vector& c, const ShapeCache::Point& copy)
+{
+    return wordAt(&c.x) ^ wordAt(&copy.x);
+}
+
+// True when the corner's z or w is infinite or not a number (all exponent bits set), which
+// the copies cannot stand for.
+inline bool depthNotFinite(const Vector& c)
+{
+    const std::uint64_t exponents = 0x7f8000007f800000ull;
+    const std::uint64_t differ = (wordAt(&c.z) & exponents) ^ exponents;
+    return (differ & 0xffffffffull) == 0 || (differ >> 32) == 0;
+}
+
+// shapeOf for corners that differ from the record's copy, or a record that holds none.
+__attribute__((noinline)) const ShapeCache* remakeShape(const Body* body)
+{
+    ShapeCache& s = body->shapeCache;
+    const std::vector<Vector>& corners = body->localVertices;
+    s.count = 0;
+    s.held = false;
+    if (corners.empty() || corners.size() > static_cast<std::size_t>(ShapeCache::kCorners))
+        return nullptr;
+    const int count = static_cast<int>(corners.size());
+    Corner copy[ShapeCache::kCorners];
+    if (!copyCorners(corners.data(), count, copy))
+        return nullptr;
+    for (int i = 0; i < count; ++i)
+        s.corners[i] = copy[i];
+    s.count = static_cast<std::uint8_t>(count);
+    s.held = fillShape(s, copy, count);
+    return s.held ? &s : nullptr;
+}
+
+inline const ShapeCache* shapeOf(const Body* body)
+{
+    const ShapeCache& s = body->shapeCache;
+    const std::vector<Vector>& corners = body->localVertices;
+    if (s.count > 0 && corners.size() == s.count) {
+        const Vector* c = corners.data();
+        std::uint64_t change = 0;
+        bool notFinite = false;
+        if (s.count == 4) {
+            change = cornerChange(c[0], s.corners[0]) | cornerChange(c[1], s.corners[1]) |
+                     cornerChange(c[2], s.corners[2]) | cornerChange(c[3], s.corners[3]);
+            notFinite = depthNotFinite(c[0]) | depthNotFinite(c[1]) | depthNotFinite(c[2]) | depthNotFinite(c[3]);
+        } else {
+            for (int i = 0; i < s.count; ++i) {
+                change |= cornerChange(c[i], s.corners[i]);
+                notFinite |= depthNotFinite(c[i]);
+            }
+        }
+        if (change == 0 && !notFinite)
+            return s.held ? &s : nullptr;
+    }
+    return remakeShape(body);
+}
+
 } // namespace
 
 EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, float ox, float oy, float depth)
 {
+    const ShapeCache* moverShape = shapeRecordsUsed ? shapeOf(mover) : nullptr;
+    const ShapeCache* otherShape = moverShape ? shapeOf(other) : nullptr;
+    if (moverShape && otherShape)
+        return limitEntryCached(*moverShape, mover->pos.x, mover->pos.y, *otherShape, other->pos.x, other->pos.y, mx,
+                                my, ox, oy, depth);
     const int moverCount = static_cast<int>(mover->localVertices.size());
     const int otherCount = static_cast<int>(other->localVertices.size());
     Corner moverCopy[kSmallPolygon], otherCopy[kSmallPolygon];

@@ -10,6 +10,11 @@ class Body;
 extern std::vector<Vector> collisionAxes;
 extern std::vector<float> collisionAxisTimes;
 
+// Whether the pair tests keep and use each body's shape record (see ShapeCache); on by
+// default. The record saves instructions, but in a crowd of bodies too large for the caches
+// its lines cost more trips to memory than that saves.
+void setShapeRecordsUsed(bool used);
+
 // Tests and resolves one pair for a step of dt seconds. True when the bodies touched,
 // solid or not; both are told through Body::touch.
 bool collideBodies(Body* other, Body* mover, float dt);

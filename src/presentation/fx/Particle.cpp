@@ -1,6 +1,7 @@
 #include "presentation/fx/Particle.h"
 
 #include <cmath>
+#include <utility>
 
 #include "presentation/render/IRenderer.h"
 
@@ -67,4 +68,46 @@ void Particle::setSizeVelocity(float dw, float dh)
 {
     widthVelocity = dw;
     heightVelocity = dh;
+}
+
+namespace {
+
+template <class T, class... Fields>
+void swapFields(T& a, T& b, Fields... fields)
+{
+    (std::swap(a.*fields, b.*fields), ...);
+}
+
+void swapValues(Vector& a, Vector& b)
+{
+    swapFields(a, b, &Vector::x, &Vector::y, &Vector::z, &Vector::w);
+}
+
+void swapValues(RGBAColour& a, RGBAColour& b)
+{
+    swapFields(a, b, &RGBAColour::r, &RGBAColour::g, &RGBAColour::b, &RGBAColour::a);
+}
+
+void swapValues(Dimension& a, Dimension& b)
+{
+    swapFields(a, b, &Dimension::width, &Dimension::height, &Dimension::depth);
+}
+
+} // namespace
+
+// A field added to Particle must be traded here as well.
+static_assert(sizeof(Particle) == 320, "swapState trades every field of a particle");
+
+void Particle::swapState(Particle& other)
+{
+    for (auto vector : {&Particle::position, &Particle::velocity, &Particle::acceleration, &Particle::target})
+        swapValues(this->*vector, other.*vector);
+    for (auto colours : {&Particle::colour, &Particle::colourVelocity})
+        swapValues(this->*colours, other.*colours);
+    for (auto dimension : {&Particle::startSize, &Particle::endSize, &Particle::scrollSpeed})
+        swapValues(this->*dimension, other.*dimension);
+    swapFields(*this, other, &Particle::width, &Particle::height, &Particle::halfWidth, &Particle::halfHeight,
+               &Particle::widthVelocity, &Particle::heightVelocity, &Particle::age, &Particle::lifetime,
+               &Particle::endWidth, &Particle::endHeight, &Particle::alive, &Particle::immortal,
+               &Particle::variant);
 }

@@ -32,6 +32,10 @@ public:
     virtual void setEndSize(float width, float height);
     // Size change per second.
     virtual void setSizeVelocity(float dw, float dh);
+    // Trades every value with the other particle; the vectors' text caches stay where they are
+    // (the text is made afresh whenever it is asked for). Much cheaper than std::swap, which
+    // copies both particles through a temporary.
+    void swapState(Particle& other);
 
     Vector position;
     Vector velocity;

@@ -180,11 +180,14 @@ void ParticleManager::update(float dt, IRenderer* view)
         ParticleSystem* system = systems[i];
         // Each system's step waits on memory when there are many; have the next ones on their
         // way meanwhile (the one after next only its own fields, which the prefetch of the
-        // next one's particles reads a step later).
+        // next one's particles reads a step later). This one's step asks for the next one's
+        // first particles as it ends; those a short step does not reach are asked for now.
         if (i + 2 < systems.size())
             systems[i + 2]->prefetchFields();
-        if (i + 1 < systems.size())
-            systems[i + 1]->prefetchParticles();
+        ParticleSystem* next = i + 1 < systems.size() ? systems[i + 1] : nullptr;
+        if (next)
+            next->prefetchParticles(ParticleSystem::prefetchAhead - system->aliveCount);
+        system->setFollowing(next);
         if (!system->active) {
             ++i;
             continue;

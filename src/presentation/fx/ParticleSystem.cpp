@@ -25,9 +25,6 @@ static inline void prefetchWhole(const Particle* particle)
         __builtin_prefetch(bytes + offset, 1);
 }
 
-// How many particles ahead of the step loop their memory is asked for.
-static const int prefetchAhead = 16;
-
 // The cache lines a step of the particle reads and writes (the fields up to `alive`).
 static inline void prefetchStepLines(const Particle* particle)
 {
@@ -182,18 +179,27 @@ bool ParticleSystem::step(float dt, bool skip)
     float elapsed = clock - lastFullStep;
     Particle* particles = storage.data();
     int i = 0;
+    const Particle* following = followingParticles;
+    const int followingAhead = followingCount;
     while (i < aliveCount) {
         Particle& p = particles[i];
         // A few particles ahead, past the page ends where the processor's own prefetch stops;
-        // the manager had the first few fetched.
-        if (i + prefetchAhead < aliveCount)
-            prefetchStepLines(particles + i + prefetchAhead);
+        // near the end, the first ones of the system stepped next, so the fetching runs on
+        // without a gap from one system into the next.
+        const int ahead = i + prefetchAhead;
+        if (ahead < aliveCount)
+            prefetchStepLines(particles + ahead);
+        else if (ahead - aliveCount < followingAhead)
+            prefetchStepLines(following + (ahead - aliveCount));
         updateParticleHook(dt, &p);
         if (p.advance(elapsed))
             ++i;
         else
             killParticle(i);
     }
+    // Only good for this step: the manager names the next system afresh each time.
+    followingParticles = nullptr;
+    followingCount = 0;
     lastFullStep = clock;
 
     if (aliveCount == 0 && refillWhenEmpty)
@@ -316,7 +322,7 @@ void ParticleSystem::killParticle(int index)
     // each entry of pool keeps pointing at its own place.
     int last = aliveCount - 1;
     if (index != last)
-        std::swap(storage[index], storage[last]);
+        storage[index].swapState(storage[last]);
     --aliveCount;
 }
 
@@ -375,18 +381,23 @@ void ParticleSystem::prefetchFields() const
         __builtin_prefetch(reinterpret_cast<const void*>(line), 1);
 }
 
-void ParticleSystem::prefetchParticles() const
+void ParticleSystem::setFollowing(const ParticleSystem* next)
+{
+    followingParticles = next ? next->storage.data() : nullptr;
+    followingCount = next ? std::min(next->aliveCount, prefetchAhead) : 0;
+}
+
+void ParticleSystem::prefetchParticles(int limit) const
 {
     const Particle* first = storage.data();
-    const int count = std::min(aliveCount, prefetchAhead);
+    const int count = std::min(std::min(aliveCount, prefetchAhead), limit);
     for (int i = 0; i < count; ++i)
         prefetchStepLines(first + i);
-    // A flow emission writes the whole of the first dead particle, a death swaps the whole of
-    // the last alive one.
+    // A flow emission writes the whole of the first dead particle. (The last alive one, which a
+    // death trades with, is not asked for: only about one system in three has a death in a step,
+    // and the fetch made no measurable difference.)
     if (static_cast<std::size_t>(aliveCount) < storage.size())
         prefetchWhole(first + aliveCount);
-    if (aliveCount > 0)
-        prefetchWhole(first + aliveCount - 1);
 }
 
 void ParticleSystem::addObserver(ParticleSystemObserver* observer)

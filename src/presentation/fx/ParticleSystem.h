@@ -72,7 +72,14 @@ public:
     // fields; the first of its alive particles), so that the manager can have it fetched while
     // it steps the systems before.
     void prefetchFields() const;
-    void prefetchParticles() const;
+    // Only the first `count` alive ones (at most prefetchAhead), and the whole of the first
+    // dead one, which an emission writes.
+    void prefetchParticles(int count) const;
+    // The system the manager steps after this one, for the next step only: its first particles
+    // are asked for as that step nears its end. Null for none.
+    void setFollowing(const ParticleSystem* next);
+    // How many particles ahead of the step loop their memory is asked for.
+    static constexpr int prefetchAhead = 16;
 
     IRenderer* getRenderer() const { return renderer; }
     void setRenderer(IRenderer* value) { renderer = value; }
@@ -115,4 +122,6 @@ protected:
 
 private:
     std::pmr::vector<Particle> storage;
+    const Particle* followingParticles = nullptr;
+    int followingCount = 0;
 };
