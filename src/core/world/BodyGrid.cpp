@@ -192,10 +192,9 @@ void BodyGrid::fileBox(Body* body)
     const BRect& box = *body->bounds;
     QuadTreeEntry& e = body->treeEntry;
     if (holds(body)) {
+        // file() has already brought the slot's node and stamp up to date.
         const int id = e.gridSlot;
         Slot& s = slots[static_cast<std::size_t>(id)];
-        s.node = body->quadTreeNode;
-        s.stamp = e.stamp;
         const Range range = rangeOf(box);
         if (sameCells(s, range)) {
             s.xmin = box.xmin;

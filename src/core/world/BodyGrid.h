@@ -132,6 +132,7 @@ private:
     // The box, its widened copy and its cells, as the slot of a body filed under them.
     void place(Slot& s, const BRect& box, const Range& range) const;
     void widen(Slot& s) const;
+    // file() for a body that is new to the grid or whose box changed.
     void fileBox(Body* body);
     // Renumbers the slots in the order the cells list them, so that bodies near each other
     // sit near each other in memory; the cells keep their order.
