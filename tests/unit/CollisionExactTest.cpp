@@ -448,3 +448,172 @@ TEST(CollisionExact, CornersChangedInPlaceAreUsedByTheNextTest)
         }
     }
 }
+
+namespace {
+
+// A box with its sides along the axes from (x0, y0) to (x1, y1), its corners in one of the
+// eight orders (four first corners, both ways round).
+std::vector<Vector> axisBox(float x0, float y0, float x1, float y1, int order)
+{
+    std::vector<Vector> ring = {Vector(x0, y0, 0), Vector(x1, y0, 0), Vector(x1, y1, 0), Vector(x0, y1, 0)};
+    if (order & 4)
+        std::reverse(ring.begin(), ring.end());
+    std::rotate(ring.begin(), ring.begin() + (order & 3), ring.end());
+    return ring;
+}
+
+// Values where the boxes' shortcut starts or stops being taken, or where its sums could
+// round, overflow or turn the sign of a zero.
+const float kAwkward[] = {0.0f,    -0.0f,   0x1p-16f, -0x1p-16f, 0x1p-17f, 1e-40f,   0x1p61f, -0x1p61f,
+                          0x1.000002p61f, 0x1p62f, 1e30f, -3e38f,  INFINITY, -INFINITY, NAN,    1e7f,
+                          -1e7f + 0.5f,   2.5f,    -2.5f, 0.1f};
+
+// Box pairs around contact: mostly plain crates and ledges at every scale, with one value in
+// a few of them replaced by an awkward one.
+std::vector<Pair> axisBoxPairs(unsigned seed, int count)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f), scale(-20.0f, 30.0f);
+    auto awkward = [&]() { return kAwkward[rng() % (sizeof kAwkward / sizeof kAwkward[0])]; };
+    auto maybe = [&](float v) { return rng() % 12 == 0 ? awkward() : v; };
+    auto box = [&]() {
+        const float size = std::exp2(scale(rng) * 0.5f);
+        const float w = size * (0.2f + std::fabs(unit(rng))) * 2, h = size * (0.2f + std::fabs(unit(rng)));
+        // Corners less a centre that need not be exact, as the level reader leaves them.
+        const float cx = rng() % 2 ? 0.0f : unit(rng) * size, cy = rng() % 2 ? 0.0f : unit(rng) * size;
+        float x0 = -w / 2 - cx, x1 = w / 2 - cx, y0 = -h / 2 - cy, y1 = h / 2 - cy;
+        x0 = maybe(x0);
+        x1 = maybe(x1);
+        y0 = maybe(y0);
+        y1 = maybe(y1);
+        std::vector<Vector> c = axisBox(x0, y0, x1, y1, static_cast<int>(rng() % 8));
+        switch (rng() % 40) {
+        case 0:  // not quite a box: one corner off by the least step
+            c[rng() % 4].x = std::nextafter(c[rng() % 4].x, 1e30f);
+            break;
+        case 1:  // two corners on one another
+            c[1] = c[0];
+            break;
+        case 2:  // the same corner with zeros of both signs
+            c[rng() % 4].y = rng() % 2 ? 0.0f : -0.0f;
+            break;
+        case 3:  // a depth the plain sums see
+            c[rng() % 4].z = rng() % 2 ? NAN : INFINITY;
+            break;
+        default:
+            break;
+        }
+        return std::make_pair(c, size);
+    };
+    std::vector<Pair> out;
+    for (int i = 0; i < count; ++i) {
+        Pair p;
+        const auto mover = box(), other = box();
+        p.mover = mover.first;
+        p.other = other.first;
+        const float reach = mover.second + other.second;
+        p.otherPos = Vector(maybe(unit(rng) * 500), maybe(unit(rng) * 500), 0);
+        // Side by side, on top, or anywhere near.
+        float dx = unit(rng) * reach * 1.5f, dy = unit(rng) * reach * 1.5f;
+        if (rng() % 3 == 0)
+            dy = std::round(dy / reach) * reach;
+        p.moverPos = Vector(maybe(p.otherPos.x + dx), maybe(p.otherPos.y + dy), 0);
+        const float speed = reach * (rng() % 2 ? 0.2f : 2.0f);
+        switch (rng() % 5) {
+        case 0:
+            break;
+        case 1:
+            p.moverMotion = Vector(0, -speed, 0);
+            break;
+        case 2:
+            p.moverMotion = Vector(maybe(unit(rng) * speed), maybe(unit(rng) * speed), 0);
+            break;
+        case 3:
+            p.moverMotion = Vector(unit(rng) * speed, unit(rng) * speed, 0);
+            p.otherMotion = Vector(maybe(unit(rng) * speed), unit(rng) * speed, 0);
+            break;
+        default:
+            p.moverMotion = Vector(awkward(), rng() % 2 ? -0.0f : awkward(), 0);
+            break;
+        }
+        out.push_back(p);
+    }
+    return out;
+}
+
+// Bits that say the same: every not-a-number is one answer.
+std::uint32_t sameBits(float f)
+{
+    return std::isnan(f) ? 0x7fc00000u : bitsOf(f);
+}
+
+} // namespace
+
+TEST(CollisionExact, BoxesAlongTheAxesGiveThePlainSums)
+{
+    // Boxes along the axes take a shortcut (a zero part in every edge axis and normal); the
+    // table holds them against the plain sums, and with them the values where the shortcut
+    // must give way: overflowing or tiny corners and edges, zeros of both signs, infinities
+    // and not-a-number corners, positions and motions, shapes that are almost boxes.
+    const float dt = 0.025f;
+    int contacts = 0, overlaps = 0, deep = 0, cut = 0;
+    Body moverBody, otherBody;
+    for (const Pair& p : axisBoxPairs(1313u, 60000)) {
+        const std::string context = p.moverPos.toString() + " " + p.otherPos.toString() + " " +
+                                    p.moverMotion.toString() + " " + p.mover[0].toString() + " " + p.mover[2].toString() +
+                                    " " + p.other[0].toString() + " " + p.other[2].toString();
+        float fastT = 7.0f, plainT = 7.0f;
+        Vector fastN(9, 9, 9), plainN(9, 9, 9);
+        const bool fast = polygonsCollide(&fastT, p.mover.data(), 4, p.other.data(), 4, p.moverPos, p.otherPos,
+                                          p.moverMotion, p.otherMotion, &fastN);
+        const bool plain =
+            plainPolygonsCollide(&plainT, p.mover, p.other, p.moverPos, p.otherPos, p.moverMotion, p.otherMotion, &plainN);
+        ASSERT_EQ(fast, plain) << context;
+        if (fast) {
+            contacts += plainT >= 0.0f;
+            overlaps += plainT < 0.0f;
+            ASSERT_EQ(sameBits(fastT), sameBits(plainT)) << context;
+            const float a[] = {fastN.x, fastN.y, fastN.z, fastN.w}, b[] = {plainN.x, plainN.y, plainN.z, plainN.w};
+            for (int k = 0; k < 4; ++k)
+                ASSERT_EQ(sameBits(a[k]), sameBits(b[k])) << context << ": normal component " << k;
+        }
+
+        moverBody.localVertices = p.mover;
+        otherBody.localVertices = p.other;
+        moverBody.pos = p.moverPos;
+        otherBody.pos = p.otherPos;
+        for (float depth : {0.2f, 0.0f}) {
+            const EntryLimit f = limitEntry(&moverBody, p.moverMotion.x, p.moverMotion.y, &otherBody, p.otherMotion.x,
+                                            p.otherMotion.y, depth);
+            const EntryLimit q = plainLimitEntry(moverBody, p.moverMotion.x, p.moverMotion.y, otherBody,
+                                                 p.otherMotion.x, p.otherMotion.y, depth);
+            ASSERT_EQ(f.alreadyDeep, q.alreadyDeep) << context;
+            ASSERT_EQ(sameBits(f.fraction), sameBits(q.fraction)) << context;
+            ASSERT_EQ(sameBits(f.normalX), sameBits(q.normalX)) << context;
+            ASSERT_EQ(sameBits(f.normalY), sameBits(q.normalY)) << context;
+            deep += q.alreadyDeep;
+            cut += q.fraction < 1.0f;
+        }
+    }
+    EXPECT_GT(contacts, 1000);
+    EXPECT_GT(overlaps, 5000);
+    EXPECT_GT(deep, 5000);
+    EXPECT_GT(cut, 1000);
+
+    // The pair test between bodies, with and without the shape records.
+    for (bool records : {true, false}) {
+        setShapeRecordsUsed(records);
+        ContactBody mover, other;
+        mover.solid = other.solid = false;
+        for (const Pair& p : axisBoxPairs(2626u, 20000)) {
+            mover.localVertices = p.mover;
+            other.localVertices = p.other;
+            mover.pos = p.moverPos;
+            other.pos = p.otherPos;
+            mover.vel = p.moverMotion * (1.0f / dt);
+            other.vel = p.otherMotion * (1.0f / dt);
+            expectPairTestMatches(mover, other, dt, p.moverPos.toString() + " " + p.otherPos.toString());
+        }
+    }
+    setShapeRecordsUsed(true);
+}

@@ -135,10 +135,17 @@ struct Edge {
     float x, y;
 };
 
+// Within these bounds no projection of copied corners on an edge axis, nor on a motion axis
+// of the same bound, overflows; so a box's opposite sides give exactly negated extents and
+// times, and skipping one of them (distinctEdges) is safe. The general path takes the rest.
+const float kCornerLimit = 0x1p61f;
+const float kMotionLimit = 0x1p62f;
+
 // Copies x and y of the corners. The projections leave out the z and w terms: on these axes
 // both are multiplied by zero, which can only turn a zero result into a zero of the other
 // sign, and no outcome hangs on the sign of a zero. That holds while z and w are finite; a
-// polygon with an infinite or not-a-number z or w, with no corners or too many, is not copied.
+// polygon with an infinite or not-a-number z or w, a corner beyond kCornerLimit, no corners
+// or too many is not copied.
 bool copyCorners(const Vector* corners, int count, Corner* out)
 {
     if (count <= 0 || count > kSmallPolygon)
@@ -147,12 +154,23 @@ bool copyCorners(const Vector* corners, int count, Corner* out)
     float zero = 0.0f;
     for (int i = 0; i < count; ++i) {
         const Vector& c = corners[i];
+        if (!(std::fabs(c.x) <= kCornerLimit && std::fabs(c.y) <= kCornerLimit))
+            return false;
         out[i].x = c.x;
         out[i].y = c.y;
         zero += c.z * 0.0f;
         zero += c.w * 0.0f;
     }
     return zero == 0.0f;
+}
+
+// Whether the pair's offset and motion keep the copied corners' sums finite (see kCornerLimit):
+// with an offset or a motion that is not finite, opposite sides no longer give the same
+// outcome, and only the general path's sums are the plain ones.
+inline bool pairWithin(const PairMotion& m)
+{
+    return std::fabs(m.ox) <= kMotionLimit && std::fabs(m.oy) <= kMotionLimit && std::fabs(m.oz) <= kMotionLimit &&
+           std::fabs(m.vx) <= kMotionLimit && std::fabs(m.vy) <= kMotionLimit && std::fabs(m.vz) <= kMotionLimit;
 }
 
 // Whether (ex, ey) is exactly one of the edges, or exactly one of them reversed.
@@ -284,6 +302,129 @@ inline bool chooseContact(const AxisTime* axes, int count, const PairMotion& m, 
     return true;
 }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(Vector, y) == offsetof(Vector, x) + sizeof(float) &&
+                  offsetof(Vector, z) == offsetof(Vector, y) + sizeof(float) &&
+                  offsetof(Vector, w) == offsetof(Vector, z) + sizeof(float),
+              "a corner's x, y, z and w are read as two pairs");
+static_assert(sizeof(ShapeCache::Point) == 2 * sizeof(float), "a copied corner is read as one pair");
+#pragma GCC diagnostic pop
+
+// The bits of two neighbouring floats, read as one word.
+inline std::uint64_t wordAt(const float* first)
+{
+    std::uint64_t word;
+    std::memcpy(&word, first, sizeof word);
+    return word;
+}
+
+// A box with its sides along the axes, as crates, ledges and most level blocks are: its
+// corners are (x[0] or x[1], y[0] or y[1]), taken from the first and the third corner; e0 and
+// e1 are its two distinct edges as distinctEdges finds them (corner 0 less corner 3, corner 1
+// less corner 0). One part of each edge is a zero, so every axis or normal made of an edge
+// has a zero part, and the tests work out the same results with fewer operations (see
+// projectBox, projectBoxAlong, the edge lengths in sweptTestBoxes and unitPart). Within the
+// bounds (kCornerLimit, kMotionLimit, kBoxEdgeMin) no product or sum overflows, and an edge's
+// square neither overflows nor falls below the normal numbers.
+struct AxisBox {
+    float x[2], y[2];
+    Edge e0, e1;
+};
+
+const float kBoxEdgeMin = 0x1p-16f;
+
+// The corners as such a box; false for any other shape, for corners beyond kCornerLimit and
+// for a z or w that may not be finite, which the plain sums would see.
+inline bool readAxisBox(const Vector* c, std::size_t count, AxisBox* box)
+{
+    if (count != 4)
+        return false;
+    const bool upright = c[0].x == c[3].x && c[1].y == c[0].y && c[2].x == c[1].x && c[3].y == c[2].y;
+    const bool flat = c[0].y == c[3].y && c[1].x == c[0].x && c[2].y == c[1].y && c[3].x == c[2].x;
+    if (!upright && !flat)
+        return false;
+    // Every corner's x and y equals corner 0's or corner 2's (no not-a-number passes ==).
+    if (!(std::fabs(c[0].x) <= kCornerLimit && std::fabs(c[0].y) <= kCornerLimit &&
+          std::fabs(c[2].x) <= kCornerLimit && std::fabs(c[2].y) <= kCornerLimit))
+        return false;
+    // A depth that is not finite has all its exponent bits set, and so do the depths' bits
+    // taken together (which turns away some finite ones too: they take the copying path).
+    const std::uint64_t exponents = 0x7f8000007f800000ull;
+    const std::uint64_t depths =
+        (wordAt(&c[0].z) | wordAt(&c[1].z) | wordAt(&c[2].z) | wordAt(&c[3].z)) & exponents;
+    if ((depths & 0xffffffffull) == (exponents & 0xffffffffull) || (depths >> 32) == (exponents >> 32))
+        return false;
+    const Edge e0 = {c[0].x - c[3].x, c[0].y - c[3].y};
+    const Edge e1 = {c[1].x - c[0].x, c[1].y - c[0].y};
+    // The sums are each edge's non-zero part; two zero edges would make both shapes true.
+    if (!(std::fabs(e0.x) + std::fabs(e0.y) >= kBoxEdgeMin && std::fabs(e1.x) + std::fabs(e1.y) >= kBoxEdgeMin))
+        return false;
+    *box = {{c[0].x, c[2].x}, {c[0].y, c[2].y}, e0, e1};
+    return true;
+}
+
+// projectOnto of the box's corners. Rounding never reverses the order of two products by
+// the same number, nor of two sums with a term in common, so the smallest and largest corner
+// sums are the sums of the smallest and of the largest terms: the same values (a zero may
+// come out with the other sign, which no outcome of the tests depends on: zeros are only
+// compared, added, or divided by an unchanged number).
+inline void projectBox(const AxisBox& b, float ax, float ay, float* min, float* max)
+{
+    const float px = b.x[0] * ax, qx = b.x[1] * ax, py = b.y[0] * ay, qy = b.y[1] * ay;
+    *min = std::min(px, qx) + std::min(py, qy);
+    *max = std::max(px, qx) + std::max(py, qy);
+}
+
+// projectBox on an axis one of whose parts is a zero: the other coordinate's terms are then
+// zeros, and adding them changes at most the sign of a zero.
+inline void projectBoxAlong(const AxisBox& b, float ax, float ay, float* min, float* max)
+{
+    const float* v = ay == 0.0f ? b.x : b.y;
+    const float a = ay == 0.0f ? ax : ay;
+    const float p = v[0] * a, q = v[1] * a;
+    *min = std::min(p, q);
+    *max = std::max(p, q);
+}
+
+// sweptTestSmall for two boxes along the axes. Each edge axis has one zero part, so its
+// squared length is the square of the other part and its length that part's size (the
+// square root of a square is exact at these magnitudes).
+bool sweptTestBoxes(float* t, const AxisBox& mover, const AxisBox& other, const PairMotion& m, const float vw,
+                    Vector* normal)
+{
+    AxisTime axes[5];
+    int count = 0;
+    auto meets = [&](float ax, float ay, float length, float min0, float max0, float min1, float max1) {
+        AxisTime& a = axes[count];
+        if (!extentsMeet(ax, ay, m, min0, max0, min1, max1, &a.time, kStepFractionLimit))
+            return false;
+        a.x = ax;
+        a.y = ay;
+        a.length = length;
+        ++count;
+        return true;
+    };
+    const bool motionAxis = m.vx * m.vx + m.vy * m.vy + m.vz * m.vz + vw * vw > kMotionAxisThreshold;
+    float min0, max0, min1, max1;
+    if (motionAxis) {
+        projectBox(mover, -m.vy, m.vx, &min0, &max0);
+        projectBox(other, -m.vy, m.vx, &min1, &max1);
+        if (!meets(-m.vy, m.vx, 0.0f, min0, max0, min1, max1))
+            return false;
+    }
+    for (const Edge* e : {&mover.e0, &mover.e1, &other.e0, &other.e1}) {
+        const float ax = -e->y, ay = e->x;
+        projectBoxAlong(mover, ax, ay, &min0, &max0);
+        projectBoxAlong(other, ax, ay, &min1, &max1);
+        if (!meets(ax, ay, std::fabs(e->x) + std::fabs(e->y), min0, max0, min1, max1))
+            return false;
+    }
+    if (motionAxis)
+        axes[0].length = std::sqrt(axes[0].x * axes[0].x + axes[0].y * axes[0].y);
+    return chooseContact(axes, count, m, t, normal, [](const AxisTime& a) { return a.length; });
+}
+
 // sweptTest on copied corners: the same axes in the same order (less the repeats), the same
 // sums, the same choice of the contact axis. Square roots are taken only once no axis
 // separates the pair.
@@ -378,8 +519,15 @@ bool sweptTest(float* t, const Vector* moverCorners, int moverCount, const Vecto
                const PairMotion& m, const float vw, Vector* normal)
 {
     {
+        // The boxes' sums need only the motion axis bounded: they skip no axis.
+        AxisBox moverBox, otherBox;
+        if (readAxisBox(moverCorners, static_cast<std::size_t>(moverCount), &moverBox) &&
+            readAxisBox(otherCorners, static_cast<std::size_t>(otherCount), &otherBox) &&
+            std::fabs(m.vx) <= kMotionLimit && std::fabs(m.vy) <= kMotionLimit)
+            return sweptTestBoxes(t, moverBox, otherBox, m, vw, normal);
         Corner moverCopy[kSmallPolygon], otherCopy[kSmallPolygon];
-        if (copyCorners(moverCorners, moverCount, moverCopy) && copyCorners(otherCorners, otherCount, otherCopy))
+        if (pairWithin(m) && copyCorners(moverCorners, moverCount, moverCopy) &&
+            copyCorners(otherCorners, otherCount, otherCopy))
             return sweptTestSmall(t, moverCopy, moverCount, otherCopy, otherCount, m, vw, normal);
     }
 
@@ -460,7 +608,7 @@ bool collideBodies(Body* other, Body* mover, float dt)
     const float vw = mv.w * dt - ov.w * dt;
     float t = 0.0f;
     Vector normal;
-    const ShapeCache* moverShape = shapeRecordsUsed ? shapeOf(mover) : nullptr;
+    const ShapeCache* moverShape = shapeRecordsUsed && pairWithin(m) ? shapeOf(mover) : nullptr;
     const ShapeCache* otherShape = moverShape ? shapeOf(other) : nullptr;
     const bool met =
         moverShape && otherShape
@@ -814,6 +962,38 @@ EntryLimit limitEntrySmall(const Corner* moverCorners, int moverCount, float mov
     return search.finish();
 }
 
+// A part of the unit normal of an edge along an axis, as EntrySearch::unitNormal works it
+// out: the length is the size of the non-zero part (exact, as in sweptTestBoxes), so each
+// quotient is 1, -1 or the zero part itself.
+inline float unitPart(float v)
+{
+    return v == 0.0f ? v : std::copysign(1.0f, v);
+}
+
+// limitEntrySmall for two boxes along the axes. The other box's normals are each parallel to
+// one of the mover's, which the walk meets first, so only the mover's two axes are met.
+EntryLimit limitEntryBoxes(const AxisBox& mover, float moverX, float moverY, const AxisBox& other, float otherX,
+                           float otherY, float mx, float my, float ox, float oy, float depth)
+{
+    EntrySearch search(mx, my, ox, oy, depth);
+    for (const Edge* e : {&mover.e0, &mover.e1}) {
+        if (!search.open())
+            break;
+        const float nx = unitPart(-e->y), ny = unitPart(e->x);
+        float m0, m1, o0, o1;
+        projectBoxAlong(mover, nx, ny, &m0, &m1);
+        const float moverAt = moverX * nx + moverY * ny;
+        m0 += moverAt;
+        m1 += moverAt;
+        projectBoxAlong(other, nx, ny, &o0, &o1);
+        const float otherAt = otherX * nx + otherY * ny;
+        o0 += otherAt;
+        o1 += otherAt;
+        search.meet(nx, ny, m0, m1, o0, o1);
+    }
+    return search.finish();
+}
+
 // limitEntrySmall on two shape records. The mover's edges are walked first, with nothing seen
 // before them, so which of them give axes, and its extents on those, are the record's; the
 // other's unit normals and extents are its record's too, and only the checks against the
@@ -910,23 +1090,6 @@ bool fillShape(ShapeCache& s, const Corner* corners, int count)
     return true;
 }
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(Vector, y) == offsetof(Vector, x) + sizeof(float) &&
-                  offsetof(Vector, z) == offsetof(Vector, y) + sizeof(float) &&
-                  offsetof(Vector, w) == offsetof(Vector, z) + sizeof(float),
-              "a corner's x, y, z and w are read as two pairs");
-static_assert(sizeof(ShapeCache::Point) == 2 * sizeof(float), "a copied corner is read as one pair");
-#pragma GCC diagnostic pop
-
-// The bits of two neighbouring floats, read as one word.
-inline std::uint64_t wordAt(const float* first)
-{
-    std::uint64_t word;
-    std::memcpy(&word, first, sizeof word);
-    return word;
-}
-
 // What differs between x and y of a corner and the record's copy of them: nothing when 0.
 inline std::uint64_t cornerChange(const Vector& c, const ShapeCache::Point& copy)
 {
@@ -995,6 +1158,11 @@ EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, 
     if (moverShape && otherShape)
         return limitEntryCached(*moverShape, mover->pos.x, mover->pos.y, *otherShape, other->pos.x, other->pos.y, mx,
                                 my, ox, oy, depth);
+    AxisBox moverBox, otherBox;
+    if (readAxisBox(mover->localVertices.data(), mover->localVertices.size(), &moverBox) &&
+        readAxisBox(other->localVertices.data(), other->localVertices.size(), &otherBox))
+        return limitEntryBoxes(moverBox, mover->pos.x, mover->pos.y, otherBox, other->pos.x, other->pos.y, mx, my, ox,
+                               oy, depth);
     const int moverCount = static_cast<int>(mover->localVertices.size());
     const int otherCount = static_cast<int>(other->localVertices.size());
     Corner moverCopy[kSmallPolygon], otherCopy[kSmallPolygon];
