@@ -508,6 +508,9 @@ __attribute__((noinline)) bool sweptTestCached(float* t, const ShapeCache& mover
     return chooseContact(axes, count, m, t, normal, [](const AxisTime& a) { return a.length; });
 }
 
+void respondAlong(Body* mover, Body* other, float nx, float ny);
+void separateAlong(Body* other, float px, float py, Body* mover);
+
 bool shapeRecordsUsed = true;
 
 // The body's shape record, made again whenever its corners differ from the record's copy in
@@ -620,7 +623,12 @@ bool collideBodies(Body* other, Body* mover, float dt)
 
     const bool solidPair = mover->solid && other->solid && other->canCollideWith(mover) && mover->canCollideWith(other);
 
-    Vector contactPoint = mover->pos + mover->vel * dt * t;
+    // mover->pos + mover->vel * dt * t, on plain numbers.
+    Vector contactPoint;
+    contactPoint.x = mp.x + mv.x * dt * t;
+    contactPoint.y = mp.y + mv.y * dt * t;
+    contactPoint.z = mp.z + mv.z * dt * t;
+    contactPoint.w = mp.w + mv.w * dt * t;
     mover->touch(other, mover, &normal, t, &contactPoint);
     other->touch(mover, other, &normal, t, &contactPoint);
 
@@ -628,9 +636,9 @@ bool collideBodies(Body* other, Body* mover, float dt)
         if (normal.y >= 0.5f && normal.y <= 1.0f)
             mover->onGround = true;
         if (t >= 0.0f)
-            respondToCollision(mover, other, normal);
+            respondAlong(mover, other, normal.x, normal.y);
         else
-            separateBodies(other, normal * (-t), mover);
+            separateAlong(other, normal.x * (-t), normal.y * (-t), mover);
     }
     return true;
 }
@@ -708,7 +716,10 @@ bool findMinimumTranslation(int axisCount, float* t, Vector* normal)
     return false;
 }
 
-void respondToCollision(Body* mover, Body* other, const Vector& normal)
+namespace {
+
+// respondToCollision along the normal (nx, ny, 0, 0).
+void respondAlong(Body* mover, Body* other, float nx, float ny)
 {
     const float inverseSum = mover->invMass + other->invMass;
     // A pair that cannot take any impulse (both inverse masses 0) has nothing to share.
@@ -720,7 +731,7 @@ void respondToCollision(Body* mover, Body* other, const Vector& normal)
     Vector& mv = mover->vel;
     Vector& ov = other->vel;
     const float rx = mv.x - ov.x, ry = mv.y - ov.y, rz = mv.z - ov.z;
-    const float nx = normal.x, ny = normal.y, nz = 0.0f;
+    const float nz = 0.0f;
     const float vn = rx * nx + ry * ny + rz * nz;
     float px = nx * vn, py = ny * vn, pz = nz * vn;
     const float tx = rx - px, ty = ry - py, tz = rz - pz;
@@ -744,10 +755,11 @@ void respondToCollision(Body* mover, Body* other, const Vector& normal)
     ov.w -= 0.0f;
 }
 
-void separateBodies(Body* other, const Vector& push, Body* mover)
+// separateBodies by the push (px, py, 0, 0): Vector's += and -= of it (or of half of it) and
+// its normalising, on plain numbers. Adding a zero is kept: it turns a -0 into +0.
+void separateAlong(Body* other, float px, float py, Body* mover)
 {
-    const Vector p(push.x, push.y, 0.0f);
-    // Vector's += and -= of p (or of half of it), on plain numbers.
+    const float pz = 0.0f, pw = 0.0f;
     auto add = [](Vector& v, float x, float y, float z, float w) {
         v.x += x;
         v.y += y;
@@ -761,24 +773,35 @@ void separateBodies(Body* other, const Vector& push, Body* mover)
         v.w -= w;
     };
     if (mover->isImmovable()) {
-        subtract(other->pos, p.x, p.y, p.z, p.w);
+        subtract(other->pos, px, py, pz, pw);
     } else if (other->isImmovable()) {
-        add(mover->pos, p.x, p.y, p.z, p.w);
+        add(mover->pos, px, py, pz, pw);
     } else {
-        const float hx = p.x * 0.5f, hy = p.y * 0.5f, hz = p.z * 0.5f, hw = p.w * 0.5f;
+        const float hx = px * 0.5f, hy = py * 0.5f, hz = pz * 0.5f, hw = pw * 0.5f;
         add(mover->pos, hx, hy, hz, hw);
         subtract(other->pos, hx, hy, hz, hw);
     }
-    // Vector::normalise of p, whose z and w are zero.
-    Vector direction = p;
-    const float length = squareRoot(p.x * p.x + p.y * p.y);
+    // Vector::normalise of the push; only x and y reach the response.
+    float nx = px, ny = py;
+    const float length = squareRoot(px * px + py * py);
     if (length != 0.0f) {
-        direction.x = p.x / length;
-        direction.y = p.y / length;
-        direction.z = 0.0f / length;
-        direction.w = 0.0f / length;
+        nx = px / length;
+        ny = py / length;
     }
-    respondToCollision(mover, other, direction);
+    respondAlong(mover, other, nx, ny);
+}
+
+} // namespace
+
+void respondToCollision(Body* mover, Body* other, const Vector& normal)
+{
+    respondAlong(mover, other, normal.x, normal.y);
+}
+
+// Moves overlapping bodies apart by push, then respondToCollision.
+void separateBodies(Body* other, const Vector& push, Body* mover)
+{
+    separateAlong(other, push.x, push.y, mover);
 }
 
 namespace {
