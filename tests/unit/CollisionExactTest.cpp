@@ -617,3 +617,61 @@ TEST(CollisionExact, BoxesAlongTheAxesGiveThePlainSums)
     }
     setShapeRecordsUsed(true);
 }
+
+TEST(CollisionExact, PushApartMatchesTheVectorSums)
+{
+    // The push-apart normalises a push along an axis without its square root; held against
+    // Vector's own sums for pushes along and across the axes, at the sizes where the shortcut
+    // starts and stops, with zeros of both signs and values that are not finite.
+    const float sizes[] = {0.125f, 0.8f, 3.0f, 0x1p-60f, 0x1.fffffep-61f, 0x1p60f, 0x1.000002p60f, 1e-40f, 1e30f, INFINITY,
+                           NAN};
+    std::vector<Vector> pushes;
+    for (float s : sizes) {
+        for (float sign : {1.0f, -1.0f}) {
+            for (float zero : {0.0f, -0.0f}) {
+                pushes.push_back(Vector(sign * s, zero, 0));
+                pushes.push_back(Vector(zero, sign * s, 0));
+            }
+            pushes.push_back(Vector(sign * s, 0.5f, 0));
+        }
+    }
+    pushes.push_back(Vector(0.0f, -0.0f, 0));
+    pushes.push_back(Vector(3.0f, 4.0f, 0));
+    auto same = [](const Vector& a, const Vector& b) {
+        return bitsOf(a.x) == bitsOf(b.x) && bitsOf(a.y) == bitsOf(b.y) && bitsOf(a.z) == bitsOf(b.z) &&
+               bitsOf(a.w) == bitsOf(b.w);
+    };
+    for (const Vector& push : pushes) {
+        for (int immovable = 0; immovable < 3; ++immovable) {
+            Body mover[2], other[2];
+            for (int k = 0; k < 2; ++k) {
+                mover[k].setLevelMass(immovable == 1 ? 0.0f : 10.0f);
+                other[k].setLevelMass(immovable == 2 ? 0.0f : 4.0f);
+                mover[k].pos = Vector(1.5f, -0.0f, 0);
+                other[k].pos = Vector(-2.0f, 7.0f, -0.0f);
+                mover[k].vel = Vector(3.0f, -40.0f, 0);
+                other[k].vel = Vector(-1.0f, 2.0f, 0);
+            }
+            separateBodies(&other[0], push, &mover[0]);
+
+            const Vector p(push.x, push.y, 0.0f);
+            if (mover[1].isImmovable()) {
+                other[1].pos -= p;
+            } else if (other[1].isImmovable()) {
+                mover[1].pos += p;
+            } else {
+                mover[1].pos += p * 0.5f;
+                other[1].pos -= p * 0.5f;
+            }
+            Vector direction = p;
+            direction.normalise();
+            respondToCollision(&mover[1], &other[1], direction);
+
+            const std::string context = push.toString() + " immovable " + std::to_string(immovable);
+            EXPECT_TRUE(same(mover[0].pos, mover[1].pos)) << context << ": " << mover[0].pos.toString();
+            EXPECT_TRUE(same(other[0].pos, other[1].pos)) << context << ": " << other[0].pos.toString();
+            EXPECT_TRUE(same(mover[0].vel, mover[1].vel)) << context << ": " << mover[0].vel.toString();
+            EXPECT_TRUE(same(other[0].vel, other[1].vel)) << context << ": " << other[0].vel.toString();
+        }
+    }
+}

@@ -364,6 +364,14 @@ inline bool readAxisBox(const Vector* c, std::size_t count, AxisBox* box)
     return true;
 }
 
+// A part of a vector along an axis (one part a zero, the other of a plain size) divided by
+// the vector's length: that length is the size of the non-zero part, exactly (the square root
+// of a square is exact at these magnitudes), so each quotient is 1, -1 or the zero itself.
+inline float unitPart(float v)
+{
+    return v == 0.0f ? v : std::copysign(1.0f, v);
+}
+
 // projectOnto of the box's corners. Rounding never reverses the order of two products by
 // the same number, nor of two sums with a term in common, so the smallest and largest corner
 // sums are the sums of the smallest and of the largest terms: the same values (a zero may
@@ -781,12 +789,19 @@ void separateAlong(Body* other, float px, float py, Body* mover)
         add(mover->pos, hx, hy, hz, hw);
         subtract(other->pos, hx, hy, hz, hw);
     }
-    // Vector::normalise of the push; only x and y reach the response.
+    // Vector::normalise of the push; only x and y reach the response. A push along an axis
+    // (a box's overlap) normalises without its square root.
     float nx = px, ny = py;
-    const float length = squareRoot(px * px + py * py);
-    if (length != 0.0f) {
-        nx = px / length;
-        ny = py / length;
+    const float size = std::fabs(px) + std::fabs(py);
+    if ((px == 0.0f) != (py == 0.0f) && size >= 0x1p-60f && size <= 0x1p60f) {
+        nx = unitPart(px);
+        ny = unitPart(py);
+    } else {
+        const float length = squareRoot(px * px + py * py);
+        if (length != 0.0f) {
+            nx = px / length;
+            ny = py / length;
+        }
     }
     respondAlong(mover, other, nx, ny);
 }
@@ -983,14 +998,6 @@ EntryLimit limitEntrySmall(const Corner* moverCorners, int moverCount, float mov
         }
     }
     return search.finish();
-}
-
-// A part of the unit normal of an edge along an axis, as EntrySearch::unitNormal works it
-// out: the length is the size of the non-zero part (exact, as in sweptTestBoxes), so each
-// quotient is 1, -1 or the zero part itself.
-inline float unitPart(float v)
-{
-    return v == 0.0f ? v : std::copysign(1.0f, v);
 }
 
 // limitEntrySmall for two boxes along the axes. The other box's normals are each parallel to
