@@ -227,6 +227,34 @@ std::vector<Pair> pairs(unsigned seed, int count)
     return out;
 }
 
+// Bits that say the same: every not-a-number is one answer.
+std::uint32_t sameBits(float f)
+{
+    return std::isnan(f) ? 0x7fc00000u : bitsOf(f);
+}
+
+// limitEntry between two bodies placed as the pair says, at the motion limit's depth and at
+// none, against the plain sums; counts the results that are already deep or cut the motion.
+void expectEntryLimitsMatch(Body& mover, Body& other, const Pair& p, int* deep, int* cut, const std::string& context)
+{
+    mover.localVertices = p.mover;
+    other.localVertices = p.other;
+    mover.pos = p.moverPos;
+    other.pos = p.otherPos;
+    for (float depth : {0.2f, 0.0f}) {
+        const EntryLimit fast =
+            limitEntry(&mover, p.moverMotion.x, p.moverMotion.y, &other, p.otherMotion.x, p.otherMotion.y, depth);
+        const EntryLimit plain =
+            plainLimitEntry(mover, p.moverMotion.x, p.moverMotion.y, other, p.otherMotion.x, p.otherMotion.y, depth);
+        ASSERT_EQ(fast.alreadyDeep, plain.alreadyDeep) << context;
+        ASSERT_EQ(sameBits(fast.fraction), sameBits(plain.fraction)) << context;
+        ASSERT_EQ(sameBits(fast.normalX), sameBits(plain.normalX)) << context;
+        ASSERT_EQ(sameBits(fast.normalY), sameBits(plain.normalY)) << context;
+        *deep += plain.alreadyDeep;
+        *cut += plain.fraction < 1.0f;
+    }
+}
+
 } // namespace
 
 TEST(CollisionExact, SweptTestMatchesThePlainSums)
@@ -260,24 +288,8 @@ TEST(CollisionExact, EntryLimitMatchesThePlainSums)
 {
     int deep = 0, cut = 0;
     Body mover, other;
-    for (const Pair& p : pairs(77u, 20000)) {
-        mover.localVertices = p.mover;
-        other.localVertices = p.other;
-        mover.pos = p.moverPos;
-        other.pos = p.otherPos;
-        for (float depth : {0.2f, 0.0f}) {
-            const EntryLimit fast = limitEntry(&mover, p.moverMotion.x, p.moverMotion.y, &other, p.otherMotion.x,
-                                               p.otherMotion.y, depth);
-            const EntryLimit plain = plainLimitEntry(mover, p.moverMotion.x, p.moverMotion.y, other, p.otherMotion.x,
-                                                     p.otherMotion.y, depth);
-            ASSERT_EQ(fast.alreadyDeep, plain.alreadyDeep);
-            ASSERT_EQ(bitsOf(fast.fraction), bitsOf(plain.fraction));
-            ASSERT_EQ(bitsOf(fast.normalX), bitsOf(plain.normalX));
-            ASSERT_EQ(bitsOf(fast.normalY), bitsOf(plain.normalY));
-            deep += plain.alreadyDeep;
-            cut += plain.fraction < 1.0f;
-        }
-    }
+    for (const Pair& p : pairs(77u, 20000))
+        expectEntryLimitsMatch(mover, other, p, &deep, &cut, "");
     EXPECT_GT(deep, 1000);
     EXPECT_GT(cut, 100);
 }
@@ -364,6 +376,37 @@ void expectEntryLimitMatches(const Body& mover, float mx, float my, const Body& 
     ASSERT_EQ(bitsOf(fast.normalY), bitsOf(plain.normalY)) << context;
 }
 
+// Every pair of the table through the pair test between two bodies, the same two for every
+// pair (corners assigned into the lists the previous pair left); the count that touched.
+int runPairTests(const std::vector<Pair>& table)
+{
+    const float dt = 0.025f;
+    ContactBody mover, other;
+    mover.solid = other.solid = false;
+    int contacts = 0;
+    for (const Pair& p : table) {
+        mover.localVertices = p.mover;
+        other.localVertices = p.other;
+        mover.pos = p.moverPos;
+        other.pos = p.otherPos;
+        mover.vel = p.moverMotion * (1.0f / dt);
+        other.vel = p.otherMotion * (1.0f / dt);
+        expectPairTestMatches(mover, other, dt, p.moverPos.toString() + " " + p.otherPos.toString());
+        contacts += mover.touched;
+    }
+    return contacts;
+}
+
+// Large crowds step without the shape records: both ways must give the plain sums.
+void expectPairTestsMatchBothWays(const std::vector<Pair>& table)
+{
+    for (bool records : {true, false}) {
+        setShapeRecordsUsed(records);
+        EXPECT_GT(runPairTests(table), 1000) << (records ? "with" : "without") << " the shape records";
+    }
+    setShapeRecordsUsed(true);
+}
+
 } // namespace
 
 TEST(CollisionExact, PairTestOfBodiesMatchesThePlainSums)
@@ -371,26 +414,7 @@ TEST(CollisionExact, PairTestOfBodiesMatchesThePlainSums)
     // The same two bodies for every pair: each pair's corners are assigned into the corner
     // lists the previous pair left, so what the test keeps of a body's shape is reused or
     // found stale over and over.
-    // Large crowds step without the shape records: both ways must give the plain sums.
-    const float dt = 0.025f;
-    for (bool records : {true, false}) {
-        setShapeRecordsUsed(records);
-        ContactBody mover, other;
-        mover.solid = other.solid = false;
-        int contacts = 0;
-        for (const Pair& p : pairs(4242u, 20000)) {
-            mover.localVertices = p.mover;
-            other.localVertices = p.other;
-            mover.pos = p.moverPos;
-            other.pos = p.otherPos;
-            mover.vel = p.moverMotion * (1.0f / dt);
-            other.vel = p.otherMotion * (1.0f / dt);
-            expectPairTestMatches(mover, other, dt, p.moverPos.toString() + " " + p.otherPos.toString());
-            contacts += mover.touched;
-        }
-        EXPECT_GT(contacts, 1000);
-    }
-    setShapeRecordsUsed(true);
+    expectPairTestsMatchBothWays(pairs(4242u, 20000));
 }
 
 TEST(CollisionExact, CornersChangedInPlaceAreUsedByTheNextTest)
@@ -541,12 +565,6 @@ std::vector<Pair> axisBoxPairs(unsigned seed, int count)
     return out;
 }
 
-// Bits that say the same: every not-a-number is one answer.
-std::uint32_t sameBits(float f)
-{
-    return std::isnan(f) ? 0x7fc00000u : bitsOf(f);
-}
-
 } // namespace
 
 TEST(CollisionExact, BoxesAlongTheAxesGiveThePlainSums)
@@ -555,7 +573,6 @@ TEST(CollisionExact, BoxesAlongTheAxesGiveThePlainSums)
     // table holds them against the plain sums, and with them the values where the shortcut
     // must give way: overflowing or tiny corners and edges, zeros of both signs, infinities
     // and not-a-number corners, positions and motions, shapes that are almost boxes.
-    const float dt = 0.025f;
     int contacts = 0, overlaps = 0, deep = 0, cut = 0;
     Body moverBody, otherBody;
     for (const Pair& p : axisBoxPairs(1313u, 60000)) {
@@ -578,22 +595,7 @@ TEST(CollisionExact, BoxesAlongTheAxesGiveThePlainSums)
                 ASSERT_EQ(sameBits(a[k]), sameBits(b[k])) << context << ": normal component " << k;
         }
 
-        moverBody.localVertices = p.mover;
-        otherBody.localVertices = p.other;
-        moverBody.pos = p.moverPos;
-        otherBody.pos = p.otherPos;
-        for (float depth : {0.2f, 0.0f}) {
-            const EntryLimit f = limitEntry(&moverBody, p.moverMotion.x, p.moverMotion.y, &otherBody, p.otherMotion.x,
-                                            p.otherMotion.y, depth);
-            const EntryLimit q = plainLimitEntry(moverBody, p.moverMotion.x, p.moverMotion.y, otherBody,
-                                                 p.otherMotion.x, p.otherMotion.y, depth);
-            ASSERT_EQ(f.alreadyDeep, q.alreadyDeep) << context;
-            ASSERT_EQ(sameBits(f.fraction), sameBits(q.fraction)) << context;
-            ASSERT_EQ(sameBits(f.normalX), sameBits(q.normalX)) << context;
-            ASSERT_EQ(sameBits(f.normalY), sameBits(q.normalY)) << context;
-            deep += q.alreadyDeep;
-            cut += q.fraction < 1.0f;
-        }
+        expectEntryLimitsMatch(moverBody, otherBody, p, &deep, &cut, context);
     }
     EXPECT_GT(contacts, 1000);
     EXPECT_GT(overlaps, 5000);
@@ -601,21 +603,7 @@ TEST(CollisionExact, BoxesAlongTheAxesGiveThePlainSums)
     EXPECT_GT(cut, 1000);
 
     // The pair test between bodies, with and without the shape records.
-    for (bool records : {true, false}) {
-        setShapeRecordsUsed(records);
-        ContactBody mover, other;
-        mover.solid = other.solid = false;
-        for (const Pair& p : axisBoxPairs(2626u, 20000)) {
-            mover.localVertices = p.mover;
-            other.localVertices = p.other;
-            mover.pos = p.moverPos;
-            other.pos = p.otherPos;
-            mover.vel = p.moverMotion * (1.0f / dt);
-            other.vel = p.otherMotion * (1.0f / dt);
-            expectPairTestMatches(mover, other, dt, p.moverPos.toString() + " " + p.otherPos.toString());
-        }
-    }
-    setShapeRecordsUsed(true);
+    expectPairTestsMatchBothWays(axisBoxPairs(2626u, 20000));
 }
 
 TEST(CollisionExact, PushApartMatchesTheVectorSums)
