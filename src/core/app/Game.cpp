@@ -839,7 +839,178 @@ float motionScale(const Body* body, float dt)
     return body->inliquid ? dt * body->liquidfriction : dt;
 }
 
+bool finite(float v)
+{
+    return std::isfinite(v);
+}
+
+// The corners' x and y, and whether every figure limitEntry reads of the body (corners and
+// position) is finite.
+bool fourFiniteCorners(const Body* body, float (&x)[4], float (&y)[4])
+{
+    const std::vector<Vector>& corners = body->localVertices;
+    if (corners.size() != 4 || !finite(body->pos.x) || !finite(body->pos.y))
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        const Vector& c = corners[static_cast<std::size_t>(i)];
+        if (!finite(c.x) || !finite(c.y) || !finite(c.z) || !finite(c.w))
+            return false;
+        x[i] = c.x;
+        y[i] = c.y;
+    }
+    return true;
+}
+
+// limitEntry's unit normal of the edge (ex, ey), with its sums; false when the edge gives none.
+bool edgeNormal(float ex, float ey, float* nx, float* ny)
+{
+    const float x = -ey, y = ex;
+    const float length = std::sqrt(x * x + y * y);
+    if (!(length > 1e-6f))
+        return false;
+    *nx = x / length;
+    *ny = y / length;
+    return true;
+}
+
+// Along x (0) or y (1) exactly, with the other part zero; -1 when slanted.
+int uprightAxis(float nx, float ny)
+{
+    if ((nx == 1.0f || nx == -1.0f) && ny == 0.0f)
+        return 0;
+    if ((ny == 1.0f || ny == -1.0f) && nx == 0.0f)
+        return 1;
+    return -1;
+}
+
+// Narrows (lo, hi) to the times at which a + b t > 0, as limitEntry does.
+void keepPositive(float a, float b, float& lo, float& hi)
+{
+    if (b > 0.0f) {
+        lo = std::max(lo, -a / b);
+    } else if (b < 0.0f) {
+        hi = std::min(hi, a / -b);
+    } else if (!(a > 0.0f)) {
+        hi = lo;
+    }
+}
+
 } // namespace
+
+// The mover's walk in limitEntry: a box's two edges (the first side and the next, each with
+// its opposite side exactly reversed), each with a usable normal; both normals along x or y
+// exactly, one of each, so that every edge of an upright other is parallel to one of them and
+// adds nothing. Extents as limitEntry projects them.
+bool Game::uprightMover(const Body* body, UprightMover* out)
+{
+    float x[4], y[4];
+    if (!fourFiniteCorners(body, x, y))
+        return false;
+    const float e0x = x[0] - x[3], e0y = y[0] - y[3];
+    const float e1x = x[1] - x[0], e1y = y[1] - y[0];
+    const float e2x = x[2] - x[1], e2y = y[2] - y[1];
+    const float e3x = x[3] - x[2], e3y = y[3] - y[2];
+    if (!(e2x == -e0x && e2y == -e0y && e3x == -e1x && e3y == -e1y))
+        return false;
+    if (!(e0x * e0x + e0y * e0y > 1e-12f && e1x * e1x + e1y * e1y > 1e-12f))
+        return false;
+    if (!edgeNormal(e0x, e0y, &out->nx[0], &out->ny[0]) || !edgeNormal(e1x, e1y, &out->nx[1], &out->ny[1]))
+        return false;
+    const int a0 = uprightAxis(out->nx[0], out->ny[0]), a1 = uprightAxis(out->nx[1], out->ny[1]);
+    if (a0 < 0 || a1 < 0 || a0 == a1)
+        return false;
+    for (int k = 0; k < 2; ++k) {
+        const float nx = out->nx[k], ny = out->ny[k];
+        const float d0 = x[0] * nx + y[0] * ny;
+        const float d1 = x[1] * nx + y[1] * ny;
+        const float d2 = x[2] * nx + y[2] * ny;
+        const float d3 = x[3] * nx + y[3] * ny;
+        float lo = d0, hi = d0;
+        if (d1 < lo)
+            lo = d1;
+        if (d1 > hi)
+            hi = d1;
+        if (d2 < lo)
+            lo = d2;
+        if (d2 > hi)
+            hi = d2;
+        if (d3 < lo)
+            lo = d3;
+        if (d3 > hi)
+            hi = d3;
+        const float at = body->pos.x * nx + body->pos.y * ny;
+        out->m0[k] = lo + at;
+        out->m1[k] = hi + at;
+    }
+    return true;
+}
+
+// On a normal (+-1, 0) a corner projects to +-x exactly, plus a zero, and the position to +-x
+// of the position; so the other's extents limitEntry finds are x0 and x1 below, negated and
+// swapped on (-1, 0), and the same in y. (Only a zero's sign can differ, and nothing
+// limitEntry decides or returns depends on the sign of these zeros.)
+bool Game::uprightExtents(const Body* body, UprightExtents* out)
+{
+    float x[4], y[4];
+    if (!fourFiniteCorners(body, x, y))
+        return false;
+    for (int i = 0; i < 4; ++i) {
+        const int previous = i == 0 ? 3 : i - 1;
+        if (!(x[i] - x[previous] == 0.0f || y[i] - y[previous] == 0.0f))
+            return false;
+    }
+    const float xmin = std::min(std::min(x[0], x[1]), std::min(x[2], x[3]));
+    const float xmax = std::max(std::max(x[0], x[1]), std::max(x[2], x[3]));
+    const float ymin = std::min(std::min(y[0], y[1]), std::min(y[2], y[3]));
+    const float ymax = std::max(std::max(y[0], y[1]), std::max(y[2], y[3]));
+    out->x0 = xmin + body->pos.x;
+    out->x1 = xmax + body->pos.x;
+    out->y0 = ymin + body->pos.y;
+    out->y1 = ymax + body->pos.y;
+    return true;
+}
+
+// limitEntry's search on the mover's two axes, sum for sum.
+EntryLimit Game::uprightEntryLimit(const UprightMover& mover, const UprightExtents& other, float mx, float my,
+                                   float ox, float oy, float depth)
+{
+    const float rx = mx - ox, ry = my - oy;
+    float lo = -1e30f, hi = 1e30f;
+    float shallowest = 1e30f;
+    EntryLimit result;
+    for (int k = 0; k < 2 && lo < hi; ++k) {
+        const float nx = mover.nx[k], ny = mover.ny[k];
+        float o0, o1;
+        if (nx != 0.0f) {
+            o0 = nx > 0.0f ? other.x0 : -other.x1;
+            o1 = nx > 0.0f ? other.x1 : -other.x0;
+        } else {
+            o0 = ny > 0.0f ? other.y0 : -other.y1;
+            o1 = ny > 0.0f ? other.y1 : -other.y0;
+        }
+        const float m0 = mover.m0[k], m1 = mover.m1[k];
+        const float rate = rx * nx + ry * ny;
+        keepPositive(m1 - o0 - depth, rate, lo, hi);
+        keepPositive(o1 - m0 - depth, -rate, lo, hi);
+        const float fromBelow = m1 - o0;
+        const float fromAbove = o1 - m0;
+        const float overlapNow = std::min(fromBelow, fromAbove);
+        if (overlapNow < shallowest) {
+            shallowest = overlapNow;
+            const float sign = fromAbove <= fromBelow ? 1.0f : -1.0f;
+            result.normalX = nx * sign;
+            result.normalY = ny * sign;
+        }
+    }
+    if (!(lo < hi) || hi <= 0.0f || lo >= 1.0f)
+        return result;
+    if (lo <= 0.0f) {
+        result.alreadyDeep = true;
+        return result;
+    }
+    result.fraction = lo;
+    return result;
+}
 
 // The collision response changes velocities, but a step moves bodies by the velocity frozen
 // before it, so a fast body would otherwise go deep into the ground, or through a thin ledge,
@@ -869,6 +1040,7 @@ void Game::limitMotion(float dt)
         f.y0 = -ob.bottom;
         f.y1 = ob.top;
         f.ox = f.oy = 0.0f;
+        f.upright = 0;
         if ((other->isImmovable() && !other->nonmassmover) || !isNearPlayer(const_cast<Body*>(other)))
             return;
         const float s = motionScale(other, dt);
@@ -876,7 +1048,7 @@ void Game::limitMotion(float dt)
         f.oy = (other->frozenvel.y + other->constantvelocity.y) * s;
     };
     MotionFigures unplaced;
-    auto figuresOf = [&](const Body* other, int place) -> const MotionFigures& {
+    auto figuresOf = [&](const Body* other, int place) -> MotionFigures& {
         if (place < 0 || static_cast<std::size_t>(place) >= motionFigures.size()) {
             gather(other, unplaced);
             return unplaced;
@@ -891,20 +1063,19 @@ void Game::limitMotion(float dt)
     ListLookAhead ahead(activeBodies, activeListEdits);
     const bool lookAhead = activeBodies.size() >= kLookAheadBodies;
     std::vector<MotionObstacle>& limits = motionObstacles;
-    for (auto it = activeBodies.begin(); it != activeBodies.end(); ++it) {
-        if (lookAhead)
-            askAheadForPair(ahead, it);
-        Body* body = *it;
+    auto limitBody = [&](Body* body) {
         if (body->isImmovable() || !body->solid || body->localVertices.empty() || body->cancleanup ||
             !isNearPlayer(body))
-            continue;
+            return;
         const float scale = motionScale(body, dt);
         const Vector& f = body->frozenvel;
         const Vector& c = body->constantvelocity;
         float dx = (f.x + c.x) * scale;
         float dy = (f.y + c.y) * scale;
         if (!(dx * dx + dy * dy > kMotionCheckDistance * kMotionCheckDistance))
-            continue;
+            return;
+        UprightMover upright{};
+        const bool uprightBody = uprightMover(body, &upright);
 
         // The static extents of the bounds hold the shape around its position.
         BRect area;
@@ -919,12 +1090,18 @@ void Game::limitMotion(float dt)
         obstacleBodies.clear();
         obstaclePlaces.clear();
         quadTree.queryBox(area, obstacleBodies, &obstaclePlaces);
-        // All obstacles asked for before the first is looked at, so that their misses overlap.
+        // What each obstacle's figures lack asked for before the first is looked at, so that
+        // the misses overlap: a body met earlier in the pass is read again only for the pair's
+        // rule of who collides with whom.
         if (lookAhead) {
-            for (const Body* other : obstacleBodies)
-                prefetchFront(other);
-            for (const Body* other : obstacleBodies)
-                prefetchShape(other);
+            for (std::size_t i = 0; i < obstacleBodies.size(); ++i) {
+                const int place = obstaclePlaces[i];
+                if (place >= 0 && static_cast<std::size_t>(place) < motionFigures.size() &&
+                    motionFigures[static_cast<std::size_t>(place)].pass == motionPass)
+                    __builtin_prefetch(obstacleBodies[i]);
+                else
+                    prefetchFront(obstacleBodies[i]);
+            }
         }
 
         // Already deep in something: no motion further into it, sliding along it is fine.
@@ -936,7 +1113,7 @@ void Game::limitMotion(float dt)
             Body* other = obstacleBodies[i];
             if (other == body)
                 continue;
-            const MotionFigures& o = figuresOf(other, obstaclePlaces[i]);
+            MotionFigures& o = figuresOf(other, obstaclePlaces[i]);
             if (!o.blocks)
                 continue;
             // Boxes that never meet over the step: nothing to limit.
@@ -944,15 +1121,33 @@ void Game::limitMotion(float dt)
             if (px + x1 + std::max(rx, 0.0f) <= o.px + o.x0 || px + x0 + std::min(rx, 0.0f) >= o.px + o.x1 ||
                 py + y1 + std::max(ry, 0.0f) <= o.py + o.y0 || py + y0 + std::min(ry, 0.0f) >= o.py + o.y1)
                 continue;
-            if (!other->canCollideWith(body) || !body->canCollideWith(other))
-                continue;
-            limits.push_back({other, o.ox, o.oy, 1.0f, false});
+            if (uprightBody && o.upright == 0)
+                o.upright = uprightExtents(other, &o.extents) ? 1 : -1;
+            const bool both = uprightBody && o.upright > 0;
+            // The rule of who collides with whom is a plain question of the two bodies, so for
+            // the cheap upright limit it is asked only once a limit would count (most find none).
+            signed char collides = 0;
+            if (!both) {
+                if (!other->canCollideWith(body) || !body->canCollideWith(other))
+                    continue;
+                collides = 1;
+            }
+            limits.push_back({other, o.ox, o.oy, 1.0f, false, both, collides, o.extents});
         }
+        auto entryOf = [&](const MotionObstacle& o) {
+            return o.upright ? uprightEntryLimit(upright, o.extents, dx, dy, o.ox, o.oy, kMaxEntryDepth)
+                             : limitEntry(body, dx, dy, o.body, o.ox, o.oy, kMaxEntryDepth);
+        };
+        auto collides = [&](MotionObstacle& o) {
+            if (o.collides == 0)
+                o.collides = o.body->canCollideWith(body) && body->canCollideWith(o.body) ? 1 : -1;
+            return o.collides > 0;
+        };
         for (MotionObstacle& o : limits) {
-            const EntryLimit limit = limitEntry(body, dx, dy, o.body, o.ox, o.oy, kMaxEntryDepth);
+            const EntryLimit limit = entryOf(o);
             o.fraction = limit.fraction;
             o.alreadyDeep = limit.alreadyDeep;
-            if (!limit.alreadyDeep)
+            if (!limit.alreadyDeep || !collides(o))
                 continue;
             const float into = dx * limit.normalX + dy * limit.normalY;
             if (into < 0.0f) {
@@ -962,15 +1157,16 @@ void Game::limitMotion(float dt)
             }
         }
         // Unless sliding changed the motion, every limit was already found for it above.
-        for (const MotionObstacle& o : limits) {
+        for (MotionObstacle& o : limits) {
             EntryLimit limit;
             if (changed) {
-                limit = limitEntry(body, dx, dy, o.body, o.ox, o.oy, kMaxEntryDepth);
+                limit = entryOf(o);
             } else {
                 limit.fraction = o.fraction;
                 limit.alreadyDeep = o.alreadyDeep;
             }
-            if (!limit.alreadyDeep)
+            // A fraction of 1 or more leaves the minimum as it is.
+            if (!limit.alreadyDeep && limit.fraction < 1.0f && collides(o))
                 fraction = std::min(fraction, limit.fraction);
         }
         if (fraction < 1.0f) {
@@ -986,6 +1182,23 @@ void Game::limitMotion(float dt)
             if (place >= 0 && static_cast<std::size_t>(place) < motionFigures.size() &&
                 motionFigures[static_cast<std::size_t>(place)].pass == motionPass)
                 gather(body, motionFigures[static_cast<std::size_t>(place)]);
+        }
+    };
+    for (auto it = activeBodies.begin(); it != activeBodies.end(); ++it) {
+        if (lookAhead)
+            askAheadForPair(ahead, it);
+        Body* body = *it;
+        limitBody(body);
+        // In a large world the movers that meet this body come a thousand places later, when
+        // its lines have gone cold: its figures are taken now, while they are in (nothing
+        // changes them later in the pass).
+        if (lookAhead) {
+            const int place = quadTree.gridPlaceOf(body);
+            if (place >= 0 && static_cast<std::size_t>(place) < motionFigures.size()) {
+                MotionFigures& figures = motionFigures[static_cast<std::size_t>(place)];
+                gather(body, figures);
+                figures.upright = uprightExtents(body, &figures.extents) ? 1 : -1;
+            }
         }
     }
 }
