@@ -355,14 +355,10 @@ void buildScene(Game& game, int crateCount, unsigned seed)
         crate->entity = true;
         if (kind == 1) {
             // Turned a little.
-            crate->addVertex(-2.5f, -2.0f, 0);
-            crate->addVertex(2.0f, -2.5f, 0);
-            crate->addVertex(2.5f, 2.0f, 0);
-            crate->addVertex(-2.0f, 2.5f, 0);
+            crate->localVertices = {Vector(-2.5f, -2.0f, 0), Vector(2.0f, -2.5f, 0), Vector(2.5f, 2.0f, 0),
+                                    Vector(-2.0f, 2.5f, 0)};
         } else if (kind == 2) {
-            crate->addVertex(-2.5f, -2.5f, 0);
-            crate->addVertex(2.5f, -2.5f, 0);
-            crate->addVertex(0.0f, 2.5f, 0);
+            crate->localVertices = {Vector(-2.5f, -2.5f, 0), Vector(2.5f, -2.5f, 0), Vector(0.0f, 2.5f, 0)};
         } else {
             crate->makeRectangleWhite(5.0f, 5.0f);
         }

@@ -5,9 +5,13 @@
 #include <SDL/SDL_mixer.h>
 #include <sys/stat.h>
 #include <tinyxml.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -839,26 +843,66 @@ float motionScale(const Body* body, float dt)
     return body->inliquid ? dt * body->liquidfriction : dt;
 }
 
-bool finite(float v)
-{
-    return std::isfinite(v);
-}
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(Vector, y) == offsetof(Vector, x) + sizeof(float) &&
+                  offsetof(Vector, z) == offsetof(Vector, y) + sizeof(float) &&
+                  offsetof(Vector, w) == offsetof(Vector, z) + sizeof(float),
+              "a corner's x, y, z and w are read as four floats in a row");
+#pragma GCC diagnostic pop
 
 // The corners' x and y, and whether every figure limitEntry reads of the body (corners and
-// position) is finite.
+// position) is finite: no float with all its exponent bits set.
 bool fourFiniteCorners(const Body* body, float (&x)[4], float (&y)[4])
 {
     const std::vector<Vector>& corners = body->localVertices;
-    if (corners.size() != 4 || !finite(body->pos.x) || !finite(body->pos.y))
+    if (corners.size() != 4 || !std::isfinite(body->pos.x) || !std::isfinite(body->pos.y))
         return false;
+    const Vector* c = corners.data();
+#ifdef __SSE2__
+    const __m128i exponents = _mm_set1_epi32(0x7f800000);
+    __m128i endless = _mm_setzero_si128();
     for (int i = 0; i < 4; ++i) {
-        const Vector& c = corners[static_cast<std::size_t>(i)];
-        if (!finite(c.x) || !finite(c.y) || !finite(c.z) || !finite(c.w))
+        const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&c[i].x));
+        endless = _mm_or_si128(endless, _mm_cmpeq_epi32(_mm_and_si128(bits, exponents), exponents));
+    }
+    if (_mm_movemask_epi8(endless) != 0)
+        return false;
+#else
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(c[i].x) || !std::isfinite(c[i].y) || !std::isfinite(c[i].z) || !std::isfinite(c[i].w))
             return false;
-        x[i] = c.x;
-        y[i] = c.y;
+    }
+#endif
+    for (int i = 0; i < 4; ++i) {
+        x[i] = c[i].x;
+        y[i] = c[i].y;
     }
     return true;
+}
+
+// Upright: every edge along x or along y, so that each of its normals is parallel to one of
+// an upright mover's two axes.
+bool uprightCorners(const float (&x)[4], const float (&y)[4])
+{
+    for (int i = 0; i < 4; ++i) {
+        const int previous = i == 0 ? 3 : i - 1;
+        if (!(x[i] - x[previous] == 0.0f || y[i] - y[previous] == 0.0f))
+            return false;
+    }
+    return true;
+}
+
+void worldExtents(const float (&x)[4], const float (&y)[4], const Vector& pos, Game::UprightExtents* out)
+{
+    const float xmin = std::min(std::min(x[0], x[1]), std::min(x[2], x[3]));
+    const float xmax = std::max(std::max(x[0], x[1]), std::max(x[2], x[3]));
+    const float ymin = std::min(std::min(y[0], y[1]), std::min(y[2], y[3]));
+    const float ymax = std::max(std::max(y[0], y[1]), std::max(y[2], y[3]));
+    out->x0 = xmin + pos.x;
+    out->x1 = xmax + pos.x;
+    out->y0 = ymin + pos.y;
+    out->y1 = ymax + pos.y;
 }
 
 // limitEntry's unit normal of the edge (ex, ey), with its sums; false when the edge gives none.
@@ -897,10 +941,24 @@ void keepPositive(float a, float b, float& lo, float& hi)
 
 } // namespace
 
+// On a normal (+-1, 0) a corner projects to +-x exactly, plus a zero, and the position to +-x
+// of the position; so the extents limitEntry finds for a body are x0 and x1 below, negated and
+// swapped on (-1, 0), and the same in y. (Only a zero's sign can differ, and nothing limitEntry
+// decides or returns depends on the sign of these zeros: they are only compared, or returned
+// as a fraction when above 0.)
+bool Game::uprightExtents(const Body* body, UprightExtents* out)
+{
+    float x[4], y[4];
+    if (!fourFiniteCorners(body, x, y) || !uprightCorners(x, y))
+        return false;
+    worldExtents(x, y, body->pos, out);
+    return true;
+}
+
 // The mover's walk in limitEntry: a box's two edges (the first side and the next, each with
 // its opposite side exactly reversed), each with a usable normal; both normals along x or y
 // exactly, one of each, so that every edge of an upright other is parallel to one of them and
-// adds nothing. Extents as limitEntry projects them.
+// adds nothing.
 bool Game::uprightMover(const Body* body, UprightMover* out)
 {
     float x[4], y[4];
@@ -919,54 +977,7 @@ bool Game::uprightMover(const Body* body, UprightMover* out)
     const int a0 = uprightAxis(out->nx[0], out->ny[0]), a1 = uprightAxis(out->nx[1], out->ny[1]);
     if (a0 < 0 || a1 < 0 || a0 == a1)
         return false;
-    for (int k = 0; k < 2; ++k) {
-        const float nx = out->nx[k], ny = out->ny[k];
-        const float d0 = x[0] * nx + y[0] * ny;
-        const float d1 = x[1] * nx + y[1] * ny;
-        const float d2 = x[2] * nx + y[2] * ny;
-        const float d3 = x[3] * nx + y[3] * ny;
-        float lo = d0, hi = d0;
-        if (d1 < lo)
-            lo = d1;
-        if (d1 > hi)
-            hi = d1;
-        if (d2 < lo)
-            lo = d2;
-        if (d2 > hi)
-            hi = d2;
-        if (d3 < lo)
-            lo = d3;
-        if (d3 > hi)
-            hi = d3;
-        const float at = body->pos.x * nx + body->pos.y * ny;
-        out->m0[k] = lo + at;
-        out->m1[k] = hi + at;
-    }
-    return true;
-}
-
-// On a normal (+-1, 0) a corner projects to +-x exactly, plus a zero, and the position to +-x
-// of the position; so the other's extents limitEntry finds are x0 and x1 below, negated and
-// swapped on (-1, 0), and the same in y. (Only a zero's sign can differ, and nothing
-// limitEntry decides or returns depends on the sign of these zeros.)
-bool Game::uprightExtents(const Body* body, UprightExtents* out)
-{
-    float x[4], y[4];
-    if (!fourFiniteCorners(body, x, y))
-        return false;
-    for (int i = 0; i < 4; ++i) {
-        const int previous = i == 0 ? 3 : i - 1;
-        if (!(x[i] - x[previous] == 0.0f || y[i] - y[previous] == 0.0f))
-            return false;
-    }
-    const float xmin = std::min(std::min(x[0], x[1]), std::min(x[2], x[3]));
-    const float xmax = std::max(std::max(x[0], x[1]), std::max(x[2], x[3]));
-    const float ymin = std::min(std::min(y[0], y[1]), std::min(y[2], y[3]));
-    const float ymax = std::max(std::max(y[0], y[1]), std::max(y[2], y[3]));
-    out->x0 = xmin + body->pos.x;
-    out->x1 = xmax + body->pos.x;
-    out->y0 = ymin + body->pos.y;
-    out->y1 = ymax + body->pos.y;
+    worldExtents(x, y, body->pos, &out->box);
     return true;
 }
 
@@ -988,7 +999,14 @@ EntryLimit Game::uprightEntryLimit(const UprightMover& mover, const UprightExten
             o0 = ny > 0.0f ? other.y0 : -other.y1;
             o1 = ny > 0.0f ? other.y1 : -other.y0;
         }
-        const float m0 = mover.m0[k], m1 = mover.m1[k];
+        float m0, m1;
+        if (nx != 0.0f) {
+            m0 = nx > 0.0f ? mover.box.x0 : -mover.box.x1;
+            m1 = nx > 0.0f ? mover.box.x1 : -mover.box.x0;
+        } else {
+            m0 = ny > 0.0f ? mover.box.y0 : -mover.box.y1;
+            m1 = ny > 0.0f ? mover.box.y1 : -mover.box.y0;
+        }
         const float rate = rx * nx + ry * ny;
         keepPositive(m1 - o0 - depth, rate, lo, hi);
         keepPositive(o1 - m0 - depth, -rate, lo, hi);
@@ -1074,8 +1092,9 @@ void Game::limitMotion(float dt)
         float dy = (f.y + c.y) * scale;
         if (!(dx * dx + dy * dy > kMotionCheckDistance * kMotionCheckDistance))
             return;
+        // Worked out when the first obstacle needs it: 0 not yet, 1 an upright box, -1 not.
         UprightMover upright{};
-        const bool uprightBody = uprightMover(body, &upright);
+        int uprightBody = 0;
 
         // The static extents of the bounds hold the shape around its position.
         BRect area;
@@ -1121,9 +1140,11 @@ void Game::limitMotion(float dt)
             if (px + x1 + std::max(rx, 0.0f) <= o.px + o.x0 || px + x0 + std::min(rx, 0.0f) >= o.px + o.x1 ||
                 py + y1 + std::max(ry, 0.0f) <= o.py + o.y0 || py + y0 + std::min(ry, 0.0f) >= o.py + o.y1)
                 continue;
-            if (uprightBody && o.upright == 0)
+            if (uprightBody == 0)
+                uprightBody = uprightMover(body, &upright) ? 1 : -1;
+            if (uprightBody > 0 && o.upright == 0)
                 o.upright = uprightExtents(other, &o.extents) ? 1 : -1;
-            const bool both = uprightBody && o.upright > 0;
+            const bool both = uprightBody > 0 && o.upright > 0;
             // The rule of who collides with whom is a plain question of the two bodies, so for
             // the cheap upright limit it is asked only once a limit would count (most find none).
             signed char collides = 0;

@@ -67,12 +67,12 @@ public:
     // pair limitEntry takes the mover's two axes and no other, so the same sums on the same
     // figures give what it gives. The two look-ups are false for any shape or figure where that
     // may not hold (not four corners, a slanted edge, anything not finite, ...).
-    struct UprightMover {
-        float nx[2], ny[2];  // the unit normals, in the order limitEntry takes them
-        float m0[2], m1[2];  // the mover's extents on them where it stands
-    };
     struct UprightExtents {
         float x0, x1, y0, y1;
+    };
+    struct UprightMover {
+        float nx[2], ny[2];  // the unit normals, in the order limitEntry takes them
+        UprightExtents box;  // where it stands
     };
     static bool uprightMover(const Body* body, UprightMover* out);
     static bool uprightExtents(const Body* body, UprightExtents* out);
