@@ -1047,16 +1047,15 @@ void Game::limitMotion(float dt)
         motionPass = 1;
     }
     motionFigures.resize(static_cast<std::size_t>(quadTree.gridPlaceCount()));
+    motionExtents.resize(motionFigures.size());
     auto gather = [&](const Body* other, MotionFigures& f) {
         f.pass = motionPass;
         f.blocks = other->solid && !other->localVertices.empty() && !other->cancleanup;
-        f.px = other->pos.x;
-        f.py = other->pos.y;
         const BRect& ob = *other->bounds;
-        f.x0 = -ob.left;
-        f.x1 = ob.right;
-        f.y0 = -ob.bottom;
-        f.y1 = ob.top;
+        f.xmin = other->pos.x + -ob.left;
+        f.xmax = other->pos.x + ob.right;
+        f.ymin = other->pos.y + -ob.bottom;
+        f.ymax = other->pos.y + ob.top;
         f.ox = f.oy = 0.0f;
         f.upright = 0;
         if ((other->isImmovable() && !other->nonmassmover) || !isNearPlayer(const_cast<Body*>(other)))
@@ -1066,8 +1065,10 @@ void Game::limitMotion(float dt)
         f.oy = (other->frozenvel.y + other->constantvelocity.y) * s;
     };
     MotionFigures unplaced;
+    UprightExtents unplacedExtents = {0, 0, 0, 0};
+    auto placed = [&](int place) { return place >= 0 && static_cast<std::size_t>(place) < motionFigures.size(); };
     auto figuresOf = [&](const Body* other, int place) -> MotionFigures& {
-        if (place < 0 || static_cast<std::size_t>(place) >= motionFigures.size()) {
+        if (!placed(place)) {
             gather(other, unplaced);
             return unplaced;
         }
@@ -1115,8 +1116,7 @@ void Game::limitMotion(float dt)
         if (lookAhead) {
             for (std::size_t i = 0; i < obstacleBodies.size(); ++i) {
                 const int place = obstaclePlaces[i];
-                if (place >= 0 && static_cast<std::size_t>(place) < motionFigures.size() &&
-                    motionFigures[static_cast<std::size_t>(place)].pass == motionPass)
+                if (placed(place) && motionFigures[static_cast<std::size_t>(place)].pass == motionPass)
                     __builtin_prefetch(obstacleBodies[i]);
                 else
                     prefetchFront(obstacleBodies[i]);
@@ -1132,18 +1132,20 @@ void Game::limitMotion(float dt)
             Body* other = obstacleBodies[i];
             if (other == body)
                 continue;
-            MotionFigures& o = figuresOf(other, obstaclePlaces[i]);
+            const int place = obstaclePlaces[i];
+            MotionFigures& o = figuresOf(other, place);
             if (!o.blocks)
                 continue;
             // Boxes that never meet over the step: nothing to limit.
             const float rx = dx - o.ox, ry = dy - o.oy;
-            if (px + x1 + std::max(rx, 0.0f) <= o.px + o.x0 || px + x0 + std::min(rx, 0.0f) >= o.px + o.x1 ||
-                py + y1 + std::max(ry, 0.0f) <= o.py + o.y0 || py + y0 + std::min(ry, 0.0f) >= o.py + o.y1)
+            if (px + x1 + std::max(rx, 0.0f) <= o.xmin || px + x0 + std::min(rx, 0.0f) >= o.xmax ||
+                py + y1 + std::max(ry, 0.0f) <= o.ymin || py + y0 + std::min(ry, 0.0f) >= o.ymax)
                 continue;
             if (uprightBody == 0)
                 uprightBody = uprightMover(body, &upright) ? 1 : -1;
+            UprightExtents& extents = placed(place) ? motionExtents[static_cast<std::size_t>(place)] : unplacedExtents;
             if (uprightBody > 0 && o.upright == 0)
-                o.upright = uprightExtents(other, &o.extents) ? 1 : -1;
+                o.upright = uprightExtents(other, &extents) ? 1 : -1;
             const bool both = uprightBody > 0 && o.upright > 0;
             // The rule of who collides with whom is a plain question of the two bodies, so for
             // the cheap upright limit it is asked only once a limit would count (most find none).
@@ -1153,7 +1155,7 @@ void Game::limitMotion(float dt)
                     continue;
                 collides = 1;
             }
-            limits.push_back({other, o.ox, o.oy, 1.0f, false, both, collides, o.extents});
+            limits.push_back({other, o.ox, o.oy, 1.0f, false, both, collides, extents});
         }
         auto entryOf = [&](const MotionObstacle& o) {
             return o.upright ? uprightEntryLimit(upright, o.extents, dx, dy, o.ox, o.oy, kMaxEntryDepth)
@@ -1200,8 +1202,7 @@ void Game::limitMotion(float dt)
             body->frozenvel.y = dy / scale - c.y;
             // Movers after this one meet it with its new motion.
             const int place = quadTree.gridPlaceOf(body);
-            if (place >= 0 && static_cast<std::size_t>(place) < motionFigures.size() &&
-                motionFigures[static_cast<std::size_t>(place)].pass == motionPass)
+            if (placed(place) && motionFigures[static_cast<std::size_t>(place)].pass == motionPass)
                 gather(body, motionFigures[static_cast<std::size_t>(place)]);
         }
     };
@@ -1215,10 +1216,10 @@ void Game::limitMotion(float dt)
         // changes them later in the pass).
         if (lookAhead) {
             const int place = quadTree.gridPlaceOf(body);
-            if (place >= 0 && static_cast<std::size_t>(place) < motionFigures.size()) {
+            if (placed(place)) {
                 MotionFigures& figures = motionFigures[static_cast<std::size_t>(place)];
                 gather(body, figures);
-                figures.upright = uprightExtents(body, &figures.extents) ? 1 : -1;
+                figures.upright = uprightExtents(body, &motionExtents[static_cast<std::size_t>(place)]) ? 1 : -1;
             }
         }
     }

@@ -237,17 +237,19 @@ public:
     std::vector<MotionObstacle> motionObstacles;
     std::vector<int> obstaclePlaces;
     // limitMotion's figures of the bodies it meets, by grid place, valid in the pass they carry.
-    struct alignas(64) MotionFigures {
+    // Half a cache line each, so that a mover's look at one costs one line.
+    struct alignas(32) MotionFigures {
         unsigned pass = 0;
         bool blocks = false;
-        float px = 0, py = 0;
-        float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-        float ox = 0, oy = 0;
-        // Worked out when a mover first needs them: 0 not yet, 1 an upright box, -1 not.
+        // Worked out when a mover first needs them (into motionExtents): 0 not yet, 1 an
+        // upright box, -1 not.
         signed char upright = 0;
-        UprightExtents extents = {0, 0, 0, 0};
+        // The box of the bounds' static extents where the body stands.
+        float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+        float ox = 0, oy = 0;
     };
     std::vector<MotionFigures> motionFigures;
+    std::vector<UprightExtents> motionExtents;
     unsigned motionPass = 0;
     // Moves on with every removal from activeBodies and every deletion of bodies, so that a
     // pass looking ahead in the list knows when what it saw ahead may be gone.
