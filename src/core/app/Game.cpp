@@ -1116,9 +1116,10 @@ void Game::limitMotion(float dt)
         if (lookAhead) {
             for (std::size_t i = 0; i < obstacleBodies.size(); ++i) {
                 const int place = obstaclePlaces[i];
-                if (placed(place) && motionFigures[static_cast<std::size_t>(place)].pass == motionPass)
+                if (placed(place) && motionFigures[static_cast<std::size_t>(place)].pass == motionPass) {
                     __builtin_prefetch(obstacleBodies[i]);
-                else
+                    __builtin_prefetch(&motionExtents[static_cast<std::size_t>(place)]);
+                } else
                     prefetchFront(obstacleBodies[i]);
             }
         }
