@@ -403,15 +403,20 @@ TEST_F(GameWorldTest, CrowdsLosingBodiesInTheMiddleOfAPassStepSafely)
         ProbeBody* a = firsts[static_cast<std::size_t>(i)];
         ProbeBody* nextFirst = firsts[static_cast<std::size_t>(i + 1)];
         ProbeBody* nextSecond = seconds[static_cast<std::size_t>(i + 1)];
-        if (i % 3 == 0) {
-            // The next pair's first body leaves the world now: two places after a in the list.
-            a->onTouchHook = [this, nextFirst, &gone] {
-                if (gone.count(nextFirst) || deleted.count(nextFirst))
+        // A touch of a takes the body out of the world and deletes it at once.
+        auto removeNow = [this, &gone](ProbeBody* victim) {
+            return [this, victim, &gone] {
+                if (gone.count(victim) || deleted.count(victim))
                     return;
-                gone.insert(nextFirst);
-                game.removeBodyNow(nextFirst);
-                delete nextFirst;
+                gone.insert(victim);
+                game.removeBodyNow(victim);
+                delete victim;
             };
+        };
+        if (i % 3 == 0) {
+            // The next pair's first body, two places after a in the list, or its second, three
+            // places after.
+            a->onTouchHook = removeNow(i % 6 == 0 ? nextFirst : nextSecond);
         } else if (i % 3 == 2) {
             // The update pass deletes the next pair's second body in its turn.
             a->onTouchHook = [this, nextSecond, &gone, &killed] {

@@ -664,33 +664,36 @@ inline void prefetchShape(const Body* body)
     }
 }
 
-// The bodies one and two places after the one a pass over the active list is at. It starts
+// The bodies up to three places after the one a pass over the active list is at. It starts
 // again from the pass's place whenever a body left the list (or bodies were deleted) since it
 // last moved, or when the pass is not where it expects.
 class ListLookAhead {
 public:
     using Iterator = std::list<Body*>::iterator;
+    static constexpr int depth = 3;
 
     ListLookAhead(std::list<Body*>& list, const unsigned& edits) : list(list), edits(edits) {}
 
     // Call before handling *current.
     void moveTo(Iterator current)
     {
-        if (started && seenEdits == edits && nearBody == *current) {
-            step(nearAt, nearBody);
-            step(farAt, farBody);
+        if (started && seenEdits == edits && ahead[0] == *current) {
+            for (int i = 0; i + 1 < depth; ++i)
+                ahead[i] = ahead[i + 1];
+            step(lastAt, ahead[depth - 1]);
             return;
         }
         started = true;
         seenEdits = edits;
-        nearAt = current;
-        step(nearAt, nearBody);
-        farAt = nearAt;
-        step(farAt, farBody);
+        lastAt = current;
+        for (Body*& body : ahead)
+            step(lastAt, body);
     }
 
-    Body* next() const { return nearBody; }
-    Body* afterNext() const { return farBody; }
+    Body* next() const { return ahead[0]; }
+    Body* afterNext() const { return ahead[1]; }
+    // The body `places` after the current one, 1 to depth; null past the end.
+    Body* later(int places) const { return ahead[places - 1]; }
 
 private:
     void step(Iterator& at, Body*& body)
@@ -704,9 +707,8 @@ private:
     const unsigned& edits;
     unsigned seenEdits = 0;
     bool started = false;
-    Iterator nearAt, farAt;
-    Body* nearBody = nullptr;
-    Body* farBody = nullptr;
+    Iterator lastAt;  // where ahead[depth - 1] is
+    Body* ahead[depth] = {};
 };
 
 // The pair test's and the motion limit's look-ahead: the Body lines of the mover after next,
@@ -718,6 +720,19 @@ void askAheadForPair(ListLookAhead& ahead, ListLookAhead::Iterator current)
         prefetchFront(later);
     if (const Body* later = ahead.next())
         prefetchShape(later);
+}
+
+// The grid's part of the coming queries, after askAheadForPair: three movers ahead the line
+// holding the box, two ahead the cells the box (widened by the margin) covers, one ahead the
+// slots of the bodies filed there. The query itself then finds them in.
+void askAheadForQuery(const ListLookAhead& ahead, const QuadTree& tree, float margin)
+{
+    if (const Body* later = ahead.later(3))
+        __builtin_prefetch(&later->bounds->xmin);
+    if (const Body* later = ahead.later(2))
+        tree.prefetchCells(*later->bounds, margin);
+    if (const Body* later = ahead.later(1))
+        tree.prefetchSlots(*later->bounds, margin);
 }
 
 } // namespace
@@ -807,8 +822,10 @@ void Game::collideBodies(float dt)
     ListLookAhead ahead(activeBodies, activeListEdits);
     const bool lookAhead = activeBodies.size() >= kLookAheadBodies;
     for (auto it = activeBodies.begin(); it != activeBodies.end(); ++it) {
-        if (lookAhead)
+        if (lookAhead) {
             askAheadForPair(ahead, it);
+            askAheadForQuery(ahead, quadTree, 0.0f);
+        }
         Body* body = *it;
         if (isNearPlayer(body))
             collideBody(body, dt);

@@ -60,22 +60,49 @@ void BodyGrid::layOut(float minX, float minY, float side)
         return;
     releaseCells();
     cellCount = static_cast<std::size_t>(perSide) * static_cast<std::size_t>(perSide);
-    // Fresh anonymous pages read as zero (every cell empty) and are only backed once touched.
-    void* memory = mmap(nullptr, cellCount * sizeof(Cell), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
-        throw std::bad_alloc();
-    cells = static_cast<Cell*>(memory);
+    cells = static_cast<Cell*>(mapCells(cellCount * sizeof(Cell), cellBytes));
     spillAt.assign(cellCount, -1);
     spills.clear();
     freeSpills.clear();
 }
 
+void* BodyGrid::mapCells(std::size_t bytes, std::size_t& mapped)
+{
+    // Fresh anonymous pages read as zero (every cell empty) and are only backed once touched.
+    // A grid of a megabyte or more goes on huge pages where the system gives them: the
+    // queries jump about all of it, and with small pages most of those trips add a page walk.
+    const std::size_t huge = std::size_t(2) << 20;
+    if (bytes < huge / 2) {
+        mapped = bytes;
+        void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            throw std::bad_alloc();
+        return memory;
+    }
+    mapped = (bytes + huge - 1) / huge * huge;
+    // Mapped with a page to spare, then trimmed to a huge page's boundary.
+    void* memory = mmap(nullptr, mapped + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        throw std::bad_alloc();
+    char* start = static_cast<char*>(memory);
+    char* aligned = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + huge - 1) / huge * huge);
+    if (aligned > start)
+        munmap(start, static_cast<std::size_t>(aligned - start));
+    if (start + mapped + huge > aligned + mapped)
+        munmap(aligned + mapped, static_cast<std::size_t>(start + mapped + huge - (aligned + mapped)));
+#ifdef MADV_HUGEPAGE
+    madvise(aligned, mapped, MADV_HUGEPAGE);  // only a hint: small pages work as well
+#endif
+    return aligned;
+}
+
 void BodyGrid::releaseCells()
 {
     if (cells)
-        munmap(cells, cellCount * sizeof(Cell));
+        munmap(cells, cellBytes);
     cells = nullptr;
     cellCount = 0;
+    cellBytes = 0;
 }
 
 void BodyGrid::relayout(float minX, float minY, float side)
@@ -451,5 +478,61 @@ void BodyGrid::updateBoxInCells(int id)
     for (int y = s.y0; y <= s.y1; ++y) {
         for (int x = s.x0; x <= s.x1; ++x)
             update(find(static_cast<std::size_t>(y) * perSide + x, id));
+    }
+}
+
+namespace {
+
+// A hint for a box of more cells than this would cost more than the misses it saves.
+const int kHintCells = 8;
+
+} // namespace
+
+void BodyGrid::prefetchCells(const BRect& box, float margin) const
+{
+    hintArea.xmin = box.xmin - margin;
+    hintArea.xmax = box.xmax + margin;
+    hintArea.ymin = box.ymin - margin;
+    hintArea.ymax = box.ymax + margin;
+    const Range range = rangeOf(hintArea);
+    if (range.oversize || (range.x1 - range.x0 + 1) * (range.y1 - range.y0 + 1) > kHintCells)
+        return;
+    for (int y = range.y0; y <= range.y1; ++y) {
+        const Cell* row = cells + static_cast<std::size_t>(y) * static_cast<std::size_t>(perSide);
+        for (int x = range.x0; x <= range.x1; ++x) {
+            const char* at = reinterpret_cast<const char*>(row + x);
+            __builtin_prefetch(at);
+            __builtin_prefetch(at + 64);
+        }
+    }
+}
+
+void BodyGrid::prefetchSlots(const BRect& box, float margin) const
+{
+    BRect& area = hintArea;
+    area.xmin = box.xmin - margin;
+    area.xmax = box.xmax + margin;
+    area.ymin = box.ymin - margin;
+    area.ymax = box.ymax + margin;
+    const Range range = rangeOf(area);
+    if (range.oversize || (range.x1 - range.x0 + 1) * (range.y1 - range.y0 + 1) > kHintCells)
+        return;
+    for (int y = range.y0; y <= range.y1; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(perSide);
+        for (int x = range.x0; x <= range.x1; ++x) {
+            const std::size_t at = row + static_cast<std::size_t>(x);
+            const Cell& cell = cells[at];
+            const std::uint32_t count = cell.count;
+            const std::uint32_t inlineCount = count < kInline ? count : kInline;
+            for (std::uint32_t i = 0; i < inlineCount; ++i) {
+                const Entry& e = cell.entries[i];
+                if (overlap(area, e.xmin, e.xmax, e.ymin, e.ymax))
+                    __builtin_prefetch(&slots[static_cast<std::size_t>(e.tag & kPlaceMask)]);
+            }
+            // A crowded cell's later entries: the list itself, whose entries are still on
+            // their way, so their slots wait for the query.
+            if (count > kInline)
+                __builtin_prefetch(spillOf(at));
+        }
     }
 }

@@ -499,6 +499,18 @@ void QuadTree::queryBox(const BRect& area, std::vector<Body*>& out, std::vector<
     }
 }
 
+void QuadTree::prefetchCells(const BRect& area, float margin) const
+{
+    if (!parent && grid)
+        grid->prefetchCells(area, margin);
+}
+
+void QuadTree::prefetchSlots(const BRect& area, float margin) const
+{
+    if (!parent && grid)
+        grid->prefetchSlots(area, margin);
+}
+
 int QuadTree::gridPlaceCount()
 {
     QuadTree* top = root();
