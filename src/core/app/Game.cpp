@@ -722,17 +722,18 @@ void askAheadForPair(ListLookAhead& ahead, ListLookAhead::Iterator current)
         prefetchShape(later);
 }
 
-// The grid's part of the coming queries, after askAheadForPair: three movers ahead the line
-// holding the box, two ahead the cells the box (widened by the margin) covers, one ahead the
-// slots of the bodies filed there. The query itself then finds them in.
-void askAheadForQuery(const ListLookAhead& ahead, const QuadTree& tree, float margin)
+// The candidate query's look-ahead, after askAheadForPair: three movers ahead the line
+// holding the box, two ahead the cells the box covers, one ahead the slots of the bodies filed
+// there, so that the query finds them in. (Doing the same for the motion limit's box queries
+// gained nothing measurable: their cells are still near from this pass.)
+void askAheadForQuery(const ListLookAhead& ahead, const QuadTree& tree)
 {
     if (const Body* later = ahead.later(3))
         __builtin_prefetch(&later->bounds->xmin);
     if (const Body* later = ahead.later(2))
-        tree.prefetchCells(*later->bounds, margin);
+        tree.prefetchCells(*later->bounds);
     if (const Body* later = ahead.later(1))
-        tree.prefetchSlots(*later->bounds, margin);
+        tree.prefetchSlots(*later->bounds);
 }
 
 } // namespace
@@ -824,7 +825,7 @@ void Game::collideBodies(float dt)
     for (auto it = activeBodies.begin(); it != activeBodies.end(); ++it) {
         if (lookAhead) {
             askAheadForPair(ahead, it);
-            askAheadForQuery(ahead, quadTree, 0.0f);
+            askAheadForQuery(ahead, quadTree);
         }
         Body* body = *it;
         if (isNearPlayer(body))

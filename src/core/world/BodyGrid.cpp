@@ -60,49 +60,22 @@ void BodyGrid::layOut(float minX, float minY, float side)
         return;
     releaseCells();
     cellCount = static_cast<std::size_t>(perSide) * static_cast<std::size_t>(perSide);
-    cells = static_cast<Cell*>(mapCells(cellCount * sizeof(Cell), cellBytes));
+    // Fresh anonymous pages read as zero (every cell empty) and are only backed once touched.
+    void* memory = mmap(nullptr, cellCount * sizeof(Cell), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        throw std::bad_alloc();
+    cells = static_cast<Cell*>(memory);
     spillAt.assign(cellCount, -1);
     spills.clear();
     freeSpills.clear();
 }
 
-void* BodyGrid::mapCells(std::size_t bytes, std::size_t& mapped)
-{
-    // Fresh anonymous pages read as zero (every cell empty) and are only backed once touched.
-    // A grid of a megabyte or more goes on huge pages where the system gives them: the
-    // queries jump about all of it, and with small pages most of those trips add a page walk.
-    const std::size_t huge = std::size_t(2) << 20;
-    if (bytes < huge / 2) {
-        mapped = bytes;
-        void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
-            throw std::bad_alloc();
-        return memory;
-    }
-    mapped = (bytes + huge - 1) / huge * huge;
-    // Mapped with a page to spare, then trimmed to a huge page's boundary.
-    void* memory = mmap(nullptr, mapped + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED)
-        throw std::bad_alloc();
-    char* start = static_cast<char*>(memory);
-    char* aligned = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + huge - 1) / huge * huge);
-    if (aligned > start)
-        munmap(start, static_cast<std::size_t>(aligned - start));
-    if (start + mapped + huge > aligned + mapped)
-        munmap(aligned + mapped, static_cast<std::size_t>(start + mapped + huge - (aligned + mapped)));
-#ifdef MADV_HUGEPAGE
-    madvise(aligned, mapped, MADV_HUGEPAGE);  // only a hint: small pages work as well
-#endif
-    return aligned;
-}
-
 void BodyGrid::releaseCells()
 {
     if (cells)
-        munmap(cells, cellBytes);
+        munmap(cells, cellCount * sizeof(Cell));
     cells = nullptr;
     cellCount = 0;
-    cellBytes = 0;
 }
 
 void BodyGrid::relayout(float minX, float minY, float side)
@@ -488,13 +461,9 @@ const int kHintCells = 8;
 
 } // namespace
 
-void BodyGrid::prefetchCells(const BRect& box, float margin) const
+void BodyGrid::prefetchCells(const BRect& box) const
 {
-    hintArea.xmin = box.xmin - margin;
-    hintArea.xmax = box.xmax + margin;
-    hintArea.ymin = box.ymin - margin;
-    hintArea.ymax = box.ymax + margin;
-    const Range range = rangeOf(hintArea);
+    const Range range = rangeOf(box);
     if (range.oversize || (range.x1 - range.x0 + 1) * (range.y1 - range.y0 + 1) > kHintCells)
         return;
     for (int y = range.y0; y <= range.y1; ++y) {
@@ -507,14 +476,9 @@ void BodyGrid::prefetchCells(const BRect& box, float margin) const
     }
 }
 
-void BodyGrid::prefetchSlots(const BRect& box, float margin) const
+void BodyGrid::prefetchSlots(const BRect& box) const
 {
-    BRect& area = hintArea;
-    area.xmin = box.xmin - margin;
-    area.xmax = box.xmax + margin;
-    area.ymin = box.ymin - margin;
-    area.ymax = box.ymax + margin;
-    const Range range = rangeOf(area);
+    const Range range = rangeOf(box);
     if (range.oversize || (range.x1 - range.x0 + 1) * (range.y1 - range.y0 + 1) > kHintCells)
         return;
     for (int y = range.y0; y <= range.y1; ++y) {
@@ -526,7 +490,7 @@ void BodyGrid::prefetchSlots(const BRect& box, float margin) const
             const std::uint32_t inlineCount = count < kInline ? count : kInline;
             for (std::uint32_t i = 0; i < inlineCount; ++i) {
                 const Entry& e = cell.entries[i];
-                if (overlap(area, e.xmin, e.xmax, e.ymin, e.ymax))
+                if (overlap(box, e.xmin, e.xmax, e.ymin, e.ymax))
                     __builtin_prefetch(&slots[static_cast<std::size_t>(e.tag & kPlaceMask)]);
             }
             // A crowded cell's later entries: the list itself, whose entries are still on

@@ -86,10 +86,9 @@ public:
     // Hints for a coming visit of the box, with no effect on any result. A query waits on its
     // first load of each cell and of each met body's slot; a caller that knows its coming
     // boxes asks for the cells a few queries early, and for the slots (which needs the cells
-    // in) a query or so later. The box is widened by the margin on every side. Nothing is
-    // asked for boxes of many cells.
-    void prefetchCells(const BRect& box, float margin) const;
-    void prefetchSlots(const BRect& box, float margin) const;
+    // in) a query or so later. Nothing is asked for boxes of many cells.
+    void prefetchCells(const BRect& box) const;
+    void prefetchSlots(const BRect& box) const;
 
 private:
     // Cells in the order of a box's edges; `oversize` for a box of too many cells (or with
@@ -127,8 +126,6 @@ private:
     static_assert(sizeof(Slot) == 64, "a slot is a cache line");
     static_assert(maxCellsPerSide < 32767, "cells fit a slot");
     void layOut(float minX, float minY, float side);
-    // Zeroed memory for the cells, and how much was mapped.
-    static void* mapCells(std::size_t bytes, std::size_t& mapped);
     void releaseCells();
     Range rangeOf(const BRect& box) const;
     static bool sameCells(const Slot& s, const Range& r)
@@ -175,7 +172,6 @@ private:
     // large level's mostly empty grid costs no clearing.
     Cell* cells = nullptr;
     std::size_t cellCount = 0;
-    std::size_t cellBytes = 0;  // mapped for them
     // Per cell, its spill list's index in spills, or -1 while its entries fit inline.
     std::vector<int> spillAt;
     std::vector<std::vector<Entry>> spills;
@@ -185,8 +181,6 @@ private:
     std::size_t filingsSinceCompact = 0;
     std::vector<int> renumbered;
     std::vector<std::size_t> occupied;
-    // The widened box of a hint.
-    mutable BRect hintArea;
 };
 
 template <typename Visit>

@@ -499,16 +499,16 @@ void QuadTree::queryBox(const BRect& area, std::vector<Body*>& out, std::vector<
     }
 }
 
-void QuadTree::prefetchCells(const BRect& area, float margin) const
+void QuadTree::prefetchCells(const BRect& area) const
 {
     if (!parent && grid)
-        grid->prefetchCells(area, margin);
+        grid->prefetchCells(area);
 }
 
-void QuadTree::prefetchSlots(const BRect& area, float margin) const
+void QuadTree::prefetchSlots(const BRect& area) const
 {
     if (!parent && grid)
-        grid->prefetchSlots(area, margin);
+        grid->prefetchSlots(area);
 }
 
 int QuadTree::gridPlaceCount()
