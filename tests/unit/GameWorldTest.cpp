@@ -276,6 +276,57 @@ TEST_F(GameWorldTest, RenderPositionsAreInterpolatedBetweenTheLastTwoSteps)
     EXPECT_NEAR(mover->renderpos.x, 100.8f, 1e-4);
 }
 
+// The rules may change the active list after the last step of a frame: the render positions
+// are then worked out for the list as the frame leaves it, not as the step found it.
+struct ListChangeCase {
+    const char* name;
+    bool removeOne;
+    bool spawnOne;
+};
+
+class GameRenderListTest : public GameWorldTest, public ::testing::WithParamInterface<ListChangeCase> {};
+
+TEST_P(GameRenderListTest, RenderPositionsCoverTheListAsTheFrameLeavesIt)
+{
+    const ListChangeCase& c = GetParam();
+    ProbeBody* mover = makeBox(100, 0, 4, 4, 1);
+    mover->vel.setXYZ(40, 0, 0);
+    addToWorld(mover);
+    ProbeBody* leaving = makeBox(200, 0, 4, 4, 1);
+    addToWorld(leaving);
+    ProbeBody* joining = makeBox(50, 0, 4, 4, 1);
+    joining->oldpos.setXYZ(40, 0, 0);
+    bool spawned = false;
+    rules->afterStep = [&] {
+        if (c.removeOne && leaving) {
+            // Gone for good: the sanitizer build reports any later look at it.
+            game.removeBodyNow(leaving);
+            delete leaving;
+            leaving = nullptr;
+        }
+        if (c.spawnOne && !spawned) {
+            game.spawnBody(joining);
+            spawned = true;
+        }
+    };
+
+    frame(35); // one step, 0.4 of a step left over
+    EXPECT_EQ(rules->steps, 1);
+    EXPECT_NEAR(mover->renderpos.x, 100.4f, 1e-4);
+    if (c.spawnOne) {
+        EXPECT_NEAR(joining->renderpos.x, 44.0f, 1e-4);
+    } else {
+        EXPECT_FLOAT_EQ(joining->renderpos.x, 50.0f);
+        delete joining;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterTheLastStep, GameRenderListTest,
+    ::testing::Values(ListChangeCase{"BodyRemoved", true, false}, ListChangeCase{"BodySpawned", false, true},
+                      ListChangeCase{"OneRemovedOneSpawned", true, true}),
+    [](const ::testing::TestParamInfo<ListChangeCase>& info) { return std::string(info.param.name); });
+
 TEST_F(GameWorldTest, GravityPullsEveryActiveBodyWithMassByItsMultiplier)
 {
     defineGameVar("gravity", "-100", "");

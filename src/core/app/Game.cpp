@@ -746,13 +746,16 @@ void Game::updateWorld()
         }
         applyGravity(step);
         // Contacts of this step all see the velocities as they stood before any of them.
+        steppedBodies.clear();
         for (Body* body : activeBodies) {
+            steppedBodies.push_back(body);
             const Vector& v = body->vel;
             body->frozenvel.x = v.x;
             body->frozenvel.y = v.y;
             body->frozenvel.z = v.z;
             body->frozenvel.w = v.w;
         }
+        steppedBodiesEdits = activeListEdits;
         collideBodies(step);
         limitMotion(step);
         updateBodies(step);
@@ -773,7 +776,7 @@ void Game::updateWorld()
     }
 
     const float alpha = static_cast<float>(stepAccumulator / stepSeconds);
-    for (Body* body : activeBodies) {
+    auto interpolate = [alpha](Body* body) {
         if (!body->isImmovable() || body->nonmassmover) {
             const Vector& o = body->oldpos;
             const Vector& p = body->pos;
@@ -783,6 +786,16 @@ void Game::updateWorld()
             r.z = o.z + (p.z - o.z) * alpha;
             r.w = o.w + (p.w - o.w) * alpha;
         }
+    };
+    // The list is still the one the last step copied when nothing left it since (a removal
+    // moves the edits count) and nothing joined it (bodies join at its end, so its size grows).
+    // Only this call's steps count: between frames the list is anyone's.
+    if (stepping && steppedBodiesEdits == activeListEdits && steppedBodies.size() == activeBodies.size()) {
+        for (Body* body : steppedBodies)
+            interpolate(body);
+    } else {
+        for (Body* body : activeBodies)
+            interpolate(body);
     }
 }
 

@@ -227,6 +227,11 @@ public:
     // Moves on with every removal from activeBodies and every deletion of bodies, so that a
     // pass looking ahead in the list knows when what it saw ahead may be gone.
     unsigned activeListEdits = 0;
+    // The active bodies in list order as the last step's velocity copy walked them, and the
+    // edits count then: the frame's interpolation walks this array while the list is still
+    // that one (a walk of the list costs a cache miss per body at thousands of bodies).
+    std::vector<Body*> steppedBodies;
+    unsigned steppedBodiesEdits = 0;
     std::vector<Body*> visibleBodies;
     Body* player = nullptr;
     // Owned; makes level objects by type name and falls back to the rules' factory.
