@@ -280,6 +280,10 @@ TEST_P(BodyGridTest, BoxQueriesKeepEachCellsOrderThroughFilingsMovesAndRemovals)
             Box area = q == 0 ? boxes[pick(rng)] : randomBox();
             if (q == 1)
                 area = {area.xmin, area.xmin + 40, area.ymin, area.ymin + 40};
+            // Hints for the query (as the step gives them a few movers early) change nothing.
+            const BRect hinted = rectOf(area);
+            grid->prefetchCells(hinted);
+            grid->prefetchSlots(hinted);
             bool searched = false;
             const std::vector<Body*> got = visit(area, searched);
             EXPECT_EQ(searched, !GridModel::oversize(area));
@@ -315,6 +319,9 @@ TEST_P(BodyGridTest, BoxesThatAreNotNumbersOrHugeAreKeptAsideAndQueriesWithThemA
         bool searched = true;
         visit(b, searched);
         EXPECT_FALSE(searched);
+        // Hints with such boxes ask for nothing and leave the grid alone.
+        grid->prefetchCells(rectOf(b));
+        grid->prefetchSlots(rectOf(b));
         // A query of the plain body's spot still finds it, once, whatever sits aside.
         const std::vector<Body*> got = visit({95, 105, 95, 105}, searched);
         EXPECT_TRUE(searched);

@@ -585,3 +585,26 @@ TEST(BodyGeometryTest, ClassifyAgainstPlanes)
     Body empty;
     EXPECT_EQ(classifyBodyAgainstPlanes({&rightOfZero}, empty), 1);
 }
+
+TEST(BodyGeometryTest, PolygonAreaOfTheFirstCornersClosesBackToTheFirst)
+{
+    // A 4 by 2 rectangle, counter-clockwise from the origin.
+    const std::vector<Vector> rectangle = {Vector(0, 0, 0), Vector(4, 0, 0), Vector(4, 2, 0), Vector(0, 2, 0)};
+    std::vector<Vector> clockwise(rectangle.rbegin(), rectangle.rend());
+    struct Case {
+        const std::vector<Vector>* corners;
+        int count;
+        float area;
+    };
+    const Case cases[] = {
+        {&rectangle, 4, 8.0f},  {&clockwise, 4, -8.0f},
+        // The first three corners: the closing edge runs from the third back to the first.
+        {&rectangle, 3, 4.0f},  {&clockwise, 3, -4.0f},
+        {&rectangle, 2, 0.0f},  {&rectangle, 1, 0.0f},  {&rectangle, 0, 0.0f}, {&rectangle, -3, 0.0f},
+        // More than there are: all of them.
+        {&rectangle, 9, 8.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(c.area, polygonArea(*c.corners, c.count)) << c.count << " corners";
+    EXPECT_FLOAT_EQ(0.0f, polygonArea({}, 3));
+}

@@ -276,6 +276,57 @@ TEST_F(GameWorldTest, RenderPositionsAreInterpolatedBetweenTheLastTwoSteps)
     EXPECT_NEAR(mover->renderpos.x, 100.8f, 1e-4);
 }
 
+// The rules may change the active list after the last step of a frame: the render positions
+// are then worked out for the list as the frame leaves it, not as the step found it.
+struct ListChangeCase {
+    const char* name;
+    bool removeOne;
+    bool spawnOne;
+};
+
+class GameRenderListTest : public GameWorldTest, public ::testing::WithParamInterface<ListChangeCase> {};
+
+TEST_P(GameRenderListTest, RenderPositionsCoverTheListAsTheFrameLeavesIt)
+{
+    const ListChangeCase& c = GetParam();
+    ProbeBody* mover = makeBox(100, 0, 4, 4, 1);
+    mover->vel.setXYZ(40, 0, 0);
+    addToWorld(mover);
+    ProbeBody* leaving = makeBox(200, 0, 4, 4, 1);
+    addToWorld(leaving);
+    ProbeBody* joining = makeBox(50, 0, 4, 4, 1);
+    joining->oldpos.setXYZ(40, 0, 0);
+    bool spawned = false;
+    rules->afterStep = [&] {
+        if (c.removeOne && leaving) {
+            // Gone for good: the sanitizer build reports any later look at it.
+            game.removeBodyNow(leaving);
+            delete leaving;
+            leaving = nullptr;
+        }
+        if (c.spawnOne && !spawned) {
+            game.spawnBody(joining);
+            spawned = true;
+        }
+    };
+
+    frame(35); // one step, 0.4 of a step left over
+    EXPECT_EQ(rules->steps, 1);
+    EXPECT_NEAR(mover->renderpos.x, 100.4f, 1e-4);
+    if (c.spawnOne) {
+        EXPECT_NEAR(joining->renderpos.x, 44.0f, 1e-4);
+    } else {
+        EXPECT_FLOAT_EQ(joining->renderpos.x, 50.0f);
+        delete joining;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AfterTheLastStep, GameRenderListTest,
+    ::testing::Values(ListChangeCase{"BodyRemoved", true, false}, ListChangeCase{"BodySpawned", false, true},
+                      ListChangeCase{"OneRemovedOneSpawned", true, true}),
+    [](const ::testing::TestParamInfo<ListChangeCase>& info) { return std::string(info.param.name); });
+
 TEST_F(GameWorldTest, GravityPullsEveryActiveBodyWithMassByItsMultiplier)
 {
     defineGameVar("gravity", "-100", "");
@@ -403,15 +454,20 @@ TEST_F(GameWorldTest, CrowdsLosingBodiesInTheMiddleOfAPassStepSafely)
         ProbeBody* a = firsts[static_cast<std::size_t>(i)];
         ProbeBody* nextFirst = firsts[static_cast<std::size_t>(i + 1)];
         ProbeBody* nextSecond = seconds[static_cast<std::size_t>(i + 1)];
-        if (i % 3 == 0) {
-            // The next pair's first body leaves the world now: two places after a in the list.
-            a->onTouchHook = [this, nextFirst, &gone] {
-                if (gone.count(nextFirst) || deleted.count(nextFirst))
+        // A touch of a takes the body out of the world and deletes it at once.
+        auto removeNow = [this, &gone](ProbeBody* victim) {
+            return [this, victim, &gone] {
+                if (gone.count(victim) || deleted.count(victim))
                     return;
-                gone.insert(nextFirst);
-                game.removeBodyNow(nextFirst);
-                delete nextFirst;
+                gone.insert(victim);
+                game.removeBodyNow(victim);
+                delete victim;
             };
+        };
+        if (i % 3 == 0) {
+            // The next pair's first body, two places after a in the list, or its second, three
+            // places after.
+            a->onTouchHook = removeNow(i % 6 == 0 ? nextFirst : nextSecond);
         } else if (i % 3 == 2) {
             // The update pass deletes the next pair's second body in its turn.
             a->onTouchHook = [this, nextSecond, &gone, &killed] {

@@ -746,6 +746,34 @@ TEST_F(LevelFileTest, LevelPathsAndLoadMessages)
     EXPECT_EQ("maps/x.xml.bak", levelFilePath("x.xml.bak"));
 }
 
+// The walk over the objects reaches every later one past comments, other elements and a skipped
+// object, and reports the skipped one at its own line.
+TEST_F(LevelFileTest, ObjectsAmongOtherNodesLoadInFileOrderAndABrokenOneIsReportedAtItsLine)
+{
+    LevelObjectText bad = object("probe", "bad").at(20, 0);
+    bad.params.erase("solid");
+    const std::string xml = "<Level>\n  <Objects>\n" + objectXml(object("probe", "first")) +
+                            "    <!-- a note -->\n    <Other />\n" + objectXml(bad) +
+                            objectXml(object("probe", "last").at(40, 0)) + "  </Objects>\n</Level>\n";
+    writeLevel("mixed.xml", xml);
+    const int line = lineOf(xml, "<params");
+    ASSERT_GT(line, 0);
+    for (int round = 0; round < 2; ++round) {
+        resetWorld();
+        StdoutCapture out;
+        ASSERT_TRUE(loadLevelFile("mixed", &gameInstance.quadTree));
+        std::vector<std::string> names;
+        for (Body* body : gameBodies())
+            names.push_back(body->idname);
+        EXPECT_EQ((std::vector<std::string>{"first", "last"}), names) << "round " << round;
+        const std::string text = out.text();
+        EXPECT_NE(std::string::npos,
+                  text.find("maps/mixed.xml, line " + std::to_string(line) + ": object 'bad' of type \"probe\""))
+            << text;
+        EXPECT_NE(std::string::npos, text.find("object skipped")) << text;
+    }
+}
+
 TEST_F(LevelFileTest, DebugVariableListsTheBodiesAfterLinking)
 {
     writeLevel("dbg.xml", levelXml({object("probe", "a"), object("probe", "b").at(20, 0)}));

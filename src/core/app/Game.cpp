@@ -5,9 +5,13 @@
 #include <SDL/SDL_mixer.h>
 #include <sys/stat.h>
 #include <tinyxml.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -664,33 +668,36 @@ inline void prefetchShape(const Body* body)
     }
 }
 
-// The bodies one and two places after the one a pass over the active list is at. It starts
+// The bodies up to three places after the one a pass over the active list is at. It starts
 // again from the pass's place whenever a body left the list (or bodies were deleted) since it
 // last moved, or when the pass is not where it expects.
 class ListLookAhead {
 public:
     using Iterator = std::list<Body*>::iterator;
+    static constexpr int depth = 3;
 
     ListLookAhead(std::list<Body*>& list, const unsigned& edits) : list(list), edits(edits) {}
 
     // Call before handling *current.
     void moveTo(Iterator current)
     {
-        if (started && seenEdits == edits && nearBody == *current) {
-            step(nearAt, nearBody);
-            step(farAt, farBody);
+        if (started && seenEdits == edits && ahead[0] == *current) {
+            for (int i = 0; i + 1 < depth; ++i)
+                ahead[i] = ahead[i + 1];
+            step(lastAt, ahead[depth - 1]);
             return;
         }
         started = true;
         seenEdits = edits;
-        nearAt = current;
-        step(nearAt, nearBody);
-        farAt = nearAt;
-        step(farAt, farBody);
+        lastAt = current;
+        for (Body*& body : ahead)
+            step(lastAt, body);
     }
 
-    Body* next() const { return nearBody; }
-    Body* afterNext() const { return farBody; }
+    Body* next() const { return ahead[0]; }
+    Body* afterNext() const { return ahead[1]; }
+    // The body `places` after the current one, 1 to depth; null past the end.
+    Body* later(int places) const { return ahead[places - 1]; }
 
 private:
     void step(Iterator& at, Body*& body)
@@ -704,9 +711,8 @@ private:
     const unsigned& edits;
     unsigned seenEdits = 0;
     bool started = false;
-    Iterator nearAt, farAt;
-    Body* nearBody = nullptr;
-    Body* farBody = nullptr;
+    Iterator lastAt;  // where ahead[depth - 1] is
+    Body* ahead[depth] = {};
 };
 
 // The pair test's and the motion limit's look-ahead: the Body lines of the mover after next,
@@ -718,6 +724,20 @@ void askAheadForPair(ListLookAhead& ahead, ListLookAhead::Iterator current)
         prefetchFront(later);
     if (const Body* later = ahead.next())
         prefetchShape(later);
+}
+
+// The candidate query's look-ahead, after askAheadForPair: three movers ahead the line
+// holding the box, two ahead the cells the box covers, one ahead the slots of the bodies filed
+// there, so that the query finds them in. (Doing the same for the motion limit's box queries
+// gained nothing measurable: their cells are still near from this pass.)
+void askAheadForQuery(const ListLookAhead& ahead, const QuadTree& tree)
+{
+    if (const Body* later = ahead.later(3))
+        __builtin_prefetch(&later->bounds->xmin);
+    if (const Body* later = ahead.later(2))
+        tree.prefetchCells(*later->bounds);
+    if (const Body* later = ahead.later(1))
+        tree.prefetchSlots(*later->bounds);
 }
 
 } // namespace
@@ -746,13 +766,16 @@ void Game::updateWorld()
         }
         applyGravity(step);
         // Contacts of this step all see the velocities as they stood before any of them.
+        steppedBodies.clear();
         for (Body* body : activeBodies) {
+            steppedBodies.push_back(body);
             const Vector& v = body->vel;
             body->frozenvel.x = v.x;
             body->frozenvel.y = v.y;
             body->frozenvel.z = v.z;
             body->frozenvel.w = v.w;
         }
+        steppedBodiesEdits = activeListEdits;
         collideBodies(step);
         limitMotion(step);
         updateBodies(step);
@@ -773,7 +796,7 @@ void Game::updateWorld()
     }
 
     const float alpha = static_cast<float>(stepAccumulator / stepSeconds);
-    for (Body* body : activeBodies) {
+    auto interpolate = [alpha](Body* body) {
         if (!body->isImmovable() || body->nonmassmover) {
             const Vector& o = body->oldpos;
             const Vector& p = body->pos;
@@ -783,6 +806,16 @@ void Game::updateWorld()
             r.z = o.z + (p.z - o.z) * alpha;
             r.w = o.w + (p.w - o.w) * alpha;
         }
+    };
+    // The list is still the one the last step copied when nothing left it since (a removal
+    // moves the edits count) and nothing joined it (bodies join at its end, so its size grows).
+    // Only this call's steps count: between frames the list is anyone's.
+    if (stepping && steppedBodiesEdits == activeListEdits && steppedBodies.size() == activeBodies.size()) {
+        for (Body* body : steppedBodies)
+            interpolate(body);
+    } else {
+        for (Body* body : activeBodies)
+            interpolate(body);
     }
 }
 
@@ -807,8 +840,10 @@ void Game::collideBodies(float dt)
     ListLookAhead ahead(activeBodies, activeListEdits);
     const bool lookAhead = activeBodies.size() >= kLookAheadBodies;
     for (auto it = activeBodies.begin(); it != activeBodies.end(); ++it) {
-        if (lookAhead)
+        if (lookAhead) {
             askAheadForPair(ahead, it);
+            askAheadForQuery(ahead, quadTree);
+        }
         Body* body = *it;
         if (isNearPlayer(body))
             collideBody(body, dt);
@@ -839,7 +874,192 @@ float motionScale(const Body* body, float dt)
     return body->inliquid ? dt * body->liquidfriction : dt;
 }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(Vector, y) == offsetof(Vector, x) + sizeof(float) &&
+                  offsetof(Vector, z) == offsetof(Vector, y) + sizeof(float) &&
+                  offsetof(Vector, w) == offsetof(Vector, z) + sizeof(float),
+              "a corner's x, y, z and w are read as four floats in a row");
+#pragma GCC diagnostic pop
+
+// The corners' x and y, and whether every figure limitEntry reads of the body (corners and
+// position) is finite: no float with all its exponent bits set.
+bool fourFiniteCorners(const Body* body, float (&x)[4], float (&y)[4])
+{
+    const std::vector<Vector>& corners = body->localVertices;
+    if (corners.size() != 4 || !std::isfinite(body->pos.x) || !std::isfinite(body->pos.y))
+        return false;
+    const Vector* c = corners.data();
+#ifdef __SSE2__
+    const __m128i exponents = _mm_set1_epi32(0x7f800000);
+    __m128i endless = _mm_setzero_si128();
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&c[i].x));
+        endless = _mm_or_si128(endless, _mm_cmpeq_epi32(_mm_and_si128(bits, exponents), exponents));
+    }
+    if (_mm_movemask_epi8(endless) != 0)
+        return false;
+#else
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(c[i].x) || !std::isfinite(c[i].y) || !std::isfinite(c[i].z) || !std::isfinite(c[i].w))
+            return false;
+    }
+#endif
+    for (int i = 0; i < 4; ++i) {
+        x[i] = c[i].x;
+        y[i] = c[i].y;
+    }
+    return true;
+}
+
+// Upright: every edge along x or along y, so that each of its normals is parallel to one of
+// an upright mover's two axes.
+bool uprightCorners(const float (&x)[4], const float (&y)[4])
+{
+    for (int i = 0; i < 4; ++i) {
+        const int previous = i == 0 ? 3 : i - 1;
+        if (!(x[i] - x[previous] == 0.0f || y[i] - y[previous] == 0.0f))
+            return false;
+    }
+    return true;
+}
+
+void worldExtents(const float (&x)[4], const float (&y)[4], const Vector& pos, Game::UprightExtents* out)
+{
+    const float xmin = std::min(std::min(x[0], x[1]), std::min(x[2], x[3]));
+    const float xmax = std::max(std::max(x[0], x[1]), std::max(x[2], x[3]));
+    const float ymin = std::min(std::min(y[0], y[1]), std::min(y[2], y[3]));
+    const float ymax = std::max(std::max(y[0], y[1]), std::max(y[2], y[3]));
+    out->x0 = xmin + pos.x;
+    out->x1 = xmax + pos.x;
+    out->y0 = ymin + pos.y;
+    out->y1 = ymax + pos.y;
+}
+
+// limitEntry's unit normal of the edge (ex, ey), with its sums; false when the edge gives none.
+bool edgeNormal(float ex, float ey, float* nx, float* ny)
+{
+    const float x = -ey, y = ex;
+    const float length = std::sqrt(x * x + y * y);
+    if (!(length > 1e-6f))
+        return false;
+    *nx = x / length;
+    *ny = y / length;
+    return true;
+}
+
+// Along x (0) or y (1) exactly, with the other part zero; -1 when slanted.
+int uprightAxis(float nx, float ny)
+{
+    if ((nx == 1.0f || nx == -1.0f) && ny == 0.0f)
+        return 0;
+    if ((ny == 1.0f || ny == -1.0f) && nx == 0.0f)
+        return 1;
+    return -1;
+}
+
+// Narrows (lo, hi) to the times at which a + b t > 0, as limitEntry does.
+void keepPositive(float a, float b, float& lo, float& hi)
+{
+    if (b > 0.0f) {
+        lo = std::max(lo, -a / b);
+    } else if (b < 0.0f) {
+        hi = std::min(hi, a / -b);
+    } else if (!(a > 0.0f)) {
+        hi = lo;
+    }
+}
+
 } // namespace
+
+// On a normal (+-1, 0) a corner projects to +-x exactly, plus a zero, and the position to +-x
+// of the position; so the extents limitEntry finds for a body are x0 and x1 below, negated and
+// swapped on (-1, 0), and the same in y. (Only a zero's sign can differ, and nothing limitEntry
+// decides or returns depends on the sign of these zeros: they are only compared, or returned
+// as a fraction when above 0.)
+bool Game::uprightExtents(const Body* body, UprightExtents* out)
+{
+    float x[4], y[4];
+    if (!fourFiniteCorners(body, x, y) || !uprightCorners(x, y))
+        return false;
+    worldExtents(x, y, body->pos, out);
+    return true;
+}
+
+// The mover's walk in limitEntry: a box's two edges (the first side and the next, each with
+// its opposite side exactly reversed), each with a usable normal; both normals along x or y
+// exactly, one of each, so that every edge of an upright other is parallel to one of them and
+// adds nothing.
+bool Game::uprightMover(const Body* body, UprightMover* out)
+{
+    float x[4], y[4];
+    if (!fourFiniteCorners(body, x, y))
+        return false;
+    const float e0x = x[0] - x[3], e0y = y[0] - y[3];
+    const float e1x = x[1] - x[0], e1y = y[1] - y[0];
+    const float e2x = x[2] - x[1], e2y = y[2] - y[1];
+    const float e3x = x[3] - x[2], e3y = y[3] - y[2];
+    if (!(e2x == -e0x && e2y == -e0y && e3x == -e1x && e3y == -e1y))
+        return false;
+    if (!(e0x * e0x + e0y * e0y > 1e-12f && e1x * e1x + e1y * e1y > 1e-12f))
+        return false;
+    if (!edgeNormal(e0x, e0y, &out->nx[0], &out->ny[0]) || !edgeNormal(e1x, e1y, &out->nx[1], &out->ny[1]))
+        return false;
+    const int a0 = uprightAxis(out->nx[0], out->ny[0]), a1 = uprightAxis(out->nx[1], out->ny[1]);
+    if (a0 < 0 || a1 < 0 || a0 == a1)
+        return false;
+    worldExtents(x, y, body->pos, &out->box);
+    return true;
+}
+
+// limitEntry's search on the mover's two axes, sum for sum.
+EntryLimit Game::uprightEntryLimit(const UprightMover& mover, const UprightExtents& other, float mx, float my,
+                                   float ox, float oy, float depth)
+{
+    const float rx = mx - ox, ry = my - oy;
+    float lo = -1e30f, hi = 1e30f;
+    float shallowest = 1e30f;
+    EntryLimit result;
+    for (int k = 0; k < 2 && lo < hi; ++k) {
+        const float nx = mover.nx[k], ny = mover.ny[k];
+        float o0, o1;
+        if (nx != 0.0f) {
+            o0 = nx > 0.0f ? other.x0 : -other.x1;
+            o1 = nx > 0.0f ? other.x1 : -other.x0;
+        } else {
+            o0 = ny > 0.0f ? other.y0 : -other.y1;
+            o1 = ny > 0.0f ? other.y1 : -other.y0;
+        }
+        float m0, m1;
+        if (nx != 0.0f) {
+            m0 = nx > 0.0f ? mover.box.x0 : -mover.box.x1;
+            m1 = nx > 0.0f ? mover.box.x1 : -mover.box.x0;
+        } else {
+            m0 = ny > 0.0f ? mover.box.y0 : -mover.box.y1;
+            m1 = ny > 0.0f ? mover.box.y1 : -mover.box.y0;
+        }
+        const float rate = rx * nx + ry * ny;
+        keepPositive(m1 - o0 - depth, rate, lo, hi);
+        keepPositive(o1 - m0 - depth, -rate, lo, hi);
+        const float fromBelow = m1 - o0;
+        const float fromAbove = o1 - m0;
+        const float overlapNow = std::min(fromBelow, fromAbove);
+        if (overlapNow < shallowest) {
+            shallowest = overlapNow;
+            const float sign = fromAbove <= fromBelow ? 1.0f : -1.0f;
+            result.normalX = nx * sign;
+            result.normalY = ny * sign;
+        }
+    }
+    if (!(lo < hi) || hi <= 0.0f || lo >= 1.0f)
+        return result;
+    if (lo <= 0.0f) {
+        result.alreadyDeep = true;
+        return result;
+    }
+    result.fraction = lo;
+    return result;
+}
 
 // The collision response changes velocities, but a step moves bodies by the velocity frozen
 // before it, so a fast body would otherwise go deep into the ground, or through a thin ledge,
@@ -858,17 +1078,17 @@ void Game::limitMotion(float dt)
         motionPass = 1;
     }
     motionFigures.resize(static_cast<std::size_t>(quadTree.gridPlaceCount()));
+    motionExtents.resize(motionFigures.size());
     auto gather = [&](const Body* other, MotionFigures& f) {
         f.pass = motionPass;
         f.blocks = other->solid && !other->localVertices.empty() && !other->cancleanup;
-        f.px = other->pos.x;
-        f.py = other->pos.y;
         const BRect& ob = *other->bounds;
-        f.x0 = -ob.left;
-        f.x1 = ob.right;
-        f.y0 = -ob.bottom;
-        f.y1 = ob.top;
+        f.xmin = other->pos.x + -ob.left;
+        f.xmax = other->pos.x + ob.right;
+        f.ymin = other->pos.y + -ob.bottom;
+        f.ymax = other->pos.y + ob.top;
         f.ox = f.oy = 0.0f;
+        f.upright = 0;
         if ((other->isImmovable() && !other->nonmassmover) || !isNearPlayer(const_cast<Body*>(other)))
             return;
         const float s = motionScale(other, dt);
@@ -876,8 +1096,10 @@ void Game::limitMotion(float dt)
         f.oy = (other->frozenvel.y + other->constantvelocity.y) * s;
     };
     MotionFigures unplaced;
-    auto figuresOf = [&](const Body* other, int place) -> const MotionFigures& {
-        if (place < 0 || static_cast<std::size_t>(place) >= motionFigures.size()) {
+    UprightExtents unplacedExtents = {0, 0, 0, 0};
+    auto placed = [&](int place) { return place >= 0 && static_cast<std::size_t>(place) < motionFigures.size(); };
+    auto figuresOf = [&](const Body* other, int place) -> MotionFigures& {
+        if (!placed(place)) {
             gather(other, unplaced);
             return unplaced;
         }
@@ -891,20 +1113,20 @@ void Game::limitMotion(float dt)
     ListLookAhead ahead(activeBodies, activeListEdits);
     const bool lookAhead = activeBodies.size() >= kLookAheadBodies;
     std::vector<MotionObstacle>& limits = motionObstacles;
-    for (auto it = activeBodies.begin(); it != activeBodies.end(); ++it) {
-        if (lookAhead)
-            askAheadForPair(ahead, it);
-        Body* body = *it;
+    auto limitBody = [&](Body* body) {
         if (body->isImmovable() || !body->solid || body->localVertices.empty() || body->cancleanup ||
             !isNearPlayer(body))
-            continue;
+            return;
         const float scale = motionScale(body, dt);
         const Vector& f = body->frozenvel;
         const Vector& c = body->constantvelocity;
         float dx = (f.x + c.x) * scale;
         float dy = (f.y + c.y) * scale;
         if (!(dx * dx + dy * dy > kMotionCheckDistance * kMotionCheckDistance))
-            continue;
+            return;
+        // Worked out when the first obstacle needs it: 0 not yet, 1 an upright box, -1 not.
+        UprightMover upright{};
+        int uprightBody = 0;
 
         // The static extents of the bounds hold the shape around its position.
         BRect area;
@@ -919,12 +1141,18 @@ void Game::limitMotion(float dt)
         obstacleBodies.clear();
         obstaclePlaces.clear();
         quadTree.queryBox(area, obstacleBodies, &obstaclePlaces);
-        // All obstacles asked for before the first is looked at, so that their misses overlap.
+        // What each obstacle's figures lack asked for before the first is looked at, so that
+        // the misses overlap: a body met earlier in the pass is read again only for the pair's
+        // rule of who collides with whom.
         if (lookAhead) {
-            for (const Body* other : obstacleBodies)
-                prefetchFront(other);
-            for (const Body* other : obstacleBodies)
-                prefetchShape(other);
+            for (std::size_t i = 0; i < obstacleBodies.size(); ++i) {
+                const int place = obstaclePlaces[i];
+                if (placed(place) && motionFigures[static_cast<std::size_t>(place)].pass == motionPass) {
+                    __builtin_prefetch(obstacleBodies[i]);
+                    __builtin_prefetch(&motionExtents[static_cast<std::size_t>(place)]);
+                } else
+                    prefetchFront(obstacleBodies[i]);
+            }
         }
 
         // Already deep in something: no motion further into it, sliding along it is fine.
@@ -936,23 +1164,45 @@ void Game::limitMotion(float dt)
             Body* other = obstacleBodies[i];
             if (other == body)
                 continue;
-            const MotionFigures& o = figuresOf(other, obstaclePlaces[i]);
+            const int place = obstaclePlaces[i];
+            MotionFigures& o = figuresOf(other, place);
             if (!o.blocks)
                 continue;
             // Boxes that never meet over the step: nothing to limit.
             const float rx = dx - o.ox, ry = dy - o.oy;
-            if (px + x1 + std::max(rx, 0.0f) <= o.px + o.x0 || px + x0 + std::min(rx, 0.0f) >= o.px + o.x1 ||
-                py + y1 + std::max(ry, 0.0f) <= o.py + o.y0 || py + y0 + std::min(ry, 0.0f) >= o.py + o.y1)
+            if (px + x1 + std::max(rx, 0.0f) <= o.xmin || px + x0 + std::min(rx, 0.0f) >= o.xmax ||
+                py + y1 + std::max(ry, 0.0f) <= o.ymin || py + y0 + std::min(ry, 0.0f) >= o.ymax)
                 continue;
-            if (!other->canCollideWith(body) || !body->canCollideWith(other))
-                continue;
-            limits.push_back({other, o.ox, o.oy, 1.0f, false});
+            if (uprightBody == 0)
+                uprightBody = uprightMover(body, &upright) ? 1 : -1;
+            UprightExtents& extents = placed(place) ? motionExtents[static_cast<std::size_t>(place)] : unplacedExtents;
+            if (uprightBody > 0 && o.upright == 0)
+                o.upright = uprightExtents(other, &extents) ? 1 : -1;
+            const bool both = uprightBody > 0 && o.upright > 0;
+            // The rule of who collides with whom is a plain question of the two bodies, so for
+            // the cheap upright limit it is asked only once a limit would count (most find none).
+            signed char collides = 0;
+            if (!both) {
+                if (!other->canCollideWith(body) || !body->canCollideWith(other))
+                    continue;
+                collides = 1;
+            }
+            limits.push_back({other, o.ox, o.oy, 1.0f, false, both, collides, extents});
         }
+        auto entryOf = [&](const MotionObstacle& o) {
+            return o.upright ? uprightEntryLimit(upright, o.extents, dx, dy, o.ox, o.oy, kMaxEntryDepth)
+                             : limitEntry(body, dx, dy, o.body, o.ox, o.oy, kMaxEntryDepth);
+        };
+        auto collides = [&](MotionObstacle& o) {
+            if (o.collides == 0)
+                o.collides = o.body->canCollideWith(body) && body->canCollideWith(o.body) ? 1 : -1;
+            return o.collides > 0;
+        };
         for (MotionObstacle& o : limits) {
-            const EntryLimit limit = limitEntry(body, dx, dy, o.body, o.ox, o.oy, kMaxEntryDepth);
+            const EntryLimit limit = entryOf(o);
             o.fraction = limit.fraction;
             o.alreadyDeep = limit.alreadyDeep;
-            if (!limit.alreadyDeep)
+            if (!limit.alreadyDeep || !collides(o))
                 continue;
             const float into = dx * limit.normalX + dy * limit.normalY;
             if (into < 0.0f) {
@@ -962,15 +1212,16 @@ void Game::limitMotion(float dt)
             }
         }
         // Unless sliding changed the motion, every limit was already found for it above.
-        for (const MotionObstacle& o : limits) {
+        for (MotionObstacle& o : limits) {
             EntryLimit limit;
             if (changed) {
-                limit = limitEntry(body, dx, dy, o.body, o.ox, o.oy, kMaxEntryDepth);
+                limit = entryOf(o);
             } else {
                 limit.fraction = o.fraction;
                 limit.alreadyDeep = o.alreadyDeep;
             }
-            if (!limit.alreadyDeep)
+            // A fraction of 1 or more leaves the minimum as it is.
+            if (!limit.alreadyDeep && limit.fraction < 1.0f && collides(o))
                 fraction = std::min(fraction, limit.fraction);
         }
         if (fraction < 1.0f) {
@@ -983,9 +1234,25 @@ void Game::limitMotion(float dt)
             body->frozenvel.y = dy / scale - c.y;
             // Movers after this one meet it with its new motion.
             const int place = quadTree.gridPlaceOf(body);
-            if (place >= 0 && static_cast<std::size_t>(place) < motionFigures.size() &&
-                motionFigures[static_cast<std::size_t>(place)].pass == motionPass)
+            if (placed(place) && motionFigures[static_cast<std::size_t>(place)].pass == motionPass)
                 gather(body, motionFigures[static_cast<std::size_t>(place)]);
+        }
+    };
+    for (auto it = activeBodies.begin(); it != activeBodies.end(); ++it) {
+        if (lookAhead)
+            askAheadForPair(ahead, it);
+        Body* body = *it;
+        limitBody(body);
+        // In a large world the movers that meet this body come a thousand places later, when
+        // its lines have gone cold: its figures are taken now, while they are in (nothing
+        // changes them later in the pass).
+        if (lookAhead) {
+            const int place = quadTree.gridPlaceOf(body);
+            if (placed(place)) {
+                MotionFigures& figures = motionFigures[static_cast<std::size_t>(place)];
+                gather(body, figures);
+                figures.upright = uprightExtents(body, &motionExtents[static_cast<std::size_t>(place)]) ? 1 : -1;
+            }
         }
     }
 }

@@ -11,6 +11,7 @@
 
 class Body;
 class BodyFactory;
+struct EntryLimit;
 class Console;
 class GameInput;
 class GameVar;
@@ -61,6 +62,22 @@ public:
     // Shortens the coming motion of bodies that would otherwise end the step deep inside
     // (or beyond) a solid body; runs between the collisions and the integration.
     virtual void limitMotion(float dt);
+    // limitEntry for two upright boxes (every edge along x or y), as limitMotion asks it: the
+    // mover's two axes worked out once, the other's corners as four world extents. For such a
+    // pair limitEntry takes the mover's two axes and no other, so the same sums on the same
+    // figures give what it gives. The two look-ups are false for any shape or figure where that
+    // may not hold (not four corners, a slanted edge, anything not finite, ...).
+    struct UprightExtents {
+        float x0, x1, y0, y1;
+    };
+    struct UprightMover {
+        float nx[2], ny[2];  // the unit normals, in the order limitEntry takes them
+        UprightExtents box;  // where it stands
+    };
+    static bool uprightMover(const Body* body, UprightMover* out);
+    static bool uprightExtents(const Body* body, UprightExtents* out);
+    static EntryLimit uprightEntryLimit(const UprightMover& mover, const UprightExtents& other, float mx, float my,
+                                        float ox, float oy, float depth);
     // Files the player in the tree, growing the tree when the player stands outside it.
     void filePlayer();
 
@@ -211,22 +228,37 @@ public:
         // What the first look at it found, while the motion is still the one it was asked about.
         float fraction;
         bool alreadyDeep;
+        // Both upright: the entry limit works on these extents of the other.
+        bool upright;
+        // Whether the two may collide: 1 yes, -1 no, 0 not asked yet.
+        signed char collides;
+        UprightExtents extents;
     };
     std::vector<MotionObstacle> motionObstacles;
     std::vector<int> obstaclePlaces;
     // limitMotion's figures of the bodies it meets, by grid place, valid in the pass they carry.
-    struct MotionFigures {
+    // Half a cache line each, so that a mover's look at one costs one line.
+    struct alignas(32) MotionFigures {
         unsigned pass = 0;
         bool blocks = false;
-        float px = 0, py = 0;
-        float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        // Worked out when a mover first needs them (into motionExtents): 0 not yet, 1 an
+        // upright box, -1 not.
+        signed char upright = 0;
+        // The box of the bounds' static extents where the body stands.
+        float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
         float ox = 0, oy = 0;
     };
     std::vector<MotionFigures> motionFigures;
+    std::vector<UprightExtents> motionExtents;
     unsigned motionPass = 0;
     // Moves on with every removal from activeBodies and every deletion of bodies, so that a
     // pass looking ahead in the list knows when what it saw ahead may be gone.
     unsigned activeListEdits = 0;
+    // The active bodies in list order as the last step's velocity copy walked them, and the
+    // edits count then: the frame's interpolation walks this array while the list is still
+    // that one (a walk of the list costs a cache miss per body at thousands of bodies).
+    std::vector<Body*> steppedBodies;
+    unsigned steppedBodiesEdits = 0;
     std::vector<Body*> visibleBodies;
     Body* player = nullptr;
     // Owned; makes level objects by type name and falls back to the rules' factory.

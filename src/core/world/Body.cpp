@@ -516,7 +516,7 @@ bool Body::validateShape() const
     }
     for (size_t i = 0; i < n; ++i) {
         const Vector& a = worldVertices[i];
-        const Vector& b = worldVertices[(i + 1) % n];
+        const Vector& b = worldVertices[i + 1 < n ? i + 1 : 0];
         if (a.x == b.x && a.y == b.y) {
             std::cout << "Body " << describe(this) << " has a zero-length edge at corner " << i << std::endl;
             return false;
@@ -617,7 +617,7 @@ Vector Body::computeCentroid(Body* body)
     float cx = 0, cy = 0;
     for (int i = 0; i < n; ++i) {
         const Vector& a = v[i];
-        const Vector& b = v[(i + 1) % n];
+        const Vector& b = v[i + 1 < n ? i + 1 : 0];
         const float c = a.x * b.y - b.x * a.y;
         cx += (a.x + b.x) * c;
         cy += (a.y + b.y) * c;

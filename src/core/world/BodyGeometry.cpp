@@ -13,16 +13,21 @@ int classifyBodyAgainstPlanes(const std::vector<Plane*>& planes, const Body& bod
 
 float polygonArea(const std::vector<Vector>& corners, int count)
 {
+    if (static_cast<size_t>(std::max(count, 0)) > corners.size())
+        count = static_cast<int>(corners.size());
     if (count <= 0)
         return 0.0f;
-    if (static_cast<size_t>(count) > corners.size())
-        count = static_cast<int>(corners.size());
+    // The closing edge last, as the loop over every corner and its successor would add it; the
+    // successor is counted up rather than taken modulo (a division per corner).
     float sum = 0.0f;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i + 1 < count; ++i) {
         const Vector& a = corners[i];
-        const Vector& b = corners[(i + 1) % count];
+        const Vector& b = corners[i + 1];
         sum += a.x * b.y - b.x * a.y;
     }
+    const Vector& last = corners[count - 1];
+    const Vector& first = corners[0];
+    sum += last.x * first.y - first.x * last.y;
     return sum * 0.5f;
 }
 

@@ -453,3 +453,50 @@ void BodyGrid::updateBoxInCells(int id)
             update(find(static_cast<std::size_t>(y) * perSide + x, id));
     }
 }
+
+namespace {
+
+// A hint for a box of more cells than this would cost more than the misses it saves.
+const int kHintCells = 8;
+
+} // namespace
+
+void BodyGrid::prefetchCells(const BRect& box) const
+{
+    const Range range = rangeOf(box);
+    if (range.oversize || (range.x1 - range.x0 + 1) * (range.y1 - range.y0 + 1) > kHintCells)
+        return;
+    for (int y = range.y0; y <= range.y1; ++y) {
+        const Cell* row = cells + static_cast<std::size_t>(y) * static_cast<std::size_t>(perSide);
+        for (int x = range.x0; x <= range.x1; ++x) {
+            const char* at = reinterpret_cast<const char*>(row + x);
+            __builtin_prefetch(at);
+            __builtin_prefetch(at + 64);
+        }
+    }
+}
+
+void BodyGrid::prefetchSlots(const BRect& box) const
+{
+    const Range range = rangeOf(box);
+    if (range.oversize || (range.x1 - range.x0 + 1) * (range.y1 - range.y0 + 1) > kHintCells)
+        return;
+    for (int y = range.y0; y <= range.y1; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(perSide);
+        for (int x = range.x0; x <= range.x1; ++x) {
+            const std::size_t at = row + static_cast<std::size_t>(x);
+            const Cell& cell = cells[at];
+            const std::uint32_t count = cell.count;
+            const std::uint32_t inlineCount = count < kInline ? count : kInline;
+            for (std::uint32_t i = 0; i < inlineCount; ++i) {
+                const Entry& e = cell.entries[i];
+                if (overlap(box, e.xmin, e.xmax, e.ymin, e.ymax))
+                    __builtin_prefetch(&slots[static_cast<std::size_t>(e.tag & kPlaceMask)]);
+            }
+            // A crowded cell's later entries: the list itself, whose entries are still on
+            // their way, so their slots wait for the query.
+            if (count > kInline)
+                __builtin_prefetch(spillOf(at));
+        }
+    }
+}

@@ -83,6 +83,13 @@ public:
     template <typename Visit>
     bool visit(const BRect& box, Visit&& visitor) const;
 
+    // Hints for a coming visit of the box, with no effect on any result. A query waits on its
+    // first load of each cell and of each met body's slot; a caller that knows its coming
+    // boxes asks for the cells a few queries early, and for the slots (which needs the cells
+    // in) a query or so later. Nothing is asked for boxes of many cells.
+    void prefetchCells(const BRect& box) const;
+    void prefetchSlots(const BRect& box) const;
+
 private:
     // Cells in the order of a box's edges; `oversize` for a box of too many cells (or with
     // edges that are not numbers).

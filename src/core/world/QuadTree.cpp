@@ -499,6 +499,18 @@ void QuadTree::queryBox(const BRect& area, std::vector<Body*>& out, std::vector<
     }
 }
 
+void QuadTree::prefetchCells(const BRect& area) const
+{
+    if (!parent && grid)
+        grid->prefetchCells(area);
+}
+
+void QuadTree::prefetchSlots(const BRect& area) const
+{
+    if (!parent && grid)
+        grid->prefetchSlots(area);
+}
+
 int QuadTree::gridPlaceCount()
 {
     QuadTree* top = root();

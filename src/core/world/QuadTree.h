@@ -73,6 +73,10 @@ public:
     // The root grid's places: small numbers, one per filed body and fixed while the tree's
     // filing does not change, so that a caller can keep figures per body in a plain array.
     // gridPlaceOf is -1 for a body the tree does not hold; every place is below gridPlaceCount.
+    // Hints for a coming candidate or box query of the area on the root's grid (see
+    // BodyGrid::prefetchCells): no effect on any result, nothing on other nodes.
+    void prefetchCells(const BRect& area) const;
+    void prefetchSlots(const BRect& area) const;
     int gridPlaceCount();
     int gridPlaceOf(const Body* body);
     // Bodies whose swept circle reaches the circle, in nodes the circle overlaps.
