@@ -14,6 +14,7 @@
 #include "core/util/BasicTimer.h"
 #include "core/world/Body.h"
 #include "core/world/BodyGeometry.h"
+#include "support/StaticBlock.h"
 #include "gameplay/Player.h"
 #include "objects/Gib.h"
 
@@ -38,21 +39,6 @@ void PrintTo(const FastCase& c, std::ostream* os)
 // Deepest any step may leave a body inside the ground: the entry depth the step allows, plus
 // the push-out step of 1/8 and a little for rounding.
 constexpr float kAllowedDepth = 0.2f + 0.125f + 0.01f;
-
-Body* makeBlock(float xmin, float ymin, float w, float h)
-{
-    Body* block = new Body();
-    block->idname = "ground";
-    block->addVertex(xmin, ymin, 0);
-    block->addVertex(xmin + w, ymin, 0);
-    block->addVertex(xmin + w, ymin + h, 0);
-    block->addVertex(xmin, ymin + h, 0);
-    block->setPosition(Body::computeCentroid(block));
-    Body::makeLocalVertices(block);
-    block->setLevelMass(0.0f);
-    block->calculateBounds();
-    return block;
-}
 
 class FastBodyWorld : public ::testing::Test {
 protected:
@@ -159,11 +145,11 @@ TEST_P(FastBodyTest, StopsOnTheNearSideOfTheGround)
     // away heading straight for it.
     Body* body = nullptr;
     if (c.heading == Heading::Down) {
-        addGround(makeBlock(-200, -c.thickness, 400, c.thickness));
+        addGround(makeStaticBlock(-200, -c.thickness, 400, c.thickness));
         body = make(c.kind, 3, 60);
         body->vel.setXY(0, -c.speed);
     } else {
-        addGround(makeBlock(0, -200, c.thickness, 400));
+        addGround(makeStaticBlock(0, -200, c.thickness, 400));
         body = make(c.kind, -60, 3);
         body->vel.setXY(c.speed, 0);
     }
@@ -209,7 +195,7 @@ TEST_F(FastBodyWorld, APileOfCratesStaysAboveItsLedgeAndBarelyInsideItself)
 {
     // A thin ledge and twenty crates dropped onto it in four columns, the upper ones from high
     // enough to arrive fast.
-    addGround(makeBlock(-15, -5, 30, 5));
+    addGround(makeStaticBlock(-15, -5, 30, 5));
     std::vector<Body*> crates;
     for (int row = 0; row < 5; ++row) {
         for (int column = 0; column < 4; ++column) {

@@ -18,6 +18,7 @@
 #include "core/util/BasicTimer.h"
 #include "core/world/Body.h"
 #include "core/world/BodyGeometry.h"
+#include "support/StaticBlock.h"
 #include "core/world/Collision.h"
 
 namespace {
@@ -60,11 +61,11 @@ struct Outcomes {
 void expectSameLimit(const Body& mover, const Body& other, float mx, float my, float ox, float oy, float depth,
                      Outcomes* outcomes, const char* what)
 {
-    Game::UprightMover m;
-    Game::UprightExtents e;
-    ASSERT_TRUE(Game::uprightMover(&mover, &m)) << what;
-    ASSERT_TRUE(Game::uprightExtents(&other, &e)) << what;
-    const EntryLimit quick = Game::uprightEntryLimit(m, e, mx, my, ox, oy, depth);
+    UprightMover m;
+    UprightExtents e;
+    ASSERT_TRUE(uprightMover(&mover, &m)) << what;
+    ASSERT_TRUE(uprightExtents(&other, &e)) << what;
+    const EntryLimit quick = uprightEntryLimit(m, e, mx, my, ox, oy, depth);
     for (bool records : {true, false}) {
         setShapeRecordsUsed(records);
         const EntryLimit full = limitEntry(&mover, mx, my, &other, ox, oy, depth);
@@ -208,22 +209,22 @@ TEST(MotionLimit, ShapesTheUprightLimitCannotStandForAreLeftToTheFullOne)
     for (const Case& c : cases) {
         Body body;
         shape(body, c.corners, c.x, c.y);
-        Game::UprightMover m;
-        Game::UprightExtents e;
-        EXPECT_EQ(Game::uprightMover(&body, &m), c.mover) << c.name;
-        EXPECT_EQ(Game::uprightExtents(&body, &e), c.other) << c.name;
+        UprightMover m;
+        UprightExtents e;
+        EXPECT_EQ(uprightMover(&body, &m), c.mover) << c.name;
+        EXPECT_EQ(uprightExtents(&body, &e), c.other) << c.name;
     }
     // A depth that is not finite sends the other's corners to the full limit, too.
     Body body;
     shape(body, boxCorners(-1, 1, -1, 1, 0, false), 0, 0);
-    Game::UprightExtents e;
+    UprightExtents e;
     body.localVertices[1].z = kNaN;
-    EXPECT_FALSE(Game::uprightExtents(&body, &e));
+    EXPECT_FALSE(uprightExtents(&body, &e));
     body.localVertices[1].z = 0.0f;
     body.localVertices[2].w = -kInf;
-    EXPECT_FALSE(Game::uprightExtents(&body, &e));
-    Game::UprightMover m;
-    EXPECT_FALSE(Game::uprightMover(&body, &m));
+    EXPECT_FALSE(uprightExtents(&body, &e));
+    UprightMover m;
+    EXPECT_FALSE(uprightMover(&body, &m));
 }
 
 // --- whole steps against a plain motion limit -----------------------------------------------
@@ -313,21 +314,6 @@ public:
     }
 };
 
-Body* makeLedge(float xmin, float ymin, float w, float h)
-{
-    Body* ledge = new Body();
-    ledge->idname = "ledge";
-    ledge->addVertex(xmin, ymin, 0);
-    ledge->addVertex(xmin + w, ymin, 0);
-    ledge->addVertex(xmin + w, ymin + h, 0);
-    ledge->addVertex(xmin, ymin + h, 0);
-    ledge->setPosition(Body::computeCentroid(ledge));
-    Body::makeLocalVertices(ledge);
-    ledge->setLevelMass(0.0f);
-    ledge->calculateBounds();
-    return ledge;
-}
-
 // Ledges with piles of crates on them, and among the crates the odd one out: turned, three-cornered,
 // picky, a ghost, in liquid, pushed along, not solid, not always active, a moving platform.
 void buildScene(Game& game, int crateCount, unsigned seed)
@@ -338,13 +324,13 @@ void buildScene(Game& game, int crateCount, unsigned seed)
     const int columns = 20, rows = 10;
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c)
-            level.push_back(makeLedge(40.0f * c + 5.0f, 60.0f * r, 30.0f, r % 3 == 0 ? 1.0f : 5.0f));
+            level.push_back(makeStaticBlock(40.0f * c + 5.0f, 60.0f * r, 30.0f, r % 3 == 0 ? 1.0f : 5.0f, "ledge"));
     }
     const int ledges = static_cast<int>(level.size());
     // A floor and two walls keep the crates that fall off in the world.
-    level.push_back(makeLedge(-20.0f, -30.0f, 860.0f, 10.0f));
-    level.push_back(makeLedge(-20.0f, -20.0f, 10.0f, 700.0f));
-    level.push_back(makeLedge(830.0f, -20.0f, 10.0f, 700.0f));
+    level.push_back(makeStaticBlock(-20.0f, -30.0f, 860.0f, 10.0f, "ledge"));
+    level.push_back(makeStaticBlock(-20.0f, -20.0f, 10.0f, 700.0f, "ledge"));
+    level.push_back(makeStaticBlock(830.0f, -20.0f, 10.0f, 700.0f, "ledge"));
     for (int i = 0; i < crateCount; ++i) {
         const int ledge = i % ledges, onLedge = i / ledges;
         const float x = 40.0f * (ledge % columns) + 20.0f + 7.0f * (onLedge % 3 - 1) + uniform(-1.0f, 1.0f);

@@ -6,6 +6,7 @@
 #include "core/input/InputManager.h"
 #include "core/util/BasicTimer.h"
 #include "core/util/Vector.h"
+#include "core/world/Collision.h"
 #include "core/world/QuadTree.h"
 #include "presentation/fx/SkyManager.h"
 
@@ -62,22 +63,6 @@ public:
     // Shortens the coming motion of bodies that would otherwise end the step deep inside
     // (or beyond) a solid body; runs between the collisions and the integration.
     virtual void limitMotion(float dt);
-    // limitEntry for two upright boxes (every edge along x or y), as limitMotion asks it: the
-    // mover's two axes worked out once, the other's corners as four world extents. For such a
-    // pair limitEntry takes the mover's two axes and no other, so the same sums on the same
-    // figures give what it gives. The two look-ups are false for any shape or figure where that
-    // may not hold (not four corners, a slanted edge, anything not finite, ...).
-    struct UprightExtents {
-        float x0, x1, y0, y1;
-    };
-    struct UprightMover {
-        float nx[2], ny[2];  // the unit normals, in the order limitEntry takes them
-        UprightExtents box;  // where it stands
-    };
-    static bool uprightMover(const Body* body, UprightMover* out);
-    static bool uprightExtents(const Body* body, UprightExtents* out);
-    static EntryLimit uprightEntryLimit(const UprightMover& mover, const UprightExtents& other, float mx, float my,
-                                        float ox, float oy, float depth);
     // Files the player in the tree, growing the tree when the player stands outside it.
     void filePlayer();
 

@@ -1,5 +1,9 @@
 #include "core/world/Collision.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -1201,4 +1205,145 @@ EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, 
         return limitEntrySmall(moverCopy, moverCount, mover->pos.x, mover->pos.y, otherCopy, otherCount, other->pos.x,
                                other->pos.y, mx, my, ox, oy, depth);
     return limitEntryGeneric(mover, mx, my, other, ox, oy, depth);
+}
+
+namespace {
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+static_assert(offsetof(Vector, y) == offsetof(Vector, x) + sizeof(float) &&
+                  offsetof(Vector, z) == offsetof(Vector, y) + sizeof(float) &&
+                  offsetof(Vector, w) == offsetof(Vector, z) + sizeof(float),
+              "a corner's x, y, z and w are read as four floats in a row");
+#pragma GCC diagnostic pop
+
+// The corners' x and y, and whether every figure limitEntry reads of the body (corners and
+// position) is finite: no float with all its exponent bits set.
+bool fourFiniteCorners(const Body* body, float (&x)[4], float (&y)[4])
+{
+    const std::vector<Vector>& corners = body->localVertices;
+    if (corners.size() != 4 || !std::isfinite(body->pos.x) || !std::isfinite(body->pos.y))
+        return false;
+    const Vector* c = corners.data();
+#ifdef __SSE2__
+    const __m128i exponents = _mm_set1_epi32(0x7f800000);
+    __m128i endless = _mm_setzero_si128();
+    for (int i = 0; i < 4; ++i) {
+        const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&c[i].x));
+        endless = _mm_or_si128(endless, _mm_cmpeq_epi32(_mm_and_si128(bits, exponents), exponents));
+    }
+    if (_mm_movemask_epi8(endless) != 0)
+        return false;
+#else
+    for (int i = 0; i < 4; ++i) {
+        if (!std::isfinite(c[i].x) || !std::isfinite(c[i].y) || !std::isfinite(c[i].z) || !std::isfinite(c[i].w))
+            return false;
+    }
+#endif
+    for (int i = 0; i < 4; ++i) {
+        x[i] = c[i].x;
+        y[i] = c[i].y;
+    }
+    return true;
+}
+
+// Upright: every edge along x or along y, so that each of its normals is parallel to one of
+// an upright mover's two axes.
+bool uprightCorners(const float (&x)[4], const float (&y)[4])
+{
+    for (int i = 0; i < 4; ++i) {
+        const int previous = i == 0 ? 3 : i - 1;
+        if (!(x[i] - x[previous] == 0.0f || y[i] - y[previous] == 0.0f))
+            return false;
+    }
+    return true;
+}
+
+void worldExtents(const float (&x)[4], const float (&y)[4], const Vector& pos, UprightExtents* out)
+{
+    const float xmin = std::min(std::min(x[0], x[1]), std::min(x[2], x[3]));
+    const float xmax = std::max(std::max(x[0], x[1]), std::max(x[2], x[3]));
+    const float ymin = std::min(std::min(y[0], y[1]), std::min(y[2], y[3]));
+    const float ymax = std::max(std::max(y[0], y[1]), std::max(y[2], y[3]));
+    out->x0 = xmin + pos.x;
+    out->x1 = xmax + pos.x;
+    out->y0 = ymin + pos.y;
+    out->y1 = ymax + pos.y;
+}
+
+// Along x (0) or y (1) exactly, with the other part zero; -1 when slanted.
+int uprightAxis(float nx, float ny)
+{
+    if ((nx == 1.0f || nx == -1.0f) && ny == 0.0f)
+        return 0;
+    if ((ny == 1.0f || ny == -1.0f) && nx == 0.0f)
+        return 1;
+    return -1;
+}
+
+} // namespace
+
+// On a normal (+-1, 0) a corner projects to +-x exactly, plus a zero, and the position to +-x
+// of the position; so the extents limitEntry finds for a body are x0 and x1 below, negated and
+// swapped on (-1, 0), and the same in y. (Only a zero's sign can differ, and nothing limitEntry
+// decides or returns depends on the sign of these zeros: they are only compared, or returned
+// as a fraction when above 0.)
+bool uprightExtents(const Body* body, UprightExtents* out)
+{
+    float x[4], y[4];
+    if (!fourFiniteCorners(body, x, y) || !uprightCorners(x, y))
+        return false;
+    worldExtents(x, y, body->pos, out);
+    return true;
+}
+
+// The mover's walk in limitEntry: a box's two edges (the first side and the next, each with
+// its opposite side exactly reversed), each with a usable normal; both normals along x or y
+// exactly, one of each, so that every edge of an upright other is parallel to one of them and
+// adds nothing.
+bool uprightMover(const Body* body, UprightMover* out)
+{
+    float x[4], y[4];
+    if (!fourFiniteCorners(body, x, y))
+        return false;
+    const float e0x = x[0] - x[3], e0y = y[0] - y[3];
+    const float e1x = x[1] - x[0], e1y = y[1] - y[0];
+    const float e2x = x[2] - x[1], e2y = y[2] - y[1];
+    const float e3x = x[3] - x[2], e3y = y[3] - y[2];
+    if (!(e2x == -e0x && e2y == -e0y && e3x == -e1x && e3y == -e1y))
+        return false;
+    if (!(e0x * e0x + e0y * e0y > 1e-12f && e1x * e1x + e1y * e1y > 1e-12f))
+        return false;
+    if (!EntrySearch::unitNormal(e0x, e0y, &out->nx[0], &out->ny[0]) || !EntrySearch::unitNormal(e1x, e1y, &out->nx[1], &out->ny[1]))
+        return false;
+    const int a0 = uprightAxis(out->nx[0], out->ny[0]), a1 = uprightAxis(out->nx[1], out->ny[1]);
+    if (a0 < 0 || a1 < 0 || a0 == a1)
+        return false;
+    worldExtents(x, y, body->pos, &out->box);
+    return true;
+}
+
+// limitEntry's search on the mover's two axes, sum for sum.
+
+EntryLimit uprightEntryLimit(const UprightMover& mover, const UprightExtents& other, float mx, float my, float ox,
+                             float oy, float depth)
+{
+    EntrySearch search(mx, my, ox, oy, depth);
+    for (int k = 0; k < 2 && search.open(); ++k) {
+        const float nx = mover.nx[k], ny = mover.ny[k];
+        float m0, m1, o0, o1;
+        if (nx != 0.0f) {
+            o0 = nx > 0.0f ? other.x0 : -other.x1;
+            o1 = nx > 0.0f ? other.x1 : -other.x0;
+            m0 = nx > 0.0f ? mover.box.x0 : -mover.box.x1;
+            m1 = nx > 0.0f ? mover.box.x1 : -mover.box.x0;
+        } else {
+            o0 = ny > 0.0f ? other.y0 : -other.y1;
+            o1 = ny > 0.0f ? other.y1 : -other.y0;
+            m0 = ny > 0.0f ? mover.box.y0 : -mover.box.y1;
+            m1 = ny > 0.0f ? mover.box.y1 : -mover.box.y0;
+        }
+        search.meet(nx, ny, m0, m1, o0, o1);
+    }
+    return search.finish();
 }

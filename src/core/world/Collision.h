@@ -58,3 +58,20 @@ struct EntryLimit {
 // Where two convex polygons, moving in straight lines, first overlap by more than depth on
 // every axis. Ground thinner than depth can never be entered that far.
 EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, float ox, float oy, float depth);
+
+// limitEntry for two upright boxes (every edge along x or y), as the world step's motion limit
+// asks it: the mover's two axes worked out once, the other's corners as four world extents. For
+// such a pair limitEntry takes the mover's two axes and no other, so the same sums on the same
+// figures give what it gives. The two look-ups are false for any shape or figure where that may
+// not hold (not four corners, a slanted edge, anything not finite, ...).
+struct UprightExtents {
+    float x0, x1, y0, y1;
+};
+struct UprightMover {
+    float nx[2], ny[2];  // the unit normals, in the order limitEntry takes them
+    UprightExtents box;  // where it stands
+};
+bool uprightMover(const Body* body, UprightMover* out);
+bool uprightExtents(const Body* body, UprightExtents* out);
+EntryLimit uprightEntryLimit(const UprightMover& mover, const UprightExtents& other, float mx, float my, float ox,
+                             float oy, float depth);
