@@ -1004,30 +1004,6 @@ EntryLimit limitEntrySmall(const Corner* moverCorners, int moverCount, float mov
     return search.finish();
 }
 
-// limitEntrySmall for two boxes along the axes. The other box's normals are each parallel to
-// one of the mover's, which the walk meets first, so only the mover's two axes are met.
-EntryLimit limitEntryBoxes(const AxisBox& mover, float moverX, float moverY, const AxisBox& other, float otherX,
-                           float otherY, float mx, float my, float ox, float oy, float depth)
-{
-    EntrySearch search(mx, my, ox, oy, depth);
-    for (const Edge* e : {&mover.e0, &mover.e1}) {
-        if (!search.open())
-            break;
-        const float nx = unitPart(-e->y), ny = unitPart(e->x);
-        float m0, m1, o0, o1;
-        projectBoxAlong(mover, nx, ny, &m0, &m1);
-        const float moverAt = moverX * nx + moverY * ny;
-        m0 += moverAt;
-        m1 += moverAt;
-        projectBoxAlong(other, nx, ny, &o0, &o1);
-        const float otherAt = otherX * nx + otherY * ny;
-        o0 += otherAt;
-        o1 += otherAt;
-        search.meet(nx, ny, m0, m1, o0, o1);
-    }
-    return search.finish();
-}
-
 // limitEntrySmall on two shape records. The mover's edges are walked first, with nothing seen
 // before them, so which of them give axes, and its extents on those, are the record's; the
 // other's unit normals and extents are its record's too, and only the checks against the
@@ -1192,11 +1168,11 @@ EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, 
     if (moverShape && otherShape)
         return limitEntryCached(*moverShape, mover->pos.x, mover->pos.y, *otherShape, other->pos.x, other->pos.y, mx,
                                 my, ox, oy, depth);
-    AxisBox moverBox, otherBox;
-    if (readAxisBox(mover->localVertices.data(), mover->localVertices.size(), &moverBox) &&
-        readAxisBox(other->localVertices.data(), other->localVertices.size(), &otherBox))
-        return limitEntryBoxes(moverBox, mover->pos.x, mover->pos.y, otherBox, other->pos.x, other->pos.y, mx, my, ox,
-                               oy, depth);
+    // Two boxes along the axes: only the mover's two axes count.
+    UprightMover moverBox;
+    UprightExtents otherBox;
+    if (uprightMover(mover, &moverBox) && uprightExtents(other, &otherBox))
+        return uprightEntryLimit(moverBox, otherBox, mx, my, ox, oy, depth);
     const int moverCount = static_cast<int>(mover->localVertices.size());
     const int otherCount = static_cast<int>(other->localVertices.size());
     Corner moverCopy[kSmallPolygon], otherCopy[kSmallPolygon];
@@ -1208,14 +1184,6 @@ EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, 
 }
 
 namespace {
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Winvalid-offsetof"
-static_assert(offsetof(Vector, y) == offsetof(Vector, x) + sizeof(float) &&
-                  offsetof(Vector, z) == offsetof(Vector, y) + sizeof(float) &&
-                  offsetof(Vector, w) == offsetof(Vector, z) + sizeof(float),
-              "a corner's x, y, z and w are read as four floats in a row");
-#pragma GCC diagnostic pop
 
 // The corners' x and y, and whether every figure limitEntry reads of the body (corners and
 // position) is finite: no float with all its exponent bits set.
