@@ -28,7 +28,7 @@ std::uint32_t bitsOf(float f)
 
 // Every edge of both polygons after the motion axis, four-component projections, then the
 // shared choice of the contact axis.
-bool plainPolygonsCollide(float* t, const std::vector<Vector>& mover, const std::vector<Vector>& other,
+bool plainPolygonsCollide(float* t, CornerSpan mover, CornerSpan other,
                           const Vector& moverPos, const Vector& otherPos, const Vector& moverMotion,
                           const Vector& otherMotion, Vector* normal)
 {
@@ -48,7 +48,7 @@ bool plainPolygonsCollide(float* t, const std::vector<Vector>& mover, const std:
     if (motion.x * motion.x + motion.y * motion.y + motion.z * motion.z + motion.w * motion.w > 1e-6f &&
         !test(-motion.y, motion.x))
         return false;
-    for (const std::vector<Vector>* corners : {&mover, &other}) {
+    for (const CornerSpan* corners : {&mover, &other}) {
         const std::size_t n = corners->size();
         for (std::size_t i = 0; i < n; ++i) {
             const Vector& p = (*corners)[i == 0 ? n - 1 : i - 1];
@@ -96,7 +96,7 @@ EntryLimit plainLimitEntry(const Body& mover, float mx, float my, const Body& ot
         *max += at;
     };
     for (const Body* owner : {&mover, &other}) {
-        const std::vector<Vector>& c = owner->localVertices;
+        const CornerList& c = owner->localVertices;
         for (std::size_t i = 0; i < c.size() && lo < hi; ++i) {
             const Vector& p = c[i == 0 ? c.size() - 1 : i - 1];
             float nx = -(c[i].y - p.y), ny = c[i].x - p.x;
@@ -423,19 +423,19 @@ TEST(CollisionExact, CornersChangedInPlaceAreUsedByTheNextTest)
     // they know the crate's shape, then the crate's corners are edited where they lie.
     struct Edit {
         const char* what;
-        std::function<void(std::vector<Vector>&)> apply;
+        std::function<void(CornerList&)> apply;
         bool changesResult;
     };
     const std::vector<Edit> edits = {
-        {"a bottom corner lower", [](std::vector<Vector>& c) { c[0].y = -3.0f; }, true},
-        {"the bottom side lower", [](std::vector<Vector>& c) { c[0].y = c[1].y = -2.6f; }, true},
+        {"a bottom corner lower", [](CornerList& c) { c[0].y = -3.0f; }, true},
+        {"the bottom side lower", [](CornerList& c) { c[0].y = c[1].y = -2.6f; }, true},
         // An edge of no length: the two tests then walk different edges.
-        {"a corner moved onto its neighbour", [](std::vector<Vector>& c) { c[1].x = c[0].x; c[1].y = c[0].y; }, false},
-        {"one bit of a corner", [](std::vector<Vector>& c) { c[1].x = std::nextafter(c[1].x, 10.0f); }, false},
-        {"a depth that is not a number", [](std::vector<Vector>& c) { c[0].z = NAN; }, false},
-        {"a w that is not finite", [](std::vector<Vector>& c) { c[0].w = INFINITY; }, false},
+        {"a corner moved onto its neighbour", [](CornerList& c) { c[1].x = c[0].x; c[1].y = c[0].y; }, false},
+        {"one bit of a corner", [](CornerList& c) { c[1].x = std::nextafter(c[1].x, 10.0f); }, false},
+        {"a depth that is not a number", [](CornerList& c) { c[0].z = NAN; }, false},
+        {"a w that is not finite", [](CornerList& c) { c[0].w = INFINITY; }, false},
         {"new corners of the same count",
-         [](std::vector<Vector>& c) {
+         [](CornerList& c) {
              c = {Vector(-1, -2.5f, 0), Vector(3, -2, 0), Vector(2, 2, 0), Vector(-2, 2, 0)};
          },
          true},

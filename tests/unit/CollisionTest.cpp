@@ -361,7 +361,7 @@ TEST(CollisionDegenerate, BadShapesNeverGiveNotANumber)
         auto ground = floorBody();
         auto plain = crateSunkBy(0.3f);
         auto doubled = crateSunkBy(0.3f);
-        std::vector<Vector>& corners = doubled->localVertices;
+        CornerList& corners = doubled->localVertices;
         if (atEnd)
             corners.push_back(corners[0]);
         else

@@ -456,7 +456,7 @@ TEST_F(ElectroGridTest, TheOverlayOutlinesEveryEdgeInTheEdgeColour)
     ASSERT_NE(grid, nullptr);
     OverlayRecordingRenderer renderer;
     grid->drawOverlay(&renderer);
-    const std::vector<Vector>& corners = grid->worldVertices;
+    const CornerList& corners = grid->worldVertices;
     ASSERT_EQ(renderer.lines.size(), corners.size());
     for (size_t i = 0; i < corners.size(); ++i) {
         const auto& line = renderer.lines[i];

@@ -629,39 +629,40 @@ inline void prefetchSpan(const void* from, std::size_t bytes)
     __builtin_prefetch(at + bytes - 1);
 }
 
-// The members the pair test and the motion limit read sit in a body's first 256 bytes; its
-// own update reads on to the particle list, within the first 448.
+// Every line from `from` up to the byte before `to`.
+inline void prefetchLines(const void* from, const void* to)
+{
+    const char* at = static_cast<const char*>(from);
+    const char* last = static_cast<const char*>(to) - 1;
+    for (; at < last; at += 64)
+        __builtin_prefetch(at);
+    __builtin_prefetch(last);
+}
+
+// What the pair test and the motion limit read of a body, a box's corners included, lies in
+// front of its bounds; its own update reads on to the particle list.
 inline void prefetchFront(const Body* body)
 {
-    const char* at = reinterpret_cast<const char*>(body);
-    __builtin_prefetch(at);
-    __builtin_prefetch(at + 64);
-    __builtin_prefetch(at + 128);
-    __builtin_prefetch(at + 192);
-    __builtin_prefetch(at + 255);
+    prefetchLines(body, &body->alwaysActive + 1);
 }
 
 inline void prefetchWhole(const Body* body)
 {
-    prefetchFront(body);
-    const char* at = reinterpret_cast<const char*>(body);
-    __builtin_prefetch(at + 319);
-    __builtin_prefetch(at + 383);
-    __builtin_prefetch(at + 447);
+    prefetchLines(body, &body->particleSystems + 1);
 }
 
-// The box (inside the body, past the lines prefetchFront asks for) and the corners, which a
-// body keeps in a block of its own. Reads the body itself, so its lines should have been asked
-// for a little earlier. The touch record lies in the body's first line.
+// The box, past the lines prefetchFront asks for, and the corners of a shape with more than
+// the list keeps inline. Reads the body itself, so its lines should have been asked for a
+// little earlier. The touch record lies in the body's first line.
 inline void prefetchShape(const Body* body)
 {
     prefetchSpan(body->bounds.get(), sizeof(BRect));
-    const std::size_t corners = body->localVertices.size();
-    if (corners > 0) {
-        const Vector* first = body->localVertices.data();
+    const CornerList& corners = body->localVertices;
+    if (!corners.isInline()) {
+        const Vector* first = corners.data();
         __builtin_prefetch(first);
-        __builtin_prefetch(first + corners / 2);
-        __builtin_prefetch(reinterpret_cast<const char*>(first + corners) - 1);
+        __builtin_prefetch(first + corners.size() / 2);
+        __builtin_prefetch(reinterpret_cast<const char*>(first + corners.size()) - 1);
     }
 }
 

@@ -34,7 +34,7 @@ bool lerpVector(const Ray& ray, float t, Vector& out)
     return true;
 }
 
-int classifyPointsAgainstPlanes(const std::vector<Plane*>& planes, const std::vector<Vector>& corners)
+int classifyPointsAgainstPlanes(const std::vector<Plane*>& planes, CornerSpan corners)
 {
     int result = 0;
     for (const Plane* plane : planes) {
@@ -72,7 +72,7 @@ bool closestPointOnSegment(const Vector& a, const Vector& b, const Vector& p, fl
     return true;
 }
 
-bool circleOverlapsPolygon(const Vector& centre, float radius, const std::vector<Vector>& polygon)
+bool circleOverlapsPolygon(const Vector& centre, float radius, CornerSpan polygon)
 {
     if (pointInPolygon(centre, polygon))
         return true;
@@ -92,7 +92,7 @@ bool pointLeftOfLine(const Vector& a, const Vector& b, const Vector& p)
     return (b.x - a.x) * (p.y - b.y) - (b.y - a.y) * (p.x - b.x) >= 0;
 }
 
-bool pointInPolygon(const Vector& p, const std::vector<Vector>& polygon)
+bool pointInPolygon(const Vector& p, CornerSpan polygon)
 {
     const std::size_t n = polygon.size();
     std::size_t low = 0;
@@ -129,7 +129,7 @@ bool segmentsIntersect(const Vector& a, const Vector& b, const Vector& c, const 
     return true;
 }
 
-bool segmentPolygonHit(const Ray& ray, const std::vector<Vector>& polygon, float* t, Vector& out)
+bool segmentPolygonHit(const Ray& ray, CornerSpan polygon, float* t, Vector& out)
 {
     float best = -1;
     out.setXY(0, 0);
@@ -149,7 +149,7 @@ bool segmentPolygonHit(const Ray& ray, const std::vector<Vector>& polygon, float
     return true;
 }
 
-bool segmentPolygonPlaneHit(const Ray& ray, const std::vector<Vector>& polygon, float* t)
+bool segmentPolygonPlaneHit(const Ray& ray, CornerSpan polygon, float* t)
 {
     float hit = -1;
     if (t)

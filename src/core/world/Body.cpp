@@ -597,7 +597,7 @@ void Body::makeLocalVertices(Body* body)
 
 Vector Body::computeCentroid(Body* body)
 {
-    const std::vector<Vector>& v = body->worldVertices;
+    const CornerList& v = body->worldVertices;
     const int n = static_cast<int>(v.size());
     const float area = polygonArea(v, n);
     if (std::fabs(area) < kMinArea) {

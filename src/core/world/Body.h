@@ -9,6 +9,7 @@
 #include "core/util/TexCoord.h"
 #include "core/util/Vector.h"
 #include "core/world/BodyParticleSystemObserver.h"
+#include "core/world/CornerList.h"
 #include "core/world/Embedded.h"
 #include "core/world/QuadTreeEntry.h"
 #include "core/world/ShapeCache.h"
@@ -107,10 +108,13 @@ public:
     // The world step reads these for every body on every step: kept together, they share a
     // few cache lines instead of spreading over the whole object. The bounds lie among them
     // rather than behind a pointer, and touchInfo (written on every contact) sits by the
-    // vtable pointer that the call to onTouch reads anyway.
+    // vtable pointer that the call to onTouch reads anyway. A box's corners are kept inside
+    // the lists: the pair test and the motion limit find them between touchInfo and pos, the
+    // update and the filing find the world corners after the bounds. The world step's
+    // prefetches (Game.cpp) go by these members: up to alwaysActive for the pair test, up to
+    // particleSystems for the update.
     Embedded<TouchInfo> touchInfo;
-    std::vector<Vector> localVertices;
-    std::vector<Vector> worldVertices;
+    CornerList localVertices;
     Vector pos;
     Vector vel;
     Vector frozenvel;
@@ -137,6 +141,7 @@ public:
     QuadTree* quadTreeNode;
     // The tree's own bookkeeping for this body; only QuadTree and its grid touch it.
     QuadTreeEntry treeEntry;
+    CornerList worldVertices;
     Vector projectedPos;
     Vector oldpos;
     Vector renderpos;

@@ -11,7 +11,7 @@ int classifyBodyAgainstPlanes(const std::vector<Plane*>& planes, const Body& bod
     return classifyPointsAgainstPlanes(planes, body.worldVertices);
 }
 
-float polygonArea(const std::vector<Vector>& corners, int count)
+float polygonArea(CornerSpan corners, int count)
 {
     if (static_cast<size_t>(std::max(count, 0)) > corners.size())
         count = static_cast<int>(corners.size());
@@ -35,7 +35,7 @@ float polygonOverlapDepth(const Body& a, const Body& b)
 {
     float depth = 1e30f;
     for (const Body* owner : {&a, &b}) {
-        const std::vector<Vector>& poly = owner->worldVertices;
+        const CornerList& poly = owner->worldVertices;
         for (std::size_t i = 0; i < poly.size(); ++i) {
             const Vector& p = poly[i];
             const Vector& q = poly[(i + 1) % poly.size()];

@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "core/util/CornerSpan.h"
 #include "core/util/Plane.h"
 #include "core/util/Vector.h"
 
@@ -10,7 +11,7 @@ class Body;
 int classifyBodyAgainstPlanes(const std::vector<Plane*>& planes, const Body& body);
 
 // Signed area of the first count corners (counter-clockwise is positive).
-float polygonArea(const std::vector<Vector>& corners, int count);
+float polygonArea(CornerSpan corners, int count);
 
 // How deep two convex bodies overlap, by their world corners: the smallest overlap of their
 // projections on the edge normals of both; 0 when they are apart.

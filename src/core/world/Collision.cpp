@@ -941,7 +941,7 @@ EntryLimit limitEntryGeneric(const Body* mover, float mx, float my, const Body* 
 {
     EntrySearch search(mx, my, ox, oy, depth);
     for (const Body* owner : {mover, other}) {
-        const std::vector<Vector>& corners = owner->localVertices;
+        const CornerList& corners = owner->localVertices;
         const std::size_t n = corners.size();
         for (std::size_t i = 0; i < n && search.open(); ++i) {
             const Vector& p = corners[i == 0 ? n - 1 : i - 1];
@@ -1119,7 +1119,7 @@ inline bool depthNotFinite(const Vector& c)
 __attribute__((noinline)) const ShapeCache* remakeShape(const Body* body)
 {
     ShapeCache& s = body->shapeCache;
-    const std::vector<Vector>& corners = body->localVertices;
+    const CornerList& corners = body->localVertices;
     s.count = 0;
     s.held = false;
     if (corners.empty() || corners.size() > static_cast<std::size_t>(ShapeCache::kCorners))
@@ -1138,7 +1138,7 @@ __attribute__((noinline)) const ShapeCache* remakeShape(const Body* body)
 inline const ShapeCache* shapeOf(const Body* body)
 {
     const ShapeCache& s = body->shapeCache;
-    const std::vector<Vector>& corners = body->localVertices;
+    const CornerList& corners = body->localVertices;
     if (s.count > 0 && corners.size() == s.count) {
         const Vector* c = corners.data();
         std::uint64_t change = 0;
@@ -1189,7 +1189,7 @@ namespace {
 // position) is finite: no float with all its exponent bits set.
 bool fourFiniteCorners(const Body* body, float (&x)[4], float (&y)[4])
 {
-    const std::vector<Vector>& corners = body->localVertices;
+    const CornerList& corners = body->localVertices;
     if (corners.size() != 4 || !std::isfinite(body->pos.x) || !std::isfinite(body->pos.y))
         return false;
     const Vector* c = corners.data();

@@ -331,7 +331,7 @@ bool QuadTree::contains(Body* body)
 QuadTree::CornerExtent QuadTree::CornerExtent::of(const Body* body)
 {
     CornerExtent e{0, 0, 0, 0, true};
-    const std::vector<Vector>& corners = body->worldVertices;
+    const CornerList& corners = body->worldVertices;
     if (corners.empty())
         return e;
     e.nothing = false;

@@ -817,7 +817,7 @@ void Renderer::drawBody(Body* body)
         glEnable(GL_BLEND);
         glEnable(GL_TEXTURE_2D);
         bindTextureNoClamp(outlineTexture);
-        const std::vector<Vector>& corners = body->localVertices;
+        const CornerList& corners = body->localVertices;
         for (std::size_t i = 0; i + 1 < corners.size(); ++i)
             drawBeam(corners[i], corners[i + 1], 0.001f, 2.0f, true, true);
         glEnable(GL_DEPTH_TEST);
