@@ -188,17 +188,17 @@ TEST(CornerList, AssignedFromOtherListsAndCompared)
 // A body's corners copied into another body belong to that body alone.
 TEST(CornerList, ABodysCopiedCornersChangeOnlyInTheCopy)
 {
-    for (float sides : {4.0f, 6.0f}) {
-        const std::string what = sides == 4.0f ? "a box" : "a hexagon";
+    for (int sides : {4, 6}) {
+        const std::string what = sides == 4 ? "a box" : "a round body";
         auto original = std::make_unique<Body>();
-        if (sides == 4.0f)
+        if (sides == 4)
             original->makeRectangleWhite(4, 2);
         else
             original->makeCircle(3, 6);
         original->pos = Vector(10, 20, 0);
         Body::updateWorldVertices(original.get());
         const CornerList kept = original->localVertices;
-        ASSERT_EQ(kept.isInline(), sides == 4.0f) << what;
+        ASSERT_EQ(kept.isInline(), sides == 4) << what;
 
         auto copy = std::make_unique<Body>();
         copy->localVertices = original->localVertices;
