@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,9 @@ public:
     Body();
     Body(const Body&) = delete;
     Body& operator=(const Body&) = delete;
+    // Bodies of every kind come from pools of like-sized blocks (see Body.cpp).
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* body, std::size_t bytes);
 
     // Virtual operations, in slot order. Overrides that extend call the base.
     virtual ~Body();
