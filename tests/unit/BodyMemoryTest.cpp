@@ -48,38 +48,23 @@ bool paddingIntact(const Body* body, unsigned char mark)
     return !padded || padded->stampIntact(mark);
 }
 
+template <std::size_t Extra>
+std::pair<Body*, std::size_t> padded(unsigned char mark)
+{
+    return {new PaddedBody<Extra>(mark), sizeof(PaddedBody<Extra>)};
+}
+
+std::pair<Body*, std::size_t> plain(unsigned char)
+{
+    return {new Body(), sizeof(Body)};
+}
+
 // Serial decides the kind, the stamp and the id name, so each body can be checked later.
 Made make(int serial)
 {
-    const unsigned char mark = markOf(serial);
-    Body* body = nullptr;
-    std::size_t size = 0;
-    switch (serial % 6) {
-    case 0:
-        body = new Body();
-        size = sizeof(Body);
-        break;
-    case 1:
-        body = new PaddedBody<8>(mark);
-        size = sizeof(PaddedBody<8>);
-        break;
-    case 2:
-        body = new PaddedBody<100>(mark);
-        size = sizeof(PaddedBody<100>);
-        break;
-    case 3:
-        body = new PaddedBody<700>(mark);
-        size = sizeof(PaddedBody<700>);
-        break;
-    case 4:
-        body = new PaddedBody<3000>(mark);
-        size = sizeof(PaddedBody<3000>);
-        break;
-    default:
-        body = new PaddedBody<20000>(mark);
-        size = sizeof(PaddedBody<20000>);
-        break;
-    }
+    using Maker = std::pair<Body*, std::size_t> (*)(unsigned char);
+    static const Maker makers[] = {plain, padded<8>, padded<100>, padded<700>, padded<3000>, padded<20000>};
+    const auto [body, size] = makers[serial % 6](markOf(serial));
     body->idname = "body number " + intToString(serial) + " of the memory test";
     body->pos = Vector(static_cast<float>(serial), -static_cast<float>(serial), 0);
     body->worldVertices.assign(static_cast<std::size_t>(3 + serial % 5), Vector(1, 2, 3));
