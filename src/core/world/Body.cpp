@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <new>
 
 #include <tinyxml.h>
 
@@ -48,120 +47,6 @@ std::string describe(const Body* body)
 }
 
 } // namespace
-
-// A level makes thousands of bodies, each larger than the heap's small blocks (a search of its
-// large-block lists every time), and each constructor then waits for every cache line of its
-// block in turn. Blocks come instead from one pool per size class (64-byte steps), cut from
-// slabs kept for the run; a deleted body's block is the next one its class hands out, so the
-// pool knows where the next body goes and asks for those lines early. Kinds larger than the
-// largest class use plain new. Under AddressSanitizer every body uses plain new and delete, so
-// that leaks and use after delete are still reported.
-#if defined(__SANITIZE_ADDRESS__)
-#define BX_BODY_MEMORY_PLAIN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BX_BODY_MEMORY_PLAIN 1
-#endif
-#endif
-
-#ifndef BX_BODY_MEMORY_PLAIN
-namespace {
-
-class BodyPools {
-public:
-    static constexpr std::size_t kStep = 64;
-    static constexpr std::size_t kLargest = 8192;
-    static constexpr std::size_t kSlab = std::size_t(256) << 10;
-
-    static bool pooled(std::size_t bytes) { return bytes > 0 && bytes <= kLargest; }
-
-    void* take(std::size_t bytes)
-    {
-        const std::size_t k = classOf(bytes);
-        const std::size_t size = k * kStep;
-        void* block;
-        if (FreeBlock* head = free[k]) {
-            free[k] = head->next;
-            block = head;
-        } else {
-            if (left < size) {
-                // The rest of the old slab is given up: less than the largest class.
-                slab = static_cast<char*>(::operator new(kSlab, std::align_val_t(kStep)));
-                left = kSlab;
-            }
-            block = slab;
-            slab += size;
-            left -= size;
-        }
-        // The next body of this class is known to go there: its lines are asked for while this
-        // one is filled in, so that its constructor does not wait for each of them.
-        prefetchBlock(free[k] ? static_cast<void*>(free[k]) : (left >= size ? slab : nullptr), size);
-        return block;
-    }
-
-    void give(void* body, std::size_t bytes)
-    {
-        const std::size_t k = classOf(bytes);
-        FreeBlock* block = static_cast<FreeBlock*>(body);
-        block->next = free[k];
-        free[k] = block;
-    }
-
-private:
-    struct FreeBlock {
-        FreeBlock* next;
-    };
-
-    static std::size_t classOf(std::size_t bytes) { return (bytes + kStep - 1) / kStep; }
-
-    static void prefetchBlock(const void* block, std::size_t size)
-    {
-        if (!block)
-            return;
-        const char* bytes = static_cast<const char*>(block);
-        for (std::size_t offset = 0; offset < size && offset < kPrefetched; offset += kStep)
-            __builtin_prefetch(bytes + offset, 1);
-    }
-
-    // Past this, a block's lines are left to the hardware.
-    static constexpr std::size_t kPrefetched = 2048;
-
-    FreeBlock* free[kLargest / kStep + 1] = {};
-    char* slab = nullptr;
-    std::size_t left = 0;
-};
-
-// Never destroyed: the Game deletes its bodies after main has returned.
-BodyPools& bodyPools()
-{
-    static BodyPools* pools = new BodyPools();
-    return *pools;
-}
-
-} // namespace
-#endif
-
-void* Body::operator new(std::size_t bytes)
-{
-#ifndef BX_BODY_MEMORY_PLAIN
-    if (BodyPools::pooled(bytes))
-        return bodyPools().take(bytes);
-#endif
-    return ::operator new(bytes);
-}
-
-void Body::operator delete(void* body, std::size_t bytes)
-{
-    if (!body)
-        return;
-#ifndef BX_BODY_MEMORY_PLAIN
-    if (BodyPools::pooled(bytes)) {
-        bodyPools().give(body, bytes);
-        return;
-    }
-#endif
-    ::operator delete(body);
-}
 
 Body::Body()
     : touchInfo(),

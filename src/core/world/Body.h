@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,9 +32,6 @@ public:
     Body();
     Body(const Body&) = delete;
     Body& operator=(const Body&) = delete;
-    // Bodies of every kind come from pools of like-sized blocks (see Body.cpp).
-    static void* operator new(std::size_t bytes);
-    static void operator delete(void* body, std::size_t bytes);
 
     // Virtual operations, in slot order. Overrides that extend call the base.
     virtual ~Body();
