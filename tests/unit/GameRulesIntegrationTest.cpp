@@ -106,6 +106,34 @@ TEST_F(GameRulesStartupTest, ShutDownStopsTheRulesFirstAndStillWritesTheBinds)
     EXPECT_NE(config.find("//variables"), std::string::npos);
 }
 
+// Shutting down deletes the sound and empties the particle manager; a start after it must read
+// their definitions again instead of starting with none.
+TEST_F(GameRulesStartupTest, AStartAfterAShutDownReadsTheSoundsAndEffectsAgain)
+{
+    auto readEverything = [](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_NE(particleManager.findDefinition("watersplash"), nullptr);
+        auto* sound = dynamic_cast<Sound*>(gameInstance.sound);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_FALSE(sound->keyMap.empty()) << "the sound keys of data/sounds/sounds.xml";
+        EXPECT_NE(findCommand("setvolume"), nullptr);
+    };
+    readEverything("first start");
+    {
+        StdoutCapture out;
+        gameInstance.shutdown();
+    }
+    SDL_Quit();
+    restoreConstructedGame();
+    {
+        StdoutCapture out;
+        started = gameInstance.init();
+        startupLog = out.text();
+    }
+    ASSERT_TRUE(started) << startupLog;
+    readEverything("second start");
+}
+
 TEST_F(GameRulesStartupTest, RulesInstalledAgainServeTheGameWithTheirOwnFactory)
 {
     run("map cave");

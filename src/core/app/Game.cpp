@@ -468,6 +468,8 @@ void Game::shutdown()
     skyManager.unloadAll();
     skyManager.deleteFade();
     particleManager.shutdown();
+    // Both went with the sound and the particle manager: a later init reads them again.
+    soundDefinitionsLoaded = particleDefinitionsLoaded = false;
     resourceManager.closeArchives();
     clearCommands();
     clearGameVars();
