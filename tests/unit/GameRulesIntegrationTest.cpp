@@ -6,6 +6,7 @@
 
 #include "core/app/GameResourceBundle.h"
 #include "core/console/ConLine.h"
+#include "core/util/Bounds.h"
 #include "core/world/BodyFactory.h"
 #include "frontend/menus/CutSceneFrame.h"
 #include "gameplay/GameplayInput.h"
@@ -119,6 +120,15 @@ TEST_F(GameRulesStartupTest, AStartAfterAShutDownReadsTheSoundsAndEffectsAgain)
         EXPECT_NE(findCommand("setvolume"), nullptr);
     };
     readEverything("first start");
+    // A bad value in a definition file is reported once per run, and again in the next.
+    auto reported = [] {
+        StdoutCapture out;
+        boundDefinitionInt(7, 0, 5, "data/test.xml", "thing", "size");
+        return out.text();
+    };
+    const std::string line = "data/test.xml: <thing> \"size\" 7 is out of range 0..5, using 5\n";
+    EXPECT_EQ(reported(), line);
+    EXPECT_EQ(reported(), "");
     {
         StdoutCapture out;
         gameInstance.shutdown();
@@ -132,6 +142,7 @@ TEST_F(GameRulesStartupTest, AStartAfterAShutDownReadsTheSoundsAndEffectsAgain)
     }
     ASSERT_TRUE(started) << startupLog;
     readEverything("second start");
+    EXPECT_EQ(reported(), line);
 }
 
 TEST_F(GameRulesStartupTest, RulesInstalledAgainServeTheGameWithTheirOwnFactory)

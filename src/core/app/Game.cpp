@@ -470,6 +470,7 @@ void Game::shutdown()
     particleManager.shutdown();
     // Both went with the sound and the particle manager: a later init reads them again.
     soundDefinitionsLoaded = particleDefinitionsLoaded = false;
+    forgetDefinitionReports();
     resourceManager.closeArchives();
     clearCommands();
     clearGameVars();
