@@ -129,10 +129,17 @@ TEST_F(GameRulesStartupTest, AStartAfterAShutDownReadsTheSoundsAndEffectsAgain)
     const std::string line = "data/test.xml: <thing> \"size\" 7 is out of range 0..5, using 5\n";
     EXPECT_EQ(reported(), line);
     EXPECT_EQ(reported(), "");
+    run("map cave");
+    ASSERT_TRUE(gameInstance.levelLoaded);
     {
         StdoutCapture out;
         gameInstance.shutdown();
     }
+    // Nothing of the level is left to reach through its tree: neither the player nor the
+    // variables (the sanitizer build catches either).
+    std::vector<Body*> seen;
+    gameInstance.quadTree.collectVisibleInPlanes({}, seen);
+    EXPECT_TRUE(seen.empty());
     SDL_Quit();
     restoreConstructedGame();
     {

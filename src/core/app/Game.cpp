@@ -478,6 +478,9 @@ void Game::shutdown()
     chasecam = gravity = frustumcull = frustumcull2 = collideoutsidefrustum = drawgrid = nullptr;
     drawboundingspheres = drawboundingboxes = drawsky = drawbloom = drawparticles = nullptr;
     bodyinfo = partcileinfo = drawspeed = debuginfo = movierecord = nullptr;
+    // The tree still held the player, deleted with the subsystems, and the variables above.
+    quadTree.clear();
+    quadTree.frustumcullVar = quadTree.frustumcull2Var = nullptr;
 }
 
 void Game::deleteSubsystems()
