@@ -207,17 +207,21 @@ TEST_F(InterpreterTest, ListCommandsFiltersByCaseSensitivePrefix)
     EXPECT_EQ(console.lines[7]->text, "    exec : execute a script file");
 }
 
-TEST_F(InterpreterTest, PrintsAreDroppedWithoutAConsole)
+TEST_F(InterpreterTest, PrintsGoToTheNewestConsoleAlive)
 {
     std::vector<std::string> before = consoleTexts(console);
+    std::string said;
     {
         // A second console takes over while it lives, and nothing is left pointing at it afterwards.
         Console other;
         run("zz");
-        EXPECT_EQ(other.lines.size(), 1u);
+        ASSERT_EQ(other.lines.size(), 1u);
+        said = other.lines[0]->text;
+        EXPECT_EQ(consoleTexts(console), before);
     }
-    EXPECT_EQ(Console::instance(), nullptr);
+    EXPECT_EQ(Console::instance(), &console);
     run("zz");
+    before.push_back(said);
     EXPECT_EQ(consoleTexts(console), before);
 }
 

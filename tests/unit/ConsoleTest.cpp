@@ -92,6 +92,14 @@ TEST_F(ConsoleTest, InstanceFollowsTheLiveConsole)
     EXPECT_TRUE(console.usesGUIProjection());
     consolePrint("through the free function");
     EXPECT_EQ(console.lines.back()->text, "through the free function");
+    {
+        Console other;
+        EXPECT_EQ(Console::instance(), &other);
+    }
+    // The newer one gone, messages reach the one still alive again.
+    EXPECT_EQ(Console::instance(), &console);
+    consolePrint("after the other went");
+    EXPECT_EQ(console.lines.back()->text, "after the other went");
 
     console.mouseMoved(1, 2, 3, 4);
     EXPECT_EQ(console.mouseX, 1);

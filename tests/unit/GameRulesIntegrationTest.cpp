@@ -6,6 +6,7 @@
 
 #include "core/app/GameResourceBundle.h"
 #include "core/console/ConLine.h"
+#include "core/util/Bounds.h"
 #include "core/world/BodyFactory.h"
 #include "frontend/menus/CutSceneFrame.h"
 #include "gameplay/GameplayInput.h"
@@ -104,6 +105,51 @@ TEST_F(GameRulesStartupTest, ShutDownStopsTheRulesFirstAndStillWritesTheBinds)
     EXPECT_EQ(config.rfind("//Brontavurex Config file generated automatically by Brontavurex, do not modify", 0), 0u);
     EXPECT_NE(config.find("bind f9 savegame quick"), std::string::npos) << config;
     EXPECT_NE(config.find("//variables"), std::string::npos);
+}
+
+// Shutting down deletes the sound and empties the particle manager; a start after it must read
+// their definitions again instead of starting with none.
+TEST_F(GameRulesStartupTest, AStartAfterAShutDownReadsTheSoundsAndEffectsAgain)
+{
+    auto readEverything = [](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_NE(particleManager.findDefinition("watersplash"), nullptr);
+        auto* sound = dynamic_cast<Sound*>(gameInstance.sound);
+        ASSERT_NE(sound, nullptr);
+        EXPECT_FALSE(sound->keyMap.empty()) << "the sound keys of data/sounds/sounds.xml";
+        EXPECT_NE(findCommand("setvolume"), nullptr);
+    };
+    readEverything("first start");
+    // A bad value in a definition file is reported once per run, and again in the next.
+    auto reported = [] {
+        StdoutCapture out;
+        boundDefinitionInt(7, 0, 5, "data/test.xml", "thing", "size");
+        return out.text();
+    };
+    const std::string line = "data/test.xml: <thing> \"size\" 7 is out of range 0..5, using 5\n";
+    EXPECT_EQ(reported(), line);
+    EXPECT_EQ(reported(), "");
+    run("map cave");
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    {
+        StdoutCapture out;
+        gameInstance.shutdown();
+    }
+    // Nothing of the level is left to reach through its tree: neither the player nor the
+    // variables (the sanitizer build catches either).
+    std::vector<Body*> seen;
+    gameInstance.quadTree.collectVisibleInPlanes({}, seen);
+    EXPECT_TRUE(seen.empty());
+    SDL_Quit();
+    restoreConstructedGame();
+    {
+        StdoutCapture out;
+        started = gameInstance.init();
+        startupLog = out.text();
+    }
+    ASSERT_TRUE(started) << startupLog;
+    readEverything("second start");
+    EXPECT_EQ(reported(), line);
 }
 
 TEST_F(GameRulesStartupTest, RulesInstalledAgainServeTheGameWithTheirOwnFactory)

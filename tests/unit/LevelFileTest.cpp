@@ -620,6 +620,35 @@ TEST_F(LevelFileTest, TheTreeCoversTheObjectsAndTheOrigin)
         EXPECT_NE(nullptr, body->quadTreeNode) << body->idname;
 }
 
+// A loaded body's world corners are its local corners moved to its centre, exactly as each
+// later step of the world computes them; with these corners that differs in the last bits
+// from the numbers written in the file, for the statics and the entities alike.
+TEST_F(LevelFileTest, LoadedCornersAreTheLocalCornersMovedToTheCentre)
+{
+    LevelObjectText wall = object("probe", "wall");
+    wall.corners = {corner(0.1f, 0.7f), corner(1234.567f, 0.3f), corner(1234.567f, 98.76f), corner(0.1f, 98.76f)};
+    LevelObjectText crate = object("probeentity", "crate");
+    crate.corners = {corner(-7.3f, 3.3f), corner(-1.9f, 3.3f), corner(-1.9f, 9.1f)};
+    writeLevel("odd.xml", levelXml({wall, crate}));
+    ASSERT_TRUE(loadLevelFile("odd", &gameInstance.quadTree));
+    ASSERT_EQ(2u, gameInstance.bodies.size());
+    const std::vector<std::vector<float>> written = {{0.1f, 1234.567f, 1234.567f, 0.1f}, {-7.3f, -1.9f, -1.9f}};
+    int movedInTheLastBits = 0;
+    size_t k = 0;
+    for (Body* body : gameBodies()) {
+        ASSERT_EQ(written[k].size(), body->worldVertices.size()) << body->idname;
+        ASSERT_EQ(body->localVertices.size(), body->worldVertices.size()) << body->idname;
+        for (size_t i = 0; i < body->worldVertices.size(); ++i) {
+            EXPECT_EQ(body->localVertices[i].x + body->pos.x, body->worldVertices[i].x) << body->idname << " " << i;
+            EXPECT_EQ(body->localVertices[i].y + body->pos.y, body->worldVertices[i].y) << body->idname << " " << i;
+            if (body->worldVertices[i].x != written[k][i])
+                ++movedInTheLastBits;
+        }
+        ++k;
+    }
+    EXPECT_GT(movedInTheLastBits, 0) << "the corners must be ones that do not survive the round trip";
+}
+
 TEST_F(LevelFileTest, EntitiesAreNumberedInFileOrderAndTheActiveOnesListed)
 {
     writeLevel("ids.xml", levelXml({

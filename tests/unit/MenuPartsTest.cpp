@@ -37,9 +37,15 @@ TEST_F(BouncingSmileysTest, FacesStartInsideTheAreaAtModestSpeeds)
     ASSERT_EQ(50u, area.sprites.size());
     for (const GUISmiley* s : area.sprites) {
         EXPECT_TRUE(inside(s)) << s->picture->x << "," << s->picture->y;
+        // Rightward or upward from 10 to just below 50; leftward or downward from -50 to just below -10.
         for (float v : {s->velocity.x, s->velocity.y}) {
-            EXPECT_GE(std::fabs(v), 10.0f);
-            EXPECT_LT(std::fabs(v), 50.0f);
+            if (v > 0) {
+                EXPECT_GE(v, 10.0f);
+                EXPECT_LT(v, 50.0f);
+            } else {
+                EXPECT_GE(v, -50.0f);
+                EXPECT_LT(v, -10.0f);
+            }
         }
         EXPECT_FLOAT_EQ(32, s->picture->w);
         EXPECT_FALSE(s->picture->raiseOnFocus);

@@ -260,6 +260,68 @@ TEST_F(QuadTreeTest, ClearDropsChildrenAndBodiesButKeepsTheSquare)
     EXPECT_NE(tree.boundsBody, nullptr);
 }
 
+// Clearing one branch leaves the rest of the tree in use: the bodies it held are no longer
+// filed anywhere (no node recorded, not in the grid), so moving, querying and deleting them
+// afterwards must not reach the deleted nodes.
+TEST_F(QuadTreeTest, ClearingABranchUnfilesItsBodies)
+{
+    QuadTree tree;
+    ASSERT_TRUE(tree.build(Vector(0, 0, 0), 64, 2));
+    QuadTree* branch = tree.children[0];  // the upper left quarter, centre (-16, 16)
+    Body* atBranch = add(boxBody(-18, 14, -14, 18, 10));
+    Body* inLeaf = add(boxBody(-30, 20, -28, 22, 10));
+    Body* elsewhere = add(boxBody(20, -30, 22, -28));
+    for (Body* b : {atBranch, inLeaf, elsewhere})
+        ASSERT_TRUE(tree.insert(b));
+    ASSERT_EQ(atBranch->quadTreeNode, branch);
+    ASSERT_EQ(inLeaf->quadTreeNode->level, 2);
+    QuadTree* elsewhereNode = elsewhere->quadTreeNode;
+
+    BRect everywhere;
+    everywhere.centreX = everywhere.centreY = 0;
+    everywhere.left = everywhere.right = everywhere.bottom = everywhere.top = 40;
+    everywhere.sweptLeft = everywhere.sweptRight = everywhere.sweptBottom = everywhere.sweptTop = 40;
+    everywhere.updateEdges();
+    auto found = [&] {
+        std::vector<Body*> out;
+        tree.queryBox(everywhere, out);
+        return asSet(out);
+    };
+
+    branch->clear();
+    EXPECT_TRUE(branch->children.empty());
+    const std::vector<Body*> all{atBranch, inLeaf, elsewhere};
+    EXPECT_EQ(checkFiling(&tree, all), std::vector<Body*>{elsewhere});
+    for (Body* b : {atBranch, inLeaf}) {
+        EXPECT_EQ(b->quadTreeNode, nullptr);
+        EXPECT_EQ(tree.gridPlaceOf(b), -1) << "the grid must forget the branch's bodies";
+    }
+    EXPECT_EQ(elsewhere->quadTreeNode, elsewhereNode);
+    EXPECT_EQ(found(), std::set<Body*>{elsewhere});
+
+    // Moved beside the body that stayed and filed again as the world step does.
+    moveBody(inLeaf, Vector(22.5f, -28.5f, 0), Vector(0, -1, 0), 0.025f);
+    ASSERT_TRUE(tree.reinsert(inLeaf));
+    EXPECT_EQ(checkFiling(&tree, all).size(), 2u);
+    std::vector<Body*> candidates;
+    QuadTree::queryCandidates(&tree, inLeaf, candidates, 0.025f);
+    EXPECT_EQ(asSet(candidates), (std::set<Body*>{inLeaf, elsewhere}));
+    EXPECT_EQ(found(), (std::set<Body*>{inLeaf, elsewhere}));
+
+    // Deleted as the game deletes a body: taken out of the node it records, if any.
+    for (Body* b : {atBranch, inLeaf}) {
+        if (b->quadTreeNode)
+            b->quadTreeNode->remove(b);
+        owned.erase(std::find_if(owned.begin(), owned.end(), [b](const auto& p) { return p.get() == b; }));
+    }
+    EXPECT_EQ(found(), std::set<Body*>{elsewhere});
+    // A mover (not filed) over the spot where the deleted body was.
+    Body* probe = add(boxBody(18, -32, 26, -24, 10));
+    candidates.clear();
+    QuadTree::queryCandidates(&tree, probe, candidates, 0.025f);
+    EXPECT_EQ(candidates, std::vector<Body*>{elsewhere});
+}
+
 TEST_F(QuadTreeTest, SetSplittableReachesEveryNode)
 {
     QuadTree tree;

@@ -164,6 +164,8 @@ protected:
         clearCommands();
         clearGameVars();
         loadGameVars("data/gamevars.xml");
+        // The tree an earlier test left holds the variables the registry has just deleted.
+        gameInstance.quadTree.build(Vector(0, 0, 0), 4096.0f, 2);
         window.reset(new RenderWindow(640, 480));
         ASSERT_TRUE(window->ok()) << window->error();
         savedRenderer = gameInstance.renderer;

@@ -468,6 +468,9 @@ void Game::shutdown()
     skyManager.unloadAll();
     skyManager.deleteFade();
     particleManager.shutdown();
+    // Both went with the sound and the particle manager: a later init reads them again.
+    soundDefinitionsLoaded = particleDefinitionsLoaded = false;
+    forgetDefinitionReports();
     resourceManager.closeArchives();
     clearCommands();
     clearGameVars();
@@ -475,6 +478,9 @@ void Game::shutdown()
     chasecam = gravity = frustumcull = frustumcull2 = collideoutsidefrustum = drawgrid = nullptr;
     drawboundingspheres = drawboundingboxes = drawsky = drawbloom = drawparticles = nullptr;
     bodyinfo = partcileinfo = drawspeed = debuginfo = movierecord = nullptr;
+    // The tree still held the player, deleted with the subsystems, and the variables above.
+    quadTree.clear();
+    quadTree.frustumcullVar = quadTree.frustumcull2Var = nullptr;
 }
 
 void Game::deleteSubsystems()

@@ -38,6 +38,8 @@ bool usableCoordinate(double value)
     return std::isfinite(value) && std::fabs(value) <= kMaxCoordinate;
 }
 
+bool linkObjects(QuadTree* root, const std::vector<Body*>& objects, bool fromSave, bool placed);
+
 BodyFactory* levelFactory()
 {
     if (BodyFactory* factory = gameInstance.getBodyFactory())
@@ -347,8 +349,11 @@ void readCorners(ObjectReader& reader, Body* body)
     corners.clear();
     for (TiXmlElement* verts = firstChildElement(reader.object, "verts"); verts;
          verts = nextSiblingElement(verts, "verts")) {
-        for (TiXmlElement* v = firstChildElement(verts, "v"); v; v = nextSiblingElement(v, "v"))
+        for (TiXmlElement* v = firstChildElement(verts, "v"); v; v = nextSiblingElement(v, "v")) {
+            // Its attributes are read next: fetched alongside the walk instead of after it.
+            __builtin_prefetch(v->FirstAttribute());
             corners.push_back(v);
+        }
     }
     body->worldVertices.reserve(body->worldVertices.size() + corners.size());
     body->vertexColours.reserve(body->vertexColours.size() + corners.size());
@@ -437,13 +442,17 @@ void reportLoadFailure(const std::string& path)
     consolePrint("Failed to load: " + path);
 }
 
-// Objects of a checked level document, in file order.
-void readDocumentObjects(TiXmlDocument& document, bool skipEntities, std::vector<Body*>& out)
+// Objects of a checked level document, in file order. With `place`, each body's corners are
+// set from its centre as linking sets them, while the body is still in the cache.
+void readDocumentObjects(TiXmlDocument& document, bool skipEntities, std::vector<Body*>& out, bool place = false)
 {
     TiXmlElement* objects = document.RootElement()->FirstChildElement("Objects");
     for (TiXmlElement* p = firstChildElement(objects, "P"); p; p = nextSiblingElement(p, "P")) {
-        if (Body* body = readLevelObject(p, skipEntities))
+        if (Body* body = readLevelObject(p, skipEntities)) {
+            if (place)
+                Body::updateWorldVertices(body);
             out.push_back(body);
+        }
     }
 }
 
@@ -641,14 +650,44 @@ bool loadLevelFile(const std::string& name, QuadTree* root)
 void loadLevelObjects(TiXmlDocument& document, const std::string& path, QuadTree* root)
 {
     std::vector<Body*> objects;
-    readDocumentObjects(document, false, objects);
-    linkLevelObjects(root, objects, false);
+    readDocumentObjects(document, false, objects, true);
+    linkObjects(root, objects, false, true);
     if (debugListing())
         printBodies(objects);
     consolePrint("Loaded successfuly: " + path);
 }
 
 bool linkLevelObjects(QuadTree* root, const std::vector<Body*>& objects, bool fromSave)
+{
+    return linkObjects(root, objects, fromSave, false);
+}
+
+namespace {
+
+// The passes over a level's bodies each visit thousands of them, more than the cache holds, in
+// a known order: asking early for the lines of the bodies a few steps ahead overlaps their
+// misses instead of waiting for each in turn.
+constexpr size_t kPrefetchAhead = 8;
+
+// What registering and filing read of a body: its flags and mass, its bounds and tree record,
+// and its world corners (whose storage is found from the body, so asked for later).
+void prefetchForFiling(const std::vector<Body*>& list, size_t i)
+{
+    if (i + kPrefetchAhead < list.size()) {
+        const Body* next = list[i + kPrefetchAhead];
+        __builtin_prefetch(&next->mass);
+        __builtin_prefetch(&next->entity);
+        __builtin_prefetch(&next->worldVertices);
+        __builtin_prefetch(next->bounds.get());
+        __builtin_prefetch(&next->treeEntry);
+    }
+    if (i + kPrefetchAhead / 2 < list.size())
+        __builtin_prefetch(list[i + kPrefetchAhead / 2]->worldVertices.data());
+}
+
+// linkLevelObjects; `placed` when every body's corners were set from its centre since its
+// position last changed (a level just read with readDocumentObjects' `place`).
+bool linkObjects(QuadTree* root, const std::vector<Body*>& objects, bool fromSave, bool placed)
 {
     std::vector<Body*> list;
     list.reserve(objects.size());
@@ -658,12 +697,16 @@ bool linkLevelObjects(QuadTree* root, const std::vector<Body*>& objects, bool fr
     }
 
     // Saved objects have been moved by their state since their corners were read.
-    for (Body* body : list)
-        Body::updateWorldVertices(body);
+    if (!placed) {
+        for (Body* body : list)
+            Body::updateWorldVertices(body);
+    }
     if (root)
         root->buildAround(list, 2);
 
-    for (Body* body : list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        Body* body = list[i];
+        prefetchForFiling(list, i);
         gameInstance.addBody(body, body->entity && !fromSave);
         if (body->entity || body->mass >= kImmovableMass)
             gameInstance.addActiveBody(body);
@@ -677,7 +720,13 @@ bool linkLevelObjects(QuadTree* root, const std::vector<Body*>& objects, bool fr
     std::unordered_map<std::string, std::vector<Body*>> byName;
     bool indexed = false;
     std::vector<std::string> names;
-    for (Body* body : list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        Body* body = list[i];
+        if (i + kPrefetchAhead < list.size()) {
+            const Body* next = list[i + kPrefetchAhead];
+            __builtin_prefetch(next);
+            __builtin_prefetch(&next->targets);
+        }
         body->resolveLinks();
         if (!body->targets.empty()) {
             if (!indexed) {
@@ -709,6 +758,8 @@ bool linkLevelObjects(QuadTree* root, const std::vector<Body*>& objects, bool fr
     }
     return true;
 }
+
+} // namespace
 
 void writeLevelObjects(TiXmlElement* parent, const std::list<Body*>& bodies)
 {

@@ -14,7 +14,13 @@
 
 namespace {
 
-Console* liveConsole = nullptr;
+// Every console alive, oldest first; the newest is the live one. A console made and dropped
+// beside the game's (a dialog's, a tool's) hands the messages back to the game's when it goes.
+std::vector<Console*>& liveConsoles()
+{
+    static std::vector<Console*> consoles;
+    return consoles;
+}
 
 // ctime's text ends with its own line end.
 std::string currentTimeText()
@@ -38,18 +44,19 @@ Console::Console()
     textColour.setRGBA(27, 209, 255, 255);
     backgroundColour.setRGBA(0, 0, 0, 255);
     separatorColour.setRGBA(247, 120, 23, 255);
-    liveConsole = this;
+    liveConsoles().push_back(this);
 }
 
 Console::~Console()
 {
-    if (liveConsole == this)
-        liveConsole = nullptr;
+    std::vector<Console*>& consoles = liveConsoles();
+    consoles.erase(std::remove(consoles.begin(), consoles.end(), this), consoles.end());
 }
 
 Console* Console::instance()
 {
-    return liveConsole;
+    const std::vector<Console*>& consoles = liveConsoles();
+    return consoles.empty() ? nullptr : consoles.back();
 }
 
 void Console::init()

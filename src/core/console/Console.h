@@ -23,7 +23,8 @@ public:
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
 
-    // The live console, or null while none exists; the free print functions below go through it.
+    // The live console (the newest of those alive), or null while none exists; the free print
+    // functions below go through it.
     static Console* instance();
 
     // Registers "quit", "clear", "condump", "time" and "tester" and looks up the con_ variables.

@@ -69,19 +69,36 @@ float clampFloat(float value, float lo, float hi)
 
 namespace {
 
+struct Reports {
+    std::mutex guard;
+    std::set<std::string> lines;
+};
+
+Reports& reports()
+{
+    static Reports made;
+    return made;
+}
+
 void reportOnce(const std::string& file, const std::string& element, const std::string& attribute,
                 const std::string& value, const std::string& lo, const std::string& hi, const std::string& used)
 {
-    static std::mutex guard;
-    static std::set<std::string> reported;
     const std::string line = file + ": <" + element + "> \"" + attribute + "\" " + value + " is out of range " + lo +
                              ".." + hi + ", using " + used;
-    std::lock_guard<std::mutex> lock(guard);
-    if (reported.insert(line).second)
+    Reports& r = reports();
+    std::lock_guard<std::mutex> lock(r.guard);
+    if (r.lines.insert(line).second)
         std::cout << line << std::endl;
 }
 
 } // namespace
+
+void forgetDefinitionReports()
+{
+    Reports& r = reports();
+    std::lock_guard<std::mutex> lock(r.guard);
+    r.lines.clear();
+}
 
 int boundDefinitionInt(int value, int lo, int hi, const std::string& file, const std::string& element,
                        const std::string& attribute)

@@ -22,3 +22,5 @@ int boundDefinitionInt(int value, int lo, int hi, const std::string& file, const
                        const std::string& attribute);
 float boundDefinitionFloat(float value, float lo, float hi, const std::string& file, const std::string& element,
                            const std::string& attribute);
+// Reports every value again from now on (a game started again says what its files hold).
+void forgetDefinitionReports();

@@ -768,18 +768,25 @@ void QuadTree::clear()
     if (!parent) {
         if (grid)
             grid->clear();
-    } else if (QuadTree* top = root(); top->grid) {
-        dropSubtreeFromGrid(*top->grid);
+    } else {
+        unfileSubtree(root()->grid.get());
     }
     releaseNodes();
 }
 
-void QuadTree::dropSubtreeFromGrid(BodyGrid& from)
+void QuadTree::unfileSubtree(BodyGrid* from)
 {
-    for (Body* body : bodies)
-        from.remove(body);
+    // The rest of the tree stays in use: a body left pointing at a deleted node would be
+    // taken out of it on its next move or on deletion.
+    for (Body* body : bodies) {
+        if (from)
+            from->remove(body);
+        if (body->quadTreeNode == this)
+            body->quadTreeNode = nullptr;
+        body->treeEntry.slot = -1;
+    }
     for (QuadTree* child : children)
-        child->dropSubtreeFromGrid(from);
+        child->unfileSubtree(from);
 }
 
 void QuadTree::releaseNodes()

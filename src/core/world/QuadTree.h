@@ -90,7 +90,9 @@ public:
     void resetViewStats();
 
     void setSplittable(bool on);
-    // Deletes the children and empties the lists; boundsBody and box stay.
+    // Deletes the children and empties the lists; boundsBody and box stay. The root's bodies
+    // are not looked at (a level's are deleted before it is cleared); below the root, every
+    // body of the subtree is left unfiled: no node recorded and out of the grid.
     void clear();
 
     // 1 outside, 2 straddling, 0 inside, from the box's corners at z 0.
@@ -150,7 +152,7 @@ private:
     {
         return !(b.ymin >= squareMaxY || b.ymax <= squareMinY || b.xmin >= squareMaxX || b.xmax <= squareMinX);
     }
-    void dropSubtreeFromGrid(BodyGrid& from);
+    void unfileSubtree(BodyGrid* from);
     void queryBoxByNodes(const BRect& area, std::vector<Body*>& out);
     void collectFiled(std::vector<Body*>& out);
     // Deletes the children and empties the lists without touching the bodies, which may be

@@ -24,7 +24,7 @@ float fraction()
     return static_cast<float>(randomInt15()) / 32768.0f;
 }
 
-// 10 up to just below 50 pixels per second, either way.
+// Rightward 10 up to just below 50 pixels per second, leftward -50 up to just below -10.
 float randomSpeed()
 {
     bool negative = randomInt15() % 2 == 1;
