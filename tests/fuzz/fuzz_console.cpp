@@ -1,5 +1,5 @@
 // Console text through the command buffer. The input is split at lines holding only "%%":
-// the first part is typed, the others become the scripts "fuzz1.cfg", "fuzz2.cfg", ... that
+// the first part is typed, the others become the scripts "data/fuzz1.cfg", "data/fuzz2.cfg", ... that
 // the text (and the scripts) may exec, nested.
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         start = mark + 4;
     }
     for (std::size_t i = 1; i < parts.size(); ++i)
-        writeFile("fuzz" + std::to_string(i) + ".cfg", parts[i]);
+        writeFile("data/fuzz" + std::to_string(i) + ".cfg", parts[i]);
     commandBuffer += parts[0];
     commandBuffer += "\n";
     executeCommandBuffer();
