@@ -407,12 +407,16 @@ TEST_F(HostileValuesTest, ConsoleNumbersBeyondAnIntSaturate)
     run("volumedown 99999999999");
     EXPECT_EQ(gameInstance.sound->volume(), 0);
     run("con_height 1e999");
+    // Colour channels past a float reach the renderer's byte conversion.
+    run("con_colour 1e39,-1e39,inf,nan");
     run("maxgibs 99999999999");
     EXPECT_EQ(getGameVar("maxgibs")->intValue, INT_MAX);
     EXPECT_EQ(getGameVar("con_height")->floatValue, 0.0f);
-    run("toggleconsole");
+    // Drawn open, with the hostile height and colour.
+    gameInstance.console->open = true;
     frame();
     frame();
+    gameInstance.console->open = false;
 }
 
 } // namespace
