@@ -24,6 +24,7 @@
 #include "presentation/fx/ParticleSystemParams.h"
 #include "presentation/render/CharacterDescriptor.h"
 #include "presentation/render/Font.h"
+#include "presentation/sound/Sound.h"
 #include "unit/GameRulesTestGame.h"
 
 namespace {
@@ -417,6 +418,51 @@ TEST_F(HostileValuesTest, ConsoleNumbersBeyondAnIntSaturate)
     frame();
     frame();
     gameInstance.console->open = false;
+}
+
+// Mixer settings from the configuration or the console: SDL_mixer converts every loaded sound
+// for the device, and at a frequency of 1 or of two billion that conversion overflows its size
+// or writes out of bounds.
+TEST_F(HostileValuesTest, MixerSettingsOutOfRangeAreHeldToWhatTheMixerHandles)
+{
+    Sound* sound = dynamic_cast<Sound*>(gameInstance.sound);
+    ASSERT_NE(sound, nullptr);
+    struct Case {
+        const char* variable;
+        const char* value;
+        int want;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"soundfrequency", "2000000000", 96000, "soundfrequency 2000000000 is out of range 8000..96000, using 96000"},
+        {"soundfrequency", "1", 8000, "soundfrequency 1 is out of range 8000..96000, using 8000"},
+        {"soundfrequency", "-99999999999", 8000, "soundfrequency -2147483648 is out of range 8000..96000, using 8000"},
+        {"soundchannels", "99999", 2, "soundchannels 99999 is out of range 1..2, using 2"},
+        {"soundchannels", "0", 1, "soundchannels 0 is out of range 1..2, using 1"},
+        {"soundbuffer", "2147483647", 32768, "soundbuffer 2147483647 is out of range 64..32768, using 32768"},
+        {"soundbuffer", "-1", 64, "soundbuffer -1 is out of range 64..32768, using 64"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + " " + c.value);
+        std::string log;
+        {
+            StdoutCapture out;
+            run(std::string(c.variable) + " " + c.value);
+            run("soundrestart");
+            run("playsound");
+            log = out.text();
+        }
+        EXPECT_EQ(countOf(log, c.message), 1) << log;
+        EXPECT_EQ(getGameVar(c.variable)->intValue, c.want);
+        EXPECT_TRUE(sound->mixerOpen);
+        frame();
+        // Back to the shipped settings for the next case.
+        run("soundfrequency 22050");
+        run("soundchannels 2");
+        run("soundbuffer 1024");
+        run("soundrestart");
+    }
+    EXPECT_TRUE(sound->mixerOpen);
 }
 
 } // namespace
