@@ -22,8 +22,10 @@
 #include "objects/QuickHealth.h"
 #include "presentation/fx/ParticleSystem.h"
 #include "presentation/fx/ParticleSystemParams.h"
+#include "presentation/hud/TextHudItem.h"
 #include "presentation/render/CharacterDescriptor.h"
 #include "presentation/render/Font.h"
+#include "presentation/render/ImageFontRenderer.h"
 #include "presentation/sound/Sound.h"
 #include "unit/GameRulesTestGame.h"
 
@@ -463,6 +465,40 @@ TEST_F(HostileValuesTest, MixerSettingsOutOfRangeAreHeldToWhatTheMixerHandles)
         run("soundrestart");
     }
     EXPECT_TRUE(sound->mixerOpen);
+}
+
+// A font whose glyphs advance as far as a descriptor may give, and a long message (a level's
+// message body may carry any text): the measured width passes what an int holds.
+TEST_F(HostileValuesTest, AMessageWiderThanAnIntStaysInsideTheWindow)
+{
+    std::string glyphs;
+    for (int code = 0; code < 128; ++code)
+        glyphs += "<glyph charcode=\"" + std::to_string(code) +
+                  "\" image=\"vera_12.png\" width=\"9\" height=\"12\" xadvance=\"99999\"/>";
+    writeFile("data/fonts/wide.xml", "<font><descriptors>" + glyphs +
+                                         "</descriptors><imageindex><image filename=\"vera_12.png\"/></imageindex></font>");
+    ImageFontRenderer fonts;
+    {
+        StdoutCapture out;
+        ASSERT_TRUE(fonts.addFont("wide.xml", "vera", 18));
+        EXPECT_EQ(countOf(out.text(), "data/fonts/wide.xml: <glyph> \"xadvance\" 99999 is out of range -4096..4096, "
+                                      "using 4096"),
+                  1);
+    }
+    const std::string message(600000, 'W');
+    fonts.selectFont("vera", 18);
+    ASSERT_GT(fonts.textWidth(message), 2147483647.0f);
+
+    GameHUD hud;
+    hud.measureFonts = &fonts;
+    hud.createItems();
+    hud.resize(640, 480);
+    hud.showMessage(message);
+    hud.showWeaponName(1);
+    hud.weaponNameText->setText(message);
+    hud.draw(gameInstance.getRenderer(), 0.0f);
+    EXPECT_EQ(hud.messageText->x, 0);
+    EXPECT_EQ(hud.weaponNameText->x, 0);
 }
 
 } // namespace
