@@ -272,6 +272,32 @@ TEST_F(HostileValuesTest, SavedValuesNearTheLimitsStayBounded)
     }
 }
 
+// The game clock and the race timer as a save may give them: start and now a float's width
+// apart, so the game time is infinite.
+TEST_F(HostileValuesTest, SavedClocksFarApartKeepTheGameDrawing)
+{
+    for (const char* timer : {"3.4e38,-3.4e38,0,1000,true", "-3.4e38,3.4e38,3.4e38,1e38,true", "1e39,nan,inf,-1e39,true"}) {
+        SCOPED_TRACE(timer);
+        run("savegame clocks");
+        frame();
+        TiXmlDocument save;
+        ASSERT_TRUE(save.LoadFile("saves/clocks.xml"));
+        save.RootElement()->SetAttribute("timer", timer);
+        save.RootElement()->SetAttribute("raceactive", "true");
+        save.RootElement()->SetAttribute("racetimer", timer);
+        ASSERT_TRUE(save.SaveFile("saves/clocks.xml"));
+        ASSERT_TRUE(gameInstance.loadGame("clocks"));
+        player = dynamic_cast<Player*>(gameInstance.player);
+        ASSERT_NE(player, nullptr);
+        run("give quad");
+        run("give invincibility");
+        run("fireplayer 100,100,0 50");
+        for (int i = 0; i < 10; ++i)
+            frame();
+        EXPECT_FALSE(std::isnan(gameTime()));
+    }
+}
+
 TEST_F(HostileValuesTest, SavedAmmunitionAndIdsSaturate)
 {
     player->inventory.ammo[3] = 1;
