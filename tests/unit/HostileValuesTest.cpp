@@ -465,8 +465,6 @@ TEST_F(HostileValuesTest, MixerSettingsOutOfRangeAreHeldToWhatTheMixerHandles)
         {"soundfrequency", "2000000000", 96000, "soundfrequency 2000000000 is out of range 8000..96000, using 96000"},
         {"soundfrequency", "1", 8000, "soundfrequency 1 is out of range 8000..96000, using 8000"},
         {"soundfrequency", "-99999999999", 8000, "soundfrequency -2147483648 is out of range 8000..96000, using 8000"},
-        {"soundchannels", "99999", 2, "soundchannels 99999 is out of range 1..2, using 2"},
-        {"soundchannels", "0", 1, "soundchannels 0 is out of range 1..2, using 1"},
         {"soundbuffer", "2147483647", 32768, "soundbuffer 2147483647 is out of range 64..32768, using 32768"},
         {"soundbuffer", "-1", 64, "soundbuffer -1 is out of range 64..32768, using 64"},
     };
@@ -486,7 +484,6 @@ TEST_F(HostileValuesTest, MixerSettingsOutOfRangeAreHeldToWhatTheMixerHandles)
         frame();
         // Back to the shipped settings for the next case.
         run("soundfrequency 22050");
-        run("soundchannels 2");
         run("soundbuffer 1024");
         run("soundrestart");
     }

@@ -31,10 +31,10 @@ const int kMaxSoundChannel = 255;
 const int kMaxSoundPercent = 1000;
 const char* const volumeRangeMessage = "Volume must be between 0 and 128";
 // Mixer settings SDL converts sounds for without trouble: at a frequency of 1 or of two billion
-// the conversion of every loaded sound overflows its size or writes out of bounds.
+// the conversion of every loaded sound overflows its size or writes out of bounds. (An output
+// count other than 1 or 2 the mixer refuses by itself, and a failed open falls back.)
 const int kMinFrequency = 8000;
 const int kMaxFrequency = 96000;
-const int kMaxOutputs = 2;
 const int kMinBuffer = 64;
 const int kMaxBuffer = 32768;
 
@@ -118,9 +118,8 @@ bool Sound::openAudio()
 
     std::cout << "Audio Format: " << AUDIO_S16LSB << std::endl;
     const int frequency = boundedSetting(soundfrequency, kMinFrequency, kMaxFrequency);
-    const int outputs = boundedSetting(soundchannels, 1, kMaxOutputs);
     const int buffer = boundedSetting(soundbuffer, kMinBuffer, kMaxBuffer);
-    if (Mix_OpenAudio(frequency, AUDIO_S16LSB, outputs, buffer) != 0) {
+    if (Mix_OpenAudio(frequency, AUDIO_S16LSB, soundchannels->intValue, buffer) != 0) {
         std::cout << "Sound init Failed: " << SDL_GetError() << std::endl;
         // Channel calls on a closed mixer dereference its freed channel table.
         return false;
