@@ -448,10 +448,10 @@ TEST_F(HostileValuesTest, ConsoleNumbersBeyondAnIntSaturate)
     gameInstance.console->open = false;
 }
 
-// Mixer settings from the configuration or the console: SDL_mixer converts every loaded sound
-// for the device, and at a frequency of 1 or of two billion that conversion overflows its size
-// or writes out of bounds.
-TEST_F(HostileValuesTest, MixerSettingsOutOfRangeAreHeldToWhatTheMixerHandles)
+// The mixing frequency from the configuration or the console: SDL_mixer converts every loaded
+// sound for the device, and at 1 Hz or two billion that conversion overflows its size or writes
+// out of bounds.
+TEST_F(HostileValuesTest, MixerFrequenciesOutOfRangeAreHeldToWhatTheMixerHandles)
 {
     Sound* sound = dynamic_cast<Sound*>(gameInstance.sound);
     ASSERT_NE(sound, nullptr);
@@ -465,8 +465,6 @@ TEST_F(HostileValuesTest, MixerSettingsOutOfRangeAreHeldToWhatTheMixerHandles)
         {"soundfrequency", "2000000000", 96000, "soundfrequency 2000000000 is out of range 8000..96000, using 96000"},
         {"soundfrequency", "1", 8000, "soundfrequency 1 is out of range 8000..96000, using 8000"},
         {"soundfrequency", "-99999999999", 8000, "soundfrequency -2147483648 is out of range 8000..96000, using 8000"},
-        {"soundbuffer", "2147483647", 32768, "soundbuffer 2147483647 is out of range 64..32768, using 32768"},
-        {"soundbuffer", "-1", 64, "soundbuffer -1 is out of range 64..32768, using 64"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.variable) + " " + c.value);
@@ -484,7 +482,6 @@ TEST_F(HostileValuesTest, MixerSettingsOutOfRangeAreHeldToWhatTheMixerHandles)
         frame();
         // Back to the shipped settings for the next case.
         run("soundfrequency 22050");
-        run("soundbuffer 1024");
         run("soundrestart");
     }
     EXPECT_TRUE(sound->mixerOpen);

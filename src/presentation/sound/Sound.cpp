@@ -30,13 +30,11 @@ const int kMaxSoundChannel = 255;
 // Positional loudness is capped by the mixer anyway; far above it a percentage means nothing.
 const int kMaxSoundPercent = 1000;
 const char* const volumeRangeMessage = "Volume must be between 0 and 128";
-// Mixer settings SDL converts sounds for without trouble: at a frequency of 1 or of two billion
-// the conversion of every loaded sound overflows its size or writes out of bounds. (An output
-// count other than 1 or 2 the mixer refuses by itself, and a failed open falls back.)
+// Mixing frequencies SDL converts sounds for without trouble: at 1 Hz or two billion the
+// conversion of every loaded sound overflows its size or writes out of bounds. (An output count
+// other than 1 or 2 the mixer refuses by itself, and a failed open falls back.)
 const int kMinFrequency = 8000;
 const int kMaxFrequency = 96000;
-const int kMinBuffer = 64;
-const int kMaxBuffer = 32768;
 
 // The variable's value held to lo..hi; a value outside is told and replaced, so the written
 // configuration holds what the mixer was opened with.
@@ -118,8 +116,7 @@ bool Sound::openAudio()
 
     std::cout << "Audio Format: " << AUDIO_S16LSB << std::endl;
     const int frequency = boundedSetting(soundfrequency, kMinFrequency, kMaxFrequency);
-    const int buffer = boundedSetting(soundbuffer, kMinBuffer, kMaxBuffer);
-    if (Mix_OpenAudio(frequency, AUDIO_S16LSB, soundchannels->intValue, buffer) != 0) {
+    if (Mix_OpenAudio(frequency, AUDIO_S16LSB, soundchannels->intValue, soundbuffer->intValue) != 0) {
         std::cout << "Sound init Failed: " << SDL_GetError() << std::endl;
         // Channel calls on a closed mixer dereference its freed channel table.
         return false;
