@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -12,6 +15,8 @@
 
 #include <tinyxml.h>
 
+#include "core/console/GameVar.h"
+#include "core/resources/ResourceManager.h"
 #include "core/util/Bounds.h"
 #include "core/util/StringUtil.h"
 #include "core/world/BodyFactory.h"
@@ -519,6 +524,38 @@ TEST_F(HostileValuesTest, AMessageWiderThanAnIntStaysInsideTheWindow)
     hud.draw(gameInstance.getRenderer(), 0.0f);
     EXPECT_EQ(hud.messageText->x, 0);
     EXPECT_EQ(hud.weaponNameText->x, 0);
+}
+
+// A file the fuzzer found: an attribute value of UTF-8 first bytes running to the end of the
+// file. TinyXML steps over a whole sequence at its first byte, past the text's terminating NUL.
+// Placed right before an unreadable page, the text shows any read beyond its end.
+TEST(XmlTextEnd, TextEndingInTheFirstByteOfACharacterIsParsedWithinIt)
+{
+    const std::string text = readFile(std::string(BX_SOURCE_DIR) + "/tests/fuzz/corpus/variables/utf8_lead_at_end.xml");
+    ASSERT_FALSE(text.empty());
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t pages = (text.size() + 1 + page - 1) / page + 1;
+    void* map = mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    char* guard = static_cast<char*>(map) + (pages - 1) * page;
+    ASSERT_EQ(mprotect(guard, page, PROT_NONE), 0);
+    char* at = guard - (text.size() + 1);
+    std::memcpy(at, text.c_str(), text.size() + 1);
+    for (const std::string& ending : {std::string(""), std::string("<g"), std::string("<v a=\"")}) {
+        SCOPED_TRACE(ending);
+        // The same text, and shorter ones ending in a first byte after other markup.
+        char* start = at;
+        std::string variant;
+        if (!ending.empty()) {
+            variant = "<gamevars>" + ending + "\xc3";
+            start = guard - (variant.size() + 1);
+            std::memcpy(start, variant.c_str(), variant.size() + 1);
+        }
+        TiXmlDocument document;
+        parseXmlText(document, start, std::strlen(start));
+        EXPECT_TRUE(document.Error());
+    }
+    munmap(map, pages * page);
 }
 
 } // namespace
