@@ -42,6 +42,11 @@ XML
 cat >"$corpus/fonts/hostile.xml" <<'XML'
 <font><descriptors><glyph charcode="0" image="vera_12.png" x="2147483647" y="-2147483648" width="2147483647" height="99999999999" top="7" xadvance="1e999" s="nan" /></descriptors><imageindex><image filename="vera_12.png" /></imageindex></font>
 XML
+# Every glyph as wide as a descriptor may make it: a long text measures more than an int.
+python3 -c 'import sys
+g = "".join("<glyph charcode=\"%d\" image=\"vera_12.png\" width=\"9\" height=\"12\" xadvance=\"99999\"/>" % c for c in range(128))
+sys.stdout.write("<font><descriptors>" + g + "</descriptors><imageindex><image filename=\"vera_12.png\"/></imageindex></font>\n")' \
+    >"$corpus/fonts/wide.xml"
 
 # Console text: the shipped configurations, and scripts that exec each other (parts after
 # lines of "%%" become fuzz1.cfg, fuzz2.cfg, ...).
@@ -51,6 +56,13 @@ printf '%s\n' 'exec fuzz1.cfg' 'give cash 2147483647' '%%' 'give all' 'exec fuzz
     'give health -2147483648' 'volumeup 2147483647' 'exec fuzz1.cfg' >"$corpus/console/nested.txt"
 printf '%s\n' 'map cave' 'set maxgibs 99999999999' 'toggle noclip' 'warp 1e39 -1e39' 'savegame fuzzseed' \
     'loadgame fuzzseed' 'give quad' 'fireplayer' >"$corpus/console/play.txt"
+# A script that execs itself three times a line (an exec runs at most 256 scripts), colours
+# and heights past a float, and mixer frequencies SDL cannot convert sounds for. The typed
+# part is one line: only ';' separates typed commands.
+printf '%s\n' 'exec fuzz1.cfg' '%%' 'exec fuzz1.cfg' 'exec fuzz1.cfg' 'exec fuzz1.cfg' >"$corpus/console/exec_fanout.txt"
+printf '%s\n' 'con_colour 1e39,-1e39,inf,nan' 'con_height 1e999' >"$corpus/console/hostile_colour.txt"
+printf '%s' 'soundfrequency 2000000000;soundrestart;playsound' >"$corpus/console/mixer_frequency_huge.txt"
+printf '%s' 'soundfrequency 1;soundrestart;playsound' >"$corpus/console/mixer_frequency_one.txt"
 
 # Archives of shipped files, stored and deflated, with fixed dates so every run writes the
 # same bytes.
@@ -100,4 +112,7 @@ make_save() {
 }
 make_save test test
 make_save cave cave
+# Levels full of enemies and level objects, so that their saved states are read too.
+make_save hazards hazards
+make_save outpost outpost
 echo "Seed corpora written to $corpus"

@@ -358,7 +358,8 @@ void GameHUD::keepInsideRightEdge(TextHudItem* item)
     if (!item || windowWidth <= 0)
         return;
     const int placed = scaledX(item->designX);
-    const int limit = windowWidth - 10 - static_cast<int>(textWidthIn(item->fontSize, item->text));
+    // A long text in a wide font can measure more than an int holds.
+    const int limit = saturatingSub(windowWidth - 10, boundedFloatToInt(textWidthIn(item->fontSize, item->text)));
     item->x = std::max(0, std::min(placed, limit));
 }
 

@@ -318,6 +318,27 @@ TEST_F(ExecTest, MutualExecStopsToo)
     EXPECT_EQ(log, std::vector<std::string>{"b()"});
 }
 
+TEST_F(ExecTest, ScriptsThatExecThemselvesOverAndOverStopAtABudget)
+{
+    // Three execs a line below the depth limit would run 3^16 scripts.
+    script("fan.txt", "a\nexec fan.txt\nexec fan.txt\nexec fan.txt\n");
+    StdoutCapture out;
+    run("exec fan.txt");
+    EXPECT_EQ(log.size(), static_cast<std::size_t>(maxScriptsPerExec));
+    int refusals = 0;
+    for (const std::string& text : consoleTexts(console))
+        if (text == "Couldn't exec data/fan.txt: more than 256 scripts run by one exec (do scripts exec each other "
+                    "again and again?)")
+            ++refusals;
+    EXPECT_EQ(refusals, 1);
+    EXPECT_NE(out.text().find("more than 256 scripts run by one exec"), std::string::npos);
+    // The next exec has the whole budget again.
+    log.clear();
+    script("one.txt", "b\n");
+    run("exec one.txt");
+    EXPECT_EQ(log, std::vector<std::string>{"b()"});
+}
+
 TEST_F(ExecTest, ScriptFromDataZip)
 {
     TempDir staging;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -12,6 +15,8 @@
 
 #include <tinyxml.h>
 
+#include "core/console/GameVar.h"
+#include "core/resources/ResourceManager.h"
 #include "core/util/Bounds.h"
 #include "core/util/StringUtil.h"
 #include "core/world/BodyFactory.h"
@@ -22,8 +27,11 @@
 #include "objects/QuickHealth.h"
 #include "presentation/fx/ParticleSystem.h"
 #include "presentation/fx/ParticleSystemParams.h"
+#include "presentation/hud/TextHudItem.h"
 #include "presentation/render/CharacterDescriptor.h"
 #include "presentation/render/Font.h"
+#include "presentation/render/ImageFontRenderer.h"
+#include "presentation/sound/Sound.h"
 #include "unit/GameRulesTestGame.h"
 
 namespace {
@@ -269,6 +277,32 @@ TEST_F(HostileValuesTest, SavedValuesNearTheLimitsStayBounded)
     }
 }
 
+// The game clock and the race timer as a save may give them: start and now a float's width
+// apart, so the game time is infinite.
+TEST_F(HostileValuesTest, SavedClocksFarApartKeepTheGameDrawing)
+{
+    for (const char* timer : {"3.4e38,-3.4e38,0,1000,true", "-3.4e38,3.4e38,3.4e38,1e38,true", "1e39,nan,inf,-1e39,true"}) {
+        SCOPED_TRACE(timer);
+        run("savegame clocks");
+        frame();
+        TiXmlDocument save;
+        ASSERT_TRUE(save.LoadFile("saves/clocks.xml"));
+        save.RootElement()->SetAttribute("timer", timer);
+        save.RootElement()->SetAttribute("raceactive", "true");
+        save.RootElement()->SetAttribute("racetimer", timer);
+        ASSERT_TRUE(save.SaveFile("saves/clocks.xml"));
+        ASSERT_TRUE(gameInstance.loadGame("clocks"));
+        player = dynamic_cast<Player*>(gameInstance.player);
+        ASSERT_NE(player, nullptr);
+        run("give quad");
+        run("give invincibility");
+        run("fireplayer 100,100,0 50");
+        for (int i = 0; i < 10; ++i)
+            frame();
+        EXPECT_FALSE(std::isnan(gameTime()));
+    }
+}
+
 TEST_F(HostileValuesTest, SavedAmmunitionAndIdsSaturate)
 {
     player->inventory.ammo[3] = 1;
@@ -407,12 +441,121 @@ TEST_F(HostileValuesTest, ConsoleNumbersBeyondAnIntSaturate)
     run("volumedown 99999999999");
     EXPECT_EQ(gameInstance.sound->volume(), 0);
     run("con_height 1e999");
+    // Colour channels past a float reach the renderer's byte conversion.
+    run("con_colour 1e39,-1e39,inf,nan");
     run("maxgibs 99999999999");
     EXPECT_EQ(getGameVar("maxgibs")->intValue, INT_MAX);
     EXPECT_EQ(getGameVar("con_height")->floatValue, 0.0f);
-    run("toggleconsole");
+    // Drawn open, with the hostile height and colour.
+    gameInstance.console->open = true;
     frame();
     frame();
+    gameInstance.console->open = false;
+}
+
+// The mixing frequency from the configuration or the console: SDL_mixer converts every loaded
+// sound for the device, and at 1 Hz or two billion that conversion overflows its size or writes
+// out of bounds.
+TEST_F(HostileValuesTest, MixerFrequenciesOutOfRangeAreHeldToWhatTheMixerHandles)
+{
+    Sound* sound = dynamic_cast<Sound*>(gameInstance.sound);
+    ASSERT_NE(sound, nullptr);
+    struct Case {
+        const char* variable;
+        const char* value;
+        int want;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"soundfrequency", "2000000000", 96000, "soundfrequency 2000000000 is out of range 8000..96000, using 96000"},
+        {"soundfrequency", "1", 8000, "soundfrequency 1 is out of range 8000..96000, using 8000"},
+        {"soundfrequency", "-99999999999", 8000, "soundfrequency -2147483648 is out of range 8000..96000, using 8000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + " " + c.value);
+        std::string log;
+        {
+            StdoutCapture out;
+            run(std::string(c.variable) + " " + c.value);
+            run("soundrestart");
+            run("playsound");
+            log = out.text();
+        }
+        EXPECT_EQ(countOf(log, c.message), 1) << log;
+        EXPECT_EQ(getGameVar(c.variable)->intValue, c.want);
+        EXPECT_TRUE(sound->mixerOpen);
+        frame();
+        // Back to the shipped settings for the next case.
+        run("soundfrequency 22050");
+        run("soundrestart");
+    }
+    EXPECT_TRUE(sound->mixerOpen);
+}
+
+// A font whose glyphs advance as far as a descriptor may give, and a long message (a level's
+// message body may carry any text): the measured width passes what an int holds.
+TEST_F(HostileValuesTest, AMessageWiderThanAnIntStaysInsideTheWindow)
+{
+    std::string glyphs;
+    for (int code = 0; code < 128; ++code)
+        glyphs += "<glyph charcode=\"" + std::to_string(code) +
+                  "\" image=\"vera_12.png\" width=\"9\" height=\"12\" xadvance=\"99999\"/>";
+    writeFile("data/fonts/wide.xml", "<font><descriptors>" + glyphs +
+                                         "</descriptors><imageindex><image filename=\"vera_12.png\"/></imageindex></font>");
+    ImageFontRenderer fonts;
+    {
+        StdoutCapture out;
+        ASSERT_TRUE(fonts.addFont("wide.xml", "vera", 18));
+        EXPECT_EQ(countOf(out.text(), "data/fonts/wide.xml: <glyph> \"xadvance\" 99999 is out of range -4096..4096, "
+                                      "using 4096"),
+                  1);
+    }
+    const std::string message(600000, 'W');
+    fonts.selectFont("vera", 18);
+    ASSERT_GT(fonts.textWidth(message), 2147483647.0f);
+
+    GameHUD hud;
+    hud.measureFonts = &fonts;
+    hud.createItems();
+    hud.resize(640, 480);
+    hud.showMessage(message);
+    hud.showWeaponName(1);
+    hud.weaponNameText->setText(message);
+    hud.draw(gameInstance.getRenderer(), 0.0f);
+    EXPECT_EQ(hud.messageText->x, 0);
+    EXPECT_EQ(hud.weaponNameText->x, 0);
+}
+
+// A file the fuzzer found: an attribute value of UTF-8 first bytes running to the end of the
+// file. TinyXML steps over a whole sequence at its first byte, past the text's terminating NUL.
+// Placed right before an unreadable page, the text shows any read beyond its end.
+TEST(XmlTextEnd, TextEndingInTheFirstByteOfACharacterIsParsedWithinIt)
+{
+    const std::string text = readFile(std::string(BX_SOURCE_DIR) + "/tests/fuzz/corpus/variables/utf8_lead_at_end.xml");
+    ASSERT_FALSE(text.empty());
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t pages = (text.size() + 1 + page - 1) / page + 1;
+    void* map = mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    char* guard = static_cast<char*>(map) + (pages - 1) * page;
+    ASSERT_EQ(mprotect(guard, page, PROT_NONE), 0);
+    char* at = guard - (text.size() + 1);
+    std::memcpy(at, text.c_str(), text.size() + 1);
+    for (const std::string& ending : {std::string(""), std::string("<g"), std::string("<v a=\"")}) {
+        SCOPED_TRACE(ending);
+        // The same text, and shorter ones ending in a first byte after other markup.
+        char* start = at;
+        std::string variant;
+        if (!ending.empty()) {
+            variant = "<gamevars>" + ending + "\xc3";
+            start = guard - (variant.size() + 1);
+            std::memcpy(start, variant.c_str(), variant.size() + 1);
+        }
+        TiXmlDocument document;
+        parseXmlText(document, start, std::strlen(start));
+        EXPECT_TRUE(document.Error());
+    }
+    munmap(map, pages * page);
 }
 
 } // namespace

@@ -2069,7 +2069,7 @@ bool Game::loadGame(const std::string& name)
         reportSaveLoadFailure("Can't load save file: " + path);
         return false;
     }
-    document.Parse(text);
+    parseXmlText(document, text, size);
     delete[] text;
     if (document.Error()) {
         reportSaveLoadFailure("Can't load save file: " + path + ", line " + std::to_string(document.ErrorRow()) +

@@ -13,6 +13,9 @@
 namespace {
 
 int execDepth = 0;
+// Scripts run since the outermost exec began, and whether the refusal past the budget was told.
+int scriptsRun = 0;
+bool budgetReported = false;
 
 struct DepthGuard {
     DepthGuard() { ++execDepth; }
@@ -152,6 +155,22 @@ void execScript()
         consolePrint(message);
         return;
     }
+    if (execDepth == 0) {
+        scriptsRun = 0;
+        budgetReported = false;
+    }
+    if (scriptsRun >= maxScriptsPerExec) {
+        // Told once: every exec line of every script still running would repeat it.
+        if (!budgetReported) {
+            std::string message = "Couldn't exec " + path + ": more than " + intToString(maxScriptsPerExec)
+                + " scripts run by one exec (do scripts exec each other again and again?)";
+            std::cout << message << std::endl;
+            consolePrint(message);
+            budgetReported = true;
+        }
+        return;
+    }
+    ++scriptsRun;
     std::string text = readTextResource(path);
     if (text.empty()) {
         consolePrint("Couldn't exec " + path);

@@ -3,6 +3,9 @@
 
 // Scripts that exec each other stop at this depth instead of recursing without end.
 constexpr int maxExecDepth = 16;
+// One exec (with every script it runs) runs at most this many scripts: a script that execs
+// itself twice would otherwise run 2^16 times before the depth stopped it.
+constexpr int maxScriptsPerExec = 256;
 
 // Splits one command at spaces into commandName, commandArgs and commandArgCount.
 void parseCommandLine(const std::string& line);

@@ -70,6 +70,22 @@ char* ResourceManager::getFileBytes(const std::string& name, bool* failed, std::
     return bundle->zip->getBytes(bundle->entry, failed, size);
 }
 
+void parseXmlText(TiXmlDocument& document, const char* text, std::size_t size)
+{
+    // The longest sequence is four bytes, so a lead byte among the last three could step past the NUL.
+    const std::size_t tail = size < 3 ? size : 3;
+    bool leadNearEnd = false;
+    for (std::size_t i = size - tail; i < size; ++i)
+        leadNearEnd = leadNearEnd || static_cast<unsigned char>(text[i]) >= 0xC0;
+    if (!leadNearEnd) {
+        document.Parse(text, nullptr, TIXML_DEFAULT_ENCODING);
+        return;
+    }
+    std::string padded(text, size);
+    padded.append(4, '\0');
+    document.Parse(padded.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
+}
+
 bool loadXmlDocument(TiXmlDocument& document, const std::string& name)
 {
     bool failed = false;
@@ -77,7 +93,7 @@ bool loadXmlDocument(TiXmlDocument& document, const std::string& name)
     std::unique_ptr<char[]> data(resourceManager.getFileBytes(name, &failed, &size));
     if (!failed && data && size != 0) {
         document.Clear();
-        document.Parse(data.get(), nullptr, TIXML_DEFAULT_ENCODING);
+        parseXmlText(document, data.get(), size);
         if (document.Error()) {
             std::cout << "Failed to parse: " << name << " Error: " << document.ErrorDesc() << std::endl;
             return false;

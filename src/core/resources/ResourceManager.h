@@ -39,6 +39,10 @@ extern ResourceManager resourceManager;
 
 // Parses a data file read through resourceManager. Reports failures on standard output.
 bool loadXmlDocument(TiXmlDocument& document, const std::string& name);
+// TiXmlDocument::Parse of `size` bytes of text (a buffer holding a NUL after them). TinyXML steps
+// over a whole UTF-8 sequence from its first byte, so a file ending in the first byte of one
+// would be read past the terminating NUL; such text is parsed from a copy padded with NULs.
+void parseXmlText(TiXmlDocument& document, const char* text, std::size_t size);
 // The whole file read through resourceManager, up to its first zero byte; "" when it cannot be
 // read, is empty or is not found.
 std::string readTextResource(const std::string& name);

@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include "core/resources/FileOps.h"
+#include "core/resources/ResourceManager.h"
 
 Adventure::~Adventure() {}
 
@@ -17,7 +18,7 @@ bool Adventure::load(const std::string& path)
     char* text = readDiskFile(path, &size, &failed);
     TiXmlDocument document(path);
     if (text) {
-        document.Parse(text);
+        parseXmlText(document, text, size);
         delete[] text;
     }
     const TiXmlElement* root = text && !document.Error() ? document.RootElement() : nullptr;

@@ -36,10 +36,11 @@ int intOf(const GameVar* var)
     return var ? var->intValue : 0;
 }
 
-// Truncation toward zero keeping the low eight bits, so 300 gives 44 and -1 gives 255.
+// Truncation toward zero keeping the low eight bits, so 300 gives 44 and -1 gives 255. An
+// infinity (a colour of "1e39" read as a float) has no low bits and gives 0, like NaN.
 unsigned char channelByte(float value)
 {
-    if (std::isnan(value))
+    if (!std::isfinite(value))
         return 0;
     double whole = std::fmod(std::trunc(static_cast<double>(value)), 256.0);
     if (whole < 0)

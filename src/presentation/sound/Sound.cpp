@@ -30,6 +30,26 @@ const int kMaxSoundChannel = 255;
 // Positional loudness is capped by the mixer anyway; far above it a percentage means nothing.
 const int kMaxSoundPercent = 1000;
 const char* const volumeRangeMessage = "Volume must be between 0 and 128";
+// Mixing frequencies SDL converts sounds for without trouble: at 1 Hz or two billion the
+// conversion of every loaded sound overflows its size or writes out of bounds. (An output count
+// other than 1 or 2 the mixer refuses by itself, and a failed open falls back.)
+const int kMinFrequency = 8000;
+const int kMaxFrequency = 96000;
+
+// The variable's value held to lo..hi; a value outside is told and replaced, so the written
+// configuration holds what the mixer was opened with.
+int boundedSetting(GameVar* var, int lo, int hi)
+{
+    const int value = clampInt(var->intValue, lo, hi);
+    if (value != var->intValue) {
+        const std::string message = var->name + " " + intToString(var->intValue) + " is out of range " +
+                                    intToString(lo) + ".." + intToString(hi) + ", using " + intToString(value);
+        std::cout << message << std::endl;
+        consolePrint(message);
+        var->setInt(value);
+    }
+    return value;
+}
 
 Mix_Chunk* decodeFile(const std::string& path)
 {
@@ -95,7 +115,8 @@ bool Sound::openAudio()
     mixerOpen = false;
 
     std::cout << "Audio Format: " << AUDIO_S16LSB << std::endl;
-    if (Mix_OpenAudio(soundfrequency->intValue, AUDIO_S16LSB, soundchannels->intValue, soundbuffer->intValue) != 0) {
+    const int frequency = boundedSetting(soundfrequency, kMinFrequency, kMaxFrequency);
+    if (Mix_OpenAudio(frequency, AUDIO_S16LSB, soundchannels->intValue, soundbuffer->intValue) != 0) {
         std::cout << "Sound init Failed: " << SDL_GetError() << std::endl;
         // Channel calls on a closed mixer dereference its freed channel table.
         return false;
