@@ -48,6 +48,18 @@ g = "".join("<glyph charcode=\"%d\" image=\"vera_12.png\" width=\"9\" height=\"1
 sys.stdout.write("<font><descriptors>" + g + "</descriptors><imageindex><image filename=\"vera_12.png\"/></imageindex></font>\n")' \
     >"$corpus/fonts/wide.xml"
 
+# Found by the fuzzer: an attribute value of UTF-8 first bytes running to the end of the file.
+base64 -d >"$corpus/variables/utf8_lead_at_end.xml" <<'B64'
+PD94bWwgdmVyc2lvbj0iMS4wIiA/Pgo8Z2FtZXZhcnM+CgogIGfp6enp6enp6enp6enp6enp6enp6enp6enp6enp6enp6enp6enp
+6enp6enp6enp6enp6elsb3d0cyB0aGUgY2FtZXJhIHRyYSAvPgogICAgPHZhciBuYW1lPSJmcnVzdHVtY3VsbCIgdmFsdWU9IjEi
+IHR5cGU9ImkudCIgZGVzY3JpcHRpb249IkRyYXcgb25seWVlcHMgaXQgb24gdGhlIHBsPGdhbWV2YXJzPnQiIC8+PHZhciBuYW1l
+bmFtZT0ibWF4Z2licyIgdmFsdWU9Iis5w8PDw8PDw3QiIGRlc2NyaXB0aW9uPSJEcmF3IG9ubHkgdGhlIGJvZGllcyB0aGUgc3Bh
+dCthbCBpbmRleCBmaW5kcyBpbnNpZGUgdGhlIG5kIHRoZSBwbGF5ZXIsIDAga2VlcHMg6enp6enp6enp6enp6enp6enp6enp6enp
+6enp6enp6enp6enp6enp6enp6enp6enp6enp6enp6enp6enp6enp6enp6enp6enp6enp6enp6enp6enp6enp6enp6enp6enp6enp
+6enp6enp6enp6enp6enp6enp6enp6enp6enp6elpJiBvbiB0aGUgcGw8Z2FsdGggaWFycyIgLz48dmFyIG5hbWVuYW1lPSJtYXhn
+aWJzIiB2YWx1ZT0iKznDw8PDw8PDw8PDwzxnww==
+B64
+
 # Console text: the shipped configurations, and scripts that exec each other (parts after
 # lines of "%%" become fuzz1.cfg, fuzz2.cfg, ...).
 cp "$game/data/defaultconfig.txt" "$corpus/console/defaultconfig.txt"
