@@ -203,6 +203,22 @@ TEST_F(WeaponDefinitionsTest, FileThatCannotBeReadIsReportedAndChangesNothing)
     }
 }
 
+TEST_F(WeaponDefinitionsTest, FileCutInsideACharacterIsReadUpToItsEnd)
+{
+    // Files cut short after the first byte of a multi-byte character: the fields before it are
+    // read, and the parse stays inside the file's bytes (the sanitizer build watches the copy).
+    for (const char* ending : {"\xc3", "\xf0\x9f", "<!-- r\xe2\x82"}) {
+        SCOPED_TRACE(ending);
+        writeFile("data/weapons.xml", distinctFile("weapons") + ending);
+        weaponDefinitions = WeaponDefinitions{};
+        EXPECT_EQ(load(), "");
+        const std::vector<Field>& all = fields();
+        for (size_t i = 0; i < all.size(); ++i)
+            EXPECT_EQ(all[i].get(weaponDefinitions), valueFor(i, all[i].isInt))
+                << all[i].element << "." << all[i].attribute;
+    }
+}
+
 TEST_F(WeaponDefinitionsTest, MissingElementIsReportedAndKeepsItsFields)
 {
     writeFile("data/weapons.xml", distinctFile("weapons", "chaingun"));

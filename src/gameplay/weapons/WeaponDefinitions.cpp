@@ -2,9 +2,12 @@
 
 #include <cstring>
 #include <iostream>
+#include <memory>
 
 #include <tinyxml.h>
 
+#include "core/resources/FileOps.h"
+#include "core/resources/ResourceManager.h"
 #include "core/util/Bounds.h"
 #include "core/util/XmlUtil.h"
 
@@ -188,9 +191,15 @@ void readElement(const TiXmlElement* root, const char* name, const std::string& 
 
 void loadWeaponDefinitionsFrom(const std::string& path)
 {
-    // Straight from disk: this file is never taken from "data.zip".
+    // Straight from disk: this file is never taken from "data.zip". Read by us and parsed
+    // through parseXmlText, which keeps TinyXML inside the buffer at a truncated last character.
     TiXmlDocument document(path);
-    if (!document.LoadFile()) {
+    std::size_t size = 0;
+    bool failed = false;
+    std::unique_ptr<char[]> text(readDiskFile(path, &size, &failed));
+    if (text)
+        parseXmlText(document, text.get(), size);
+    if (!text || document.Error()) {
         std::cout << "Can't load weapon definition file: " << path << std::endl;
         return;
     }
