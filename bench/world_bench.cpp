@@ -42,6 +42,7 @@
 #include "core/world/BodyGeometry.h"
 #include "core/world/Collision.h"
 #include "core/world/QuadTree.h"
+#include "support/StaticBlock.h"
 
 namespace {
 
@@ -75,20 +76,10 @@ public:
     float bayX = 0, bayY = 0;
 };
 
+// As the level reader makes them: world corners, the centroid, then local corners.
 Body* makeTile(float x, float y)
 {
-    Body* tile = new Body();
-    tile->idname = "tile";
-    // As the level reader makes them: world corners, the centroid, then local corners.
-    tile->addVertex(x, y, 0);
-    tile->addVertex(x + kTile, y, 0);
-    tile->addVertex(x + kTile, y + kTile, 0);
-    tile->addVertex(x, y + kTile, 0);
-    tile->setPosition(Body::computeCentroid(tile));
-    Body::makeLocalVertices(tile);
-    tile->setLevelMass(0.0f);
-    tile->calculateBounds();
-    return tile;
+    return makeStaticBlock(x, y, kTile, kTile, "tile");
 }
 
 Crate* makeCrate(float x, float y, float vx)
@@ -365,17 +356,7 @@ const int kLedgeSizes[] = {100, 1000, 10000};
 
 Body* makeBlock(float xmin, float ymin, float w, float h)
 {
-    Body* block = new Body();
-    block->idname = "ledge";
-    block->addVertex(xmin, ymin, 0);
-    block->addVertex(xmin + w, ymin, 0);
-    block->addVertex(xmin + w, ymin + h, 0);
-    block->addVertex(xmin, ymin + h, 0);
-    block->setPosition(Body::computeCentroid(block));
-    Body::makeLocalVertices(block);
-    block->setLevelMass(0.0f);
-    block->calculateBounds();
-    return block;
+    return makeStaticBlock(xmin, ymin, w, h, "ledge");
 }
 
 struct LedgeField {
