@@ -399,3 +399,66 @@ TEST_F(SaveGameTest, ANameThatReachesOutsideTheSavesFolderIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// A good save with the first `from` after `after` replaced by `to`.
+std::string edited(std::string text, const std::string& after, const std::string& from, const std::string& to)
+{
+    const size_t start = text.find(after);
+    const size_t at = start == std::string::npos ? start : text.find(from, start);
+    if (at == std::string::npos)
+        return "";
+    return text.replace(at, from.size(), to);
+}
+
+// A save edited by hand so that one object, or the player, cannot come back as it was saved:
+// refused whole, naming the file and the line, before the running level is thrown away.
+TEST_F(SaveGameTest, AnEditedSaveThatWouldLoseAnObjectIsRefused)
+{
+    run("savegame good");
+    frame();
+    const std::string good = readFile("saves/good.xml");
+    struct Edit {
+        const char* name;
+        std::string text;
+        const char* message;
+    };
+    const std::vector<Edit> edits = {
+        {"unknownkind", edited(good, "idname=\"crate2\"", "type=\"namedpoint\"", "type=\"hoverbike\""),
+         "object 'crate2' of type \"hoverbike\" is of a type this game does not know; the save is not loaded"},
+        {"noidname", edited(good, "<Objects>", "idname=\"crate2\"", "name=\"crate2\""),
+         "lacks the \"idname\" attribute; the save is not loaded"},
+        {"twocorners", edited(good, "idname=\"crate3\"", "<v origin", "<w origin"),
+         "object 'crate3' of type \"namedpoint\" has no usable polygon"},
+        {"objectnowhere", edited(good, "idname=\"crate1\"", " pos=\"", " pos=\"nan,"),
+         "object 'crate1' of type \"namedpoint\" has a saved position, velocity or timer that is no usable number"},
+        {"playernowhere", edited(good, "<Player", " pos=\"", " pos=\"1e30,"),
+         "the player has a saved position, velocity or timer that is no usable number; the save is not loaded"},
+        {"playerstuck", edited(good, "<Player", " vel=\"", " vel=\"inf,"),
+         "the player has a saved position, velocity or timer that is no usable number"},
+    };
+    player->setPosition(Vector(123, 8, 0));
+    const std::vector<Body*> before(gameInstance.bodies.begin(), gameInstance.bodies.end());
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.name);
+        ASSERT_FALSE(e.text.empty()) << "the edit found nothing to change";
+        // The twocorners edit takes away two corners: the second one too.
+        const std::string text =
+            std::string(e.name) == "twocorners" ? edited(e.text, "idname=\"crate3\"", "<v origin", "<w origin") : e.text;
+        writeFile(std::string("saves/") + e.name + ".xml", text);
+        StdoutCapture out;
+        EXPECT_FALSE(gameInstance.loadGame(e.name));
+        const std::string log = out.text();
+        EXPECT_NE(log.find("saves/" + std::string(e.name) + ".xml, line "), std::string::npos) << log;
+        EXPECT_NE(log.find(e.message), std::string::npos) << log;
+        EXPECT_EQ(log.find("Defaulting to Body"), std::string::npos) << log;
+        EXPECT_TRUE(consoleHas("Can't load save file: saves/" + std::string(e.name) + ".xml"));
+        EXPECT_EQ(std::vector<Body*>(gameInstance.bodies.begin(), gameInstance.bodies.end()), before);
+        EXPECT_TRUE(gameInstance.levelLoaded);
+        EXPECT_FLOAT_EQ(player->pos.x, 123.0f);
+    }
+    EXPECT_TRUE(gameInstance.loadGame("good")) << "the unedited save still loads";
+}
+
+} // namespace

@@ -2082,7 +2082,7 @@ bool Game::loadGame(const std::string& name)
     TiXmlElement* root = document.RootElement();
     // Everything the load needs is checked before the current level goes, so a broken save or
     // a level that is gone keeps the game that is running.
-    if (!checkSaveRoot(root)) {
+    if (!checkSaveRoot(root) || !checkSavedObjects(root)) {
         reportSaveLoadFailure("Can't load save file: " + path);
         return false;
     }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -81,9 +82,12 @@ std::string describeObject(const TiXmlElement* object)
     return text;
 }
 
+// What becomes of an object at fault: a level goes on without it, a save is refused whole.
+const char* rejectionOutcome = "; object skipped";
+
 void rejectObject(const TiXmlElement* object, const TiXmlElement* at, const std::string& problem)
 {
-    report(placeOf(at) + describeObject(object) + " " + problem + "; object skipped");
+    report(placeOf(at) + describeObject(object) + " " + problem + rejectionOutcome);
 }
 
 // Whether the n bytes at a and b agree, for n from one to two words: the first and the last
@@ -474,6 +478,63 @@ bool savedStateUsable(const Body* body)
            std::isfinite(body->liquidfriction);
 }
 
+bool registeredType(const std::string& type)
+{
+    for (const BodyFactory* factory = levelFactory(); factory; factory = factory->fallback) {
+        for (const Body* prototype : factory->prototypes) {
+            if (prototype->type == type)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Weapon and ammunition pickups take their type name from their parameters ("weapontype",
+// "ammotype"), and not every such name is a registered one ("pistol", "swarm"). A saved object
+// of such a name is made again from a registered name of the kind that its saved parameters
+// give that name; anything else keeps its own type.
+std::string registeredTypeFor(const TiXmlElement* object, const std::string& type)
+{
+    if (registeredType(type))
+        return type;
+    std::map<std::string, std::string> params;
+    for (const TiXmlElement* attributes = object->FirstChildElement("attributes"); attributes;
+         attributes = attributes->NextSiblingElement("attributes")) {
+        for (const TiXmlElement* a = attributes->FirstChildElement("a"); a; a = a->NextSiblingElement("a")) {
+            if (a->Attribute("name") && a->Attribute("value"))
+                params[a->Attribute("name")] = a->Attribute("value");
+        }
+    }
+    for (const BodyFactory* factory = levelFactory(); factory; factory = factory->fallback) {
+        for (const Body* prototype : factory->prototypes) {
+            std::unique_ptr<Body> probe(prototype->newInstance());
+            // Only kinds that are named by their parameters.
+            if (!probe || probe->type == prototype->type)
+                continue;
+            probe->setParams(params);
+            if (probe->type == type)
+                return prototype->type;
+        }
+    }
+    return type;
+}
+
+// One saved "P" as its body, made through a registered name of its kind.
+Body* readSavedObject(TiXmlElement* object)
+{
+    const char* saved = object->Attribute("type");
+    if (!saved)
+        return readLevelObject(object, false);
+    const std::string type = saved;
+    const std::string registered = registeredTypeFor(object, type);
+    if (registered == type)
+        return readLevelObject(object, false);
+    object->SetAttribute("type", registered);
+    Body* body = readLevelObject(object, false);
+    object->SetAttribute("type", type);
+    return body;
+}
+
 std::string formatted(const char* format, double value)
 {
     char buffer[512];
@@ -841,7 +902,7 @@ bool readSavedObjects(TiXmlElement* save, std::vector<Body*>& out)
         return false;
     }
     for (TiXmlElement* p = objects->FirstChildElement("P"); p; p = p->NextSiblingElement("P")) {
-        Body* body = readLevelObject(p, false);
+        Body* body = readSavedObject(p);
         if (!body)
             continue;
         if (TiXmlElement* custom = p->FirstChildElement("custom")) {
@@ -855,6 +916,49 @@ bool readSavedObjects(TiXmlElement* save, std::vector<Body*>& out)
         out.push_back(body);
     }
     return true;
+}
+
+bool checkSavedObjects(TiXmlElement* save)
+{
+    TiXmlElement* objects = save ? save->FirstChildElement("Objects") : nullptr;
+    if (!objects)
+        return false;
+    const char* outcome = rejectionOutcome;
+    rejectionOutcome = "; the save is not loaded";
+    bool usable = true;
+    for (TiXmlElement* p = objects->FirstChildElement("P"); p; p = p->NextSiblingElement("P")) {
+        // A door made as a plain body would load a level that cannot be played on.
+        const char* type = p->Attribute("type");
+        if (type && !registeredType(registeredTypeFor(p, type))) {
+            rejectObject(p, p, "is of a type this game does not know");
+            usable = false;
+            continue;
+        }
+        Body* body = readSavedObject(p);
+        if (!body) {
+            usable = false;
+            continue;
+        }
+        if (TiXmlElement* custom = p->FirstChildElement("custom")) {
+            body->readState(custom);
+            if (!savedStateUsable(body)) {
+                rejectObject(p, custom, "has a saved position, velocity or timer that is no usable number");
+                usable = false;
+            }
+        }
+        delete body;
+    }
+    rejectionOutcome = outcome;
+    if (TiXmlElement* player = save->FirstChildElement("Player")) {
+        Body probe;
+        probe.readState(player);
+        if (!savedStateUsable(&probe)) {
+            report(placeOf(player) + "the player has a saved position, velocity or timer that is no usable "
+                                     "number; the save is not loaded");
+            usable = false;
+        }
+    }
+    return usable;
 }
 
 void printBodies(const std::vector<Body*>& bodies)

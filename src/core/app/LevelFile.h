@@ -45,6 +45,11 @@ void writeLevelObjects(TiXmlElement* parent, const std::list<Body*>& bodies);
 // True when the save root holds both "Objects" and "Player"; otherwise false, with a message
 // naming the file. A load can ask this before it unloads the current level.
 bool checkSaveRoot(TiXmlElement* save);
+// True when every saved object can be made as it was saved (a type this game knows, a usable
+// polygon, usable saved numbers) and the player's saved numbers are usable. Otherwise false,
+// with a message naming the file and the line of each object at fault. Nothing is kept, so a
+// load can ask this before it unloads the current level.
+bool checkSavedObjects(TiXmlElement* save);
 // The level's non-entity objects from its file and the entities from the save, linked as
 // coming from a save. False, with nothing created, when the save root fails checkSaveRoot or
 // the level file cannot be read.

@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+
+#include <tinyxml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/app/LevelFile.h"
+#include "core/world/BodyFactory.h"
+#include "gameplay/GameBody.h"
+#include "objects/enemies/EnemyBase.h"
+#include "unit/GameRulesTestGame.h"
+
+// Every shipped level saved through the real game and loaded again, at its start and in the
+// middle of play, compared object for object against the world that was saved.
+namespace {
+
+using Fields = std::map<std::string, std::string>;
+
+// One element's attributes and those of its children, under dotted names.
+void flatten(const TiXmlElement* element, const std::string& prefix, Fields& out)
+{
+    for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next())
+        out[prefix + a->Name()] = a->Value();
+    std::map<std::string, int> seen;
+    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        std::string name = child->Value();
+        if (name == "a" && child->Attribute("name")) {
+            out[prefix + "a." + child->Attribute("name")] = child->Attribute("value") ? child->Attribute("value") : "";
+            continue;
+        }
+        const int n = seen[name]++;
+        flatten(child, prefix + name + (n ? "[" + std::to_string(n) + "]" : "") + ".", out);
+    }
+}
+
+// A body that a think moved after the world step filed it keeps its corners where the step
+// left them until the next step; loaded, they are rebuilt around its saved position. Its
+// shape is what must come back, so the corners are compared relative to the first one.
+void shapeOnly(TiXmlElement* verts)
+{
+    if (!verts || !verts->FirstChildElement("v"))
+        return;
+    Vector first;
+    first.fromString(verts->FirstChildElement("v")->Attribute("origin"));
+    for (TiXmlElement* v = verts->FirstChildElement("v"); v; v = v->NextSiblingElement("v")) {
+        Vector corner;
+        corner.fromString(v->Attribute("origin"));
+        v->SetAttribute("origin", (corner - first).toString());
+    }
+}
+
+// The saved clocks are rebased on the tick count of the run that loads them: what must come
+// back is their elapsed and last-step times.
+std::string clockText(const std::string& text)
+{
+    std::vector<double> v;
+    std::stringstream in(text);
+    std::string piece;
+    while (std::getline(in, piece, ','))
+        v.push_back(std::atof(piece.c_str()));
+    if (v.size() < 5)
+        return text;
+    std::ostringstream out;
+    out << "elapsed " << v[1] - v[0] << ", step " << v[1] - v[2] << ", interval " << v[3]
+        << text.substr(text.rfind(','));
+    return out.str();
+}
+
+// What a save of the world as it stands holds: the rules' attributes, the player, and every
+// saved object under its kind and id.
+struct WorldState {
+    std::map<std::string, Fields> objects;
+    // Kinds of the level's objects that are not saved but rebuilt from its file.
+    std::map<std::string, int> staticKinds;
+};
+
+WorldState captureWorld()
+{
+    WorldState state;
+    TiXmlElement root("save");
+    root.SetAttribute("currentlevel", gameInstance.currentLevelName);
+    root.SetAttribute("nextbodyid", gameInstance.nextBodyId);
+    writeLevelObjects(&root, gameInstance.bodies);
+    if (gameInstance.gameplay)
+        gameInstance.gameplay->writeState(&root);
+    Fields& rules = state.objects["(save)"];
+    for (const TiXmlAttribute* a = root.FirstAttribute(); a; a = a->Next())
+        rules[a->Name()] = a->Value();
+    for (const char* clock : {"timer", "racetimer"})
+        rules[clock] = clockText(rules[clock]);
+    TiXmlElement playerState("Player");
+    gameInstance.player->writeState(&playerState);
+    flatten(&playerState, "", state.objects["(player)"]);
+
+    std::map<std::string, int> count;
+    for (TiXmlElement* p = root.FirstChildElement("Objects")->FirstChildElement("P"); p;
+         p = p->NextSiblingElement("P")) {
+        Fields fields;
+        shapeOnly(p->FirstChildElement("verts"));
+        flatten(p, "", fields);
+        std::string key = fields["type"] + " #" + fields["custom.autoid"] + " " + fields["idname"];
+        if (count[key]++)
+            key += " (" + std::to_string(count[key]) + ")";
+        state.objects[key] = fields;
+    }
+    for (Body* body : gameInstance.bodies) {
+        if (!body->entity)
+            ++state.staticKinds[body->type];
+    }
+    return state;
+}
+
+// Numbers, and lists of them, equal to what a float written with six significant digits and
+// read again keeps.
+bool sameValue(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    std::stringstream inA(a), inB(b);
+    std::string pieceA, pieceB;
+    while (std::getline(inA, pieceA, ',')) {
+        if (!std::getline(inB, pieceB, ','))
+            return false;
+        char* endA = nullptr;
+        char* endB = nullptr;
+        const double x = std::strtod(pieceA.c_str(), &endA);
+        const double y = std::strtod(pieceB.c_str(), &endB);
+        if (pieceA.empty() || pieceB.empty() || *endA || *endB)
+            return pieceA == pieceB;
+        if (std::fabs(x - y) > 1e-4 + 2e-5 * std::max(std::fabs(x), std::fabs(y)))
+            return false;
+    }
+    return !std::getline(inB, pieceB, ',');
+}
+
+// What a load sets on purpose instead of the saved value: the destroyer sets out to the right.
+std::string expectedAfterLoad(const std::string& key, const std::string& name, const std::string& saved)
+{
+    if (key.rfind("destroyer ", 0) == 0 && name == "custom.vel")
+        return "128,0,0";
+    return saved;
+}
+
+// Every difference between a capture and the capture of its save loaded again, one line each.
+std::vector<std::string> differences(const WorldState& before, const WorldState& after)
+{
+    std::vector<std::string> out;
+    for (const auto& [key, fields] : before.objects) {
+        auto found = after.objects.find(key);
+        if (found == after.objects.end()) {
+            out.push_back(key + ": gone");
+            continue;
+        }
+        for (const auto& [name, value] : fields) {
+            auto other = found->second.find(name);
+            if (other == found->second.end())
+                out.push_back(key + " " + name + ": \"" + value + "\" then missing");
+            else if (!sameValue(expectedAfterLoad(key, name, value), other->second))
+                out.push_back(key + " " + name + ": \"" + value + "\" then \"" + other->second + "\"");
+        }
+        for (const auto& [name, value] : found->second) {
+            if (!fields.count(name))
+                out.push_back(key + " " + name + ": missing then \"" + value + "\"");
+        }
+    }
+    for (const auto& [key, fields] : after.objects) {
+        if (!before.objects.count(key))
+            out.push_back(key + ": appeared");
+    }
+    if (before.staticKinds != after.staticKinds)
+        out.push_back("the level's own objects differ");
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::ostringstream text;
+    for (const std::string& line : lines)
+        text << "  " << line << "\n";
+    return text.str();
+}
+
+class SaveRoundTrip : public RunningGameTest {
+protected:
+    // Saved by the console command in the frame that follows; the world does not step in it.
+    void saveAs(const std::string& name)
+    {
+        run("savegame " + name);
+        ASSERT_TRUE(gameInstance.pendingSave);
+        frame();
+        ASSERT_FALSE(gameInstance.pendingSave);
+        ASSERT_TRUE(fileExists("saves/" + name + ".xml"));
+    }
+};
+
+class ShippedLevelSaves : public SaveRoundTrip, public ::testing::WithParamInterface<const char*> {
+protected:
+    std::string level() const { return GetParam(); }
+
+    // Saves, goes elsewhere, plays there, loads the save and compares what came back.
+    void expectRoundTrip(const std::string& name)
+    {
+        const WorldState before = captureWorld();
+        saveAs(name);
+        ASSERT_TRUE(gameInstance.loadLevel("corridor", ""));
+        play(300);
+        run("loadgame " + name);
+        ASSERT_TRUE(gameInstance.levelLoaded);
+        ASSERT_EQ(gameInstance.currentLevelName, level());
+        const std::vector<std::string> changed = differences(before, captureWorld());
+        EXPECT_TRUE(changed.empty()) << "after loading " << name << ":\n" << joined(changed);
+
+        // A second load of the same save gives the same world again.
+        run("loadgame " + name);
+        const std::vector<std::string> again = differences(before, captureWorld());
+        EXPECT_TRUE(again.empty()) << "after loading " << name << " a second time:\n" << joined(again);
+    }
+
+    // A stretch of play: every weapon fired, enemies and the player hurt, the level's switches,
+    // doors and triggers worked, cash and ammunition changed; ends with shots in flight.
+    void playAMoment()
+    {
+        run("giveall");
+        player->properties.cash = 275;
+        play(500);
+        std::vector<GameBody*> worked;
+        for (Body* body : gameInstance.bodies) {
+            GameBody* object = dynamic_cast<GameBody*>(body);
+            if (!object || object == player)
+                continue;
+            if (dynamic_cast<EnemyBase*>(object) && object->health > 2)
+                object->takeDamage(object->health / 2, DamageType::railgun);
+            static const std::vector<std::string> worksOnTrigger = {"door",   "alphadoor",      "switch",
+                                                                    "spawner", "wavecontroller", "targetgroup"};
+            for (const std::string& kind : worksOnTrigger) {
+                if (object->type == kind)
+                    worked.push_back(object);
+            }
+        }
+        for (GameBody* object : worked)
+            object->trigger(player);
+        for (const char* weapon : {"pistol", "plasmagun", "shotgun", "chaingun", "grenadelauncher", "rocketlauncher",
+                                   "railgun", "lightninggun", "swarm"}) {
+            run(std::string("useitem ") + weapon);
+            run("+attack");
+            play(250);
+            run("-attack");
+        }
+        player->takeDamage(23, DamageType::railgun);
+        player->inventory.ammo[2] = 17;
+        run("+attack");
+        play(150);
+    }
+};
+
+TEST_P(ShippedLevelSaves, ASaveInTheFirstFrameComesBackAsTheLevelStarted)
+{
+    run("map " + level() + "; savegame start");
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    const WorldState before = captureWorld();
+    frame();
+    ASSERT_TRUE(fileExists("saves/start.xml"));
+    ASSERT_TRUE(gameInstance.loadLevel("corridor", ""));
+    run("loadgame start");
+    ASSERT_EQ(gameInstance.currentLevelName, level());
+    const std::vector<std::string> changed = differences(before, captureWorld());
+    EXPECT_TRUE(changed.empty()) << joined(changed);
+}
+
+TEST_P(ShippedLevelSaves, ASaveInThePlayComesBackObjectForObject)
+{
+    run("map " + level());
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    play(1000);
+    expectRoundTrip("early");
+    playAMoment();
+    expectRoundTrip("fight");
+    // Played on from a loaded save and saved again.
+    play(2000);
+    expectRoundTrip("later");
+}
+
+// Pickups of every kind in a room of their own, since the shipped levels place none.
+std::string pickupObject(const std::string& type, const std::string& idname, float x,
+                         const std::string& attributes = "")
+{
+    auto corner = [](float cx, float cy) {
+        return "<v origin=\"" + std::to_string(cx) + "," + std::to_string(cy) +
+               ",0\" colour=\"255,255,255,255\" texcoords=\"0,0\"/>";
+    };
+    const bool entity = type != "default" && type != "spawnpoint";
+    const float y = type == "default" ? -40.0f : 0.0f;
+    const float w = type == "default" ? 3000.0f : 16.0f;
+    const float h = type == "default" ? 40.0f : 16.0f;
+    return "<P type=\"" + type + "\" idname=\"" + idname +
+           "\"><params targets=\"\" solid=\"true\" entity=\"" + (entity ? "true" : "false") +
+           "\" outlined=\"false\" outlinecolour=\"0,0,0,255\" outlinewidth=\"1\" texhscale=\"1\" "
+           "texhshift=\"0\" texvscale=\"1\" texvshift=\"0\" texrotate=\"0\" texture=\"\" textured=\"false\" "
+           "visible=\"true\" z-shift=\"0\" mass=\"0\"/><verts>" +
+           corner(x, y) + corner(x + w, y) + corner(x + w, y + h) + corner(x, y + h) + "</verts><attributes>" +
+           attributes + "</attributes></P>";
+}
+
+std::string a(const std::string& name, const std::string& value)
+{
+    return "<a name=\"" + name + "\" value=\"" + value + "\"/>";
+}
+
+class PickupSaves : public SaveRoundTrip {
+protected:
+    void prepare() override
+    {
+        std::string objects = pickupObject("default", "floor", -200) +
+                              pickupObject("spawnpoint", "start", 0, a("startpoint", "true"));
+        const std::vector<std::pair<std::string, std::string>> kinds = {
+            {"health", ""},
+            {"quickhealth", ""},
+            {"megahealth", ""},
+            {"armour", ""},
+            {"quickarmour", ""},
+            {"quad", ""},
+            {"megaquad", ""},
+            {"invincibility", ""},
+            {"cashpickup", a("amount", "15")},
+            {"railgun", a("weapontype", "railgun") + a("ammo", "5")},
+            {"shotgun", a("weapontype", "pistol")},
+            {"rocketlauncher", a("weapontype", "swarm")},
+            {"shotgunammo", a("ammotype", "shotgun") + a("ammo", "12")},
+            {"chaingunammo", a("ammotype", "pistol")},
+        };
+        float x = 100.0f;
+        for (const auto& [kind, attributes] : kinds) {
+            objects += pickupObject(kind, kind + "1", x, attributes);
+            objects += pickupObject(kind, kind + "2", x + 60.0f, attributes);
+            x += 150.0f;
+        }
+        writeFile("maps/pickups.xml", "<Level><Objects>" + objects + "</Objects></Level>");
+    }
+};
+
+TEST_F(PickupSaves, TakenAndWaitingPickupsComeBackAsTheyWere)
+{
+    run("map pickups");
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    player->health = 40;
+    player->armour = 0;
+    // The first of each pair taken; the second left.
+    for (Body* body : std::vector<Body*>(gameInstance.bodies.begin(), gameInstance.bodies.end())) {
+        if (body->idname.size() > 1 && body->idname.back() == '1') {
+            player->setPosition(body->pos);
+            player->vel.setXYZ(0, 0, 0);
+            play(50);
+        }
+    }
+    player->setPosition(Vector(40, 8, 0));
+    play(200);
+    const WorldState before = captureWorld();
+    saveAs("pickups");
+    ASSERT_TRUE(gameInstance.loadLevel("corridor", ""));
+    run("loadgame pickups");
+    ASSERT_EQ(gameInstance.currentLevelName, "pickups");
+    const std::vector<std::string> changed = differences(before, captureWorld());
+    EXPECT_TRUE(changed.empty()) << joined(changed);
+}
+
+// Every shipped level but the big benchmark level.
+const char* const kShippedLevels[] = {"test",   "cave",       "outpost",    "hazards", "corridor",
+                                      "bunker", "serverroom", "blockarena", "tankyard"};
+
+TEST(ShippedLevelSavesTable, HoldsEveryShippedLevel)
+{
+    std::set<std::string> onDisk;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(BX_GAME_DIR) + "/maps")) {
+        if (entry.path().extension() == ".xml" && entry.path().stem() != "big")
+            onDisk.insert(entry.path().stem().string());
+    }
+    EXPECT_EQ(onDisk, std::set<std::string>(std::begin(kShippedLevels), std::end(kShippedLevels)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedLevelSaves, ::testing::ValuesIn(kShippedLevels),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+} // namespace
