@@ -229,6 +229,11 @@ void Player::drawOverlay(IRenderer* renderer)
 void Player::readState(TiXmlElement* custom)
 {
     GameBody::readState(custom);
+    // Saved between death and revive (older builds wrote such saves): the load completes the
+    // revive, as the revive's own load does, instead of leaving a player who can neither die
+    // nor come back.
+    if (dying)
+        revivePending = true;
     inventory.load(custom);
     properties.readState(custom);
 }

@@ -461,4 +461,51 @@ TEST_F(SaveGameTest, AnEditedSaveThatWouldLoseAnObjectIsRefused)
     EXPECT_TRUE(gameInstance.loadGame("good")) << "the unedited save still loads";
 }
 
+// A save written while the player lies dead would bring him back where he fell.
+TEST_F(SaveGameTest, NoSaveIsWrittenWhileThePlayerIsDead)
+{
+    player->health = 66;
+    saveAs("keep");
+    const std::string good = readFile("saves/keep.xml");
+    player->takeDamage(100000, DamageType::railgun);
+    play(300);
+    ASSERT_TRUE(player->dead);
+
+    StdoutCapture out;
+    saveAs("keep");
+    EXPECT_NE(out.text().find("Can't save game to saves/keep.xml: the player is dead"), std::string::npos)
+        << out.text();
+    EXPECT_EQ(readFile("saves/keep.xml"), good);
+    EXPECT_TRUE(consoleHas("Can't save game to saves/keep.xml: the player is dead"));
+
+    // The revive reloads the save that stayed.
+    play(2500);
+    EXPECT_FALSE(player->dead);
+    EXPECT_FALSE(player->dying);
+    EXPECT_EQ(player->health, player->properties.maxHealth);
+}
+
+// Such saves exist: loaded from the menu or the console they bring the player back revived,
+// and he can die again.
+TEST_F(SaveGameTest, ASaveFromBetweenDeathAndReviveBringsThePlayerBackAlive)
+{
+    saveAs("fell");
+    std::string text = edited(readFile("saves/fell.xml"), "<Player", " dying=\"false\"", " dying=\"true\"");
+    text = edited(text, "<Player", " health=\"100\"", " health=\"-400\"");
+    ASSERT_NE(text.find("dying=\"true\""), std::string::npos);
+    writeFile("saves/fell.xml", text);
+    ASSERT_TRUE(gameInstance.loadLevel("test", ""));
+
+    ASSERT_TRUE(gameInstance.loadGame("fell"));
+    EXPECT_FALSE(player->dying);
+    EXPECT_EQ(player->health, player->properties.maxHealth);
+    EXPECT_TRUE(player->visible);
+    play(500);
+    player->takeDamage(100000, DamageType::railgun);
+    play(100);
+    EXPECT_TRUE(player->dead) << "a player restored dying could never die again";
+    play(2500);
+    EXPECT_FALSE(player->dead) << "nor come back";
+}
+
 } // namespace

@@ -1991,10 +1991,16 @@ bool Game::saveGame()
     pendingSave = false;
 
     bool saved = false;
+    const GameBody* playerBody = dynamic_cast<const GameBody*>(player);
     if (!levelLoaded) {
         // Such a save could never be loaded, and it would replace a good one of the same name.
         std::cout << "Can't save game to " << path << ": no level is loaded" << std::endl;
         consolePrint("Can't save game to " + path + ": no level is loaded");
+    } else if (playerBody && playerBody->dying) {
+        // Loaded, it would bring the player back where he fell, to fall again; the revive
+        // reloads the save that stays.
+        std::cout << "Can't save game to " << path << ": the player is dead" << std::endl;
+        consolePrint("Can't save game to " + path + ": the player is dead");
     } else if (!ensureSavesDirectory()) {
         std::cout << "Can't save game to " << path << ": the directory \"" << savesDirectory
                   << "\" cannot be created" << std::endl;
