@@ -346,7 +346,7 @@ TEST_F(SaveGameTest, ASaveThatCannotBeWrittenLeavesTheOldOneAndSaysSo)
     player->health = 66;
     saveAs("keep");
     const std::string good = readFile("saves/keep.xml");
-    std::filesystem::create_directories("saves/keep.xml.partial");
+    std::filesystem::create_directories("saves/.partial");
 
     player->health = 11;
     StdoutCapture out;
@@ -506,6 +506,28 @@ TEST_F(SaveGameTest, ASaveFromBetweenDeathAndReviveBringsThePlayerBackAlive)
     EXPECT_TRUE(player->dead) << "a player restored dying could never die again";
     play(2500);
     EXPECT_FALSE(player->dead) << "nor come back";
+}
+
+// The longest name a file can have with ".xml" after it saves and loads; a longer one is
+// refused before it takes the place of the current save name.
+TEST_F(SaveGameTest, ANameAsLongAsAFileNameAllowsSavesAndALongerOneIsRefused)
+{
+    const std::string longest(251, 'n');
+    player->health = 77;
+    saveAs(longest);
+    EXPECT_TRUE(fileExists("saves/" + longest + ".xml"));
+    EXPECT_TRUE(fileExists("saves/" + longest + ".png"));
+    player->health = 5;
+    EXPECT_TRUE(gameInstance.loadGame(longest));
+    EXPECT_EQ(player->health, 77);
+
+    const std::string tooLong(252, 'n');
+    StdoutCapture out;
+    run("savegame " + tooLong);
+    EXPECT_FALSE(gameInstance.pendingSave);
+    EXPECT_EQ(gameInstance.saveName, longest) << "checkpoints would go on saving under a name that cannot be written";
+    EXPECT_NE(out.text().find("is no save name"), std::string::npos) << out.text();
+    EXPECT_FALSE(gameInstance.loadGame(tooLong));
 }
 
 } // namespace

@@ -1859,23 +1859,34 @@ void Game::preDrawHook(int)
 {
 }
 
+namespace {
+
+// The longest file name, 255 bytes, less ".xml" (or ".png").
+const std::size_t maxSaveNameLength = 251;
+
+} // namespace
+
 // A save name is a file name inside "saves/": a name that climbs out of it or into another
-// directory is refused rather than written or read somewhere else.
+// directory is refused rather than written or read somewhere else, and so is one too long
+// for a file name with ".xml" after it, which no save could ever be written under.
 bool isPlainSaveName(const std::string& name)
 {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos;
+    return !name.empty() && name.size() <= maxSaveNameLength && name != "." && name != ".." &&
+           name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
 }
 
 namespace {
 
 const char* const savesDirectory = "saves";
+// Where a save is written before it is moved over its file; not listed as a save.
+const char* const partialSaveName = ".partial";
 const int thumbnailWidth = 320;
 const int thumbnailHeight = 240;
 
 void reportBadSaveName(const std::string& what, const std::string& name)
 {
-    const std::string message = what + ": \"" + name + "\" is no save name (it must not hold / or \\)";
+    const std::string message = what + ": \"" + name + "\" is no save name (it must not hold / or \\, nor more than " +
+                                std::to_string(maxSaveNameLength) + " characters)";
     std::cout << message << std::endl;
     consolePrint(message);
 }
@@ -1926,7 +1937,8 @@ bool ensureSavesDirectory()
 // leaves the previous save of that name as it was.
 bool writeSaveDocument(TiXmlDocument& document, const std::string& path)
 {
-    const std::string partial = path + ".partial";
+    // One name for every save: the name of a long save with more after it could be too long.
+    const std::string partial = std::string(savesDirectory) + "/" + partialSaveName;
     bool written = false;
     if (std::FILE* file = std::fopen(partial.c_str(), "w")) {
         written = document.SaveFile(file);

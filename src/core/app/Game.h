@@ -302,5 +302,5 @@ private:
 extern Game gameInstance;
 
 // A save name names a file inside "saves/"; one that holds a path separator or is "." or ".."
-// would reach outside it and is refused.
+// would reach outside it and is refused, as is one longer than 251 bytes, too long for a file.
 bool isPlainSaveName(const std::string& name);
