@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Quick save and quick load on keys of the player's own, in the real game: a save bound to F5
+# and its load to F8 bring the player back to where F5 was pressed; a second F5 under the same
+# name replaces the first, picture and all; a load with the player far away, and a load of the
+# same save from another level, land there too.
+#   quick_save.sh <brontavurex executable> <game directory> [timeout seconds]
+set -u
+
+exe="${1:?usage: quick_save.sh <executable> <game dir> [timeout]}"
+gamedir="${2:?usage: quick_save.sh <executable> <game dir> [timeout]}"
+limit="${3:-120}"
+source "$(dirname "$0")/lib.sh"
+
+check_setup
+command -v xdotool >/dev/null || fail "xdotool is not installed"
+command -v import >/dev/null || fail "ImageMagick's import is not installed"
+make_work_dir
+
+printf '%s\n' "bind f5 savegame quick" "bind f8 loadgame quick" "bind f4 killvelocity" "bind f6 map corridor" \
+    "bind f7 playerinfo" "bind f9 quit" "map cave" >"$work/data/autoexec.txt"
+
+# position <names of two variables>: x and y from a fresh player dump.
+position() {
+    local values
+    player_dump F7 "the player dump"
+    values="$(player_state)"
+    read -r "$@" _ _ _ <<<"$values"
+}
+
+# stopped_at <names of two variables>: the player set down on the floor and brought to rest
+# there, and his place.
+stopped_at() {
+    hold_key s 0.5
+    press F4
+    wait_for_rest F7
+    position "$@"
+}
+
+# saved_at <names of two variables>: the player's place as the quick save holds it.
+saved_at() {
+    local pos
+    pos="$(grep -o '<Player [^>]*' "$work/saves/quick.xml" | grep -o ' pos="[^"]*"' | cut -d'"' -f2)"
+    numbers "the saved place \"$pos\"" "$(echo "$pos" | cut -d, -f1)" "$(echo "$pos" | cut -d, -f2)"
+    read -r "$@" <<<"$(echo "$pos" | cut -d, -f1) $(echo "$pos" | cut -d, -f2)"
+}
+
+# near <x> <y> <x'> <y'> <what>: the two places within five units of each other: loaded, the
+# player goes on at his saved speed (under 10 units/s at rest) until the dump is written.
+near() {
+    awk -v a="$1" -v b="$2" -v c="$3" -v d="$4" 'BEGIN { exit !((a - c) ^ 2 + (b - d) ^ 2 < 25) }' ||
+        fail "$5 ($1,$2 against $3,$4)"
+}
+
+# loaded <what>: F8 pressed, the load made and the game stepped on after it.
+loaded() {
+    local before
+    before="$(grep -cF "Loading save game: saves/quick.xml" "$work/outputlog.txt")"
+    press F8
+    until [ "$(grep -cF "Loading save game: saves/quick.xml" "$work/outputlog.txt")" -gt "$before" ]; do
+        kill -0 "$pid" 2>/dev/null || fail "the game ended before $1"
+        past_deadline && fail "timed out waiting for $1"
+        sleep 0.05
+    done
+    grep -qF "Can't load save file" "$work/outputlog.txt" &&
+        fail "the quick save was refused: $(grep -m1 "Can't load save file" "$work/outputlog.txt")"
+    wait_for_frame F7 "the game after $1"
+}
+
+start_game
+wait_for_log "MAIN New Res: " "the main interface"
+wait_for_picture "$work/title.png" "500x80+300+340" 30 10 "the title text"
+press space
+wait_for_frame F7 "the level to take the game's keys"
+
+stopped_at _ _
+save_as F5 quick
+saved_at x0 y0
+size="$(readable_picture "$work/saves/quick.png" "the quick save's picture")"
+[ "$size" = "320x240" ] || fail "the quick save's picture is $size, not 320x240"
+cp "$work/saves/quick.png" "$work/first.png"
+
+hold_key d 0.8
+position x1 y1
+awk -v a="$x0" -v b="$x1" 'BEGIN { exit !(b > a + 20) }' || fail "the player did not fly off (x $x0 to $x1)"
+loaded "the first quick load"
+position x2 y2
+near "$x0" "$y0" "$x2" "$y2" "the quick load did not bring the player back to the saved place"
+
+# Saved again under the same name, somewhere else: the second save is the one that loads.
+hold_key d 0.8
+stopped_at _ _
+save_as F5 quick
+saved_at x3 y3
+awk -v a="$x0" -v b="$x3" 'BEGIN { exit !(b > a + 20) }' || fail "the player did not fly off again (x $x0 to $x3)"
+readable_picture "$work/saves/quick.png" "the second quick save's picture" >/dev/null
+cmp -s "$work/first.png" "$work/saves/quick.png" && fail "the second save kept the first save's picture"
+hold_key a 0.8
+loaded "the quick load of the second save"
+position x4 y4
+near "$x3" "$y3" "$x4" "$y4" "the quick load did not bring the player to the second save's place"
+
+# From another level, the quick load brings back the saved one.
+press F6
+wait_for_log "Found on disk: maps/corridor.xml" "the corridor"
+wait_for_frame F7 "the corridor to run"
+loaded "the quick load from the corridor"
+grep -q '^Current Level: cave : ' "$work/playerinfo.txt" ||
+    fail "the quick load from another level did not bring back the cave: $(grep -m1 '^Current Level' "$work/playerinfo.txt")"
+position x5 y5
+near "$x3" "$y3" "$x5" "$y5" "the quick load from the corridor did not bring the player to the saved place"
+
+press F9
+wait_for_exit
+[ "$status" -eq 0 ] || fail "quit ended the game with status $status"
+echo "PASS: quick_save (saved at $x0,$y0 then $x3,$y3; loaded at $x2,$y2, $x4,$y4 and $x5,$y5)"
