@@ -372,6 +372,53 @@ TEST_F(PickupSaves, TakenAndWaitingPickupsComeBackAsTheyWere)
     EXPECT_TRUE(changed.empty()) << joined(changed);
 }
 
+// The other kinds that no shipped level places, mid-fight.
+class OtherKindSaves : public SaveRoundTrip {
+protected:
+    void prepare() override
+    {
+        std::string objects = pickupObject("default", "floor", -200) +
+                              pickupObject("spawnpoint", "start", 0, a("startpoint", "true"));
+        const std::vector<std::pair<std::string, std::string>> kinds = {
+            {"meleegrunt", ""},
+            {"shotgungrunt", a("level", "2")},
+            {"rocketgrunt", ""},
+            {"kamikazegrunt", ""},
+            {"swarmer", ""},
+            {"spawnergrunt", a("spawntype", "swarmer") + a("spawndelay", "500") + a("maxalive", "3")},
+            {"battery", ""},
+            {"batteryslot", ""},
+            {"soundbody", ""},
+            {"triggeredjumppad", ""},
+            {"screenwiper", ""},
+            {"debugmoveable", ""},
+            {"namedpoint", ""},
+        };
+        float x = 150.0f;
+        for (const auto& [kind, attributes] : kinds) {
+            objects += pickupObject(kind, kind, x, attributes);
+            x += 90.0f;
+        }
+        writeFile("maps/room.xml", "<Level><Objects>" + objects + "</Objects></Level>");
+    }
+};
+
+TEST_F(OtherKindSaves, ComeBackAsTheyWere)
+{
+    run("map room");
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    run("giveall; useitem shotgun; +attack");
+    play(2500);
+    run("-attack");
+    const WorldState before = captureWorld();
+    saveAs("room");
+    ASSERT_TRUE(gameInstance.loadLevel("corridor", ""));
+    run("loadgame room");
+    ASSERT_EQ(gameInstance.currentLevelName, "room");
+    const std::vector<std::string> changed = differences(before, captureWorld());
+    EXPECT_TRUE(changed.empty()) << joined(changed);
+}
+
 // Every shipped level but the big benchmark level.
 const char* const kShippedLevels[] = {"test",   "cave",       "outpost",    "hazards", "corridor",
                                       "bunker", "serverroom", "blockarena", "tankyard"};
