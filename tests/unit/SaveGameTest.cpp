@@ -530,4 +530,28 @@ TEST_F(SaveGameTest, ANameAsLongAsAFileNameAllowsSavesAndALongerOneIsRefused)
     EXPECT_FALSE(gameInstance.loadGame(tooLong));
 }
 
+// A load that fails keeps the current save: the revive and the checkpoints go on using it.
+TEST_F(SaveGameTest, AFailedLoadKeepsTheCurrentSave)
+{
+    player->setPosition(Vector(250, 20, 0));
+    player->vel.setXYZ(0, 0, 0);
+    saveAs("mine");
+    writeFile("saves/broken.xml", "<save version=\"1\">\n<Objects>\n");
+    for (const char* name : {"mnie", "broken"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(gameInstance.loadGame(name));
+        EXPECT_EQ(gameInstance.saveName, "mine");
+    }
+    player->setPosition(Vector(400, 20, 0));
+    player->takeDamage(100000, DamageType::railgun);
+    play(3000);
+    EXPECT_FALSE(player->dead);
+    EXPECT_NEAR(player->pos.x, 250.0f, 5.0f) << "revived at the level's start instead of from the save";
+    EXPECT_EQ(gameInstance.saveName, "mine");
+    run("savegame");
+    run("savegame mine");
+    frame();
+    EXPECT_FALSE(fileExists("saves/mnie.xml"));
+}
+
 } // namespace

@@ -2075,7 +2075,6 @@ bool Game::loadGame(const std::string& name)
         reportBadSaveName("Can't load save file", name);
         return false;
     }
-    saveName = name;
     const std::string path = saveFilePath(name);
 
     // From disk only: saves never come from the archive.
@@ -2115,6 +2114,9 @@ bool Game::loadGame(const std::string& name)
         return false;
     }
 
+    // Only a save that loads becomes the current one: after a mistyped name, checkpoints and
+    // the revive would use a save that is not there.
+    saveName = name;
     unloadLevel();
     nextBodyId = savedNextId;
     if (!loadSavedLevelDocument(root, levelDocument, &quadTree, level)) {
