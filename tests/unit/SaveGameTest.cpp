@@ -554,4 +554,36 @@ TEST_F(SaveGameTest, AFailedLoadKeepsTheCurrentSave)
     EXPECT_FALSE(fileExists("saves/mnie.xml"));
 }
 
+// Saved with the load of another level, the picture is of the new level, not of the old one
+// that was last on the screen.
+TEST_F(SaveGameTest, ASaveAskedForWithALevelLoadShowsTheNewLevel)
+{
+    play(500);
+    saveAs("vault");
+    run("map cave");
+    play(500);
+    saveAs("cave");
+    run("map vault");
+    play(500);
+
+    run("map cave; savegame fresh");
+    frame();
+    ASSERT_TRUE(fileExists("saves/fresh.png"));
+    auto difference = [](const std::string& a, const std::string& b) {
+        int w = 0, h = 0;
+        std::vector<Rgba> first, second;
+        if (!readTestImage(a, w, h, first) || !readTestImage(b, w, h, second) || first.size() != second.size())
+            return 1e9;
+        double sum = 0.0;
+        for (size_t i = 0; i < first.size(); ++i)
+            sum += std::abs(first[i].r - second[i].r) + std::abs(first[i].g - second[i].g) +
+                   std::abs(first[i].b - second[i].b);
+        return sum / first.size();
+    };
+    // Not black either: nearer to the cave played for a while than the two levels are apart.
+    const double fromCave = difference("saves/fresh.png", "saves/cave.png");
+    const double apart = difference("saves/cave.png", "saves/vault.png");
+    EXPECT_LT(fromCave, apart / 3) << "the picture is not of the level just loaded";
+}
+
 } // namespace

@@ -17,6 +17,7 @@
 #include "core/world/BodyFactory.h"
 #include "gameplay/GameBody.h"
 #include "objects/enemies/EnemyBase.h"
+#include "support/RenderTestSupport.h"
 #include "unit/GameRulesTestGame.h"
 
 // Every shipped level saved through the real game and loaded again, at its start and in the
@@ -269,6 +270,13 @@ TEST_P(ShippedLevelSaves, ASaveInTheFirstFrameComesBackAsTheLevelStarted)
     const WorldState before = captureWorld();
     frame();
     ASSERT_TRUE(fileExists("saves/start.xml"));
+    int w = 0, h = 0;
+    std::vector<Rgba> pixels;
+    ASSERT_TRUE(readTestImage("saves/start.png", w, h, pixels));
+    const size_t unlikeTheFirst = std::count_if(pixels.begin(), pixels.end(), [&](const Rgba& p) {
+        return p.r != pixels[0].r || p.g != pixels[0].g || p.b != pixels[0].b;
+    });
+    EXPECT_GT(unlikeTheFirst, pixels.size() / 10) << "the save's picture is of one colour";
     ASSERT_TRUE(gameInstance.loadLevel("corridor", ""));
     run("loadgame start");
     ASSERT_EQ(gameInstance.currentLevelName, level());

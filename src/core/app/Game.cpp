@@ -553,6 +553,17 @@ void Game::runFrame()
     }
 
     if (pendingSave) {
+        // Right after a level or save load the picture just swapped in is of the old level (or
+        // black): the new one is drawn for the thumbnail first, and shown by the next swap.
+        if (levelLoaded && levelActive && !worldDrawnSinceLoad) {
+            renderer->beginFrame();
+            if (frustumcull && frustumcull->intValue != 0)
+                collectVisibleBodies();
+            renderScene();
+            if (gameplay)
+                gameplay->drawHud(renderer, 0.0f);
+            worldDrawnSinceLoad = true;
+        }
         // The picture just swapped in is the thumbnail; this frame draws nothing more.
         saveGame();
         updateTicks();
@@ -580,6 +591,7 @@ void Game::runFrame()
         }
         updateWorld();
         renderScene();
+        worldDrawnSinceLoad = true;
     }
     if (overlay) {
         overlay->draw(renderer, static_cast<float>(frameSeconds()));
@@ -1557,6 +1569,7 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
 
     levelActive = true;
     levelLoaded = true;
+    worldDrawnSinceLoad = false;
     paused = false;
     pendingLevelChange = false;
     pendingLevelName.clear();
@@ -2159,6 +2172,7 @@ bool Game::loadGame(const std::string& name)
 
     levelActive = true;
     levelLoaded = true;
+    worldDrawnSinceLoad = false;
     paused = false;
     pendingLevelChange = false;
     pendingLevelName.clear();

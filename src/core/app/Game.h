@@ -274,6 +274,9 @@ public:
     bool pendingLoad = false;
     // A save waits for the end of the next frame, after its buffer swap.
     bool pendingSave = false;
+    // Cleared by a level or save load, set once the new world has been drawn: a save's picture
+    // before that would show the old level.
+    bool worldDrawnSinceLoad = false;
     // The rules' clocks are paused by the Game (see syncClockHold).
     bool clocksHeld = false;
     // Owned; the full-screen fade or flash of the moment.
