@@ -18,6 +18,7 @@
 #include "gameplay/GameBody.h"
 #include "objects/enemies/EnemyBase.h"
 #include "support/RenderTestSupport.h"
+#include "unit/EnemyWorldFixture.h"
 #include "unit/GameRulesTestGame.h"
 
 // Every shipped level saved through the real game and loaded again, at its start and in the
@@ -297,61 +298,44 @@ TEST_P(ShippedLevelSaves, ASaveInThePlayComesBackObjectForObject)
     expectRoundTrip("later");
 }
 
+using enemytest::attribute;
+using enemytest::levelObject;
+
+// A floor and a start point; the kinds placed along the floor 16 units wide.
+std::string roomLevel(const std::vector<std::pair<std::string, std::string>>& kinds, bool pairs)
+{
+    std::string objects = levelObject("default", "floor", -200, -40, 3000, 40) +
+                          levelObject("spawnpoint", "start", 0, 0, 16, 16, false, attribute("startpoint", "true"));
+    float x = 100.0f;
+    for (const auto& [kind, attributes] : kinds) {
+        objects += levelObject(kind, kind + (pairs ? "1" : ""), x, 0, 16, 16, true, attributes);
+        if (pairs)
+            objects += levelObject(kind, kind + "2", x + 60.0f, 0, 16, 16, true, attributes);
+        x += pairs ? 150.0f : 90.0f;
+    }
+    return "<Level><Objects>" + objects + "</Objects></Level>";
+}
+
 // Pickups of every kind in a room of their own, since the shipped levels place none.
-std::string pickupObject(const std::string& type, const std::string& idname, float x,
-                         const std::string& attributes = "")
-{
-    auto corner = [](float cx, float cy) {
-        return "<v origin=\"" + std::to_string(cx) + "," + std::to_string(cy) +
-               ",0\" colour=\"255,255,255,255\" texcoords=\"0,0\"/>";
-    };
-    const bool entity = type != "default" && type != "spawnpoint";
-    const float y = type == "default" ? -40.0f : 0.0f;
-    const float w = type == "default" ? 3000.0f : 16.0f;
-    const float h = type == "default" ? 40.0f : 16.0f;
-    return "<P type=\"" + type + "\" idname=\"" + idname +
-           "\"><params targets=\"\" solid=\"true\" entity=\"" + (entity ? "true" : "false") +
-           "\" outlined=\"false\" outlinecolour=\"0,0,0,255\" outlinewidth=\"1\" texhscale=\"1\" "
-           "texhshift=\"0\" texvscale=\"1\" texvshift=\"0\" texrotate=\"0\" texture=\"\" textured=\"false\" "
-           "visible=\"true\" z-shift=\"0\" mass=\"0\"/><verts>" +
-           corner(x, y) + corner(x + w, y) + corner(x + w, y + h) + corner(x, y + h) + "</verts><attributes>" +
-           attributes + "</attributes></P>";
-}
-
-std::string a(const std::string& name, const std::string& value)
-{
-    return "<a name=\"" + name + "\" value=\"" + value + "\"/>";
-}
-
 class PickupSaves : public SaveRoundTrip {
 protected:
     void prepare() override
     {
-        std::string objects = pickupObject("default", "floor", -200) +
-                              pickupObject("spawnpoint", "start", 0, a("startpoint", "true"));
-        const std::vector<std::pair<std::string, std::string>> kinds = {
-            {"health", ""},
-            {"quickhealth", ""},
-            {"megahealth", ""},
-            {"armour", ""},
-            {"quickarmour", ""},
-            {"quad", ""},
-            {"megaquad", ""},
-            {"invincibility", ""},
-            {"cashpickup", a("amount", "15")},
-            {"railgun", a("weapontype", "railgun") + a("ammo", "5")},
-            {"shotgun", a("weapontype", "pistol")},
-            {"rocketlauncher", a("weapontype", "swarm")},
-            {"shotgunammo", a("ammotype", "shotgun") + a("ammo", "12")},
-            {"chaingunammo", a("ammotype", "pistol")},
-        };
-        float x = 100.0f;
-        for (const auto& [kind, attributes] : kinds) {
-            objects += pickupObject(kind, kind + "1", x, attributes);
-            objects += pickupObject(kind, kind + "2", x + 60.0f, attributes);
-            x += 150.0f;
-        }
-        writeFile("maps/pickups.xml", "<Level><Objects>" + objects + "</Objects></Level>");
+        writeFile("maps/pickups.xml", roomLevel({{"health", ""},
+                                                 {"quickhealth", ""},
+                                                 {"megahealth", ""},
+                                                 {"armour", ""},
+                                                 {"quickarmour", ""},
+                                                 {"quad", ""},
+                                                 {"megaquad", ""},
+                                                 {"invincibility", ""},
+                                                 {"cashpickup", attribute("amount", "15")},
+                                                 {"railgun", attribute("weapontype", "railgun") + attribute("ammo", "5")},
+                                                 {"shotgun", attribute("weapontype", "pistol")},
+                                                 {"rocketlauncher", attribute("weapontype", "swarm")},
+                                                 {"shotgunammo", attribute("ammotype", "shotgun") + attribute("ammo", "12")},
+                                                 {"chaingunammo", attribute("ammotype", "pistol")}},
+                                                true));
     }
 };
 
@@ -385,29 +369,22 @@ class OtherKindSaves : public SaveRoundTrip {
 protected:
     void prepare() override
     {
-        std::string objects = pickupObject("default", "floor", -200) +
-                              pickupObject("spawnpoint", "start", 0, a("startpoint", "true"));
-        const std::vector<std::pair<std::string, std::string>> kinds = {
-            {"meleegrunt", ""},
-            {"shotgungrunt", a("level", "2")},
-            {"rocketgrunt", ""},
-            {"kamikazegrunt", ""},
-            {"swarmer", ""},
-            {"spawnergrunt", a("spawntype", "swarmer") + a("spawndelay", "500") + a("maxalive", "3")},
-            {"battery", ""},
-            {"batteryslot", ""},
-            {"soundbody", ""},
-            {"triggeredjumppad", ""},
-            {"screenwiper", ""},
-            {"debugmoveable", ""},
-            {"namedpoint", ""},
-        };
-        float x = 150.0f;
-        for (const auto& [kind, attributes] : kinds) {
-            objects += pickupObject(kind, kind, x, attributes);
-            x += 90.0f;
-        }
-        writeFile("maps/room.xml", "<Level><Objects>" + objects + "</Objects></Level>");
+        writeFile("maps/room.xml",
+                  roomLevel({{"meleegrunt", ""},
+                             {"shotgungrunt", attribute("level", "2")},
+                             {"rocketgrunt", ""},
+                             {"kamikazegrunt", ""},
+                             {"swarmer", ""},
+                             {"spawnergrunt", attribute("spawntype", "swarmer") + attribute("spawndelay", "500") +
+                                                  attribute("maxalive", "3")},
+                             {"battery", ""},
+                             {"batteryslot", ""},
+                             {"soundbody", ""},
+                             {"triggeredjumppad", ""},
+                             {"screenwiper", ""},
+                             {"debugmoveable", ""},
+                             {"namedpoint", ""}},
+                            false));
     }
 };
 
