@@ -307,9 +307,14 @@ TEST_F(MenusInGameTest, TheCavernsOpenWithACutSceneThatEndsInTheirFirstLevel)
     EXPECT_GT(sky.b, sky.g + 15) << describe(sky);
     EXPECT_GT(sky.r, sky.g) << describe(sky);
 
-    // ESCAPE does nothing in the viewer.
-    tap(SDLK_ESCAPE, 27);
-    EXPECT_TRUE(viewer->visible);
+    // ESCAPE does nothing in the viewer: the Begin! button that started it had the keys, and
+    // its hidden panel must not close and bring the main menu up over the scene.
+    for (int i = 0; i < 2; ++i) {
+        tap(SDLK_ESCAPE, 27);
+        EXPECT_TRUE(viewer->visible);
+        EXPECT_FALSE(ui->mainMenu->visible);
+        EXPECT_EQ(viewer, ui->children[0]);
+    }
     click(viewer->prevButton);
     EXPECT_EQ("Page 1 of 2", viewer->pageLabel->text);
     click(viewer->nextButton);
