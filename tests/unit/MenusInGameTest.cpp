@@ -243,6 +243,11 @@ TEST_F(MenusInGameTest, TheAdventureListComesFromTheFilesAndBeginStartsTheFirstL
         const char* message;
     } refused[] = {
         {"save001", "A save game called save001 already exists, please choose another save name"},
+        // No file system takes a name this long: the run would never be saved.
+        {"a very long name typed on and on and on and on and on and on and on and on and on and on and on and on "
+         "and on and on and on and on and on and on and on and on and on and on and on and on and on and on and "
+         "on and on and on and on and on and on and on and on and on and on and on and on and on and on",
+         "A save game name can have at most 64 characters"},
         {"", "Please type a name for the save game"},
         {"   ", "Please type a name for the save game"},
     };

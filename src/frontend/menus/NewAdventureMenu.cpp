@@ -18,6 +18,8 @@
 
 namespace {
 
+const std::size_t maxSaveNameLength = 64;
+
 bool saveExists(const std::string& name)
 {
     std::FILE* f = std::fopen(("saves/" + name + ".xml").c_str(), "rb");
@@ -107,6 +109,12 @@ void NewAdventureMenu::begin()
     // A run without a name would save over "temp"; one made of spaces only is no better.
     if (name.find_first_not_of(" \t") == std::string::npos) {
         messageLabel->text = "Please type a name for the save game";
+        return;
+    }
+    // The name becomes a file name: one the file system refuses would leave the whole run
+    // unsaved, and a long one would not fit the load panel's list either.
+    if (name.size() > maxSaveNameLength) {
+        messageLabel->text = "A save game name can have at most " + std::to_string(maxSaveNameLength) + " characters";
         return;
     }
     if (!isPlainSaveName(name)) {
