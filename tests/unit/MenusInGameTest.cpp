@@ -417,6 +417,34 @@ TEST_F(MenusInGameTest, TheLoadGameListShowsRealSavesWithTheirThumbnailsAndLoads
     EXPECT_EQ("data/images/defaultgame.png", menu->thumbnail->image);
 }
 
+// A save that cannot be loaded keeps the game that runs, and the run keeps saving under its own
+// name, not over the broken file; the panel names the file.
+TEST_F(MenusInGameTest, ASaveThatCannotBeLoadedKeepsTheRunningGameAndSaysSo)
+{
+    writeFile("saves/broken.xml", "<save/>");
+    {
+        StdoutCapture quiet;
+        ASSERT_TRUE(gameInstance.loadLevel("test", ""));
+    }
+    frame();
+    gameInstance.saveName = "mine";
+    gameInstance.getGUIManager()->shown = true;
+    gameInstance.inputManager.setCurrentTarget("gui");
+    ui->reset();
+
+    click(ui->mainMenu->loadGameButton);
+    LoadGameMenu* menu = ui->loadGameMenu;
+    ASSERT_EQ((std::vector<std::string>{"broken"}), rows(menu->saveList));
+    click(menu->saveList->items[0]);
+    std::string printed = click(menu->loadButton);
+    EXPECT_NE(std::string::npos, printed.find("Can't load save file: saves/broken.xml")) << printed;
+    EXPECT_TRUE(gameInstance.levelLoaded);
+    EXPECT_EQ("test", gameInstance.currentLevelName);
+    EXPECT_EQ("mine", gameInstance.saveName);
+    EXPECT_TRUE(menu->visible);
+    EXPECT_EQ("Could not load saves/broken.xml", menu->infoLabel->text);
+}
+
 TEST_F(MenusInGameTest, VideoApplyChangesTheModeTheVariablesAndTheConfigFile)
 {
     click(ui->optionsButton);
