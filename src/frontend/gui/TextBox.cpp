@@ -84,6 +84,8 @@ void TextBox::draw(IRenderer* r)
     r->colour3ub(0, 0, 0);
     if (FontRenderer* fonts = r->fontRenderer()) {
         fonts->selectFont("vera", 12);
+        // The end of a long text, where the typing goes on, stays in the box.
+        shown = fitTextEnd(fonts, shown, w - 10);
         float ty = fonts->centredY(y, h, shown);
         r->enableTexturing(true);
         fonts->drawText(x + 5, ty, shown);
