@@ -320,6 +320,15 @@ TEST_F(MenusInGameTest, TheCavernsOpenWithACutSceneThatEndsInTheirFirstLevel)
         EXPECT_FALSE(ui->mainMenu->visible);
         EXPECT_EQ(viewer, ui->children[0]);
     }
+    // Nor does the console opened and closed over the scene.
+    tap(SDLK_BACKQUOTE, '`');
+    EXPECT_EQ("console", gameInstance.inputManager.currentTarget);
+    tap(SDLK_BACKQUOTE, '`');
+    EXPECT_EQ("gui", gameInstance.inputManager.currentTarget);
+    EXPECT_FALSE(ui->mainMenu->visible);
+    EXPECT_EQ(viewer, ui->children[0]);
+    tap(SDLK_ESCAPE, 27);
+    EXPECT_FALSE(ui->mainMenu->visible);
     click(viewer->prevButton);
     EXPECT_EQ("Page 1 of 2", viewer->pageLabel->text);
     click(viewer->nextButton);

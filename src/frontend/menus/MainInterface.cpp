@@ -162,6 +162,16 @@ void MainInterface::onScreenResize(float sw, float sh)
 
 void MainInterface::reset()
 {
+    // An open cut-scene stays in front with the keys: the console opened and closed over it
+    // must not leave the main menu on top of the scene.
+    if (cutSceneFrame && cutSceneFrame->visible) {
+        hideAllPanels();
+        bringToFront(cutSceneFrame);
+        if (GUIManager* manager = guiManager())
+            manager->setFocus(cutSceneFrame);
+        updateTaskbarHover();
+        return;
+    }
     showPanel(mainMenu, nullptr);
     updateTaskbarHover();
 }
