@@ -668,6 +668,20 @@ TEST_F(MenusInGameTest, TheControlsMenuShowsBindsMadeOnTheConsoleAndDrivesTheSen
     EXPECT_EQ(std::string::npos, menu->leftRow->displayText.find("f7"));
     EXPECT_NE(std::string::npos, menu->fireRow->displayText.find("f7"));
 
+    // A row left capturing when the panel went away starts afresh: the next click on it starts
+    // a capture and binds no mouse button.
+    click(menu->fireRow);
+    ASSERT_TRUE(menu->fireRow->capturing);
+    click(ui->mainMenuButton);
+    click(ui->optionsButton);
+    click(ui->optionsMenu->controlsButton);
+    EXPECT_FALSE(menu->fireRow->capturing);
+    click(menu->weaponsButton);
+    click(menu->fireRow);
+    EXPECT_TRUE(menu->fireRow->capturing);
+    EXPECT_EQ("+attack", gameInstance.getGameplayInput()->binds["f7"]) << "the row's first key keeps its bind";
+    tap(SDLK_ESCAPE, 27);
+
     // The slider dragged to its right end sets "sensitivity".
     click(menu->generalButton);
     Slider* slider = menu->sensitivitySlider;
