@@ -19,6 +19,7 @@
 #include "frontend/gui/ListBox.h"
 #include "frontend/gui/ListBoxItem.h"
 #include "frontend/gui/Picture.h"
+#include "frontend/gui/Scrollbar.h"
 #include "frontend/gui/Slider.h"
 #include "frontend/gui/TextBox.h"
 #include "frontend/gui/TextContainer.h"
@@ -232,9 +233,18 @@ TEST_F(MenusInGameTest, TheAdventureListComesFromTheFilesAndBeginStartsTheFirstL
     EXPECT_EQ(0, menu->adventureList->getSelectedIndex());
     EXPECT_NE(std::string::npos, menu->descriptionView->getContainer()->text.find("new pilot"));
     EXPECT_EQ("save002", menu->saveNameBox->text);
+    // The description scrolled by the wheel, then another adventure: its text starts at the top.
+    TextView* view = menu->descriptionView;
+    for (int i = 0; i < 4; ++i)
+        click(view->x + view->w - 10, view->y - 40, 5);
+    ASSERT_LT(view->getContainer()->y, view->y + 300) << "scrolled";
+    ASSERT_GT(view->getContainer()->y, view->y + 10) << "scrolled";
+    click(menu->adventureList->items[1]);
+    EXPECT_FLOAT_EQ(view->y, view->getContainer()->y);
+    EXPECT_FLOAT_EQ(view->y, view->scrollbar->grabber->y);
+    shoot("newadventure_rescrolled");
     click(menu->adventureList->items[2]);
     EXPECT_EQ("", menu->descriptionView->getContainer()->text) << "no description";
-    click(menu->adventureList->items[0]);
 
     // A taken name and an empty one are refused; nothing starts and the save name stays.
     gameInstance.saveName = "before";

@@ -164,6 +164,8 @@ void NewAdventureMenu::showAdventure(ListBoxItem* item)
     descriptionView->setText(adventure->description);
     text->setLayoutSuspended(false);
     text->layoutText();
+    // Each description starts at its first line, however far the one before was scrolled.
+    descriptionView->setBounds(descriptionView->x, descriptionView->y, descriptionView->w, descriptionView->h);
 }
 
 void NewAdventureMenu::deleteAdventures()
