@@ -355,6 +355,29 @@ TEST_F(MenusInGameTest, TheCavernsOpenWithACutSceneThatEndsInTheirFirstLevel)
     EXPECT_EQ("game", gameInstance.inputManager.currentTarget);
 }
 
+// A level loaded from the console while a cut-scene is open ends the scene: ESCAPE in that level
+// brings the main menu, not the old page.
+TEST_F(MenusInGameTest, ALevelLoadedOverACutSceneEndsIt)
+{
+    {
+        StdoutCapture quiet;
+        gameInstance.startCutScene("data/cutscenes/caverns_intro.xml");
+    }
+    ASSERT_TRUE(ui->cutSceneFrame->visible);
+    tap(SDLK_BACKQUOTE, '`');
+    {
+        StdoutCapture quiet;
+        run("map test\n");
+    }
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    ASSERT_EQ("game", gameInstance.inputManager.currentTarget);
+    tap(SDLK_ESCAPE, 27);
+    EXPECT_EQ("gui", gameInstance.inputManager.currentTarget);
+    EXPECT_FALSE(ui->cutSceneFrame->visible);
+    EXPECT_TRUE(ui->mainMenu->visible);
+    EXPECT_EQ(ui->mainMenu, ui->children[0]);
+}
+
 TEST_F(MenusInGameTest, ShippedCutScenesLinkLevelsThatExist)
 {
     // Every shipped cut-scene reads, has pages, and ends in a shipped level or another file.
