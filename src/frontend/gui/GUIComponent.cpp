@@ -226,7 +226,7 @@ std::string GUIComponent::fitTextEnd(FontRenderer* fonts, const std::string& tex
 
 std::string GUIComponent::fitTextStart(FontRenderer* fonts, const std::string& text, float width)
 {
-    if (!fonts || fonts->textWidth(text) <= width)
+    if (!fonts || text.empty() || fonts->textWidth(text) <= width)
         return text;
     static const std::string more = "...";
     std::size_t low = 0, high = text.size() - 1;
