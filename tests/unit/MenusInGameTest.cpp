@@ -589,6 +589,10 @@ TEST_F(MenusInGameTest, AModeTheDisplayRefusesKeepsTheModeInUse)
     EXPECT_EQ(600, renderer->height());
     EXPECT_EQ("800", getGameVar("vidwidth")->value);
     EXPECT_EQ("Refused: kept 800 x 600", menu->messageLabel->text);
+    // Shown again later, the panel has no old refusal to tell.
+    click(ui->optionsButton);
+    click(ui->optionsMenu->videoButton);
+    EXPECT_EQ("", menu->messageLabel->text);
 }
 
 TEST_F(MenusInGameTest, SoundApplySetsTheVolumeAndReopensTheDevice)
