@@ -11,6 +11,7 @@
 #include "frontend/gui/KeyBindBox.h"
 #include "frontend/gui/Label.h"
 #include "frontend/gui/ListBox.h"
+#include "frontend/gui/ListBoxItem.h"
 #include "frontend/gui/Picture.h"
 #include "frontend/gui/Slider.h"
 #include "frontend/gui/SliderLabelListener.h"
@@ -176,6 +177,33 @@ TEST_F(GuiWidgetPanelDrawTest, ListRowsScrolledOutOfTheListAreCutOff)
     EXPECT_TRUE(colourNear(above, 71, 71, 71, 20)) << describe(above);
     Rgba inside = gui.window->pixel(100, 335);
     EXPECT_GT(inside.r, 140) << describe(inside);
+}
+
+// Typed and listed texts have no length limit: a long save name stays inside the text box and
+// inside its list row, clear of the scroll bar.
+TEST_F(GuiWidgetPanelDrawTest, LongTextsStayInsideTheTextBoxAndTheListRows)
+{
+    textBox->text = std::string(80, 'W') + "end";
+    list->items[1]->setText("a_really_long_save_name_" + std::string(40, 'W'));
+    gui.moveTo(600, 300);
+    gui.drawGUI();
+    const char* keep = std::getenv("BX_KEEP_SCREENSHOTS");
+    ASSERT_TRUE(gui.window->saveScreenshot(std::string(keep ? keep : gui.dir.path()) + "/longtexts.png"));
+
+    auto inked = [&](int x, int y, int w, int h) {
+        for (Rgba px : gui.window->readPixels(x, y, w, h)) {
+            if (px.r < 60 && px.g < 60 && px.b < 60)
+                return true;
+        }
+        return false;
+    };
+    // The box spans 390 to 610 (its bevel's dark edges at 610 and at its bottom); the frame's
+    // grey lies right of it, up to 629.
+    EXPECT_TRUE(inked(395, 356, 210, 20)) << "the end of the text shows in the box";
+    EXPECT_FALSE(inked(613, 356, 14, 20)) << "no text right of the text box";
+    // The second row's stretch of the scroll bar's white track, 211 to 229.
+    EXPECT_TRUE(inked(35, 302, 170, 16)) << "the row shows the start of its name";
+    EXPECT_FALSE(inked(211, 302, 18, 16)) << "no text over the scroll bar";
 }
 
 // The grabbers come from one generator; the committed files are what it writes, and they read

@@ -19,6 +19,7 @@
 #include "frontend/gui/ListBox.h"
 #include "frontend/gui/ListBoxItem.h"
 #include "frontend/gui/Picture.h"
+#include "frontend/gui/Scrollbar.h"
 #include "frontend/gui/Slider.h"
 #include "frontend/gui/TextBox.h"
 #include "frontend/gui/TextContainer.h"
@@ -232,9 +233,18 @@ TEST_F(MenusInGameTest, TheAdventureListComesFromTheFilesAndBeginStartsTheFirstL
     EXPECT_EQ(0, menu->adventureList->getSelectedIndex());
     EXPECT_NE(std::string::npos, menu->descriptionView->getContainer()->text.find("new pilot"));
     EXPECT_EQ("save002", menu->saveNameBox->text);
+    // The description scrolled by the wheel, then another adventure: its text starts at the top.
+    TextView* view = menu->descriptionView;
+    for (int i = 0; i < 4; ++i)
+        click(view->x + view->w - 10, view->y - 40, 5);
+    ASSERT_LT(view->getContainer()->y, view->y + 300) << "scrolled";
+    ASSERT_GT(view->getContainer()->y, view->y + 10) << "scrolled";
+    click(menu->adventureList->items[1]);
+    EXPECT_FLOAT_EQ(view->y, view->getContainer()->y);
+    EXPECT_FLOAT_EQ(view->y, view->scrollbar->grabber->y);
+    shoot("newadventure_rescrolled");
     click(menu->adventureList->items[2]);
     EXPECT_EQ("", menu->descriptionView->getContainer()->text) << "no description";
-    click(menu->adventureList->items[0]);
 
     // A taken name and an empty one are refused; nothing starts and the save name stays.
     gameInstance.saveName = "before";
@@ -243,6 +253,11 @@ TEST_F(MenusInGameTest, TheAdventureListComesFromTheFilesAndBeginStartsTheFirstL
         const char* message;
     } refused[] = {
         {"save001", "A save game called save001 already exists, please choose another save name"},
+        // No file system takes a name this long: the run would never be saved.
+        {"a very long name typed on and on and on and on and on and on and on and on and on and on and on and on "
+         "and on and on and on and on and on and on and on and on and on and on and on and on and on and on and "
+         "on and on and on and on and on and on and on and on and on and on and on and on and on and on",
+         "A save game name can have at most 64 characters"},
         {"", "Please type a name for the save game"},
         {"   ", "Please type a name for the save game"},
     };
@@ -307,9 +322,23 @@ TEST_F(MenusInGameTest, TheCavernsOpenWithACutSceneThatEndsInTheirFirstLevel)
     EXPECT_GT(sky.b, sky.g + 15) << describe(sky);
     EXPECT_GT(sky.r, sky.g) << describe(sky);
 
-    // ESCAPE does nothing in the viewer.
+    // ESCAPE does nothing in the viewer: the Begin! button that started it had the keys, and
+    // its hidden panel must not close and bring the main menu up over the scene.
+    for (int i = 0; i < 2; ++i) {
+        tap(SDLK_ESCAPE, 27);
+        EXPECT_TRUE(viewer->visible);
+        EXPECT_FALSE(ui->mainMenu->visible);
+        EXPECT_EQ(viewer, ui->children[0]);
+    }
+    // Nor does the console opened and closed over the scene.
+    tap(SDLK_BACKQUOTE, '`');
+    EXPECT_EQ("console", gameInstance.inputManager.currentTarget);
+    tap(SDLK_BACKQUOTE, '`');
+    EXPECT_EQ("gui", gameInstance.inputManager.currentTarget);
+    EXPECT_FALSE(ui->mainMenu->visible);
+    EXPECT_EQ(viewer, ui->children[0]);
     tap(SDLK_ESCAPE, 27);
-    EXPECT_TRUE(viewer->visible);
+    EXPECT_FALSE(ui->mainMenu->visible);
     click(viewer->prevButton);
     EXPECT_EQ("Page 1 of 2", viewer->pageLabel->text);
     click(viewer->nextButton);
@@ -324,6 +353,29 @@ TEST_F(MenusInGameTest, TheCavernsOpenWithACutSceneThatEndsInTheirFirstLevel)
     EXPECT_TRUE(gameInstance.levelLoaded);
     EXPECT_EQ("cave", gameInstance.currentLevelName);
     EXPECT_EQ("game", gameInstance.inputManager.currentTarget);
+}
+
+// A level loaded from the console while a cut-scene is open ends the scene: ESCAPE in that level
+// brings the main menu, not the old page.
+TEST_F(MenusInGameTest, ALevelLoadedOverACutSceneEndsIt)
+{
+    {
+        StdoutCapture quiet;
+        gameInstance.startCutScene("data/cutscenes/caverns_intro.xml");
+    }
+    ASSERT_TRUE(ui->cutSceneFrame->visible);
+    tap(SDLK_BACKQUOTE, '`');
+    {
+        StdoutCapture quiet;
+        run("map test\n");
+    }
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    ASSERT_EQ("game", gameInstance.inputManager.currentTarget);
+    tap(SDLK_ESCAPE, 27);
+    EXPECT_EQ("gui", gameInstance.inputManager.currentTarget);
+    EXPECT_FALSE(ui->cutSceneFrame->visible);
+    EXPECT_TRUE(ui->mainMenu->visible);
+    EXPECT_EQ(ui->mainMenu, ui->children[0]);
 }
 
 TEST_F(MenusInGameTest, ShippedCutScenesLinkLevelsThatExist)
@@ -405,6 +457,34 @@ TEST_F(MenusInGameTest, TheLoadGameListShowsRealSavesWithTheirThumbnailsAndLoads
     click(ui->mainMenu->loadGameButton);
     EXPECT_EQ(-1, menu->saveList->getSelectedIndex());
     EXPECT_EQ("data/images/defaultgame.png", menu->thumbnail->image);
+}
+
+// A save that cannot be loaded keeps the game that runs, and the run keeps saving under its own
+// name, not over the broken file; the panel names the file.
+TEST_F(MenusInGameTest, ASaveThatCannotBeLoadedKeepsTheRunningGameAndSaysSo)
+{
+    writeFile("saves/broken.xml", "<save/>");
+    {
+        StdoutCapture quiet;
+        ASSERT_TRUE(gameInstance.loadLevel("test", ""));
+    }
+    frame();
+    gameInstance.saveName = "mine";
+    gameInstance.getGUIManager()->shown = true;
+    gameInstance.inputManager.setCurrentTarget("gui");
+    ui->reset();
+
+    click(ui->mainMenu->loadGameButton);
+    LoadGameMenu* menu = ui->loadGameMenu;
+    ASSERT_EQ((std::vector<std::string>{"broken"}), rows(menu->saveList));
+    click(menu->saveList->items[0]);
+    std::string printed = click(menu->loadButton);
+    EXPECT_NE(std::string::npos, printed.find("Can't load save file: saves/broken.xml")) << printed;
+    EXPECT_TRUE(gameInstance.levelLoaded);
+    EXPECT_EQ("test", gameInstance.currentLevelName);
+    EXPECT_EQ("mine", gameInstance.saveName);
+    EXPECT_TRUE(menu->visible);
+    EXPECT_EQ("Could not load saves/broken.xml", menu->infoLabel->text);
 }
 
 TEST_F(MenusInGameTest, VideoApplyChangesTheModeTheVariablesAndTheConfigFile)
@@ -509,6 +589,10 @@ TEST_F(MenusInGameTest, AModeTheDisplayRefusesKeepsTheModeInUse)
     EXPECT_EQ(600, renderer->height());
     EXPECT_EQ("800", getGameVar("vidwidth")->value);
     EXPECT_EQ("Refused: kept 800 x 600", menu->messageLabel->text);
+    // Shown again later, the panel has no old refusal to tell.
+    click(ui->optionsButton);
+    click(ui->optionsMenu->videoButton);
+    EXPECT_EQ("", menu->messageLabel->text);
 }
 
 TEST_F(MenusInGameTest, SoundApplySetsTheVolumeAndReopensTheDevice)
@@ -620,6 +704,20 @@ TEST_F(MenusInGameTest, TheControlsMenuShowsBindsMadeOnTheConsoleAndDrivesTheSen
     tap(SDLK_F7);
     EXPECT_EQ(std::string::npos, menu->leftRow->displayText.find("f7"));
     EXPECT_NE(std::string::npos, menu->fireRow->displayText.find("f7"));
+
+    // A row left capturing when the panel went away starts afresh: the next click on it starts
+    // a capture and binds no mouse button.
+    click(menu->fireRow);
+    ASSERT_TRUE(menu->fireRow->capturing);
+    click(ui->mainMenuButton);
+    click(ui->optionsButton);
+    click(ui->optionsMenu->controlsButton);
+    EXPECT_FALSE(menu->fireRow->capturing);
+    click(menu->weaponsButton);
+    click(menu->fireRow);
+    EXPECT_TRUE(menu->fireRow->capturing);
+    EXPECT_EQ("+attack", gameInstance.getGameplayInput()->binds["f7"]) << "the row's first key keeps its bind";
+    tap(SDLK_ESCAPE, 27);
 
     // The slider dragged to its right end sets "sensitivity".
     click(menu->generalButton);

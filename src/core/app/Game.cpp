@@ -1645,6 +1645,9 @@ void Game::startCutScene(const std::string& name)
     if (GUIComponent* parent = viewer->getParent())
         parent->bringToFront(viewer);
     viewer->visible = true;
+    // The viewer takes the keys: left with a hidden panel's widget, ESCAPE would close that panel
+    // and bring its menu up over the scene.
+    guiManager->setFocus(viewer);
 
     inputManager.setCurrentTarget("gui");
     guiManager->shown = true;

@@ -208,6 +208,38 @@ void GUIComponent::drawText(IRenderer* r, const std::string& text, const std::st
     fonts->drawText(cx, cy, text);
 }
 
+std::string GUIComponent::fitTextEnd(FontRenderer* fonts, const std::string& text, float width)
+{
+    if (!fonts || fonts->textWidth(text) <= width)
+        return text;
+    // Widths grow with the length, so the shortest cut that fits is found by halving.
+    std::size_t low = 1, high = text.size();
+    while (low < high) {
+        std::size_t cut = (low + high) / 2;
+        if (fonts->textWidth(text.substr(cut)) <= width)
+            high = cut;
+        else
+            low = cut + 1;
+    }
+    return text.substr(high);
+}
+
+std::string GUIComponent::fitTextStart(FontRenderer* fonts, const std::string& text, float width)
+{
+    if (!fonts || text.empty() || fonts->textWidth(text) <= width)
+        return text;
+    static const std::string more = "...";
+    std::size_t low = 0, high = text.size() - 1;
+    while (low < high) {
+        std::size_t keep = (low + high + 1) / 2;
+        if (fonts->textWidth(text.substr(0, keep) + more) <= width)
+            low = keep;
+        else
+            high = keep - 1;
+    }
+    return text.substr(0, low) + more;
+}
+
 GUIComponent* GUIComponent::componentAt(float px, float py)
 {
     if (!visible || !contains(px, py))

@@ -3,6 +3,7 @@
 #include <vector>
 
 class ActionListener;
+class FontRenderer;
 class IRenderer;
 
 // Base of every element of the front end. Coordinates are GUI pixels with the origin at the
@@ -52,6 +53,10 @@ public:
     // Centred in the rectangle with the font the caller selected; fontName is not used.
     virtual void drawText(IRenderer* r, const std::string& text, const std::string& fontName, float x, float y,
                           float w, float h);
+    // The longest end (or, with "..." after it, the longest start) of the text that the font
+    // draws within the width: typed and listed texts have no length limit, their boxes have.
+    static std::string fitTextEnd(FontRenderer* fonts, const std::string& text, float width);
+    static std::string fitTextStart(FontRenderer* fonts, const std::string& text, float width);
 
     // The deepest visible component at a GUI point, or null.
     virtual GUIComponent* componentAt(float x, float y);

@@ -36,7 +36,9 @@ void ListBoxItem::draw(IRenderer* r)
     r->colour3ub(0, 0, 0);
     if (FontRenderer* fonts = r->fontRenderer()) {
         fonts->selectFont("vera", 12);
-        fonts->drawText(x + 5, fonts->centredY(y, h, text), text);
+        // A long name stops short of the scroll bar.
+        const std::string shown = fitTextStart(fonts, text, w - 10);
+        fonts->drawText(x + 5, fonts->centredY(y, h, shown), shown);
     }
     r->enableTexturing(false);
     r->colour3ub(192, 192, 192);

@@ -78,12 +78,16 @@ void TextBox::draw(IRenderer* r)
     r->colour3ub(255, 255, 255);
     r->drawTexturedQuad(x, y, 0, w, h);
     drawBevel(r);
-    std::string shown = text;
-    if (focused && caretVisible)
-        shown += "|";
     r->colour3ub(0, 0, 0);
     if (FontRenderer* fonts = r->fontRenderer()) {
         fonts->selectFont("vera", 12);
+        // The end of a long text, where the typing goes on, stays in the box; the caret's room
+        // is kept while it blinks off, so the text does not shift with it.
+        std::string shown = fitTextEnd(fonts, text + "|", w - 10);
+        if (!shown.empty())
+            shown.pop_back();
+        if (focused && caretVisible)
+            shown += "|";
         float ty = fonts->centredY(y, h, shown);
         r->enableTexturing(true);
         fonts->drawText(x + 5, ty, shown);

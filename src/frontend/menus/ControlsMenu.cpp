@@ -1,5 +1,8 @@
 #include "frontend/menus/ControlsMenu.h"
 
+#include <iterator>
+#include <vector>
+
 #include "core/console/GameVar.h"
 #include "frontend/gui/Button.h"
 #include "frontend/gui/IGUIFactory.h"
@@ -99,6 +102,10 @@ ControlsMenu::~ControlsMenu()
 
 void ControlsMenu::onShow()
 {
+    // A row left waiting for a key when the panel went away would take the next click on it
+    // as the new bind (the left button) instead of starting a capture.
+    for (KeyBindBox* row : rows())
+        row->capturing = false;
     refreshAllBinds();
     if (GameVar* sensitivity = findGameVar("sensitivity")) {
         sliderListener->drivesVariable = false;
@@ -129,16 +136,17 @@ void ControlsMenu::addBindRow(TransFrame* page, KeyBindBox** field, const std::s
     row->refreshLabel();
 }
 
+std::vector<KeyBindBox*> ControlsMenu::rows()
+{
+    std::vector<KeyBindBox*> all = {leftRow, rightRow, upRow, downRow, showUpgradesRow, showMapRow,
+                                    fireRow, fireGrappleRow};
+    all.insert(all.end(), std::begin(weaponRows), std::end(weaponRows));
+    all.insert(all.end(), {fireSwarmRow, nextWeaponRow, previousWeaponRow});
+    return all;
+}
+
 void ControlsMenu::refreshAllBinds()
 {
-    KeyBindBox* const general[] = {leftRow, rightRow, upRow, downRow, showUpgradesRow, showMapRow};
-    for (KeyBindBox* row : general)
+    for (KeyBindBox* row : rows())
         row->refreshLabel();
-    fireRow->refreshLabel();
-    fireGrappleRow->refreshLabel();
-    for (KeyBindBox* row : weaponRows)
-        row->refreshLabel();
-    fireSwarmRow->refreshLabel();
-    nextWeaponRow->refreshLabel();
-    previousWeaponRow->refreshLabel();
 }

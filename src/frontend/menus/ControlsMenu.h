@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "frontend/gui/Frame.h"
 
@@ -28,6 +29,8 @@ public:
     virtual void addBindRow(TransFrame* page, KeyBindBox** field, const std::string& caption,
                             const std::string& command, int y);
     void refreshAllBinds();
+    // All twenty rows: General, then Weapons, then More Weapons.
+    std::vector<KeyBindBox*> rows();
 
     Button* generalButton = nullptr;
     Button* weaponsButton = nullptr;

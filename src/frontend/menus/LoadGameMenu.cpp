@@ -75,3 +75,8 @@ void LoadGameMenu::showThumbnail(ListBoxItem* row)
     thumbnail->image = "saves/" + row->getText() + ".png";
     infoLabel->text = row->getText();
 }
+
+void LoadGameMenu::showLoadFailure(const std::string& name)
+{
+    infoLabel->text = "Could not load saves/" + name + ".xml";
+}

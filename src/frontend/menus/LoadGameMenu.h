@@ -18,6 +18,8 @@ public:
     // Back to the default picture and no selection; the list read again from "saves/".
     void onShow() override;
     virtual void showThumbnail(ListBoxItem* row);
+    // The caption names the save file that could not be loaded.
+    void showLoadFailure(const std::string& name);
 
     Button* loadButton = nullptr;
     // Owned.

@@ -19,8 +19,14 @@ void LoadGameMenuListener::actionPerformed(const std::string& command, GUICompon
         ListBoxItem* row = menu ? menu->saveList->getSelected() : nullptr;
         if (!row)
             return;
+        // A save that cannot be loaded leaves the game as it was: the run keeps saving under
+        // its own name, and the panel says which file failed.
+        const std::string previous = gameInstance.saveName;
         gameInstance.startFadeOverlay();
-        gameInstance.loadGame(row->getText());
+        if (!gameInstance.loadGame(row->getText())) {
+            gameInstance.saveName = previous;
+            menu->showLoadFailure(row->getText());
+        }
     } else if (command == "selchange") {
         std::cout << "intercepted sel change event" << std::endl;
         ListBox* list = dynamic_cast<ListBox*>(source);

@@ -162,6 +162,20 @@ void MainInterface::onScreenResize(float sw, float sh)
 
 void MainInterface::reset()
 {
+    // An open cut-scene stays in front with the keys: the console opened and closed over it
+    // must not leave the main menu on top of the scene. Coming back from play, a level was
+    // loaded since the scene opened (from the console), so the scene is over.
+    InputManager* input = guiInputManager();
+    if (cutSceneFrame && cutSceneFrame->visible && input && input->previousTarget == "game")
+        cutSceneFrame->visible = false;
+    if (cutSceneFrame && cutSceneFrame->visible) {
+        hideAllPanels();
+        bringToFront(cutSceneFrame);
+        if (GUIManager* manager = guiManager())
+            manager->setFocus(cutSceneFrame);
+        updateTaskbarHover();
+        return;
+    }
     showPanel(mainMenu, nullptr);
     updateTaskbarHover();
 }

@@ -18,6 +18,8 @@
 
 namespace {
 
+const std::size_t maxSaveNameLength = 64;
+
 bool saveExists(const std::string& name)
 {
     std::FILE* f = std::fopen(("saves/" + name + ".xml").c_str(), "rb");
@@ -109,6 +111,12 @@ void NewAdventureMenu::begin()
         messageLabel->text = "Please type a name for the save game";
         return;
     }
+    // The name becomes a file name: one the file system refuses would leave the whole run
+    // unsaved, and a long one would not fit the load panel's list either.
+    if (name.size() > maxSaveNameLength) {
+        messageLabel->text = "A save game name can have at most " + std::to_string(maxSaveNameLength) + " characters";
+        return;
+    }
     if (!isPlainSaveName(name)) {
         messageLabel->text = "A save game cannot be called " + name;
         return;
@@ -156,6 +164,8 @@ void NewAdventureMenu::showAdventure(ListBoxItem* item)
     descriptionView->setText(adventure->description);
     text->setLayoutSuspended(false);
     text->layoutText();
+    // Each description starts at its first line, however far the one before was scrolled.
+    descriptionView->setBounds(descriptionView->x, descriptionView->y, descriptionView->w, descriptionView->h);
 }
 
 void NewAdventureMenu::deleteAdventures()

@@ -79,6 +79,8 @@ std::string VideoMenu::formatResolution(int width, int height)
 
 void VideoMenu::onShow()
 {
+    // A refusal belongs to the "Apply" that met it, not to the next visit.
+    messageLabel->text.clear();
     if (IRenderer* r = guiRenderer()) {
         resolutionBox->setValue(formatResolution(r->width(), r->height()));
         fullScreenBox->setValue(r->isFullscreen() ? "Yes" : "No");
