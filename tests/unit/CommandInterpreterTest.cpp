@@ -107,6 +107,20 @@ INSTANTIATE_TEST_SUITE_P(Language, CommandBufferCases, ::testing::Values(
     BufferCase{"   ", {}, {}},
     BufferCase{"", {}, {}}));
 
+// A word in quotes keeps its spaces, ';' and comment openers; a '"' that nothing closes is an
+// ordinary character (the key named '"').
+INSTANTIATE_TEST_SUITE_P(Quotes, CommandBufferCases, ::testing::Values(
+    BufferCase{"set name \"John  Smith\"", {"set(name,John  Smith)"}, {}},
+    BufferCase{"set a \"x;quit\"; b", {"set(a,x;quit)", "b()"}, {}},
+    BufferCase{"a \"http://x /* y\" // c", {"a(http://x /* y)"}, {}},
+    BufferCase{"a \"\" b", {"a(,b)"}, {}},
+    BufferCase{"a \"say \\\"hi\\\"\" \"c:\\\\\"", {"a(say \"hi\",c:\\)"}, {}},
+    BufferCase{"a \"b\"c", {"a(b,c)"}, {}},
+    BufferCase{"a b\"c d\"", {"a(b\"c,d\")"}, {}},
+    BufferCase{"bind \" +attack", {"bind(\",+attack)"}, {}},
+    BufferCase{"a \"b; c", {"a(\"b)", "c()"}, {}},
+    BufferCase{"a \\\"b c\"", {"a(\\\"b,c\")"}, {}}));
+
 TEST_F(InterpreterTest, UnknownCommandAlsoGoesToStandardOutput)
 {
     StdoutCapture out;

@@ -150,8 +150,9 @@ TEST_F(GameVarTest, ConfigLinesByType)
         {GameVar::TYPE_FLOAT, "2", "v 2"},
         {GameVar::TYPE_INT, "12abc", "v 12"},
         {GameVar::TYPE_INT, "3.9", "v 3"},
-        {GameVar::TYPE_STRING, "John Smith", "v John Smith"},
-        {GameVar::TYPE_STRING, "", "v "},
+        {GameVar::TYPE_STRING, "a,b", "v a,b"},
+        {GameVar::TYPE_STRING, "John Smith", "v \"John Smith\""},
+        {GameVar::TYPE_STRING, "", "v \"\""},
         {GameVar::TYPE_NONE, "anything", ""},
     };
     for (const Case& c : cases) {
@@ -172,25 +173,38 @@ TEST_F(GameVarTest, WriteGameVarsSection)
 
     std::ostringstream out;
     EXPECT_TRUE(writeGameVars(out));
-    EXPECT_EQ(out.str(), "\n\n//variables\n\nalpha 0.1\nbeta 7\n\nzeta John Smith\n\n");
+    EXPECT_EQ(out.str(), "\n\n//variables\n\nalpha 0.1\nbeta 7\n\nzeta \"John Smith\"\n\n");
 
     std::ostringstream broken;
     broken.setstate(std::ios::badbit);
     EXPECT_FALSE(writeGameVars(broken));
 }
 
-TEST_F(GameVarTest, StringWithSpacesComesBackAsFirstWordOnly)
+// Written as a config line and read back by exec, a string value comes back as it was: the
+// line is cut at spaces and ';', ends at "//", and a line end would start a new command.
+TEST_F(GameVarTest, StringValuesSurviveTheConfigRoundTrip)
 {
     TempDir dir;
     ScopedWorkingDir cwd(dir.path());
-    defineGameVar("playername", "John Smith", "")->setType("string");
-    std::ostringstream out;
-    writeGameVars(out);
-    writeFile(dir.file("data/back.txt"), out.str());
+    int quits = 0;
+    registerCommand("counts", "quit", [&quits] { ++quits; });
+    const std::vector<std::string> values = {
+        "John Smith", "a;quit", "http://example", "a /* b */ c", "\"quoted\"", "say \"a b\"",
+        "C:\\dir\\", "\\\"", "", "  padded  ", "tab\there", "x //", "\"", "a\";quit;\"",
+        "caf\xc3\xa9 \xe6\x97\xa5", "0,0,0,255",
+    };
+    for (const std::string& value : values) {
+        clearGameVars();
+        defineGameVar("playername", value, "")->setType("string");
+        std::ostringstream out;
+        writeGameVars(out);
+        writeFile(dir.file("data/back.txt"), out.str());
 
-    setGameVar("playername", "Other");
-    run("exec back.txt");
-    EXPECT_EQ(findGameVar("playername")->value, "John");
+        setGameVar("playername", "Other");
+        run("exec back.txt");
+        EXPECT_EQ(findGameVar("playername")->value, value) << out.str();
+    }
+    EXPECT_EQ(quits, 0) << "a value ran as a command";
 }
 
 TEST_F(GameVarTest, LoadGameVarsFromRealXml)

@@ -5,6 +5,7 @@
 
 #include <tinyxml.h>
 
+#include "core/console/CommandInterpreter.h"
 #include "core/console/Console.h"
 #include "core/console/GameCommand.h"
 #include "core/resources/FileOps.h"
@@ -54,7 +55,8 @@ std::string GameVar::toConfigLine() const
     case TYPE_FLOAT:
         return name + " " + floatToString(floatValue);
     case TYPE_STRING:
-        return name + " " + value;
+        // Read back as a script line, so a value with spaces, ';' or quotes goes in quotes.
+        return name + " " + configWord(value);
     default:
         return "";
     }
