@@ -170,6 +170,15 @@ TEST_F(GameConfigTest, WriteconfigCommand)
     run("writeconfig");
     EXPECT_EQ(readFile(dir.file("data/config.txt")).substr(0, std::string(automaticHeader).size()), automaticHeader);
     EXPECT_EQ(consoleTexts(*game.console).back(), "Wrote keybinds and variables to data/config.txt");
+
+    // A place that cannot take the file is not reported as written.
+    mkdir(dir.file("taken").c_str(), 0755);
+    for (const char* path : {"no/such/dir/x.cfg", "taken"}) {
+        run(std::string("writeconfig ") + path);
+        EXPECT_EQ(consoleTexts(*game.console).back(), std::string("Couldn't write keybinds and variables to ") + path);
+    }
+    EXPECT_FALSE(game.writeConfig(false, "taken"));
+    EXPECT_TRUE(game.writeConfig(false, "mine.cfg"));
 }
 
 TEST_F(GameConfigTest, NoclipAndWarpActOnThePlayer)

@@ -105,6 +105,12 @@ bool dataFileExists(const std::string& path)
     return entry != nullptr;
 }
 
+bool configNotWritten(const std::string& path)
+{
+    std::cout << "Couldn't write keybinds and variables to " << path << std::endl;
+    return false;
+}
+
 std::string firstArgOr(const std::string& fallback)
 {
     return commandArgCount > 0 ? commandArgs[0] : fallback;
@@ -337,11 +343,10 @@ void Game::registerCommands()
     registerCommand("write all keybinds and variables to a config file", "writeconfig", [] {
         if (!commandGame)
             return;
-        if (commandArgCount > 0)
-            commandGame->writeConfig(false, commandArgs[0]);
-        else
-            commandGame->writeConfig(true, automaticConfigPath);
-        consolePrint("Wrote keybinds and variables to " + firstArgOr(automaticConfigPath));
+        const bool written = commandArgCount > 0 ? commandGame->writeConfig(false, commandArgs[0])
+                                                 : commandGame->writeConfig(true, automaticConfigPath);
+        consolePrint((written ? "Wrote keybinds and variables to " : "Couldn't write keybinds and variables to ")
+                     + firstArgOr(automaticConfigPath));
     });
 
     lookUpVariables();
@@ -1307,7 +1312,7 @@ void Game::applyVideoVars()
                     getGameVar("vidfullscreen")->intValue > 0, 32);
 }
 
-void Game::writeConfig(bool automatic, const std::string& path)
+bool Game::writeConfig(bool automatic, const std::string& path)
 {
     // Written beside the target and moved over it, so a write that fails half-way leaves the
     // previous configuration in place rather than a truncated one.
@@ -1315,7 +1320,7 @@ void Game::writeConfig(bool automatic, const std::string& path)
     {
         std::ofstream out(partial.c_str(), std::ios::out | std::ios::trunc);
         if (!out)
-            return;
+            return configNotWritten(path);
         if (automatic || path == automaticConfigPath) {
             out << "//Brontavurex Config file generated automatically by Brontavurex, do not modify\n";
             out << "//This file is overwritten everytime Brontavurex exits\n";
@@ -1332,11 +1337,14 @@ void Game::writeConfig(bool automatic, const std::string& path)
         if (!out) {
             out.close();
             std::remove(partial.c_str());
-            return;
+            return configNotWritten(path);
         }
     }
-    if (std::rename(partial.c_str(), path.c_str()) != 0)
+    if (std::rename(partial.c_str(), path.c_str()) != 0) {
         std::remove(partial.c_str());
+        return configNotWritten(path);
+    }
+    return true;
 }
 
 ISound* Game::getSound()
