@@ -296,6 +296,22 @@ TEST_F(ConsoleTest, TabCompletionListsCommandsThenVariables)
     key("tab");
     EXPECT_EQ(console.lines[console.lines.size() - 2]->text, "    5 Matches For: ");
     EXPECT_EQ(console.input, "zzz ");
+
+    // Only the first word is completed: the words typed after it stay, and a line that would
+    // pass the input's length is left alone.
+    struct Case { std::string typed; std::string completed; };
+    const Case cases[] = {
+        {"oth x 5", "other x 5"},
+        {"  oth  x", "  other  x"},
+        {"setvol 100", "setvolume 100"},
+        {"other x", "other x"},
+        {"oth " + std::string(68, 'y'), "oth " + std::string(68, 'y')},
+    };
+    for (const Case& c : cases) {
+        console.input = c.typed;
+        key("tab");
+        EXPECT_EQ(console.input, c.completed) << c.typed;
+    }
 }
 
 TEST_F(ConsoleTest, CondumpWritesEveryLine)

@@ -268,8 +268,15 @@ void Console::complete()
         printColour("    " + name, 255, 255, 255, 255);
     printListing("    " + intToString(matchCount) + (matchCount == 1 ? " Match" : " Matches") + " For: " + input);
 
-    if (input.size() < bestCompletion.size())
-        input = bestCompletion + " ";
+    // Only the first word is completed; what was typed after it stays.
+    const std::string::size_type start = std::min(input.find_first_not_of(' '), input.size());
+    const std::string::size_type end = std::min(input.find(' ', start), input.size());
+    if (end - start < bestCompletion.size()) {
+        const std::string rest = input.substr(end);
+        std::string completed = input.substr(0, start) + bestCompletion + (rest.empty() ? " " : rest);
+        if (completed.size() <= maxInputLength)
+            input = completed;
+    }
     print(" ");
 }
 
