@@ -195,8 +195,9 @@ void Console::keyDown(int sdlKey, int unicode, const std::string& keyName)
         historyNext();
     } else if (is("tab")) {
         complete();
-    } else if (input.size() < maxInputLength && sdlKey >= 32 && sdlKey <= 126) {
-        input += static_cast<char>(unicode & 0xFF);
+    } else if (input.size() < maxInputLength && sdlKey >= 32 && sdlKey <= 126 && unicode >= 32 && unicode <= 126) {
+        // Ctrl+letter gives a control character and other layouts non-ASCII ones: neither is typed.
+        input += static_cast<char>(unicode);
     }
 }
 
