@@ -204,6 +204,18 @@ TEST_F(GameVarTest, StringValuesSurviveTheConfigRoundTrip)
         run("exec back.txt");
         EXPECT_EQ(findGameVar("playername")->value, value) << out.str();
     }
+    // A declaration file may give names that need the same care.
+    for (const std::string& name : {"my var", "a;quit", "x//y"}) {
+        clearGameVars();
+        defineGameVar(name, "5", "")->setType("int");
+        std::ostringstream out;
+        writeGameVars(out);
+        writeFile(dir.file("data/back.txt"), out.str());
+
+        setGameVar(name, "0");
+        run("exec back.txt");
+        EXPECT_EQ(findGameVar(name)->intValue, 5) << out.str();
+    }
     EXPECT_EQ(quits, 0) << "a value ran as a command";
 }
 
@@ -219,6 +231,8 @@ TEST_F(GameVarTest, LoadGameVarsFromRealXml)
               "  <anything name=\"lives\" value=\"3\" description=\"tries\" type=\"int\"/>\n"
               "  <var name=\"NoType\" value=\"x\" description=\"untyped\"/>\n"
               "  <var name=\"bare\"/>\n"
+              "  <var value=\"7\" type=\"int\"/>\n"
+              "  <var name=\"\" value=\"8\" type=\"int\"/>\n"
               "</gamevars>\n");
     StdoutCapture out;
     loadGameVars("data/gamevars.xml");
@@ -241,6 +255,9 @@ TEST_F(GameVarTest, LoadGameVarsFromRealXml)
     EXPECT_NE(printed.find("ERROR: no type defined in gamevars.xml for gamevar: NoType\n"), std::string::npos);
     EXPECT_NE(printed.find("ERROR: no type defined in gamevars.xml for gamevar: bare\n"), std::string::npos);
     EXPECT_EQ(printed.find("gamevar: Gravity"), std::string::npos);
+    EXPECT_NE(printed.find("ERROR: a gamevar without a name in data/gamevars.xml is skipped (value \"7\")\n"),
+              std::string::npos);
+    EXPECT_EQ(findGameVar(""), nullptr) << "a nameless variable would write a bare value as a config line";
     EXPECT_EQ(gameVarRegistry.size(), 4u);
 
     // Loading again only takes the values; descriptions stay.
