@@ -302,6 +302,17 @@ TEST_F(ExecTest, CarriageReturnsAtLineEndsAreStripped)
     EXPECT_EQ(log, (std::vector<std::string>{"bind(k,+attack)", "a()"}));
 }
 
+// Windows editors start a UTF-8 file with a byte-order mark; it must not become part of the
+// first command's name (which would then be unknown, with the mark invisible in the message).
+TEST_F(ExecTest, ByteOrderMarkBeforeTheFirstLineIsSkipped)
+{
+    script("bom.txt", "\xEF\xBB\xBF" "bind k +a;+b\r\na \xEF\xBB\xBF\r\n");
+    run("exec bom.txt");
+    EXPECT_EQ(log, (std::vector<std::string>{"bind(k,+a;+b)", "a(\xEF\xBB\xBF)"}));
+    for (const std::string& text : consoleTexts(console))
+        EXPECT_EQ(text.find("Unknown Command"), std::string::npos) << text;
+}
+
 TEST_F(ExecTest, SelfExecStopsAtDepthLimitNamingTheScript)
 {
     script("self.txt", "a\nexec self.txt\n");

@@ -272,6 +272,9 @@ void execScript()
         return;
     }
     consolePrint("Found: " + path);
+    // Windows editors begin UTF-8 files with a byte-order mark.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
 
     DepthGuard depth;
     std::vector<std::string> scriptLines;
