@@ -346,6 +346,14 @@ TEST_F(KeyBindsTest, QuotedWordsAndKeyNamesSurviveTheBindAndTheConfig)
     input.keyDown(-1, -1, "left ctrl");
     EXPECT_EQ(takeRan(), (Lines{"say a;b  c d", "say http://x"}));
 
+    // The release of a held action whose argument is quoted: only the real ';' separates.
+    run("bind j +b \"x;+attack\";+fire 2");
+    input.keyDown('j', 'j', "j");
+    input.actionsSeen();
+    input.keyUp('j', 'j', "j");
+    EXPECT_EQ(takeRan(), (Lines{"+b x;+attack", "+fire 2", "-b x;+attack", "-fire 2"}));
+    input.binds.erase("j");
+
     std::ostringstream out;
     input.writeBindings(out);
     TempDir dir;

@@ -98,6 +98,32 @@ void parseCommandLine(const std::string& line)
     commandArgCount = static_cast<int>(commandArgs.size());
 }
 
+std::vector<std::string> splitAtSemicolons(const std::string& text)
+{
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (std::string::size_type i = 0; i < text.size(); ++i) {
+        if (text[i] == '"' && (piece.empty() || piece.back() == ' ')) {
+            const std::string::size_type close = closingQuote(text, i);
+            if (close != std::string::npos) {
+                piece.append(text, i, close - i + 1);
+                i = close;
+                continue;
+            }
+        }
+        if (text[i] == ';') {
+            if (!piece.empty())
+                pieces.push_back(piece);
+            piece.clear();
+        } else {
+            piece += text[i];
+        }
+    }
+    if (!piece.empty())
+        pieces.push_back(piece);
+    return pieces;
+}
+
 bool commandArgWasQuoted(int index)
 {
     const std::vector<bool>& quoted = quotedArgs();

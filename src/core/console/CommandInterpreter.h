@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // Scripts that exec each other stop at this depth instead of recursing without end.
 constexpr int maxExecDepth = 16;
@@ -11,6 +12,8 @@ constexpr int maxScriptsPerExec = 256;
 // begins with '"' and has a closing '"' is one word with its spaces, '\"' and '\\' inside
 // standing for '"' and '\'; a '"' without a closing one is an ordinary character.
 void parseCommandLine(const std::string& line);
+// The text cut at every ';' outside quoted words; empty pieces are dropped.
+std::vector<std::string> splitAtSemicolons(const std::string& text);
 // Whether commandArgs[index] of the command being run was written in quotes.
 bool commandArgWasQuoted(int index);
 // A word that would not read back as itself unquoted: empty, with a space, tab, line end,

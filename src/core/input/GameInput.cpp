@@ -31,8 +31,8 @@ std::map<std::string, std::string>::iterator findBind(std::map<std::string, std:
 // spaces), so the "+" is looked for past the spaces, or that action would never be let go.
 std::vector<std::string> releasesOf(const std::string& bindText)
 {
-    std::vector<std::string> pieces;
-    tokenize(bindText, ";", pieces);
+    // A ';' inside a quoted word separates nothing, as when the bind runs.
+    std::vector<std::string> pieces = splitAtSemicolons(bindText);
     std::vector<std::string> releases;
     for (std::string& piece : pieces) {
         std::string::size_type first = piece.find_first_not_of(' ');
