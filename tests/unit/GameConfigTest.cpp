@@ -266,6 +266,13 @@ TEST_F(StartupScriptTest, ShippedDefaultsStandInForAMissingConfig)
     writeFile(dir.file("data/config.txt"), "mark config\n");
     game.runStartupScripts();
     EXPECT_EQ(marks, (std::vector<std::string>{"config", "user"}));
+
+    // Emptied to start afresh: without the defaults no key would be bound, and the exit would
+    // write a config without binds again.
+    marks.clear();
+    writeFile(dir.file("data/config.txt"), "");
+    game.runStartupScripts();
+    EXPECT_EQ(marks, (std::vector<std::string>{"defaults", "user"}));
 }
 
 TEST_F(StartupScriptTest, AutoexecRunsLastAndOnlyFromDisk)

@@ -93,13 +93,15 @@ void printSDLInfo()
     std::cout << "running with SDL_mixer version: " << versionText(*Mix_Linked_Version()) << std::endl;
 }
 
-// Where exec would find it, on disk or in the archives, without reading it.
-bool dataFileExists(const std::string& path)
+// Where exec would find text, on disk or in the archives, without reading it.
+bool dataFileHasText(const std::string& path)
 {
     std::size_t length = 0;
     if (std::FILE* file = openRegularFile(path, &length)) {
         std::fclose(file);
-        return true;
+        // An emptied file would run nothing: a config.txt cleared to start afresh gets the defaults.
+        if (length > 0)
+            return true;
     }
     std::unique_ptr<ZipResultsBundle> entry(resourceManager.findEntry(path));
     return entry != nullptr;
@@ -377,7 +379,7 @@ void Game::runStartupScripts()
 {
     // A new player has no config.txt yet; the shipped defaults stand in for it until the first
     // exit writes one.
-    runStartupScript(dataFileExists(automaticConfigPath) ? "exec config.txt" : "exec defaultconfig.txt");
+    runStartupScript(dataFileHasText(automaticConfigPath) ? "exec config.txt" : "exec defaultconfig.txt");
     runStartupScript("exec userconfig.txt");
     std::FILE* autoexec = std::fopen("data/autoexec.txt", "r");
     if (autoexec) {
