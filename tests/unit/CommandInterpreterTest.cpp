@@ -107,6 +107,20 @@ INSTANTIATE_TEST_SUITE_P(Language, CommandBufferCases, ::testing::Values(
     BufferCase{"   ", {}, {}},
     BufferCase{"", {}, {}}));
 
+// A word in quotes keeps its spaces, ';' and comment openers; a '"' that nothing closes is an
+// ordinary character (the key named '"').
+INSTANTIATE_TEST_SUITE_P(Quotes, CommandBufferCases, ::testing::Values(
+    BufferCase{"set name \"John  Smith\"", {"set(name,John  Smith)"}, {}},
+    BufferCase{"set a \"x;quit\"; b", {"set(a,x;quit)", "b()"}, {}},
+    BufferCase{"a \"http://x /* y\" // c", {"a(http://x /* y)"}, {}},
+    BufferCase{"a \"\" b", {"a(,b)"}, {}},
+    BufferCase{"a \"say \\\"hi\\\"\" \"c:\\\\\"", {"a(say \"hi\",c:\\)"}, {}},
+    BufferCase{"a \"b\"c", {"a(b,c)"}, {}},
+    BufferCase{"a b\"c d\"", {"a(b\"c,d\")"}, {}},
+    BufferCase{"bind \" +attack", {"bind(\",+attack)"}, {}},
+    BufferCase{"a \"b; c", {"a(\"b)", "c()"}, {}},
+    BufferCase{"a \\\"b c\"", {"a(\\\"b,c\")"}, {}}));
+
 TEST_F(InterpreterTest, UnknownCommandAlsoGoesToStandardOutput)
 {
     StdoutCapture out;
@@ -286,6 +300,17 @@ TEST_F(ExecTest, CarriageReturnsAtLineEndsAreStripped)
     run("exec crlf.txt");
     EXPECT_EQ(findGameVar("name")->value, "John");
     EXPECT_EQ(log, (std::vector<std::string>{"bind(k,+attack)", "a()"}));
+}
+
+// Windows editors start a UTF-8 file with a byte-order mark; it must not become part of the
+// first command's name (which would then be unknown, with the mark invisible in the message).
+TEST_F(ExecTest, ByteOrderMarkBeforeTheFirstLineIsSkipped)
+{
+    script("bom.txt", "\xEF\xBB\xBF" "bind k +a;+b\r\na \xEF\xBB\xBF\r\n");
+    run("exec bom.txt");
+    EXPECT_EQ(log, (std::vector<std::string>{"bind(k,+a;+b)", "a(\xEF\xBB\xBF)"}));
+    for (const std::string& text : consoleTexts(console))
+        EXPECT_EQ(text.find("Unknown Command"), std::string::npos) << text;
 }
 
 TEST_F(ExecTest, SelfExecStopsAtDepthLimitNamingTheScript)

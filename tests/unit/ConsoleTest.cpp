@@ -146,11 +146,15 @@ TEST_F(ConsoleTest, InputLimitAndIgnoredKeys)
     console.keyDown('`', '`', "`");
     EXPECT_EQ(console.input, "");
 
-    // The character comes from the low byte of the unicode value, not from the key code.
-    console.keyDown('a', 0x141, "a");
+    // The character comes from the unicode value, not from the key code; one outside 32 to 126
+    // (Ctrl+C gives 3, AltGr+E the euro sign, a Polish L-stroke 0x141) is not typed, nor cut to
+    // its low byte (0x141 would type "A").
+    console.keyDown('a', 'A', "a");
+    for (int unicode : {3, 1, 0, 31, 127, 0x141, 0x20AC, 0xE9, -1})
+        console.keyDown('c', unicode, "c");
     type("bc");
     key("BackSpace");
-    EXPECT_EQ(console.input, std::string("\x41") + "b");
+    EXPECT_EQ(console.input, "Ab");
 }
 
 TEST_F(ConsoleTest, SubmitEchoesRecordsHistoryAndRuns)
@@ -296,6 +300,22 @@ TEST_F(ConsoleTest, TabCompletionListsCommandsThenVariables)
     key("tab");
     EXPECT_EQ(console.lines[console.lines.size() - 2]->text, "    5 Matches For: ");
     EXPECT_EQ(console.input, "zzz ");
+
+    // Only the first word is completed: the words typed after it stay, and a line that would
+    // pass the input's length is left alone.
+    struct Case { std::string typed; std::string completed; };
+    const Case cases[] = {
+        {"oth x 5", "other x 5"},
+        {"  oth  x", "  other  x"},
+        {"setvol 100", "setvolume 100"},
+        {"other x", "other x"},
+        {"oth " + std::string(68, 'y'), "oth " + std::string(68, 'y')},
+    };
+    for (const Case& c : cases) {
+        console.input = c.typed;
+        key("tab");
+        EXPECT_EQ(console.input, c.completed) << c.typed;
+    }
 }
 
 TEST_F(ConsoleTest, CondumpWritesEveryLine)

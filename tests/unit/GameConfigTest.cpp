@@ -170,6 +170,15 @@ TEST_F(GameConfigTest, WriteconfigCommand)
     run("writeconfig");
     EXPECT_EQ(readFile(dir.file("data/config.txt")).substr(0, std::string(automaticHeader).size()), automaticHeader);
     EXPECT_EQ(consoleTexts(*game.console).back(), "Wrote keybinds and variables to data/config.txt");
+
+    // A place that cannot take the file is not reported as written.
+    mkdir(dir.file("taken").c_str(), 0755);
+    for (const char* path : {"no/such/dir/x.cfg", "taken"}) {
+        run(std::string("writeconfig ") + path);
+        EXPECT_EQ(consoleTexts(*game.console).back(), std::string("Couldn't write keybinds and variables to ") + path);
+    }
+    EXPECT_FALSE(game.writeConfig(false, "taken"));
+    EXPECT_TRUE(game.writeConfig(false, "mine.cfg"));
 }
 
 TEST_F(GameConfigTest, NoclipAndWarpActOnThePlayer)
@@ -257,6 +266,13 @@ TEST_F(StartupScriptTest, ShippedDefaultsStandInForAMissingConfig)
     writeFile(dir.file("data/config.txt"), "mark config\n");
     game.runStartupScripts();
     EXPECT_EQ(marks, (std::vector<std::string>{"config", "user"}));
+
+    // Emptied to start afresh: without the defaults no key would be bound, and the exit would
+    // write a config without binds again.
+    marks.clear();
+    writeFile(dir.file("data/config.txt"), "");
+    game.runStartupScripts();
+    EXPECT_EQ(marks, (std::vector<std::string>{"defaults", "user"}));
 }
 
 TEST_F(StartupScriptTest, AutoexecRunsLastAndOnlyFromDisk)

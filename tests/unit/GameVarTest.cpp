@@ -150,8 +150,9 @@ TEST_F(GameVarTest, ConfigLinesByType)
         {GameVar::TYPE_FLOAT, "2", "v 2"},
         {GameVar::TYPE_INT, "12abc", "v 12"},
         {GameVar::TYPE_INT, "3.9", "v 3"},
-        {GameVar::TYPE_STRING, "John Smith", "v John Smith"},
-        {GameVar::TYPE_STRING, "", "v "},
+        {GameVar::TYPE_STRING, "a,b", "v a,b"},
+        {GameVar::TYPE_STRING, "John Smith", "v \"John Smith\""},
+        {GameVar::TYPE_STRING, "", "v \"\""},
         {GameVar::TYPE_NONE, "anything", ""},
     };
     for (const Case& c : cases) {
@@ -172,25 +173,50 @@ TEST_F(GameVarTest, WriteGameVarsSection)
 
     std::ostringstream out;
     EXPECT_TRUE(writeGameVars(out));
-    EXPECT_EQ(out.str(), "\n\n//variables\n\nalpha 0.1\nbeta 7\n\nzeta John Smith\n\n");
+    EXPECT_EQ(out.str(), "\n\n//variables\n\nalpha 0.1\nbeta 7\n\nzeta \"John Smith\"\n\n");
 
     std::ostringstream broken;
     broken.setstate(std::ios::badbit);
     EXPECT_FALSE(writeGameVars(broken));
 }
 
-TEST_F(GameVarTest, StringWithSpacesComesBackAsFirstWordOnly)
+// Written as a config line and read back by exec, a string value comes back as it was: the
+// line is cut at spaces and ';', ends at "//", and a line end would start a new command.
+TEST_F(GameVarTest, StringValuesSurviveTheConfigRoundTrip)
 {
     TempDir dir;
     ScopedWorkingDir cwd(dir.path());
-    defineGameVar("playername", "John Smith", "")->setType("string");
-    std::ostringstream out;
-    writeGameVars(out);
-    writeFile(dir.file("data/back.txt"), out.str());
+    int quits = 0;
+    registerCommand("counts", "quit", [&quits] { ++quits; });
+    const std::vector<std::string> values = {
+        "John Smith", "a;quit", "http://example", "a /* b */ c", "\"quoted\"", "say \"a b\"",
+        "C:\\dir\\", "\\\"", "", "  padded  ", "tab\there", "x //", "\"", "a\";quit;\"",
+        "caf\xc3\xa9 \xe6\x97\xa5", "0,0,0,255",
+    };
+    for (const std::string& value : values) {
+        clearGameVars();
+        defineGameVar("playername", value, "")->setType("string");
+        std::ostringstream out;
+        writeGameVars(out);
+        writeFile(dir.file("data/back.txt"), out.str());
 
-    setGameVar("playername", "Other");
-    run("exec back.txt");
-    EXPECT_EQ(findGameVar("playername")->value, "John");
+        setGameVar("playername", "Other");
+        run("exec back.txt");
+        EXPECT_EQ(findGameVar("playername")->value, value) << out.str();
+    }
+    // A declaration file may give names that need the same care.
+    for (const std::string& name : {"my var", "a;quit", "x//y"}) {
+        clearGameVars();
+        defineGameVar(name, "5", "")->setType("int");
+        std::ostringstream out;
+        writeGameVars(out);
+        writeFile(dir.file("data/back.txt"), out.str());
+
+        setGameVar(name, "0");
+        run("exec back.txt");
+        EXPECT_EQ(findGameVar(name)->intValue, 5) << out.str();
+    }
+    EXPECT_EQ(quits, 0) << "a value ran as a command";
 }
 
 TEST_F(GameVarTest, LoadGameVarsFromRealXml)
@@ -205,6 +231,8 @@ TEST_F(GameVarTest, LoadGameVarsFromRealXml)
               "  <anything name=\"lives\" value=\"3\" description=\"tries\" type=\"int\"/>\n"
               "  <var name=\"NoType\" value=\"x\" description=\"untyped\"/>\n"
               "  <var name=\"bare\"/>\n"
+              "  <var value=\"7\" type=\"int\"/>\n"
+              "  <var name=\"\" value=\"8\" type=\"int\"/>\n"
               "</gamevars>\n");
     StdoutCapture out;
     loadGameVars("data/gamevars.xml");
@@ -227,6 +255,9 @@ TEST_F(GameVarTest, LoadGameVarsFromRealXml)
     EXPECT_NE(printed.find("ERROR: no type defined in gamevars.xml for gamevar: NoType\n"), std::string::npos);
     EXPECT_NE(printed.find("ERROR: no type defined in gamevars.xml for gamevar: bare\n"), std::string::npos);
     EXPECT_EQ(printed.find("gamevar: Gravity"), std::string::npos);
+    EXPECT_NE(printed.find("ERROR: a gamevar without a name in data/gamevars.xml is skipped (value \"7\")\n"),
+              std::string::npos);
+    EXPECT_EQ(findGameVar(""), nullptr) << "a nameless variable would write a bare value as a config line";
     EXPECT_EQ(gameVarRegistry.size(), 4u);
 
     // Loading again only takes the values; descriptions stay.

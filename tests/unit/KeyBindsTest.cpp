@@ -331,6 +331,42 @@ TEST_F(KeyBindsTest, TheBindSectionReadsBackAsAScript)
     EXPECT_TRUE(takeRan().empty());
 }
 
+// Quoted words keep their quotes in the bind, so the key runs them as the same single words,
+// and a key name with a space (a keymap may give one) is written so that it reads back.
+TEST_F(KeyBindsTest, QuotedWordsAndKeyNamesSurviveTheBindAndTheConfig)
+{
+    run("bind k say \"a;b  c\" d");
+    run("bind \"left ctrl\" say \"http://x\"");
+    run("bind \" say quote");
+    EXPECT_EQ(input.binds["k"], "say \"a;b  c\" d");
+    EXPECT_EQ(input.binds["left ctrl"], "say \"http://x\"");
+    EXPECT_EQ(input.binds["\""], "say quote");
+
+    input.keyDown('k', 'k', "K");
+    input.keyDown(-1, -1, "left ctrl");
+    EXPECT_EQ(takeRan(), (Lines{"say a;b  c d", "say http://x"}));
+
+    // The release of a held action whose argument is quoted: only the real ';' separates.
+    run("bind j +b \"x;+attack\";+fire 2");
+    input.keyDown('j', 'j', "j");
+    input.actionsSeen();
+    input.keyUp('j', 'j', "j");
+    EXPECT_EQ(takeRan(), (Lines{"+b x;+attack", "+fire 2", "-b x;+attack", "-fire 2"}));
+    input.binds.erase("j");
+
+    std::ostringstream out;
+    input.writeBindings(out);
+    TempDir dir;
+    ScopedWorkingDir cwd(dir.path());
+    writeFile(dir.file("data/config.txt"), out.str());
+    const std::map<std::string, std::string> before = input.binds;
+    input.binds.clear();
+    registerScriptCommands();
+    run("exec config.txt");
+    EXPECT_EQ(input.binds, before) << out.str();
+    EXPECT_TRUE(takeRan().empty());
+}
+
 TEST_F(KeyBindsTest, VirtualCursorMovesByScaledMotionInsideTheWindow)
 {
     InputRecordingRenderer renderer;

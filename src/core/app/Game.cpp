@@ -93,16 +93,24 @@ void printSDLInfo()
     std::cout << "running with SDL_mixer version: " << versionText(*Mix_Linked_Version()) << std::endl;
 }
 
-// Where exec would find it, on disk or in the archives, without reading it.
-bool dataFileExists(const std::string& path)
+// Where exec would find text, on disk or in the archives, without reading it.
+bool dataFileHasText(const std::string& path)
 {
     std::size_t length = 0;
     if (std::FILE* file = openRegularFile(path, &length)) {
         std::fclose(file);
-        return true;
+        // An emptied file would run nothing: a config.txt cleared to start afresh gets the defaults.
+        if (length > 0)
+            return true;
     }
     std::unique_ptr<ZipResultsBundle> entry(resourceManager.findEntry(path));
     return entry != nullptr;
+}
+
+bool configNotWritten(const std::string& path)
+{
+    std::cout << "Couldn't write keybinds and variables to " << path << std::endl;
+    return false;
 }
 
 std::string firstArgOr(const std::string& fallback)
@@ -337,11 +345,10 @@ void Game::registerCommands()
     registerCommand("write all keybinds and variables to a config file", "writeconfig", [] {
         if (!commandGame)
             return;
-        if (commandArgCount > 0)
-            commandGame->writeConfig(false, commandArgs[0]);
-        else
-            commandGame->writeConfig(true, automaticConfigPath);
-        consolePrint("Wrote keybinds and variables to " + firstArgOr(automaticConfigPath));
+        const bool written = commandArgCount > 0 ? commandGame->writeConfig(false, commandArgs[0])
+                                                 : commandGame->writeConfig(true, automaticConfigPath);
+        consolePrint((written ? "Wrote keybinds and variables to " : "Couldn't write keybinds and variables to ")
+                     + firstArgOr(automaticConfigPath));
     });
 
     lookUpVariables();
@@ -372,7 +379,7 @@ void Game::runStartupScripts()
 {
     // A new player has no config.txt yet; the shipped defaults stand in for it until the first
     // exit writes one.
-    runStartupScript(dataFileExists(automaticConfigPath) ? "exec config.txt" : "exec defaultconfig.txt");
+    runStartupScript(dataFileHasText(automaticConfigPath) ? "exec config.txt" : "exec defaultconfig.txt");
     runStartupScript("exec userconfig.txt");
     std::FILE* autoexec = std::fopen("data/autoexec.txt", "r");
     if (autoexec) {
@@ -1319,7 +1326,7 @@ void Game::applyVideoVars()
                     getGameVar("vidfullscreen")->intValue > 0, 32);
 }
 
-void Game::writeConfig(bool automatic, const std::string& path)
+bool Game::writeConfig(bool automatic, const std::string& path)
 {
     // Written beside the target and moved over it, so a write that fails half-way leaves the
     // previous configuration in place rather than a truncated one.
@@ -1327,7 +1334,7 @@ void Game::writeConfig(bool automatic, const std::string& path)
     {
         std::ofstream out(partial.c_str(), std::ios::out | std::ios::trunc);
         if (!out)
-            return;
+            return configNotWritten(path);
         if (automatic || path == automaticConfigPath) {
             out << "//Brontavurex Config file generated automatically by Brontavurex, do not modify\n";
             out << "//This file is overwritten everytime Brontavurex exits\n";
@@ -1344,11 +1351,14 @@ void Game::writeConfig(bool automatic, const std::string& path)
         if (!out) {
             out.close();
             std::remove(partial.c_str());
-            return;
+            return configNotWritten(path);
         }
     }
-    if (std::rename(partial.c_str(), path.c_str()) != 0)
+    if (std::rename(partial.c_str(), path.c_str()) != 0) {
         std::remove(partial.c_str());
+        return configNotWritten(path);
+    }
+    return true;
 }
 
 ISound* Game::getSound()

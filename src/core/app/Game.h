@@ -144,7 +144,8 @@ public:
     void setClocksHeld(bool held);
 
     // The key binds and variables as a script that restores them at the next start.
-    virtual void writeConfig(bool automatic, const std::string& path);
+    // False, with a message on standard output, when the file could not be written.
+    virtual bool writeConfig(bool automatic, const std::string& path);
     virtual void applyVideoVars();
 
     // Stable: bodies of equal depth keep the order they were collected in.

@@ -27,6 +27,37 @@ struct BufferClearer {
     ~BufferClearer() { commandBuffer.clear(); }
 };
 
+// Which of commandArgs were written in quotes ("bind" keeps them quoted in its text).
+std::vector<bool>& quotedArgs()
+{
+    static std::vector<bool> quoted;
+    return quoted;
+}
+
+// A '"' that opens a word closes at the next '"' not escaped by '\\'; npos when none follows,
+// and then the '"' is an ordinary character, as in the key name '"'.
+std::string::size_type closingQuote(const std::string& text, std::string::size_type open)
+{
+    for (std::string::size_type i = open + 1; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\'))
+            ++i;
+        else if (text[i] == '"')
+            return i;
+    }
+    return std::string::npos;
+}
+
+std::string unescapeQuoted(const std::string& inner)
+{
+    std::string text;
+    for (std::string::size_type i = 0; i < inner.size(); ++i) {
+        if (inner[i] == '\\' && i + 1 < inner.size() && (inner[i + 1] == '"' || inner[i + 1] == '\\'))
+            ++i;
+        text += inner[i];
+    }
+    return text;
+}
+
 } // namespace
 
 void parseCommandLine(const std::string& line)
@@ -34,14 +65,95 @@ void parseCommandLine(const std::string& line)
     commandArgs.clear();
     commandArgCount = 0;
     commandName.clear();
+    std::vector<bool>& quoted = quotedArgs();
+    quoted.clear();
 
-    std::vector<std::string> words;
-    tokenize(line, " ", words);
-    if (words.empty())
-        return;
-    commandName = words[0];
-    commandArgs.assign(words.begin() + 1, words.end());
+    bool first = true;
+    std::string::size_type i = 0;
+    while (true) {
+        i = line.find_first_not_of(' ', i);
+        if (i == std::string::npos)
+            break;
+        std::string word;
+        const std::string::size_type close = line[i] == '"' ? closingQuote(line, i) : std::string::npos;
+        const bool isQuoted = close != std::string::npos;
+        if (isQuoted) {
+            word = unescapeQuoted(line.substr(i + 1, close - i - 1));
+            i = close + 1;
+        } else {
+            const std::string::size_type end = line.find(' ', i);
+            word = line.substr(i, end == std::string::npos ? std::string::npos : end - i);
+            i = end;
+        }
+        if (first) {
+            commandName = word;
+            first = false;
+        } else {
+            commandArgs.push_back(word);
+            quoted.push_back(isQuoted);
+        }
+        if (i == std::string::npos)
+            break;
+    }
     commandArgCount = static_cast<int>(commandArgs.size());
+}
+
+std::vector<std::string> splitAtSemicolons(const std::string& text)
+{
+    std::vector<std::string> pieces;
+    std::string piece;
+    for (std::string::size_type i = 0; i < text.size(); ++i) {
+        if (text[i] == '"' && (piece.empty() || piece.back() == ' ')) {
+            const std::string::size_type close = closingQuote(text, i);
+            if (close != std::string::npos) {
+                piece.append(text, i, close - i + 1);
+                i = close;
+                continue;
+            }
+        }
+        if (text[i] == ';') {
+            if (!piece.empty())
+                pieces.push_back(piece);
+            piece.clear();
+        } else {
+            piece += text[i];
+        }
+    }
+    if (!piece.empty())
+        pieces.push_back(piece);
+    return pieces;
+}
+
+bool commandArgWasQuoted(int index)
+{
+    const std::vector<bool>& quoted = quotedArgs();
+    return index >= 0 && static_cast<std::size_t>(index) < quoted.size() && quoted[index];
+}
+
+bool wordNeedsQuotes(const std::string& word, bool inBindLine)
+{
+    if (word.empty() || word[0] == '"')
+        return true;
+    return word.find_first_of(inBindLine ? " \t\r\n" : " \t\r\n;") != std::string::npos
+        || word.find("//") != std::string::npos || word.find("/*") != std::string::npos;
+}
+
+std::string quoteWord(const std::string& word)
+{
+    std::string quoted = "\"";
+    for (char c : word) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        // A line end would cut the config line in two and run the rest as a command.
+        quoted += (c == '\n' || c == '\r') ? ' ' : c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string configWord(const std::string& word, bool inBindLine)
+{
+    return wordNeedsQuotes(word, inBindLine) ? quoteWord(word) : word;
 }
 
 void executeCommandLine(const std::string& line)
@@ -115,6 +227,15 @@ void executeCommandBuffer()
         }
         afterComment = false;
         char c = commandBuffer[i];
+        // A quoted word is taken whole: its ';', "//" and "/*" are part of it.
+        if (c == '"' && (piece.empty() || piece.back() == ' ')) {
+            std::string::size_type close = closingQuote(commandBuffer, i);
+            if (close != std::string::npos) {
+                piece.append(commandBuffer, i, close - i + 1);
+                i = close + 1;
+                continue;
+            }
+        }
         if (!bindLine && c == ';') {
             executeCommandLine(piece);
             piece.clear();
@@ -177,6 +298,9 @@ void execScript()
         return;
     }
     consolePrint("Found: " + path);
+    // Windows editors begin UTF-8 files with a byte-order mark.
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
 
     DepthGuard depth;
     std::vector<std::string> scriptLines;

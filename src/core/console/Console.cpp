@@ -195,8 +195,9 @@ void Console::keyDown(int sdlKey, int unicode, const std::string& keyName)
         historyNext();
     } else if (is("tab")) {
         complete();
-    } else if (input.size() < maxInputLength && sdlKey >= 32 && sdlKey <= 126) {
-        input += static_cast<char>(unicode & 0xFF);
+    } else if (input.size() < maxInputLength && sdlKey >= 32 && sdlKey <= 126 && unicode >= 32 && unicode <= 126) {
+        // Ctrl+letter gives a control character and other layouts non-ASCII ones: neither is typed.
+        input += static_cast<char>(unicode);
     }
 }
 
@@ -268,8 +269,15 @@ void Console::complete()
         printColour("    " + name, 255, 255, 255, 255);
     printListing("    " + intToString(matchCount) + (matchCount == 1 ? " Match" : " Matches") + " For: " + input);
 
-    if (input.size() < bestCompletion.size())
-        input = bestCompletion + " ";
+    // Only the first word is completed; what was typed after it stays.
+    const std::string::size_type start = std::min(input.find_first_not_of(' '), input.size());
+    const std::string::size_type end = std::min(input.find(' ', start), input.size());
+    if (end - start < bestCompletion.size()) {
+        const std::string rest = input.substr(end);
+        std::string completed = input.substr(0, start) + bestCompletion + (rest.empty() ? " " : rest);
+        if (completed.size() <= maxInputLength)
+            input = completed;
+    }
     print(" ");
 }
 

@@ -5,6 +5,7 @@
 
 #include <tinyxml.h>
 
+#include "core/console/CommandInterpreter.h"
 #include "core/console/Console.h"
 #include "core/console/GameCommand.h"
 #include "core/resources/FileOps.h"
@@ -48,13 +49,15 @@ void GameVar::setType(const std::string& text)
 
 std::string GameVar::toConfigLine() const
 {
+    // Read back as a script line, so a name or string value with spaces, ';' or quotes goes in
+    // quotes.
     switch (type) {
     case TYPE_INT:
-        return name + " " + intToString(intValue);
+        return configWord(name) + " " + intToString(intValue);
     case TYPE_FLOAT:
-        return name + " " + floatToString(floatValue);
+        return configWord(name) + " " + floatToString(floatValue);
     case TYPE_STRING:
-        return name + " " + value;
+        return configWord(name) + " " + configWord(value);
     default:
         return "";
     }
@@ -142,6 +145,12 @@ void loadGameVars(const std::string& path)
             return std::string(text ? text : "");
         };
         std::string name = attribute("name");
+        if (name.empty()) {
+            // Nothing could look it up, and its config line would be a bare value run as a command.
+            std::cout << "ERROR: a gamevar without a name in " << nativePath << " is skipped (value \""
+                      << attribute("value") << "\")" << std::endl;
+            continue;
+        }
         GameVar* var = defineGameVar(name, attribute("value"), attribute("description"));
         if (const char* type = record->Attribute("type"))
             var->setType(type);

@@ -31,8 +31,8 @@ std::map<std::string, std::string>::iterator findBind(std::map<std::string, std:
 // spaces), so the "+" is looked for past the spaces, or that action would never be let go.
 std::vector<std::string> releasesOf(const std::string& bindText)
 {
-    std::vector<std::string> pieces;
-    tokenize(bindText, ";", pieces);
+    // A ';' inside a quoted word separates nothing, as when the bind runs.
+    std::vector<std::string> pieces = splitAtSemicolons(bindText);
     std::vector<std::string> releases;
     for (std::string& piece : pieces) {
         std::string::size_type first = piece.find_first_not_of(' ');
@@ -181,7 +181,7 @@ void GameInput::writeBindings(std::ostream& out)
 {
     out << "\n//key bindings\n\n";
     for (const auto& entry : binds)
-        out << "bind " << entry.first << " " << entry.second << "\n";
+        out << "bind " << configWord(entry.first, true) << " " << entry.second << "\n";
     out << "\n";
 }
 
@@ -204,9 +204,13 @@ void GameInput::bindCommand()
     // "unbound" is what getBinding answers for no key, so it cannot be a key itself.
     if (key == "unbound")
         return;
-    std::string text = commandArgs[1];
-    for (int i = 2; i < commandArgCount; ++i)
-        text += " " + commandArgs[i];
+    // Words typed in quotes stay quoted, so the bind runs them as the same single words.
+    std::string text;
+    for (int i = 1; i < commandArgCount; ++i) {
+        if (i > 1)
+            text += " ";
+        text += commandArgWasQuoted(i) ? quoteWord(commandArgs[i]) : commandArgs[i];
+    }
     // Only the key is folded: the text may name files and levels, whose names keep their case.
     binds[key] = text;
 }
