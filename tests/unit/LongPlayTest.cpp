@@ -108,6 +108,23 @@ std::vector<Arena> arenas()
              object("spawner", "east", 1000, 300, 16, 16, false,
                     {{"spawnedtype", "shotgungrunt"}, {"maxalive", "2"}, {"maxspawned", "6"}, {"spawndelay", "1500"}}),
          560, 36, false},
+        // Stronger levels and more lives.
+        {"chaingungrunt5", enemy("chaingungrunt", 200, 0, 24, {{"level", "5"}}), 200, 12, true},
+        {"rocketgrunt3", enemy("rocketgrunt", 200, 0, 24, {{"level", "3"}}), 200, 12, true},
+        {"kamikazegrunt2", enemy("kamikazegrunt", 200, 0, 24, {{"level", "2"}}), 200, 12, true},
+        {"egg2", enemy("egg", 200, 0, 24, {{"level", "2"}}), 200, 12, true},
+        {"meleegrunt3lives", enemy("meleegrunt", 200, 0, 24, {{"lives", "3"}}), 200, 12, true},
+        {"turret3lives", enemy("turret", 200, 0, 24, {{"lives", "3"}}, 0), 200, 12, true},
+        // A crowd whose blasts and deaths set each other off.
+        {"crowd", enemy("kamikazegrunt", 160, 0, 24, {}, kMass, "k1") + enemy("kamikazegrunt", 190, 0, 24, {}, kMass, "k2") +
+                      object("explodingbarrel", "b1", 210, 0, 24, 32, true, {}, "", kMass) +
+                      object("explodingbarrel", "b2", 236, 0, 24, 32, true, {}, "", kMass) +
+                      enemy("proxygrenade", 260, 0, 16, {}, 10, "m1") + enemy("proxygrenade", 280, 0, 16, {}, 10, "m2") +
+                      enemy("bacteria", 300, 0, 24, {}, kMass, "bac") + enemy("egglayer", 340, 0, 24, {}, kMass, "lay") +
+                      enemy("spawnergrunt", 380, 0, 24, {{"maxalive", "3"}, {"spawndelay", "1000"}, {"spawntype", "kamikazegrunt"}},
+                            kMass, "kind") +
+                      enemy("friendly", 120, 40, 16, {}, 10, "ally") + enemy("electrotower", 420, 0, 32, {}, 0, "tower"),
+         300, 12, true},
         // Level objects, each with what sets it off.
         {"door", object("door", "kind", 200, 0, 32, 120, true, {{"openoffset", "0,160"}, {"speed", "150"},
                                                                 {"timeopen", "500"}}) +
