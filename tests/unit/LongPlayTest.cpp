@@ -48,6 +48,8 @@ struct Arena {
     bool attacks;
     // How far to the kind's left the player stands.
     float stand = 120;
+    // The body "kind" is a door that must be shut again once nothing sets it off.
+    bool shutsAgain = false;
 };
 
 const float kMass = 100;
@@ -129,10 +131,10 @@ std::vector<Arena> arenas()
         {"door", object("door", "kind", 200, 0, 32, 120, true, {{"openoffset", "0,160"}, {"speed", "150"},
                                                                 {"timeopen", "500"}}) +
                      object("trigger", "wire", 120, 0, 40, 60, false, {{"untriggertimer", "1000"}}, "kind"),
-         200, 60, false},
+         200, 60, false, 120, true},
         {"alphadoor", object("alphadoor", "kind", 200, 0, 32, 120, true, {{"timeopen", "800"}}) +
                           object("switch", "switch", 140, 0, 16, 16, false, {}, "kind"),
-         200, 60, false},
+         200, 60, false, 120, true},
         {"spawner", object("spawner", "kind", 300, 40, 16, 16, false,
                            {{"spawnedtype", "meleegrunt"}, {"maxalive", "3"}, {"spawndelay", "500"}}) +
                         object("trigger", "wire", 100, 0, 300, 100, false, {{"untriggertimer", "200"}}, "kind"),
@@ -297,6 +299,9 @@ TEST_P(LongPlay, StandingMovingAndFiringForMinutes)
     player->inventory.giveAllWithMaxAmmo();
     player->health = player->maxhealth = 10000;
     lastHealth = player->health;
+    Vector doorStart;
+    if (Body* door = findByIdName("kind"))
+        doorStart = door->pos;
     int count = 0;
     // Standing a little to the kind's left for 30 s.
     for (int i = 0; i < 1200; ++i) {
@@ -336,11 +341,20 @@ TEST_P(LongPlay, StandingMovingAndFiringForMinutes)
         }
     }
     playerKeyStates.attack = false;
-    // What is left goes on for 30 s with the player standing.
+    // What is left goes on for 30 s with the player standing away from it all.
     for (int i = 0; i < 1200; ++i) {
+        if (i % 200 == 0)
+            holdAt(-300, 8);
         step(++count);
         tendPlayer();
         ASSERT_NO_FATAL_FAILURE(check("after"));
+    }
+    if (a.shutsAgain) {
+        Body* door = findByIdName("kind");
+        ASSERT_NE(door, nullptr);
+        EXPECT_TRUE(door->solid && door->visible) << "the door stays open";
+        EXPECT_NEAR(door->pos.x, doorStart.x, 0.01f) << "the door is not back where it started";
+        EXPECT_NEAR(door->pos.y, doorStart.y, 0.01f) << "the door is not back where it started";
     }
 }
 
