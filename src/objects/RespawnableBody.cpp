@@ -12,6 +12,7 @@
 #include "gameplay/GameHUD.h"
 #include "gameplay/Player.h"
 #include "gameplay/GameplaySingleton.h"
+#include "objects/LevelObjectValues.h"
 #include "presentation/fx/ParticleManager.h"
 #include "presentation/fx/ParticleSystem.h"
 #include "presentation/sound/ISound.h"
@@ -122,6 +123,11 @@ void RespawnableBody::makeStandard(int& amount)
 
 void RespawnableBody::think(float)
 {
+    // Cash thrown over a pit would fall for the rest of the level.
+    if (fellOutOfLevel(this)) {
+        removeFallenBody(this);
+        return;
+    }
     if (visible || !respawning)
         return;
     if (nextrespawn < gameTime())

@@ -50,6 +50,8 @@ struct Arena {
     float stand = 120;
     // The body "kind" is a door that must be shut again once nothing sets it off.
     bool shutsAgain = false;
+    // The floor has a pit from x - 100 to x + 100 under the kind.
+    bool pit = false;
 };
 
 const float kMass = 100;
@@ -127,6 +129,11 @@ std::vector<Arena> arenas()
                             kMass, "kind") +
                       enemy("friendly", 120, 40, 16, {}, 10, "ally") + enemy("electrotower", 420, 0, 32, {}, 0, "tower"),
          300, 12, true},
+        // Over a pit, where what the kinds drop and lay falls out of the level.
+        {"egglayerpit", enemy("egglayer", 200, 60), 200, 72, true, 120, false, true},
+        {"spawnergruntpit", enemy("spawnergrunt", 200, 60, 24, {{"maxalive", "3"}, {"spawndelay", "1000"},
+                                                                 {"spawntype", "meleegrunt"}}),
+         200, 72, true, 120, false, true},
         // Level objects, each with what sets it off.
         {"door", object("door", "kind", 200, 0, 32, 120, true, {{"openoffset", "0,160"}, {"speed", "150"},
                                                                 {"timeopen", "500"}}) +
@@ -181,8 +188,12 @@ protected:
         {
             const Arena a = arenas()[GetParam()];
             // Walls at both ends keep what walks and bounces inside the arena.
+            const std::string floor =
+                a.pit ? enemytest::levelObject("default", "floor", -400, -40, a.x - 100 + 400, 40) +
+                            enemytest::levelObject("default", "floor2", a.x + 100, -40, 2400 - a.x - 100, 40)
+                      : enemytest::levelObject("default", "floor", -400, -40, 2800, 40);
             const std::string level =
-                "<Level><Objects>" + enemytest::levelObject("default", "floor", -400, -40, 2800, 40) +
+                "<Level><Objects>" + floor +
                 enemytest::levelObject("default", "west", -440, -40, 40, 800) +
                 enemytest::levelObject("default", "east", 2400, -40, 40, 800) +
                 enemytest::levelObject("spawnpoint", "start", 0, 0, 16, 16, false, attribute("startpoint", "true")) +
