@@ -1,12 +1,14 @@
-// What drops out of the bottom of a level (over a pit or past its edge) leaves the world
-// instead of falling for the rest of the level. Enemies far from the player hang still, so
-// only what moves everywhere (cash, eggs) can fall for ever.
+// What drops out of the bottom of a level (over a pit or past its edge), and shots that miss
+// into the open, leave the world instead of flying on for the rest of the level. Enemies far
+// from the player hang still, so only what moves everywhere (cash, eggs, shots) can.
 
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "gameplay/CombatHelpers.h"
+#include "gameplay/weapons/PlasmaPistolWeapon.h"
+#include "gameplay/weapons/Projectile.h"
 #include "objects/CashPickup.h"
 #include "objects/enemies/Egg.h"
 #include "objects/enemies/EggLayer.h"
@@ -70,6 +72,35 @@ TEST_F(FallenBodies, AnEggLayerBeyondTheEdgeKeepsLaying)
     EXPECT_GT(eggs.size(), 6u) << "the layer stopped laying once its eggs had fallen away";
     for (Egg* egg : all<Egg>())
         EXPECT_GT(egg->pos.y, lowestY() - 1000.0f) << "an egg is still falling";
+}
+
+// Rockets and bolts shot into the open sky above the arena; grenades end by their fuse.
+TEST_F(FallenBodies, ShotsIntoTheSkyLeaveTheWorld)
+{
+    player->inventory.giveAllWithMaxAmmo();
+    PlasmaPistolWeapon pistol;
+    pistol.damage = 8;
+    for (const bool rockets : {true, false}) {
+        SCOPED_TRACE(rockets ? "rockets" : "plasma bolts");
+        Vector up(0.3f, 1, 0);
+        up.normalise();
+        for (int i = 0; i < 20; ++i) {
+            holdPlayerAt(8);
+            if (rockets)
+                player->inventory.fire(player, player->pos, up, gameTime(), 7);
+            else
+                pistol.fire(player, player->pos, up, gameTime());
+            frame();
+        }
+        ASSERT_FALSE(all<Projectile>().empty()) << "nothing was fired";
+        // The arena's tree ends some 1400 units up; the slower shots fly 300 units a second.
+        for (int i = 0; i < 800 && !all<Projectile>().empty(); ++i) {
+            holdPlayerAt(8);
+            frame();
+        }
+        for (Projectile* shot : all<Projectile>())
+            ADD_FAILURE() << shot->type << " still flies at " << shot->pos.y;
+    }
 }
 
 } // namespace
