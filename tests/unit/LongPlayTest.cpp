@@ -151,6 +151,29 @@ std::vector<Arena> arenas()
                                       {{"spawnedtype", "shotgungrunt"}, {"maxalive", "2"}, {"spawndelay", "400"}}) +
                                object("trigger", "wire", 160, 0, 40, 100, false, {{"untriggertimer", "500"}}, "kind"),
          300, 48, true},
+        // The trigger family and what it sets off: a battery pushed into its slot, a checkpoint
+        // (which saves), messages, sounds, texts, a triggered jump pad, a target group, the race.
+        {"triggers",
+         object("battery", "battery", 150, 0, 16, 16, true, {}, "", 10) +
+             object("batteryslot", "slot", 260, 0, 24, 24, false, {}, "group") +
+             object("targetgroup", "group", 100, 200, 16, 16, false, {}, "msg,pad,sound,steam") +
+             object("messagebody", "msg", 100, 220, 16, 16, false, {{"message", "The slot is full."}}) +
+             object("messengerbody", "messenger", 120, 220, 16, 16, false, {{"message", "Alarm!"}}) +
+             object("triggeredjumppad", "pad", 300, 0, 32, 8, true, {{"speed", "0,200"}, {"untriggertimer", "2000"}}) +
+             object("soundbody", "sound", 140, 220, 16, 16, false, {{"sound", "data/sounds/events/On3.wav"}}) +
+             object("particlesystembody", "steam", 340, 0, 16, 16, false,
+                    {{"on", "false"}, {"reverttimer", "3000"}, {"systemid", "steamvent"}}) +
+             object("textbody", "text", 380, 60, 16, 16, false, {{"size", "14"}, {"text", "VAULT"}}) +
+             object("checkpoint", "check", 180, 0, 30, 60, false, {{"triggeronce", "true"}}) +
+             object("trigger", "wire", 60, 0, 40, 60, false, {{"untriggertimer", "800"}}, "messenger,group") +
+             object("racestart", "rs", 400, 0, 20, 60, false, {{"untriggertimer", "1000"}}) +
+             object("racecheckpoint", "rc", 440, 0, 20, 60, false, {{"untriggertimer", "1000"}}) +
+             object("raceend", "re", 480, 0, 20, 60, false, {{"untriggertimer", "1000"}}) +
+             object("raceblock", "block1", 420, 0, 24, 24, true, {}, "", kMass) +
+             object("raceendblock", "reb", 520, 0, 30, 60, false, {{"blocks", "block1"}, {"untriggertimer", "4000"}}) +
+             object("racereset", "rr", 560, 0, 20, 60, false, {{"untriggertimer", "2000"}}) +
+             enemy("meleegrunt", 600, 0),
+         200, 12, false},
         {"pickups",
          object("health", "h", 120, 0, 16, 16, false) + object("quickhealth", "qh", 140, 0, 16, 16, false) +
              object("megahealth", "mh", 160, 0, 16, 16, false) + object("armour", "a", 180, 0, 16, 16, false) +
