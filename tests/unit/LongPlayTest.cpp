@@ -144,7 +144,7 @@ std::vector<Arena> arenas()
          200, 60, false, 120, true},
         {"spawner", object("spawner", "kind", 300, 40, 16, 16, false,
                            {{"spawnedtype", "meleegrunt"}, {"maxalive", "3"}, {"spawndelay", "500"}}) +
-                        object("trigger", "wire", 100, 0, 300, 100, false, {{"untriggertimer", "200"}}, "kind"),
+                        object("trigger", "wire", 100, 0, 300, 100, false, {{"untriggertimer", "1000"}}, "kind"),
          300, 48, true},
         {"wavecontroller", object("wavecontroller", "kind", 100, 100, 16, 16, false, {{"wavefile", "data/waves/soak.xml"}}) +
                                object("spawner", "left", 300, 40, 16, 16, false,
