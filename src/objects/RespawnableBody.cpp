@@ -99,10 +99,15 @@ Player* RespawnableBody::restoreToucher(TouchInfo* info, Restores what, int amou
     if (!below)
         return nullptr;
     RespawnableBody::onTouch(info);
-    if (what == Restores::health)
+    if (what == Restores::health) {
         player->giveHealth(amount);
-    else
+        // A level's negative amount poisons; it must not leave the player walking on with
+        // no health left.
+        if (player->health <= 0)
+            player->die();
+    } else {
         player->giveArmour(amount);
+    }
     return player;
 }
 
