@@ -139,7 +139,8 @@ void DefaultGameplay::update(float dt)
         Body* body = *it;
         ++it;
         body->update(dt);
-        if (body->thinks && body->nextthink < g) {
+        // A body killed earlier in this step waits for its removal: no last shot, no egg.
+        if (body->thinks && !body->cancleanup && body->nextthink < g) {
             body->think(dt);
             body->nextthink = g + body->thinkInterval;
         }

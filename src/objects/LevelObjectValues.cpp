@@ -7,8 +7,11 @@
 
 #include <tinyxml.h>
 
+#include "core/app/Game.h"
+#include "core/console/GameVar.h"
 #include "core/util/StringUtil.h"
 #include "core/util/XmlUtil.h"
+#include "gameplay/GameBody.h"
 #include "gameplay/GameplaySingleton.h"
 #include "presentation/fx/ParticleManager.h"
 #include "presentation/fx/ParticleSystem.h"
@@ -77,4 +80,27 @@ void burstEffectAt(const std::string& id, const Vector& at)
         effect->setEndpoints(raised, raised);
         effect->emitInitialBurst();
     }
+}
+
+bool fellOutOfLevel(const Body* body)
+{
+    Game* game = gameplayGame();
+    if (!game || !body || body->quadTreeNode || body->isImmovable() || !game->gravity)
+        return false;
+    if (!(game->gravity->floatValue * body->gravitymultiplier < 0.0f) || body->vel.y > 0.0f)
+        return false;
+    const QuadTree& root = game->quadTree;
+    return root.halfSize > 0.0f && body->pos.y < root.centre.y - root.halfSize;
+}
+
+void removeFallenBody(GameBody* body)
+{
+    if (body->owner) {
+        body->owner->removeChild(body);
+        body->owner = nullptr;
+    }
+    body->releaseChildren();
+    body->solid = false;
+    if (Game* game = gameplayGame())
+        game->killBody(body);
 }

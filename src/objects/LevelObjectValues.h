@@ -4,6 +4,7 @@
 #include "core/util/Vector.h"
 
 class Body;
+class GameBody;
 class TiXmlElement;
 
 // Bounds for numbers that level files and save games hand to the moving level objects. A
@@ -30,3 +31,10 @@ bool getSavedBool(const TiXmlElement* element, const char* name);
 void playLevelSound(int key, const Vector& at);
 // One burst of a particle effect at `at` raised 0.2 in z; the system is not kept.
 void burstEffectAt(const std::string& id, const Vector& at);
+
+// A movable body that gravity pulls down and that has dropped out of the bottom of the
+// level's tree: nothing can reach it there and it never comes back.
+bool fellOutOfLevel(const Body* body);
+// Takes such a body out quietly: it leaves its owner (which may then make another), lets its
+// children go and is removed at the end of the step; no death effects, no triggers.
+void removeFallenBody(GameBody* body);

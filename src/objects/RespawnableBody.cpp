@@ -12,6 +12,7 @@
 #include "gameplay/GameHUD.h"
 #include "gameplay/Player.h"
 #include "gameplay/GameplaySingleton.h"
+#include "objects/LevelObjectValues.h"
 #include "presentation/fx/ParticleManager.h"
 #include "presentation/fx/ParticleSystem.h"
 #include "presentation/sound/ISound.h"
@@ -98,10 +99,15 @@ Player* RespawnableBody::restoreToucher(TouchInfo* info, Restores what, int amou
     if (!below)
         return nullptr;
     RespawnableBody::onTouch(info);
-    if (what == Restores::health)
+    if (what == Restores::health) {
         player->giveHealth(amount);
-    else
+        // A level's negative amount poisons; it must not leave the player walking on with
+        // no health left.
+        if (player->health <= 0)
+            player->die();
+    } else {
         player->giveArmour(amount);
+    }
     return player;
 }
 
@@ -122,6 +128,11 @@ void RespawnableBody::makeStandard(int& amount)
 
 void RespawnableBody::think(float)
 {
+    // Cash thrown over a pit would fall for the rest of the level.
+    if (fellOutOfLevel(this)) {
+        removeFallenBody(this);
+        return;
+    }
     if (visible || !respawning)
         return;
     if (nextrespawn < gameTime())

@@ -394,6 +394,28 @@ TEST_F(PickupsTest, HealthTopsUpToTheMaximumAndAnnouncesItself)
     EXPECT_EQ(floatingTexts(), Strings{"Health"});
 }
 
+// A quick health of negative amount takes health away; taking the last of it kills.
+TEST_F(PickupsTest, APoisonedQuickHealthKillsAtNoHealthLeft)
+{
+    player->properties.maxHealth = 100;
+    struct Case {
+        int health;
+        const char* amount;
+        int after;
+        bool dead;
+    };
+    const Case cases[] = {{80, "-30", 50, false}, {30, "-30", 0, true}, {10, "-500", -490, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.amount);
+        player->health = c.health;
+        player->dead = player->dying = false;
+        QuickHealth* pickup = place<QuickHealth>(Vector(40, 20, 0), {{"amount", c.amount}});
+        touch(pickup, player);
+        EXPECT_EQ(player->health, c.after);
+        EXPECT_EQ(player->dead, c.dead);
+    }
+}
+
 TEST_F(PickupsTest, EachKindGivesItsAmountWithItsOwnAnnouncement)
 {
     struct Case {

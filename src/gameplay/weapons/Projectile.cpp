@@ -56,6 +56,13 @@ Body* Projectile::newInstance() const
 
 void Projectile::think(float)
 {
+    // A shot that has flown out of the level's tree can hit nothing again; a miss into open
+    // sky would otherwise fly on, with its trails, for the rest of the level.
+    if (!exploded && !quadTreeNode && gameplayGame()) {
+        solid = false;
+        exploded = true;
+        die();
+    }
 }
 
 void Projectile::setParams(const std::map<std::string, std::string>&)

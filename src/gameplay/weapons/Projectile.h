@@ -15,7 +15,7 @@ public:
 
     ~Projectile() override;
     Body* newInstance() const override;
-    // Nothing: a projectile is never revived.
+    // Never revived; one that has left the level's tree dies without exploding.
     void think(float dt) override;
     // Nothing: projectiles take no level parameters.
     void setParams(const std::map<std::string, std::string>& params) override;

@@ -3,6 +3,7 @@
 #include "core/util/Random.h"
 #include "gameplay/CombatHelpers.h"
 #include "gameplay/GameplaySingleton.h"
+#include "objects/LevelObjectValues.h"
 #include "objects/enemies/Swarmer.h"
 
 namespace {
@@ -51,6 +52,11 @@ void Egg::think(float dt)
     GameBody::think(dt);
     if (inlimbo)
         return;
+    // An egg fallen out of the level would hold one of its layer's places for good.
+    if (fellOutOfLevel(this)) {
+        removeFallenBody(this);
+        return;
+    }
     const float now = gameTime();
     const PlayerSighting look = lookForPlayer(true, kCrackDistance);
     if (!cracked && look.seen) {
