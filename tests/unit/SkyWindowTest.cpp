@@ -163,6 +163,28 @@ TEST_F(SkyGameTest, EveryShippedSkyLoadsAndDrawsItsOwnPicture)
     EXPECT_EQ(currentSky(), "data/sky/default.xml");
 }
 
+// Wide monitors (21:9, 32:9) see far more of the sky's plane sideways than 4:3 or 16:9 ones;
+// the backdrop must still reach both edges of the window.
+TEST_F(SkyGameTest, EveryShippedSkyFillsAnUltrawideWindow)
+{
+    run("map plain");
+    gameInstance.changeVideoMode(1024, 288, false, 32);
+    ASSERT_EQ(width(), 1024);
+    settle();
+    for (const char* name : {"day", "dusk", "night", "cave", "default"}) {
+        run(std::string("sky ") + name);
+        play(1200);  // past the fade
+        const std::vector<Rgba> pixels = picture();
+        keep(pixels, std::string("ultrawide_") + name);
+        for (int x : {1, width() - 2}) {
+            for (int y : {4, height() / 2, height() - 4}) {
+                const Rgba c = pixelAt(pixels, x, y);
+                EXPECT_FALSE(isBlack(c)) << name << " at " << x << "," << y << " " << describe(c);
+            }
+        }
+    }
+}
+
 TEST_F(SkyGameTest, TheSkyIsDrawnBehindTheLevelAndDrawskyZeroHidesIt)
 {
     run("map plain");
