@@ -264,3 +264,38 @@ TEST_F(ParticleBeamWindowTest, BeamsWithoutLengthAcrossThePictureDrawNothingAndR
         }
     }
 }
+
+// A sniper or a turret beyond the edge of the screen shoots the player in view: the beam starts
+// outside the view and crosses into it. Its particle comes with the first refill (as with the
+// shipped beams, the burst holds none), and it must be drawn although its origin is not seen.
+TEST_F(ParticleBeamWindowTest, BeamsFromOutsideTheViewAreDrawnWhereTheyCrossIt)
+{
+    std::string xml = "<particles>";
+    for (const char* kind : beamKinds) {
+        xml += std::string("<particlesystem id=\"") + kind +
+               "\" texture=\"particles/white.png\" maxParticles=\"64\" initialParticles=\"0\""
+               " colour=\"255,255,255,255\" dimension=\"6,6\" endDimension=\"6,6\" particleLifeTime=\"10\""
+               " systemLifeTime=\"0.1\" blendMode=\"1\" generationShape=\"point\"/>";
+    }
+    writeFile("data/particles/fromafar.xml", xml + "</particles>");
+    manager.loadDefinitions("data/particles/fromafar.xml");
+
+    for (const char* kind : beamKinds) {
+        SCOPED_TRACE(kind);
+        manager.destroyAllSystems();
+        // The view reaches about 340 units to each side of the camera on the beams' plane.
+        ParticleSystem* beam = start(kind, Vector(-2000, 30, 0.2f), Vector(40, 30, 0.2f), false);
+        ParticleSystem* unseen = start(kind, Vector(-2000, 900, 0.2f), Vector(-1500, 900, 0.2f), false);
+        const std::vector<WindowPoint> lit = stepAndDraw();
+        EXPECT_GT(beam->aliveCount, 0) << "never refilled";
+        const std::vector<Segment> segments = segmentsOf(*beam);
+        int onBeam = 0;
+        for (const WindowPoint& p : lit)
+            onBeam += nearAny(p, segments, 8 * pixelsPerUnit() + 2.5) ? 1 : 0;
+        // From the left edge to x = 40: well over a hundred pixels.
+        EXPECT_GT(onBeam, 100) << lit.size() << " pixels lit";
+        EXPECT_EQ(onBeam, static_cast<int>(lit.size())) << "pixels lit away from the beam";
+        // A beam wholly off screen still costs nothing to draw.
+        EXPECT_EQ(unseen->aliveCount, 0);
+    }
+}
