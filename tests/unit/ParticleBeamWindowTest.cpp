@@ -69,6 +69,20 @@ double distanceToSegment(const WindowPoint& p, const WindowPoint& a, const Windo
 
 const char* const beamKinds[] = {"rail", "tracer", "lightning", "plasma"};
 
+// A definition file with the four beam kinds: white, opaque, additive, long-lived particles, and
+// the given further attributes.
+std::string beamDefinitions(const std::string& extra)
+{
+    std::string xml = "<particles>";
+    for (const char* kind : beamKinds) {
+        xml += std::string("<particlesystem id=\"") + kind + "\" texture=\"particles/white.png\" maxParticles=\"64\" " +
+               extra +
+               " colour=\"255,255,255,255\" dimension=\"6,6\" endDimension=\"6,6\" particleLifeTime=\"10\""
+               " blendMode=\"1\" generationShape=\"point\"/>";
+    }
+    return xml + "</particles>";
+}
+
 // The four beam kinds drawn by the real renderer in a window, with the game's world camera.
 // Every image is plain white and every beam opaque white and additive, so any pixel lit
 // belongs to a beam; an image that fails to load would show the green fallback instead.
@@ -86,15 +100,7 @@ protected:
             ASSERT_TRUE(writeTestImage(dir.file(std::string("data/particles/") + name + ".png"), 16, 64, white));
         ASSERT_TRUE(
             writeTestImage(dir.file("data/images/fallback.png"), 16, 16, [](int, int) { return Rgba{0, 255, 0, 255}; }));
-        std::string xml = "<particles>";
-        for (const char* kind : beamKinds) {
-            xml += std::string("<particlesystem id=\"") + kind +
-                   "\" texture=\"particles/white.png\" maxParticles=\"64\" initialParticles=\"3\""
-                   " colour=\"255,255,255,255\" dimension=\"6,6\" endDimension=\"6,6\" particleLifeTime=\"10\""
-                   " blendMode=\"1\" generationShape=\"point\"/>";
-        }
-        xml += "</particles>";
-        writeFile(dir.file("data/particles/particles.xml"), xml);
+        writeFile(dir.file("data/particles/particles.xml"), beamDefinitions("initialParticles=\"3\""));
         workingDir.reset(new ScopedWorkingDir(dir.path()));
         manager.setRenderer(&window->renderer());
         StdoutCapture quiet;
@@ -270,14 +276,7 @@ TEST_F(ParticleBeamWindowTest, BeamsWithoutLengthAcrossThePictureDrawNothingAndR
 // shipped beams, the burst holds none), and it must be drawn although its origin is not seen.
 TEST_F(ParticleBeamWindowTest, BeamsFromOutsideTheViewAreDrawnWhereTheyCrossIt)
 {
-    std::string xml = "<particles>";
-    for (const char* kind : beamKinds) {
-        xml += std::string("<particlesystem id=\"") + kind +
-               "\" texture=\"particles/white.png\" maxParticles=\"64\" initialParticles=\"0\""
-               " colour=\"255,255,255,255\" dimension=\"6,6\" endDimension=\"6,6\" particleLifeTime=\"10\""
-               " systemLifeTime=\"0.1\" blendMode=\"1\" generationShape=\"point\"/>";
-    }
-    writeFile("data/particles/fromafar.xml", xml + "</particles>");
+    writeFile("data/particles/fromafar.xml", beamDefinitions("initialParticles=\"0\" systemLifeTime=\"0.1\""));
     manager.loadDefinitions("data/particles/fromafar.xml");
 
     for (const char* kind : beamKinds) {
