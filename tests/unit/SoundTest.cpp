@@ -614,6 +614,12 @@ TEST_F(SoundTest, EndlessLoopsPlayOnAfterARestartOrNewSettings)
     // Decoded anew for another rate, and still on the channel its owner knows.
     ASSERT_TRUE(sound->applySettings(100, 0, 44100, 2, 512));
     EXPECT_TRUE(Mix_Playing(hum));
+    // Settings the mixer refuses fall back to the old ones: the loop survives that as well.
+    {
+        StdoutCapture quiet;
+        ASSERT_TRUE(sound->reopen(44100, 3, 512));
+    }
+    EXPECT_TRUE(Mix_Playing(hum));
     sound->stopChannel(hum);
     EXPECT_FALSE(Mix_Playing(hum));
 }

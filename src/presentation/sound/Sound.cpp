@@ -111,7 +111,9 @@ void Sound::lookupVariables()
 bool Sound::openAudio()
 {
     lookupVariables();
-    const std::vector<std::pair<int, int>> loops = endlessLoops();
+    // Kept over a failed open (a reopen falls back to the old settings), for the open that works.
+    if (mixerOpen)
+        interruptedLoops = endlessLoops();
     Mix_CloseAudio();
     mixerOpen = false;
 
@@ -133,15 +135,14 @@ bool Sound::openAudio()
         std::cout << "Audio: Tried to group channel 0-8 = 9 channels, but only grouped " << grouped << std::endl;
 
     redecodeSamples();
-    resumeLoops(loops);
+    resumeLoops(interruptedLoops);
+    interruptedLoops.clear();
     return true;
 }
 
 std::vector<std::pair<int, int>> Sound::endlessLoops() const
 {
     std::vector<std::pair<int, int>> loops;
-    if (!mixerOpen)
-        return loops;
     for (int i = 0; i < channelCount; ++i) {
         const int sample = channels[i]->sampleIndex;
         if (channelLoops[i] == -1 && sample >= 0 && sample < static_cast<int>(samples.size()) && Mix_Playing(i))
@@ -152,9 +153,12 @@ std::vector<std::pair<int, int>> Sound::endlessLoops() const
 
 void Sound::resumeLoops(const std::vector<std::pair<int, int>>& loops)
 {
-    // On the same channel, so whoever started the loop can still stop it.
-    for (const auto& loop : loops)
-        Mix_PlayChannelTimed(loop.first, samples[loop.second]->chunk, -1, -1);
+    // On the same channel, so whoever started the loop can still stop it; unless it was stopped
+    // while the mixer was closed.
+    for (const auto& loop : loops) {
+        if (channelLoops[loop.first] == -1)
+            Mix_PlayChannelTimed(loop.first, samples[loop.second]->chunk, -1, -1);
+    }
 }
 
 void Sound::becomeEnabled()

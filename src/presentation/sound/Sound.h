@@ -106,6 +106,8 @@ private:
 
     // The loop count each channel was last started with (-1 endless).
     int channelLoops[channelCount] = {};
+    // The endless loops the last closing of the mixer halted, waiting for it to open again.
+    std::vector<std::pair<int, int>> interruptedLoops;
     // Definitions asked for while the mixer was not open; loaded when it opens.
     std::string pendingDefsPath;
 
