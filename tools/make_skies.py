@@ -9,8 +9,8 @@ tests compare that with the committed files.
 
 A sky is drawn relative to the camera: its rectangles hang in a plane 512
 units in front of the eye (z 0; larger z is nearer), so the screen reaches
-512 units up and down from the centre and about 683 (4:3) to 910 (16:9) units
-sideways. Rectangles drawn over each other need rising z, because one drawn at
+512 units up and down from the centre and 512 times the aspect sideways: 683
+at 4:3, 910 at 16:9, 1214 at 21:9 and 1820 at 32:9. Rectangles drawn over each other need rising z, because one drawn at
 the depth of an earlier one fails the depth test. Quads with "blendstyle" 1
 are additive and must come after the alpha-blended ones. The lens flare's
 light sits at "lensflarepos", which is where a sun picture goes. Every corner
@@ -36,8 +36,17 @@ ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DATA = os.path.join(ROOT, "game", "data")
 IMG = "data/images/sky/"
 
-# Wide enough for a 16:9 window, tall enough for any.
-HALF_W, HALF_H = 1000, 560
+# Wide enough for a 4:1 window, tall enough for any.
+HALF_W, HALF_H = 2048, 560
+# The full-width bands were laid out 2000 units wide; their pictures keep that scale.
+BAND_SCALE = HALF_W / 1000.0
+
+
+def band_uv(s0, s1, t0, t1):
+    """Corner texture coordinates of a full-width band whose picture repeats s0..s1 across the
+    middle 2000 units: the repeats go on outward, so the middle looks as it always did."""
+    mid, half = (s0 + s1) / 2.0, (s1 - s0) / 2.0 * BAND_SCALE
+    return ((mid - half, t1), (mid + half, t1), (mid + half, t0), (mid - half, t0))
 
 
 def clamp01(v):
@@ -260,10 +269,10 @@ def day():
         [gradient((40, 100, 205, 255), (175, 210, 240, 255)),
          # Two cloud banks whose whiteness breathes slowly.
          rect(-HALF_W, 120, 2 * HALF_W, 300, 2, (255, 255, 255, 200), (0, 0, 0, -12),
-              ((255, 255, 255, 150), (255, 255, 255, 220)), texture="clouds.png", uv=((0, 1), (4, 1), (4, 0), (0, 0))),
+              ((255, 255, 255, 150), (255, 255, 255, 220)), texture="clouds.png", uv=band_uv(0, 4, 0, 1)),
          rect(-HALF_W, -180, 2 * HALF_W, 220, 4, (235, 240, 250, 170), (0, 0, 0, 10),
               ((235, 240, 250, 120), (235, 240, 250, 190)), texture="clouds.png",
-              uv=((0.5, 1), (3.5, 1), (3.5, 0), (0.5, 0))),
+              uv=band_uv(0.5, 3.5, 0, 1)),
          rect(sun[0] - 90, sun[1] + 90, 180, 180, 6, (255, 245, 215, 255), texture="sunglow.png", clamp=True,
               additive=True)],
         [("skypollen", (0, 0, 20))],
@@ -283,7 +292,7 @@ def dusk():
               ((top_lo[0], top_lo[1], top_lo[2], 255), (low_hi[0], low_hi[1], low_hi[2], 255))),
          rect(-HALF_W, 40, 2 * HALF_W, 160, 2, (255, 170, 120, 190), (0, 0, 0, 15),
               ((255, 170, 120, 120), (255, 170, 120, 210)), texture="streaks.png",
-              uv=((0, 1), (3, 1), (3, 0), (0, 0))),
+              uv=band_uv(0, 3, 0, 1)),
          rect(-380, -120, 360, 360, 4, (255, 150, 60, 230), (0, -6, 0, 0),
               ((255, 120, 60, 230), (255, 160, 60, 230)), texture="sunglow.png", clamp=True, additive=True,
               glow=2)],
@@ -296,7 +305,7 @@ def night():
         [gradient((2, 4, 16, 255), (18, 28, 60, 255)),
          rect(-HALF_W, HALF_H, 2 * HALF_W, 2 * HALF_H, 2, (220, 230, 255, 255), (0, 0, 0, -30),
               ((220, 230, 255, 170), (220, 230, 255, 255)), texture="stars.png",
-              uv=((0, 4.375), (7.8, 4.375), (7.8, 0), (0, 0))),
+              uv=band_uv(0, 7.8, 0, 4.375)),
          rect(-420, 400, 150, 150, 4, (235, 240, 255, 255), texture="moon.png", clamp=True)],
         [("skystars", (0, 0, 20))])
 
@@ -311,10 +320,10 @@ def cave():
               [(0, 0, 0, 0), (0, 0, 0, 0), (-40, -18, -4, 0), (40, 18, 4, 0)],
               ((20, 16, 14, 255), (160, 75, 30, 255))),
          rect(-HALF_W, 20, 2 * HALF_W, 300, 2, (60, 45, 40, 255), texture="skyline.png",
-              uv=((0, 1), (2.5, 1), (2.5, 0), (0, 0))),
+              uv=band_uv(0, 2.5, 0, 1)),
          rect(-HALF_W, HALF_H, 2 * HALF_W, 700, 4, (120, 100, 85, 150), (0, 0, 0, 10),
               ((120, 100, 85, 110), (120, 100, 85, 170)), texture="smog.png",
-              uv=((0, 2.7), (7.8, 2.7), (7.8, 0), (0, 0)))],
+              uv=band_uv(0, 7.8, 0, 2.7))],
         [("skydust", (0, 0, 20)), ("skyembers", (0, -420, 20))])
 
 

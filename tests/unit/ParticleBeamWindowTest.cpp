@@ -69,6 +69,20 @@ double distanceToSegment(const WindowPoint& p, const WindowPoint& a, const Windo
 
 const char* const beamKinds[] = {"rail", "tracer", "lightning", "plasma"};
 
+// A definition file with the four beam kinds: white, opaque, additive, long-lived particles, and
+// the given further attributes.
+std::string beamDefinitions(const std::string& extra)
+{
+    std::string xml = "<particles>";
+    for (const char* kind : beamKinds) {
+        xml += std::string("<particlesystem id=\"") + kind + "\" texture=\"particles/white.png\" maxParticles=\"64\" " +
+               extra +
+               " colour=\"255,255,255,255\" dimension=\"6,6\" endDimension=\"6,6\" particleLifeTime=\"10\""
+               " blendMode=\"1\" generationShape=\"point\"/>";
+    }
+    return xml + "</particles>";
+}
+
 // The four beam kinds drawn by the real renderer in a window, with the game's world camera.
 // Every image is plain white and every beam opaque white and additive, so any pixel lit
 // belongs to a beam; an image that fails to load would show the green fallback instead.
@@ -86,15 +100,7 @@ protected:
             ASSERT_TRUE(writeTestImage(dir.file(std::string("data/particles/") + name + ".png"), 16, 64, white));
         ASSERT_TRUE(
             writeTestImage(dir.file("data/images/fallback.png"), 16, 16, [](int, int) { return Rgba{0, 255, 0, 255}; }));
-        std::string xml = "<particles>";
-        for (const char* kind : beamKinds) {
-            xml += std::string("<particlesystem id=\"") + kind +
-                   "\" texture=\"particles/white.png\" maxParticles=\"64\" initialParticles=\"3\""
-                   " colour=\"255,255,255,255\" dimension=\"6,6\" endDimension=\"6,6\" particleLifeTime=\"10\""
-                   " blendMode=\"1\" generationShape=\"point\"/>";
-        }
-        xml += "</particles>";
-        writeFile(dir.file("data/particles/particles.xml"), xml);
+        writeFile(dir.file("data/particles/particles.xml"), beamDefinitions("initialParticles=\"3\""));
         workingDir.reset(new ScopedWorkingDir(dir.path()));
         manager.setRenderer(&window->renderer());
         StdoutCapture quiet;
@@ -262,5 +268,33 @@ TEST_F(ParticleBeamWindowTest, BeamsWithoutLengthAcrossThePictureDrawNothingAndR
             }
             manager.destroyAllSystems();
         }
+    }
+}
+
+// A sniper or a turret beyond the edge of the screen shoots the player in view: the beam starts
+// outside the view and crosses into it. Its particle comes with the first refill (as with the
+// shipped beams, the burst holds none), and it must be drawn although its origin is not seen.
+TEST_F(ParticleBeamWindowTest, BeamsFromOutsideTheViewAreDrawnWhereTheyCrossIt)
+{
+    writeFile("data/particles/fromafar.xml", beamDefinitions("initialParticles=\"0\" systemLifeTime=\"0.1\""));
+    manager.loadDefinitions("data/particles/fromafar.xml");
+
+    for (const char* kind : beamKinds) {
+        SCOPED_TRACE(kind);
+        manager.destroyAllSystems();
+        // The view reaches about 340 units to each side of the camera on the beams' plane.
+        ParticleSystem* beam = start(kind, Vector(-2000, 30, 0.2f), Vector(40, 30, 0.2f), false);
+        ParticleSystem* unseen = start(kind, Vector(-2000, 900, 0.2f), Vector(-1500, 900, 0.2f), false);
+        const std::vector<WindowPoint> lit = stepAndDraw();
+        EXPECT_GT(beam->aliveCount, 0) << "never refilled";
+        const std::vector<Segment> segments = segmentsOf(*beam);
+        int onBeam = 0;
+        for (const WindowPoint& p : lit)
+            onBeam += nearAny(p, segments, 8 * pixelsPerUnit() + 2.5) ? 1 : 0;
+        // From the left edge to x = 40: well over a hundred pixels.
+        EXPECT_GT(onBeam, 100) << lit.size() << " pixels lit";
+        EXPECT_EQ(onBeam, static_cast<int>(lit.size())) << "pixels lit away from the beam";
+        // A beam wholly off screen still costs nothing to draw.
+        EXPECT_EQ(unseen->aliveCount, 0);
     }
 }

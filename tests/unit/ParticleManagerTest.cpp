@@ -641,11 +641,11 @@ TEST_F(ParticleManagerTest, SteppingGivesTheSameParticlesBitForBit)
     renderer.view = &view.frustum;
 
     std::srand(7);
-    // Inside the view, and one system of each outside it, caught up in chunks.
+    // Inside the view, and one system of each wholly outside it, caught up in chunks.
     for (float x : {40.0f, -40.0f}) {
         for (const char* id : {"spray", "ring", "stars", "puff", "lightning", "plasma"}) {
             ParticleSystem* s = create(id);
-            s->setEndpoints(Vector(x, 10, 0), Vector(x + 150, 60, 0));
+            s->setEndpoints(Vector(x, 10, 0), Vector(x > 0 ? x + 150 : x - 150, 60, 0));
             s->emitInitialBurst();
         }
     }
@@ -654,9 +654,9 @@ TEST_F(ParticleManagerTest, SteppingGivesTheSameParticlesBitForBit)
         std::uint64_t expected;
     };
     const Checkpoint checkpoints[] = {{1, 9540331191092766844ull},
-                                     {30, 7289802129919356531ull},
-                                     {121, 16656811653863874607ull},
-                                     {480, 15145400873578207121ull}};
+                                     {30, 7015577983193296041ull},
+                                     {121, 301996620897055963ull},
+                                     {480, 6098331238293326650ull}};
     int done = 0;
     for (const Checkpoint& c : checkpoints) {
         for (; done < c.steps; ++done)

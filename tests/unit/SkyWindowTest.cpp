@@ -9,9 +9,14 @@
 
 #include "GameRulesTestGame.h"
 #include "LevelObjectFixture.h"
+#include "core/resources/FileOps.h"
 #include "core/world/BodyFactory.h"
 #include "presentation/fx/BaseSky.h"
+#include "presentation/fx/ParticleManager.h"
+#include "presentation/fx/ParticleSystem.h"
+#include "presentation/fx/ParticleSystemParams.h"
 #include "presentation/fx/SkyManager.h"
+#include "presentation/render/IRenderer.h"
 #include "support/RenderTestSupport.h"
 
 namespace {
@@ -163,6 +168,28 @@ TEST_F(SkyGameTest, EveryShippedSkyLoadsAndDrawsItsOwnPicture)
     EXPECT_EQ(currentSky(), "data/sky/default.xml");
 }
 
+// Wide monitors (21:9, 32:9) see far more of the sky's plane sideways than 4:3 or 16:9 ones;
+// the backdrop must still reach both edges of the window.
+TEST_F(SkyGameTest, EveryShippedSkyFillsAnUltrawideWindow)
+{
+    run("map plain");
+    gameInstance.changeVideoMode(1024, 288, false, 32);
+    ASSERT_EQ(width(), 1024);
+    settle();
+    for (const char* name : {"day", "dusk", "night", "cave", "default"}) {
+        run(std::string("sky ") + name);
+        play(1200);  // past the fade
+        const std::vector<Rgba> pixels = picture();
+        keep(pixels, std::string("ultrawide_") + name);
+        for (int x : {1, width() - 2}) {
+            for (int y : {4, height() / 2, height() - 4}) {
+                const Rgba c = pixelAt(pixels, x, y);
+                EXPECT_FALSE(isBlack(c)) << name << " at " << x << "," << y << " " << describe(c);
+            }
+        }
+    }
+}
+
 TEST_F(SkyGameTest, TheSkyIsDrawnBehindTheLevelAndDrawskyZeroHidesIt)
 {
     run("map plain");
@@ -301,6 +328,45 @@ TEST_F(SkyGameTest, AVideoModeChangeOrALevelLoadLeavesTheSkyWithLiveTexturesAndE
               particleManager.systems.end());
     settle();
     EXPECT_TRUE(mostlyTextureGreen()) << describe(pixelAt(picture(), width() / 2, height() - 4));
+}
+
+// The debug mode switch drops every texture like any other mode change; the level's bodies and
+// its effects (here the day sky's pollen) must show their pictures afterwards, not blank white.
+TEST_F(SkyGameTest, ResdbgLeavesTheLevelAndItsEffectsWithTheirTextures)
+{
+    run("map test");
+    settle();
+    auto meanColour = [this] {
+        const std::vector<Rgba> pixels = picture();
+        long long sum[3] = {0, 0, 0};
+        for (const Rgba& c : pixels) {
+            sum[0] += c.r;
+            sum[1] += c.g;
+            sum[2] += c.b;
+        }
+        const long long n = static_cast<long long>(pixels.size());
+        return Rgba{static_cast<unsigned char>(sum[0] / n), static_cast<unsigned char>(sum[1] / n),
+                    static_cast<unsigned char>(sum[2] / n), 255};
+    };
+    const Rgba before = meanColour();
+    keep(picture(), "resdbg_before");
+    run("resdbg");
+    ASSERT_EQ(width(), 1024);
+    play(100);
+    keep(picture(), "resdbg_after");
+    const Rgba after = meanColour();
+    EXPECT_TRUE(colourNear(after, before.r, before.g, before.b, 12)) << describe(before) << " then " << describe(after);
+
+    IRenderer* renderer = gameInstance.renderer;
+    for (Body* body : gameInstance.bodies) {
+        if (body->textured && !body->texture.empty() && body->textureId != -1)
+            EXPECT_EQ(body->textureId, renderer->textureId(body->texture)) << body->idname << " " << body->texture;
+    }
+    for (ParticleSystem* system : particleManager.systems) {
+        ASSERT_NE(system->params, nullptr);
+        EXPECT_EQ(system->textureId, renderer->textureId(toNativePath("data/" + system->params->texture)))
+            << system->params->id;
+    }
 }
 
 } // namespace

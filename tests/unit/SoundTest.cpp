@@ -590,3 +590,66 @@ TEST_F(SoundTest, UndeclaredVariablesGetDefaults)
 }
 
 } // namespace
+
+namespace {
+
+// Restarting or re-configuring the mixer halts every channel; an endless loop (an ambient
+// sound, the lightning gun's hum) is started once by its object and must not fall silent for
+// good, while a sound that played once is not heard again.
+TEST_F(SoundTest, EndlessLoopsPlayOnAfterARestartOrNewSettings)
+{
+    start();
+    const int hum = sound->playFileOnChannelAt(-1, Vector(), "data/sounds/ambient/machine_hum.wav", -1, 100);
+    const int once = sound->playFile(pistolPath, 0, 100);
+    const int stopped = sound->playFile(loopPath, -1, 100);
+    ASSERT_GE(hum, 0);
+    ASSERT_GE(once, 0);
+    ASSERT_GE(stopped, 0);
+    sound->stopChannel(stopped);
+    executeCommandLine("soundrestart");
+    EXPECT_TRUE(Mix_Playing(hum)) << "the loop stopped for good after soundrestart";
+    EXPECT_FALSE(Mix_Playing(once));
+    EXPECT_FALSE(Mix_Playing(stopped)) << "a loop its owner stopped came back";
+
+    // Decoded anew for another rate, and still on the channel its owner knows.
+    ASSERT_TRUE(sound->applySettings(100, 0, 44100, 2, 512));
+    EXPECT_TRUE(Mix_Playing(hum));
+    // Settings the mixer refuses fall back to the old ones: the loop survives that as well.
+    {
+        StdoutCapture quiet;
+        ASSERT_TRUE(sound->reopen(44100, 3, 512));
+    }
+    EXPECT_TRUE(Mix_Playing(hum));
+    sound->stopChannel(hum);
+    EXPECT_FALSE(Mix_Playing(hum));
+}
+
+// A game that started while the sound device was unusable gets its sounds once the mixer
+// opens: through "soundrestart" or new settings from the sound menu.
+TEST_F(SoundTest, AMixerThatOpensLaterBringsEverySoundBack)
+{
+    for (const bool fromMenu : {false, true}) {
+        SCOPED_TRACE(fromMenu ? "new settings" : "soundrestart");
+        TearDown();
+        SetUp();
+        setGameVar("soundchannels", "3");
+        {
+            StdoutCapture out;
+            EXPECT_FALSE(sound->init());
+        }
+        sound->loadSoundDefs(defsPath);
+        EXPECT_EQ(sound->playKey(5, 0), -1);
+        if (fromMenu) {
+            EXPECT_TRUE(sound->applySettings(90, 0, 22050, 2, 1024));
+        } else {
+            setGameVar("soundchannels", "2");
+            executeCommandLine("soundrestart");
+        }
+        EXPECT_TRUE(sound->enabled);
+        EXPECT_GE(sound->playKey(5, 0), 0) << "the definitions asked for at start-up were never loaded";
+        EXPECT_GE(sound->findSample(pistolPath), 0);
+        EXPECT_EQ(sound->volume(), fromMenu ? 90 : 100);
+    }
+}
+
+} // namespace

@@ -268,6 +268,13 @@ void Game::registerCommands()
                                        static_cast<float>(game.renderer->height()));
         game.console->screenWidth = game.renderer->width();
         game.console->screenHeight = game.renderer->height();
+        // The mode change dropped every texture: the HUD, the effects and the bodies that keep
+        // texture ids must follow, as after any other mode change.
+        if (game.gameplay)
+            game.gameplay->setScreenSize(game.renderer->width(), game.renderer->height());
+        particleManager.reloadTextures(game.renderer);
+        for (Body* body : game.bodies)
+            body->textureId = -1;
     });
     registerCommand("load a map", "map", [] {
         if (commandGame)

@@ -7,6 +7,7 @@ class LightningParticleSystem : public ParticleSystem {
 public:
     explicit LightningParticleSystem(IRenderer* renderer = nullptr);
     ~LightningParticleSystem() override;
+    bool spansEndpoints() const override { return true; }
 
     void draw() override;
     // A new bolt from `from` towards `to`: one segment per started 32 units.

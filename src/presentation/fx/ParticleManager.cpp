@@ -172,6 +172,19 @@ bool ParticleManager::isOutsideFrustum(const Frustum* frustum, const Vector& poi
     return false;
 }
 
+bool ParticleManager::isOutsideView(const Frustum* frustum, const ParticleSystem* system)
+{
+    const Vector& a = system->origin;
+    const Vector& b = system->endPoint;
+    if (!frustum || !system->spansEndpoints())
+        return isOutsideFrustum(frustum, a);
+    for (const Plane* plane : frustum->planes) {
+        if (plane && plane->normal.dot(a) - plane->distance < 0 && plane->normal.dot(b) - plane->distance < 0)
+            return true;
+    }
+    return false;
+}
+
 void ParticleManager::update(float dt, IRenderer* view)
 {
     const Frustum* frustum = view ? view->frustum() : nullptr;
@@ -193,7 +206,7 @@ void ParticleManager::update(float dt, IRenderer* view)
             continue;
         }
         bool skip = system->cullable && system->visible && system->clock - system->lastFullStep <= 0.1f &&
-                    isOutsideFrustum(frustum, system->origin);
+                    isOutsideView(frustum, system);
         if (system->update(dt, skip)) {
             ++i;
             continue;
@@ -227,7 +240,7 @@ void ParticleManager::draw(IRenderer* view)
     for (ParticleSystem* system : systems) {
         if (!system->visible)
             continue;
-        if (system->cullable && isOutsideFrustum(frustum, system->origin))
+        if (system->cullable && isOutsideView(frustum, system))
             continue;
         system->draw();
     }

@@ -57,6 +57,9 @@ public:
 
     // A point on a plane counts as inside. A null frustum holds everything.
     static bool isOutsideFrustum(const Frustum* frustum, const Vector& point);
+    // Whether a system cannot be seen: its origin outside the view, or for a beam both ends
+    // beyond the same side of it, so a beam from off screen into the view still shows.
+    static bool isOutsideView(const Frustum* frustum, const ParticleSystem* system);
 
     // In creation order. Contiguous, so a step over many systems does not chase list links.
     std::vector<ParticleSystem*> systems;

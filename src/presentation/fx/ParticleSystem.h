@@ -66,6 +66,9 @@ public:
     virtual void removeObserver(ParticleSystemObserver* observer);
     // Binds the image again after the renderer dropped its textures and takes the new id.
     virtual void reloadTexture(IRenderer* renderer);
+    // True for the kinds drawn as a beam from origin to end point, which may be seen while
+    // their origin is off screen.
+    virtual bool spansEndpoints() const { return false; }
 
     void addObserver(ParticleSystemObserver* observer);
     // Ask the processor to load what the next step of this system reads (the system's own

@@ -6,6 +6,7 @@ class PlasmaParticleSystem : public ParticleSystem {
 public:
     explicit PlasmaParticleSystem(IRenderer* renderer = nullptr);
     ~PlasmaParticleSystem() override;
+    bool spansEndpoints() const override { return true; }
 
     // Scrolls the shared texture coordinates by the fraction of the clock; always true.
     bool updateParticleHook(float dt, Particle* particle) override;

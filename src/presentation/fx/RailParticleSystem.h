@@ -7,6 +7,7 @@ class RailParticleSystem : public ParticleSystem {
 public:
     explicit RailParticleSystem(IRenderer* renderer = nullptr);
     ~RailParticleSystem() override;
+    bool spansEndpoints() const override { return true; }
 
     void draw() override;
     // One beam particle from `from` to `to`.

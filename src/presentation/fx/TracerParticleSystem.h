@@ -7,6 +7,7 @@ class TracerParticleSystem : public ParticleSystem {
 public:
     explicit TracerParticleSystem(IRenderer* renderer = nullptr);
     ~TracerParticleSystem() override;
+    bool spansEndpoints() const override { return true; }
 
     void draw() override;
     // One beam particle from `from` to `to`.

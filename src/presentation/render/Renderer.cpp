@@ -1019,13 +1019,21 @@ void Renderer::takeScreenshot()
             ++screenshotCounter;
         }
     }
+    if (!movie)
+        movieFailureTold = false;
     if (screenshotCounter < 9999) {
         if (!movie) {
             std::string message = "Writing screenshot to " + name;
             std::cout << message << std::endl;
             consolePrint(message);
         }
-        ilSave(IL_PNG, name.c_str());
+        // A missing "screenshots" folder or a full disk loses the picture: say so.
+        if (!ilSave(IL_PNG, name.c_str()) && !(movie && movieFailureTold)) {
+            std::string message = "Could not write " + name + " (is there a screenshots folder?)";
+            std::cout << message << std::endl;
+            consolePrint(message);
+            movieFailureTold = movie;
+        }
     } else if (!movie) {
         std::string message = "Screenshots dir is full, copy the pictures elsewhere and try again";
         std::cout << message << std::endl;
@@ -1060,10 +1068,10 @@ bool Renderer::saveImageScaled(const std::string& path, int w, int h)
     iluImageParameter(ILU_FILTER, ILU_BILINEAR);
     iluScale(w, h, 1);
     iluContrast(1.1f);
-    ilSave(IL_PNG, path.c_str());
+    const bool written = ilSave(IL_PNG, path.c_str()) == IL_TRUE;
     ilDeleteImages(1, &image);
     grabbedImage = -1;
-    return true;
+    return written;
 }
 
 void Renderer::dumpTextures(std::ostream& out)

@@ -189,6 +189,8 @@ protected:
     unsigned ringTextures[8];
 
     int screenshotCounter;
+    // A recording into a missing folder fails at every frame; it is told once per recording.
+    bool movieFailureTold = false;
     int currentTextureId;
     int grabbedImage;
 

@@ -111,6 +111,9 @@ void Sound::lookupVariables()
 bool Sound::openAudio()
 {
     lookupVariables();
+    // Kept over a failed open (a reopen falls back to the old settings), for the open that works.
+    if (mixerOpen)
+        interruptedLoops = endlessLoops();
     Mix_CloseAudio();
     mixerOpen = false;
 
@@ -132,7 +135,43 @@ bool Sound::openAudio()
         std::cout << "Audio: Tried to group channel 0-8 = 9 channels, but only grouped " << grouped << std::endl;
 
     redecodeSamples();
+    resumeLoops(interruptedLoops);
+    interruptedLoops.clear();
     return true;
+}
+
+std::vector<std::pair<int, int>> Sound::endlessLoops() const
+{
+    std::vector<std::pair<int, int>> loops;
+    for (int i = 0; i < channelCount; ++i) {
+        const int sample = channels[i]->sampleIndex;
+        if (channelLoops[i] == -1 && sample >= 0 && sample < static_cast<int>(samples.size()) && Mix_Playing(i))
+            loops.emplace_back(i, sample);
+    }
+    return loops;
+}
+
+void Sound::resumeLoops(const std::vector<std::pair<int, int>>& loops)
+{
+    // On the same channel, so whoever started the loop can still stop it; unless it was stopped
+    // while the mixer was closed.
+    for (const auto& loop : loops) {
+        if (channelLoops[loop.first] == -1)
+            Mix_PlayChannelTimed(loop.first, samples[loop.second]->chunk, -1, -1);
+    }
+}
+
+void Sound::becomeEnabled()
+{
+    if (enabled || !mixerOpen)
+        return;
+    enabled = true;
+    if (!pendingDefsPath.empty()) {
+        const std::string path = pendingDefsPath;
+        pendingDefsPath.clear();
+        loadSoundDefs(path);
+    }
+    setVolume(volumeVar->intValue);
 }
 
 void Sound::redecodeSamples()
@@ -202,8 +241,9 @@ void Sound::registerCommands()
     registerCommand("increase the volume", "volumeup", [step] { step(1); });
     registerCommand("decrease the volume", "volumedown", [step] { step(-1); });
     registerCommand("restart the sound system", "soundrestart", [] {
-        if (liveSound)
-            liveSound->openAudio();
+        // A restart that opens the mixer brings the sound back to a game that started without.
+        if (liveSound && liveSound->openAudio())
+            liveSound->becomeEnabled();
     });
 }
 
@@ -246,6 +286,7 @@ int Sound::play(int sample, int loops)
     r->sampleIndex = sample;
     r->position = Vector(0, 0, 0);
     r->looping = loops == -1 || loops >= 1;
+    channelLoops[ch] = loops;
     return ch;
 }
 
@@ -265,6 +306,7 @@ int Sound::playOnChannelAt(int channel, const Vector& pos, int sample, int loops
     r->volume = s->volume;
     r->sampleIndex = sample;
     r->position = pos;
+    channelLoops[ch] = loops;
     return ch;
 }
 
@@ -386,6 +428,8 @@ bool Sound::reopen(int frequency, int outputs, int buffer)
         soundbuffer->setInt(oldBuffer);
         ok = openAudio();
     }
+    if (ok)
+        becomeEnabled();
     enabled = ok;
     return ok;
 }
@@ -465,6 +509,10 @@ bool Sound::registerKeyWith(int key, int channel, int volume, bool positional, c
 
 void Sound::loadSoundDefs(const std::string& path)
 {
+    if (!enabled) {
+        pendingDefsPath = path;
+        return;
+    }
     std::string nativePath = toNativePath(path);
     TiXmlDocument document;
     if (!loadXmlDocument(document, nativePath)) {
@@ -523,6 +571,7 @@ void Sound::stopChannel(int channel)
     if (channel < 0 || channel >= channelCount)
         return;
     channels[channel]->active = false;
+    channelLoops[channel] = 0;
     if (mixerOpen)
         Mix_HaltChannel(channel);
 }

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "presentation/sound/ISound.h"
@@ -94,6 +95,21 @@ private:
     // decoded again from their files so that they keep their pitch and speed.
     void redecodeSamples();
     void registerCommands();
+    // The channels playing an endless loop, with their samples: closing the mixer halts them,
+    // and the objects that started them (ambient sounds, the lightning gun's hum) do not start
+    // them again, so a reopen does.
+    std::vector<std::pair<int, int>> endlessLoops() const;
+    void resumeLoops(const std::vector<std::pair<int, int>>& loops);
+    // Brings a mixer that opened after the game started without sound into use: the sound
+    // definitions asked for meanwhile are loaded and the volume applied.
+    void becomeEnabled();
+
+    // The loop count each channel was last started with (-1 endless).
+    int channelLoops[channelCount] = {};
+    // The endless loops the last closing of the mixer halted, waiting for it to open again.
+    std::vector<std::pair<int, int>> interruptedLoops;
+    // Definitions asked for while the mixer was not open; loaded when it opens.
+    std::string pendingDefsPath;
 
     int decodedFrequency = 0;
     std::uint16_t decodedFormat = 0;
