@@ -206,6 +206,8 @@ bool Game::init()
 
     if (!setStartupVideoMode())
         return false;
+    // A "map" in a start-up script bound its images before the window took its mode.
+    rebindTextures();
 
     if (gameplay)
         gameplay->setScreenSize(renderer->width(), renderer->height());
@@ -1322,6 +1324,11 @@ void Game::changeVideoMode(int width, int height, bool fullscreen, int bitsPerPi
     console->screenHeight = renderer->height();
     if (gameplay)
         gameplay->setScreenSize(renderer->width(), renderer->height());
+    rebindTextures();
+}
+
+void Game::rebindTextures()
+{
     particleManager.reloadTextures(renderer);
     for (Body* body : bodies)
         body->textureId = -1;

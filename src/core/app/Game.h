@@ -163,6 +163,8 @@ public:
     bool setStartupVideoMode();
     // vidwidth, vidheight and vidfullscreen take the mode the window really has.
     void storeObtainedVideoMode();
+    // A new mode releases every texture: live effects and the level's bodies bind theirs again.
+    void rebindTextures();
     // Deletes the GUI manager, renderer, console, sound, player, gameplay input and body factory,
     // in that order.
     void deleteSubsystems();
