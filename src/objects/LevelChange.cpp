@@ -55,7 +55,9 @@ void LevelChange::onTouch(TouchInfo* info)
     if (!info || !isPlayerBody(info->other))
         return;
     Game* game = gameplayGame();
-    if (!game)
+    // A cut-scene started by an earlier touch of this step froze the level: the player's
+    // further touches neither start it again nor write another line.
+    if (!game || !game->levelActive)
         return;
     // Only the first touch of a change writes its line; the player stays on the exit until
     // the next frame carries the change out.

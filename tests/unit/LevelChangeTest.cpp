@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,8 @@ TEST_F(LevelChangeTest, ACutSceneExitShowsTheViewerInsteadOfLoadingALevel)
     ASSERT_NE(story, nullptr);
     EXPECT_TRUE(story->iscutscene);
 
+    record("1");
+    const std::string header = levelTimes();
     {
         StdoutCapture quiet;
         touchByPlayer(story);
@@ -141,6 +144,17 @@ TEST_F(LevelChangeTest, ACutSceneExitShowsTheViewerInsteadOfLoadingALevel)
     EXPECT_EQ(viewer->pages.size(), 2u) << "the scene named by the exit";
     EXPECT_FALSE(gameInstance.levelActive) << "the level waits behind the viewer";
     EXPECT_EQ(gameInstance.inputManager.currentTarget, "gui");
+
+    // The player touches the exit several times in the step that started the scene.
+    viewer->nextPage();
+    {
+        StdoutCapture quiet;
+        touchByPlayer(story);
+        touchByPlayer(story);
+    }
+    EXPECT_EQ(viewer->currentPage, 1) << "the scene is not started again";
+    const std::string written = levelTimes().substr(header.size());
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << "one line for one exit: " << written;
 }
 
 } // namespace
