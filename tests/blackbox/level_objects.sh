@@ -19,15 +19,6 @@ make_work_dir
 
 printf '%s\n' "bind f7 playerinfo" "bind f9 quit" "recordleveltimes 1" "map outpost" >"$work/data/autoexec.txt"
 
-held=""
-release() {
-    if [ -n "$held" ]; then
-        timeout 10 xdotool keyup "$held" 2>/dev/null
-        held=""
-    fi
-}
-trap 'release; cleanup' EXIT
-
 # door_open <save file> <id name>: the door's saved state says it is opening or open.
 door_open() {
     awk -v id="$2" '
@@ -47,9 +38,7 @@ wait_for_frame F7 "the level to take the game's keys"
 wait_for_rest F7
 [ ! -f "$work/saves/temp.xml" ] || fail "a save game exists before the checkpoint"
 
-focus_window
-timeout 10 xdotool keydown d 2>/dev/null || fail "xdotool could not press d"
-held=d
+key_down d
 
 # The checkpoint lies past both gates: its save game must find them open (or still rising).
 wait_for_file "saves/temp.xml" "the checkpoint's save game"

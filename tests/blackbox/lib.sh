@@ -14,6 +14,7 @@ main_pid=$$
 trap 'exit 1' USR1
 
 cleanup() {
+    release
     if [ -n "$pid" ]; then
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
@@ -144,6 +145,22 @@ focus_window() {
 press() {
     focus_window
     timeout 10 xdotool key --delay 30 "$@" 2>/dev/null || fail "xdotool could not press $*"
+}
+
+# key_down <key>: a real key pressed and left down in the game window until release (or the
+# end of the script) lets it go.
+held=""
+key_down() {
+    focus_window
+    timeout 10 xdotool keydown "$1" 2>/dev/null || fail "xdotool could not press $1"
+    held="$1"
+}
+
+release() {
+    if [ -n "$held" ]; then
+        timeout 10 xdotool keyup "$held" 2>/dev/null
+        held=""
+    fi
 }
 
 # hold <key> <seconds>: a real key held down in the game window.

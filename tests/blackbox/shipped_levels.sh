@@ -28,15 +28,6 @@ done
 printf '%s\n' "bind f2 exec next.txt" "bind f3 dumptextures" "bind f7 playerinfo" "bind f8 god" "bind f9 quit" \
     "map ${levels[0]}" >"$work/data/autoexec.txt"
 
-held=""
-release() {
-    if [ -n "$held" ]; then
-        timeout 10 xdotool keyup "$held" 2>/dev/null
-        held=""
-    fi
-}
-trap 'release; cleanup' EXIT
-
 # Lines of the logs that tell of something wrong. Every start reports the data.zip it does not
 # find; the shipped data lies on disk.
 bad_lines() {
@@ -86,9 +77,7 @@ for level in "${levels[@]}"; do
     fi
 
     for key in d a; do
-        focus_window
-        timeout 10 xdotool keydown "$key" 2>/dev/null || fail "xdotool could not press $key"
-        held="$key"
+        key_down "$key"
         sleep 1.5
         hold_key Control_L 0.5
         release
