@@ -274,9 +274,7 @@ void Game::registerCommands()
         // texture ids must follow, as after any other mode change.
         if (game.gameplay)
             game.gameplay->setScreenSize(game.renderer->width(), game.renderer->height());
-        particleManager.reloadTextures(game.renderer);
-        for (Body* body : game.bodies)
-            body->textureId = -1;
+        game.rebindTextures();
     });
     registerCommand("load a map", "map", [] {
         if (commandGame)

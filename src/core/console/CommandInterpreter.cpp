@@ -47,6 +47,16 @@ std::string::size_type closingQuote(const std::string& text, std::string::size_t
     return std::string::npos;
 }
 
+// Where the quoted word that opens at text[i] ends, for a walk that has gathered `piece` of
+// the current command so far: a '"' opens one only at the start of a word. npos when none
+// opens there.
+std::string::size_type quotedWordEnd(const std::string& text, std::string::size_type i, const std::string& piece)
+{
+    if (text[i] != '"' || !(piece.empty() || piece.back() == ' '))
+        return std::string::npos;
+    return closingQuote(text, i);
+}
+
 std::string unescapeQuoted(const std::string& inner)
 {
     std::string text;
@@ -103,13 +113,11 @@ std::vector<std::string> splitAtSemicolons(const std::string& text)
     std::vector<std::string> pieces;
     std::string piece;
     for (std::string::size_type i = 0; i < text.size(); ++i) {
-        if (text[i] == '"' && (piece.empty() || piece.back() == ' ')) {
-            const std::string::size_type close = closingQuote(text, i);
-            if (close != std::string::npos) {
-                piece.append(text, i, close - i + 1);
-                i = close;
-                continue;
-            }
+        const std::string::size_type close = quotedWordEnd(text, i, piece);
+        if (close != std::string::npos) {
+            piece.append(text, i, close - i + 1);
+            i = close;
+            continue;
         }
         if (text[i] == ';') {
             if (!piece.empty())
@@ -228,13 +236,11 @@ void executeCommandBuffer()
         afterComment = false;
         char c = commandBuffer[i];
         // A quoted word is taken whole: its ';', "//" and "/*" are part of it.
-        if (c == '"' && (piece.empty() || piece.back() == ' ')) {
-            std::string::size_type close = closingQuote(commandBuffer, i);
-            if (close != std::string::npos) {
-                piece.append(commandBuffer, i, close - i + 1);
-                i = close + 1;
-                continue;
-            }
+        const std::string::size_type close = quotedWordEnd(commandBuffer, i, piece);
+        if (close != std::string::npos) {
+            piece.append(commandBuffer, i, close - i + 1);
+            i = close + 1;
+            continue;
         }
         if (!bindLine && c == ';') {
             executeCommandLine(piece);
