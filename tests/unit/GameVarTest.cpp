@@ -205,7 +205,7 @@ TEST_F(GameVarTest, StringValuesSurviveTheConfigRoundTrip)
         EXPECT_EQ(findGameVar("playername")->value, value) << out.str();
     }
     // A declaration file may give names that need the same care.
-    for (const std::string& name : {"my var", "a;quit", "x//y"}) {
+    for (const std::string name : {"my var", "a;quit", "x//y"}) {
         clearGameVars();
         defineGameVar(name, "5", "")->setType("int");
         std::ostringstream out;

@@ -283,8 +283,9 @@ protected:
             }
             const int cap = std::max(found->second, std::max(g->maxhealth, g->initialhealth));
             EXPECT_LE(g->health, cap) << what << " above its maximum";
-            if (g->takedamage && !g->dying && !g->inlimbo && !g->cancleanup)
+            if (g->takedamage && !g->dying && !g->inlimbo && !g->cancleanup) {
                 ASSERT_GT(g->health, 0) << what << " lives on with no health";
+            }
         }
     }
 
@@ -345,8 +346,9 @@ TEST_P(LongPlay, StandingMovingAndFiringForMinutes)
         tendPlayer();
         ASSERT_NO_FATAL_FAILURE(check("standing"));
     }
-    if (a.attacks)
+    if (a.attacks) {
         EXPECT_GT(hurt, 0) << "the kind never hurt the player standing in its reach";
+    }
     // Flying round it for 30 s.
     for (int i = 0; i < 1200; ++i) {
         const float t = i * 0.025f;

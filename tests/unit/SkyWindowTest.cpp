@@ -359,8 +359,9 @@ TEST_F(SkyGameTest, ResdbgLeavesTheLevelAndItsEffectsWithTheirTextures)
 
     IRenderer* renderer = gameInstance.renderer;
     for (Body* body : gameInstance.bodies) {
-        if (body->textured && !body->texture.empty() && body->textureId != -1)
+        if (body->textured && !body->texture.empty() && body->textureId != -1) {
             EXPECT_EQ(body->textureId, renderer->textureId(body->texture)) << body->idname << " " << body->texture;
+        }
     }
     for (ParticleSystem* system : particleManager.systems) {
         ASSERT_NE(system->params, nullptr);
