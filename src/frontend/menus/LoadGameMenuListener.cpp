@@ -19,14 +19,11 @@ void LoadGameMenuListener::actionPerformed(const std::string& command, GUICompon
         ListBoxItem* row = menu ? menu->saveList->getSelected() : nullptr;
         if (!row)
             return;
-        // A save that cannot be loaded leaves the game as it was: the run keeps saving under
-        // its own name, and the panel says which file failed.
-        const std::string previous = gameInstance.saveName;
+        // A save that cannot be loaded leaves the game as it was (loadGame keeps the run's save
+        // name), and the panel says which file failed.
         gameInstance.startFadeOverlay();
-        if (!gameInstance.loadGame(row->getText())) {
-            gameInstance.saveName = previous;
+        if (!gameInstance.loadGame(row->getText()))
             menu->showLoadFailure(row->getText());
-        }
     } else if (command == "selchange") {
         std::cout << "intercepted sel change event" << std::endl;
         ListBox* list = dynamic_cast<ListBox*>(source);
