@@ -64,15 +64,25 @@ while :; do
 done
 awk -v x="$x1" 'BEGIN { exit !(x > 200 && x < 456) }' || fail "the player is in the ground, not the pit: ($x1, $y1)"
 # At once: the dump puts the player in the pit, within the camera's lag of the centre, and the
-# lava may kill it soon after.
+# lava may kill it soon after. On a slow machine it may already have: a save is refused while
+# the player lies dead, and a death in the lava shows the burn as well as a lower health does.
+press F6
+refused="Can't save game to saves/after.xml: the player is dead"
+until [ -f "$work/saves/after.xml" ] || grep -qF -- "$refused" "$work/outputlog.txt" 2>/dev/null; do
+    kill -0 "$pid" 2>/dev/null || fail "the game ended before the second save"
+    past_deadline && fail "timed out waiting for the second save or its refusal"
+    sleep 0.05
+done
+if grep -qF -- "$refused" "$work/outputlog.txt"; then
+    after="dead"
+else
+    after="$(saved_health after)"
+    numbers "the second save's player health" "$after"
+    # The lava burns 10 at most every 200 ms.
+    [ "$after" -lt 100 ] || fail "the health did not fall in the lava: $before -> $after"
+fi
 shot "$work/lava.png"
 keep_picture "$work/lava.png" lava_dive.png
-
-press F6
-after="$(saved_health after)"
-[ -n "$after" ] || fail "the second save game has no player health"
-# The lava burns 10 at most every 200 ms; the player may even have died and come back.
-[ "$after" -lt 100 ] || fail "the health did not fall in the lava: $before -> $after"
 grep -qiw "segmentation\|exception\|nan" "$work/outputlog.txt" && fail "the log shows a fault"
 grep -q "Defaulting to Body for" "$work/outputlog.txt" && fail "a kind of the level is missing: $(grep -m1 "Defaulting to Body for" "$work/outputlog.txt")"
 

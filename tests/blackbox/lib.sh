@@ -2,6 +2,8 @@
 # files and log lines, real key presses through xdotool and pictures of the window.
 # A script sets exe, gamedir and limit, then sources this file.
 
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb.sh"
+
 work=""
 pid=""
 window=""
@@ -19,6 +21,7 @@ cleanup() {
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
     fi
+    stop_xvfb
     [ -n "$work" ] && rm -rf "$work"
 }
 trap cleanup EXIT
@@ -50,8 +53,10 @@ numbers() {
     done
 }
 
+# Each run has an X server of its own, so runs side by side never type, click or grab into
+# each other's windows.
 check_setup() {
-    [ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set; the game needs a display (./test.sh starts Xvfb)"
+    launch_xvfb || fail "could not start Xvfb for the game's window"
     [ -x "$exe" ] || fail "no executable at $exe"
     [ -d "$gamedir/data" ] || fail "no game directory at $gamedir"
     exe="$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")"
@@ -266,8 +271,7 @@ type_line() {
     timeout 10 xdotool key Return 2>/dev/null || fail "xdotool could not press Return"
 }
 
-# shot <file>: a picture of the game window. Windows of other tests on the same display may
-# cover it, and a picture shows what is on top; raised first, the game's own frame is seen.
+# shot <file>: a picture of the game window, raised first: a picture shows what is on top.
 shot() {
     find_window
     timeout 5 xdotool windowraise "$window" 2>/dev/null

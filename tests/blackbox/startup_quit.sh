@@ -9,10 +9,14 @@ exe="${1:?usage: startup_quit.sh <executable> <game dir> [timeout]}"
 gamedir="${2:?usage: startup_quit.sh <executable> <game dir> [timeout]}"
 limit="${3:-240}"
 
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb.sh"
+
 work=""
 pid=""
 cleanup() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null
+    [ -n "$pid" ] && wait "$pid" 2>/dev/null
+    stop_xvfb
     [ -n "$work" ] && rm -rf "$work"
 }
 trap cleanup EXIT
@@ -28,7 +32,7 @@ fail() {
     exit 1
 }
 
-[ -n "${DISPLAY:-}" ] || fail "DISPLAY is not set; the game needs a display (./test.sh starts Xvfb)"
+launch_xvfb || fail "could not start Xvfb for the game's window"
 [ -x "$exe" ] || fail "no executable at $exe"
 [ -d "$gamedir/data" ] || fail "no game directory at $gamedir"
 exe="$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")"
