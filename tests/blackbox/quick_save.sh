@@ -19,36 +19,48 @@ make_work_dir
 printf '%s\n' "bind f5 savegame quick" "bind f8 loadgame quick" "bind f4 killvelocity" "bind f6 map corridor" \
     "bind f7 playerinfo" "bind f9 quit" "map cave" >"$work/data/autoexec.txt"
 
-# position <names of two variables>: x and y from a fresh player dump.
+# position <names of two variables>: x and y from a fresh player dump; its clock in dump_time.
+dump_time=0
 position() {
     local values
     player_dump F7 "the player dump"
     values="$(player_state)"
-    read -r "$@" _ _ _ <<<"$values"
+    read -r "$@" _ _ dump_time <<<"$values"
 }
 
 # stopped_at <names of two variables>: the player set down on the floor and brought to rest
-# there, and his place.
+# there, and his place; the clock of that dump in rest_time.
+rest_time=0
 stopped_at() {
     hold_key s 0.5
     press F4
     wait_for_rest F7
     position "$@"
+    rest_time="$dump_time"
 }
 
-# saved_at <names of two variables>: the player's place as the quick save holds it.
+# saved_at <names of two variables>: the player's place as the quick save holds it; his saved
+# speed in saved_speed.
+saved_speed=0
 saved_at() {
-    local pos
+    local pos vel
     pos="$(grep -o '<Player [^>]*' "$work/saves/quick.xml" | grep -o ' pos="[^"]*"' | cut -d'"' -f2)"
-    numbers "the saved place \"$pos\"" "$(echo "$pos" | cut -d, -f1)" "$(echo "$pos" | cut -d, -f2)"
+    vel="$(grep -o '<Player [^>]*' "$work/saves/quick.xml" | grep -o ' vel="[^"]*"' | cut -d'"' -f2)"
+    numbers "the saved place \"$pos\" and speed \"$vel\"" "$(echo "$pos" | cut -d, -f1)" \
+        "$(echo "$pos" | cut -d, -f2)" "$(echo "$vel" | cut -d, -f1)" "$(echo "$vel" | cut -d, -f2)"
     read -r "$@" <<<"$(echo "$pos" | cut -d, -f1) $(echo "$pos" | cut -d, -f2)"
+    saved_speed="$(awk -v v="$vel" 'BEGIN { split(v, c, ","); print sqrt(c[1] ^ 2 + c[2] ^ 2) }')"
 }
 
-# near <x> <y> <x'> <y'> <what>: the two places within five units of each other: loaded, the
-# player goes on at his saved speed (under 10 units/s at rest) until the dump is written.
+# near <x> <y> <x'> <y'> <what>: the loaded place near the saved one. Loaded, the player goes
+# on at his saved speed (he rests on a slope, so a few units a second) until the dump is
+# written, which on a busy machine can be a second of game time after the load: five units,
+# plus the saved speed over the game time since the save's rest dump, with room to spare.
 near() {
-    awk -v a="$1" -v b="$2" -v c="$3" -v d="$4" 'BEGIN { exit !((a - c) ^ 2 + (b - d) ^ 2 < 25) }' ||
-        fail "$5 ($1,$2 against $3,$4)"
+    awk -v a="$1" -v b="$2" -v c="$3" -v d="$4" -v v="$saved_speed" -v t="$rest_time" -v u="$dump_time" '
+        BEGIN { dt = (u - t) / 1000; if (dt < 0) dt = 0; r = 5 + 1.5 * v * dt
+                exit !((a - c) ^ 2 + (b - d) ^ 2 < r * r) }' ||
+        fail "$5 ($1,$2 against $3,$4; saved speed $saved_speed, clocks $rest_time and $dump_time)"
 }
 
 # loaded <what>: F8 pressed, the load made and the game stepped on after it.
