@@ -1,0 +1,83 @@
+// Mistakes level authors make, played through the real level reader and the running game:
+// each must be reported against the file and the object, and the level must still play.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/app/Game.h"
+#include "core/console/GameVar.h"
+#include "core/world/Body.h"
+#include "objects/Health.h"
+#include "objects/LevelChange.h"
+#include "objects/Trigger.h"
+#include "support/TestFiles.h"
+#include "LevelObjectsTestGame.h"
+
+namespace {
+
+int occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// A level of the author's own, loaded with "map" after the fixture's.
+class AuthoredLevelTest : public LevelObjectsTest {
+protected:
+    std::vector<FixtureObject> objects() const override { return {}; }
+
+    std::string load(const std::vector<FixtureObject>& objects)
+    {
+        writeFile("maps/authored.xml", groundLevel(objects));
+        StdoutCapture out;
+        run("map authored");
+        return out.text();
+    }
+};
+
+TEST_F(AuthoredLevelTest, MistakesInTypesAndTargetsNameTheFileAndTheObject)
+{
+    struct Case {
+        FixtureObject object;
+        std::string expected;
+    } cases[] = {
+        {fixture("grnut", "typo", 100, 0),
+         "maps/authored.xml, line 27: object 'typo' of type \"grnut\" is of a type this game does not know"},
+        {fixture("Health", "capital", 100, 0),
+         "maps/authored.xml, line 27: object 'capital' of type \"Health\" is of a type this game does not know"},
+        {fixture("trigger", "wired", 100, 0, "door1,,nosuchdoor"),
+         "maps/authored.xml: object 'wired' of type \"trigger\" targets \"nosuchdoor\", but no object of the "
+         "level has that idname"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object.idname);
+        const std::string log = load({c.object, fixture("recorder", "door1", 300, 0)});
+        EXPECT_NE(log.find(c.expected), std::string::npos) << log;
+        EXPECT_EQ(gameInstance.currentLevelName, "authored");
+        EXPECT_NE(findByIdName(c.object.idname), nullptr) << "the object stays in the level";
+        EXPECT_EQ(occurrences(log, "but no object of the level has that idname"), c.object.targets.empty() ? 0 : 1)
+            << log;
+    }
+
+    // The names that are there still link.
+    load({fixture("trigger", "wired", 100, 0, "door1,nosuchdoor"), fixture("recorder", "door1", 300, 0)});
+    Trigger* wired = find<Trigger>("wired");
+    ASSERT_NE(wired, nullptr);
+    ASSERT_EQ(wired->targetBodies.size(), 1u);
+    EXPECT_EQ(wired->targetBodies[0]->idname, "door1");
+}
+
+TEST_F(AuthoredLevelTest, AWellWiredLevelLoadsWithoutAWord)
+{
+    const std::string log = load({fixture("trigger", "wired", 100, 0, "door1"), fixture("recorder", "door1", 300, 0),
+                                  fixture("health", "aid", 200, 0)});
+    EXPECT_EQ(log.find("does not know"), std::string::npos) << log;
+    EXPECT_EQ(log.find("no object of the level"), std::string::npos) << log;
+}
+
+} // namespace
