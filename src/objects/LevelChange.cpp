@@ -59,6 +59,9 @@ void LevelChange::onTouch(TouchInfo* info)
     // further touches neither start it again nor write another line.
     if (!game || !game->levelActive)
         return;
+    // Its level could not be loaded (already reported): standing on it records nothing more.
+    if (!iscutscene && !game->failedLevelChange.empty() && game->failedLevelChange == leveltarget)
+        return;
     // Only the first touch of a change writes its line; the player stays on the exit until
     // the next frame carries the change out.
     if (!game->pendingLevelChange && recordingLevelTimes()) {

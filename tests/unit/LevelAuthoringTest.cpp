@@ -26,6 +26,52 @@ int occurrences(const std::string& text, const std::string& part)
     return count;
 }
 
+class BrokenExitTest : public LevelObjectsTest {
+protected:
+    std::vector<FixtureObject> objects() const override
+    {
+        FixtureObject exit = fixture("levelchange", "broken", 60, 0, "", {{"leveltarget", "nowhere"}});
+        resized(exit, 32, 64);
+        return {exit};
+    }
+
+    std::string levelTimes() { return fileExists("leveltimes.txt") ? readFile("leveltimes.txt") : std::string(); }
+};
+
+// Standing on an exit whose level is missing used to try the load again at every other frame:
+// the screen stayed black under a fade restarted each time and the log filled up.
+TEST_F(BrokenExitTest, AnExitToAMissingLevelIsTriedOnceAndThePlayerPlaysOn)
+{
+    LevelChange* exit = find<LevelChange>("broken");
+    ASSERT_NE(exit, nullptr);
+    setGameVar("recordleveltimes", "1");
+    const std::string header = levelTimes();
+
+    StdoutCapture out;
+    ASSERT_TRUE(walkRightUntil([] { return gameInstance.pendingLevelChange; }));
+    // Two seconds on the exit: longer than a fade lasts.
+    for (int i = 0; i < 80; ++i) {
+        placePlayer(exit->pos.x, exit->pos.y);
+        frame();
+    }
+    const std::string log = out.text();
+    EXPECT_EQ(occurrences(log, "Could not load level file: maps/nowhere.xml"), 1) << log;
+    EXPECT_EQ(gameInstance.overlay, nullptr) << "the fade has run out over the level";
+    EXPECT_EQ(gameInstance.currentLevelName, "fixture");
+    EXPECT_TRUE(gameInstance.levelActive);
+    EXPECT_EQ(occurrences(levelTimes().substr(header.size()), "\n"), 1) << levelTimes();
+
+    // Once another level has loaded, the exit is tried again: the author may have added it.
+    writeFile("maps/nowhere.xml", groundLevel({fixture("recorder", "arrived", 300, 0)}));
+    run("map fixture");
+    exit = find<LevelChange>("broken");
+    ASSERT_NE(exit, nullptr);
+    touchByPlayer(exit);
+    frame();
+    EXPECT_EQ(gameInstance.currentLevelName, "nowhere.xml");
+    EXPECT_NE(findByIdName("arrived"), nullptr);
+}
+
 // A level of the author's own, loaded with "map" after the fixture's.
 class AuthoredLevelTest : public LevelObjectsTest {
 protected:
