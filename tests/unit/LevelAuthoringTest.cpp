@@ -126,4 +126,20 @@ TEST_F(AuthoredLevelTest, AWellWiredLevelLoadsWithoutAWord)
     EXPECT_EQ(log.find("no object of the level"), std::string::npos) << log;
 }
 
+// Float sums of whole coordinates lost a pickup's area far from the origin: the object was
+// refused as having "no usable polygon", or placed away from its own corners.
+TEST_F(AuthoredLevelTest, ObjectsFarFromTheOriginKeepTheirShapeAndCentre)
+{
+    // Six digits: the fixture writes corners at the stream's precision.
+    for (float at : {2e4f, 1e5f, 4e5f, 9e5f}) {
+        SCOPED_TRACE(at);
+        const std::string log = load({fixture("health", "far", at, at)});
+        EXPECT_EQ(log.find("no usable polygon"), std::string::npos) << log;
+        Health* far = find<Health>("far");
+        ASSERT_NE(far, nullptr);
+        EXPECT_NEAR(far->pos.x, at + 8.0f, at * 1e-6f + 0.5f);
+        EXPECT_NEAR(far->pos.y, at + 8.0f, at * 1e-6f + 0.5f);
+    }
+}
+
 } // namespace
