@@ -12,7 +12,9 @@
 #include "core/world/Body.h"
 #include "objects/Health.h"
 #include "objects/LevelChange.h"
+#include "objects/Spawner.h"
 #include "objects/Trigger.h"
+#include "objects/enemies/SpawnerGrunt.h"
 #include "support/TestFiles.h"
 #include "LevelObjectsTestGame.h"
 
@@ -140,6 +142,41 @@ TEST_F(AuthoredLevelTest, ObjectsFarFromTheOriginKeepTheirShapeAndCentre)
         EXPECT_NEAR(far->pos.x, at + 8.0f, at * 1e-6f + 0.5f);
         EXPECT_NEAR(far->pos.y, at + 8.0f, at * 1e-6f + 0.5f);
     }
+}
+
+// A misspelt kind to spawn made a plain white square at every trigger (the spawner) or a
+// "Defaulting to Body for: " line at every think (the spawner grunt), naming neither the level
+// nor the spawner.
+class MisspeltSpawnTest : public LevelObjectsTest {
+protected:
+    std::vector<FixtureObject> objects() const override
+    {
+        return {fixture("spawner", "hatch", 200, 40, "", {{"spawnedtype", "meleegrnut"}, {"untriggertimer", "100"}}),
+                fixture("spawnergrunt", "mother", 120, 0, "", {{"spawntype", "kamikazegrnut"}, {"maxalive", "3"}})};
+    }
+};
+
+TEST_F(MisspeltSpawnTest, AnUnknownKindToSpawnIsReportedOnceAndNothingIsSpawned)
+{
+    Spawner* hatch = find<Spawner>("hatch");
+    ASSERT_NE(find<SpawnerGrunt>("mother"), nullptr);
+    ASSERT_NE(hatch, nullptr);
+    const size_t before = gameInstance.bodies.size();
+    StdoutCapture out;
+    for (int i = 0; i < 120; ++i) {
+        if (i % 10 == 0)
+            hatch->trigger(player);
+        frame();
+    }
+    const std::string log = out.text();
+    EXPECT_EQ(occurrences(log, "maps/fixture.xml: object 'hatch' of type \"spawner\" spawns \"meleegrnut\", a type "
+                               "this game does not know; it spawns nothing"),
+              1)
+        << log;
+    EXPECT_EQ(occurrences(log, "maps/fixture.xml: object 'mother' of type \"spawnergrunt\" spawns \"kamikazegrnut\""), 1)
+        << log;
+    EXPECT_EQ(log.find("Defaulting to Body for: "), std::string::npos) << log;
+    EXPECT_EQ(gameInstance.bodies.size(), before);
 }
 
 } // namespace
