@@ -1566,6 +1566,7 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
 
     loadLevelObjects(document, path, &quadTree);
     failedLevelChange.clear();
+    failedCutScene.clear();
     currentLevelName = name;
     currentSpawnName = spawnName;
     levelViewPoint = spawnPointPosition(bodies, spawnName);
