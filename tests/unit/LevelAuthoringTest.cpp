@@ -10,6 +10,8 @@
 #include "core/app/Game.h"
 #include "core/console/GameVar.h"
 #include "core/world/Body.h"
+#include "frontend/gui/GUIManager.h"
+#include "frontend/menus/CutSceneFrame.h"
 #include "objects/Health.h"
 #include "objects/LevelChange.h"
 #include "objects/Spawner.h"
@@ -34,7 +36,9 @@ protected:
     {
         FixtureObject exit = fixture("levelchange", "broken", 60, 0, "", {{"leveltarget", "nowhere"}});
         resized(exit, 32, 64);
-        return {exit};
+        FixtureObject story = fixture("levelchange", "story", 1000, 0, "",
+                                      {{"iscutscene", "true"}, {"cutscene", "data/cutscenes/lost.xml"}});
+        return {exit, story};
     }
 
     std::string levelTimes() { return fileExists("leveltimes.txt") ? readFile("leveltimes.txt") : std::string(); }
@@ -72,6 +76,26 @@ TEST_F(BrokenExitTest, AnExitToAMissingLevelIsTriedOnceAndThePlayerPlaysOn)
     frame();
     EXPECT_EQ(gameInstance.currentLevelName, "nowhere.xml");
     EXPECT_NE(findByIdName("arrived"), nullptr);
+}
+
+// The same for an exit to a cut-scene file that is not there: the scene was asked for at every
+// step the player stood on the exit.
+TEST_F(BrokenExitTest, AnExitToAMissingCutSceneIsTriedOnce)
+{
+    CutSceneFrame* viewer = new CutSceneFrame();
+    gameInstance.getGUIManager()->root.addChild(viewer);
+    viewer->visible = false;
+    LevelChange* story = find<LevelChange>("story");
+    ASSERT_NE(story, nullptr);
+    StdoutCapture out;
+    for (int i = 0; i < 40; ++i) {
+        placePlayer(story->pos.x, story->pos.y);
+        frame();
+    }
+    const std::string log = out.text();
+    EXPECT_EQ(occurrences(log, "Could not load cutscene file: data/cutscenes/lost.xml"), 1) << log;
+    EXPECT_TRUE(gameInstance.levelActive);
+    EXPECT_FALSE(viewer->visible);
 }
 
 // A level of the author's own, loaded with "map" after the fixture's.
@@ -177,6 +201,55 @@ TEST_F(MisspeltSpawnTest, AnUnknownKindToSpawnIsReportedOnceAndNothingIsSpawned)
         << log;
     EXPECT_EQ(log.find("Defaulting to Body for: "), std::string::npos) << log;
     EXPECT_EQ(gameInstance.bodies.size(), before);
+}
+
+// Wave events that cannot fire as written were dropped without a word.
+class WaveFileMistakesTest : public LevelObjectsTest {
+protected:
+    std::vector<FixtureObject> objects() const override
+    {
+        return {fixture("wavecontroller", "waves", 300, 100, "", {{"wavefile", "data/waves/authored.xml"}}),
+                fixture("wavecontroller", "broken", 340, 100, "", {{"wavefile", "data/waves/broken.xml"}}),
+                fixture("recorder", "hatch", 400, 0)};
+    }
+
+    void prepareFiles() override
+    {
+        writeFile("data/waves/authored.xml", "<?xml version=\"1.0\" ?>\n<wave>\n"
+                                             "    <event time=\"100\" target=\"hatch\" />\n"
+                                             "    <event time=\"200\" target=\"hatchh\" />\n"
+                                             "    <event time=\"soon\" target=\"hatch\" />\n"
+                                             "    <event time=\"300\" />\n"
+                                             "</wave>\n");
+        writeFile("data/waves/broken.xml", "<?xml version=\"1.0\" ?>\n<wave>\n"
+                                           "    <event time=\"100\" target=\"hatch\" />\n"
+                                           "    <event time=\"200\" target=\"hatch\" time=\"300\" />\n"
+                                           "</wave>\n");
+    }
+};
+
+TEST_F(WaveFileMistakesTest, EventsThatCannotFireAreReportedAtTheirLine)
+{
+    StdoutCapture out;
+    run("map fixture");
+    const std::string log = out.text();
+    for (const char* expected : {
+             "data/waves/authored.xml, line 4: an event of object 'waves' targets \"hatchh\", but no object of the "
+             "level has that idname",
+             "data/waves/authored.xml, line 5: an event of object 'waves' has \"time\" = \"soon\", which is no "
+             "number; it fires at once",
+             "data/waves/authored.xml, line 6: an event of object 'waves' names no \"target\"; it triggers nothing",
+             "Failed to parse: data/waves/broken.xml Error: ",
+             "(line 4, column ",
+         }) {
+        EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+    }
+    EXPECT_EQ(log.find("line 3: an event"), std::string::npos) << log;
+
+    // The good events still fire.
+    find<GameBody>("waves")->trigger(player);
+    playUntil(500, [] { return TriggerRecorder::hits().size() >= 2; });
+    EXPECT_EQ(TriggerRecorder::hits().size(), 2u);
 }
 
 } // namespace
