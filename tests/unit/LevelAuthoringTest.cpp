@@ -252,4 +252,32 @@ TEST_F(WaveFileMistakesTest, EventsThatCannotFireAreReportedAtTheirLine)
     EXPECT_EQ(TriggerRecorder::hits().size(), 2u);
 }
 
+// A text body asking for a font that is not loaded was drawn in whichever font the HUD had used
+// last, without a word.
+class TextFontMistakeTest : public LevelObjectsTest {
+protected:
+    std::vector<FixtureObject> objects() const override
+    {
+        FixtureObject wrongSize = fixture("textbody", "sign", 40, 40, "", {{"text", "EXIT"}, {"size", "16"}});
+        FixtureObject wrongName = fixture("textbody", "label", 80, 40, "", {{"text", "DOOR"}, {"font", "arial"}});
+        FixtureObject right = fixture("textbody", "note", 120, 40, "", {{"text", "OK"}, {"size", "18"}});
+        return {resized(wrongSize, 64, 16), resized(wrongName, 64, 16), resized(right, 64, 16)};
+    }
+};
+
+TEST_F(TextFontMistakeTest, AFontThatIsNotLoadedIsReportedOnceAndTheDefaultIsUsed)
+{
+    StdoutCapture out;
+    for (int i = 0; i < 20; ++i)
+        frame();
+    const std::string log = out.text();
+    EXPECT_EQ(occurrences(log, "maps/fixture.xml: object 'sign' of type \"textbody\" asks for font \"vera\" at size "
+                               "16, which is not loaded (the fonts are \"vera\" 12, \"vera\" 14, \"vera\" 18, \"vera\" "
+                               "24); it is drawn in \"vera\" 12"),
+              1)
+        << log;
+    EXPECT_EQ(occurrences(log, "object 'label' of type \"textbody\" asks for font \"arial\" at size 12"), 1) << log;
+    EXPECT_EQ(log.find("object 'note'"), std::string::npos) << log;
+}
+
 } // namespace
