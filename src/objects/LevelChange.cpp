@@ -59,6 +59,10 @@ void LevelChange::onTouch(TouchInfo* info)
     // further touches neither start it again nor write another line.
     if (!game || !game->levelActive)
         return;
+    // Its level or scene could not be loaded (already reported): standing on it records nothing more.
+    const std::string& failed = iscutscene ? game->failedCutScene : game->failedLevelChange;
+    if (!failed.empty() && failed == (iscutscene ? cutscene : leveltarget))
+        return;
     // Only the first touch of a change writes its line; the player stays on the exit until
     // the next frame carries the change out.
     if (!game->pendingLevelChange && recordingLevelTimes()) {
@@ -70,10 +74,14 @@ void LevelChange::onTouch(TouchInfo* info)
                 << "\n";
         }
     }
-    if (iscutscene)
+    if (iscutscene) {
         game->startCutScene(cutscene);
-    else
+        // A scene that could not be shown leaves the level running with the player on the exit.
+        if (game->levelActive)
+            game->failedCutScene = cutscene;
+    } else {
         game->requestLevelChange(leveltarget, targetspawn);
+    }
 }
 
 void LevelChange::setParams(const std::map<std::string, std::string>& params)

@@ -4,13 +4,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
 #include <tinyxml.h>
 
 #include "core/app/Game.h"
+#include "core/app/LevelFile.h"
+#include "core/console/Console.h"
 #include "core/console/GameVar.h"
 #include "core/util/StringUtil.h"
 #include "core/util/XmlUtil.h"
+#include "core/world/BodyFactory.h"
 #include "gameplay/GameBody.h"
 #include "gameplay/GameplaySingleton.h"
 #include "presentation/fx/ParticleManager.h"
@@ -103,4 +107,24 @@ void removeFallenBody(GameBody* body)
     body->solid = false;
     if (Game* game = gameplayGame())
         game->killBody(body);
+}
+
+bool spawnableType(const Body* spawner, const std::string& type, bool& reported)
+{
+    Game* game = gameplayGame();
+    for (const BodyFactory* factory = game ? game->getBodyFactory() : nullptr; factory; factory = factory->fallback) {
+        for (const Body* prototype : factory->prototypes) {
+            if (prototype->type == type)
+                return true;
+        }
+    }
+    if (!reported && spawner) {
+        reported = true;
+        const std::string text = levelFilePath(game ? game->currentLevelName : std::string()) + ": object '" +
+                                 spawner->idname + "' of type \"" + spawner->type + "\" spawns \"" + type +
+                                 "\", a type this game does not know; it spawns nothing";
+        std::cout << text << std::endl;
+        consolePrintWarning(text);
+    }
+    return false;
 }

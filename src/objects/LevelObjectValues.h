@@ -32,6 +32,10 @@ void playLevelSound(int key, const Vector& at);
 // One burst of a particle effect at `at` raised 0.2 in z; the system is not kept.
 void burstEffectAt(const std::string& id, const Vector& at);
 
+// Whether the game's factories make a kind of that type name. When they do not, the first
+// call for the spawner (`reported` false) says so against the level file and the spawner.
+bool spawnableType(const Body* spawner, const std::string& type, bool& reported);
+
 // A movable body that gravity pulls down and that has dropped out of the bottom of the
 // level's tree: nothing can reach it there and it never comes back.
 bool fellOutOfLevel(const Body* body);

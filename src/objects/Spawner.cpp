@@ -7,6 +7,7 @@
 #include "core/util/XmlUtil.h"
 #include "core/world/BodyFactory.h"
 #include "gameplay/GameplaySingleton.h"
+#include "objects/LevelObjectValues.h"
 #include "objects/enemies/EnemyBase.h"
 #include "objects/enemies/SpawningEnemy.h"
 
@@ -119,7 +120,7 @@ void Spawner::spawn()
 {
     Game* game = gameplayGame();
     BodyFactory* factory = game ? game->getBodyFactory() : nullptr;
-    if (!factory)
+    if (!factory || !spawnableType(this, spawnedtype, reportedSpawnType))
         return;
     Body* body = factory->create(spawnedtype);
     if (!body)

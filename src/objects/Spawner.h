@@ -28,6 +28,8 @@ public:
     virtual void spawn();
 
     std::string spawnedtype;
+    // A misspelt "spawnedtype" is reported once, not at every trigger.
+    bool reportedSpawnType = false;
     int spawnlevel;
     int numspawned;
     int maxspawned;

@@ -2,8 +2,15 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iostream>
 
+#include "core/app/Game.h"
+#include "core/app/LevelFile.h"
+#include "core/console/Console.h"
 #include "core/util/StringUtil.h"
+#include "gameplay/GameplaySingleton.h"
+#include "presentation/render/Font.h"
+#include "presentation/render/ImageFontRenderer.h"
 #include "presentation/render/FontRenderer.h"
 #include "presentation/render/IRenderer.h"
 
@@ -76,6 +83,27 @@ void TextBody::drawCustom(IRenderer* renderer)
     if (!fonts)
         return;
     fonts->selectFont(font, size);
+    // A font that is not loaded leaves the one drawn last selected: the text would change its
+    // look with whatever the HUD drew before it.
+    if (ImageFontRenderer* images = dynamic_cast<ImageFontRenderer*>(fonts)) {
+        const Font* chosen = images->currentFont();
+        if (chosen && (chosen->name != font || chosen->size != size)) {
+            if (!reportedFont) {
+                reportedFont = true;
+                std::string known;
+                for (const Font* loaded : images->fontList())
+                    known += (known.empty() ? "" : ", ") + ("\"" + loaded->name + "\" " + std::to_string(loaded->size));
+                Game* game = gameplayGame();
+                const std::string message =
+                    levelFilePath(game ? game->currentLevelName : std::string()) + ": object '" + idname +
+                    "' of type \"" + type + "\" asks for font \"" + font + "\" at size " + std::to_string(size) +
+                    ", which is not loaded (the fonts are " + known + "); it is drawn in \"vera\" 12";
+                std::cout << message << std::endl;
+                consolePrintWarning(message);
+            }
+            fonts->selectFont("vera", 12);
+        }
+    }
     renderer->enableTexturing(true);
     if (shadow)
         fonts->drawShadowText3D(textOrigin.x, textOrigin.y, textOrigin.z, text);

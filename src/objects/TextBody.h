@@ -28,4 +28,6 @@ public:
     std::string font;
     int size;
     bool shadow;
+    // A font the renderer has not loaded is reported once.
+    bool reportedFont = false;
 };

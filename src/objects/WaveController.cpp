@@ -1,11 +1,13 @@
 #include "objects/WaveController.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 
 #include <tinyxml.h>
 
 #include "core/app/Game.h"
+#include "core/console/Console.h"
 #include "core/resources/FileOps.h"
 #include "core/resources/ResourceManager.h"
 #include "core/util/StringUtil.h"
@@ -146,6 +148,16 @@ void WaveController::forgetBody(Body* gone)
     }
 }
 
+namespace {
+
+void reportWaveProblem(const std::string& text)
+{
+    std::cout << text << std::endl;
+    consolePrintWarning(text);
+}
+
+} // namespace
+
 void WaveController::loadWaveFile()
 {
     clearEvents();
@@ -167,7 +179,16 @@ void WaveController::loadWaveFile()
         const float time = boundedLevelFloat(timeText ? timeText : "", kLevelTimeLimit);
         const char* target = e->Attribute("target");
         const std::string name = target ? target : "";
+        // A wave file's author hears of events that will never fire as written.
+        const std::string where = path + ", line " + std::to_string(e->Row()) + ": an event of object '" + idname + "'";
+        char* end = nullptr;
+        if (!timeText || (std::strtod(timeText, &end), end == timeText))
+            reportWaveProblem(where + " has \"time\" = \"" + (timeText ? timeText : "") +
+                              "\", which is no number; it fires at once");
+        if (name.empty())
+            reportWaveProblem(where + " names no \"target\"; it triggers nothing");
         // An event without a target would otherwise reach every body left unnamed.
+        bool found = false;
         if (game && !name.empty()) {
             for (Body* body : game->bodies) {
                 GameBody* receiver = dynamic_cast<GameBody*>(body);
@@ -176,7 +197,10 @@ void WaveController::loadWaveFile()
                 // multimap::insert places equal keys after those already there.
                 events.insert({time, Event{receiver, index}});
                 watch(receiver);
+                found = true;
             }
+            if (!found)
+                reportWaveProblem(where + " targets \"" + name + "\", but no object of the level has that idname");
         }
         ++index;
     }

@@ -206,7 +206,8 @@ TEST_F(ResourceManagerTest, LoadXmlDocumentFailures)
     TiXmlDocument reference;
     reference.Parse("<level><body></level>\n");
     EXPECT_EQ(capture.text(), std::string("NOT Found on disk: data/broken.xml\nFailed to parse: data/broken.xml Error: ") +
-                                  reference.ErrorDesc() + "\n");
+                                  reference.ErrorDesc() + " (line " + std::to_string(reference.ErrorRow()) +
+                                  ", column " + std::to_string(reference.ErrorCol()) + ")\n");
 }
 
 TEST_F(ResourceManagerTest, ReadTextResource)

@@ -147,9 +147,15 @@ TEST_F(Spawners, UnknownTypesAndWildNumbers)
     {
         StdoutCapture out;
         unknown->trigger(nullptr);
-        EXPECT_NE(out.text().find("Defaulting to Body for: nosuchthing"), std::string::npos);
+        unknown->trigger(nullptr);
+        const std::string log = out.text();
+        EXPECT_NE(log.find("spawns \"nosuchthing\", a type this game does not know; it spawns nothing"),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("Defaulting to Body for: nosuchthing"), std::string::npos) << log;
     }
-    EXPECT_EQ(unknown->numalive, 1) << "a plain body holds its place for good";
+    EXPECT_EQ(unknown->numalive, 0) << "no plain body takes a place";
+    EXPECT_TRUE(unknown->children.empty());
 
     Spawner* wild = spawner("wild");
     EXPECT_EQ(wild->maxalive, Spawner::kMaxAliveLimit);
@@ -209,7 +215,9 @@ TEST_F(SpawnerGrunts, AnUnknownSpawnTypeBringsNothingIn)
     const size_t before = gameInstance.bodies.size();
     StdoutCapture out;
     play(500);
-    EXPECT_NE(out.text().find("Defaulting to Body for: nosuchthing"), std::string::npos);
+    const std::string log = out.text();
+    EXPECT_EQ(log.find("Defaulting to Body for: nosuchthing"), std::string::npos) << "not at every think: " << log;
+    EXPECT_NE(log.find("spawns \"nosuchthing\", a type this game does not know"), std::string::npos) << log;
     EXPECT_EQ(gameInstance.bodies.size(), before);
     EXPECT_EQ(grunt->numalive, 0);
 

@@ -595,7 +595,8 @@ void Game::runFrame()
             pendingLevelChange = false;
             pendingLevelName.clear();
             pendingSpawnName.clear();
-            loadLevel(name, spawnName);
+            if (!loadLevel(name, spawnName))
+                failedLevelChange = name;
             return;
         }
         if (pendingLoad) {
@@ -1564,6 +1565,8 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
     nextBodyId = 2;
 
     loadLevelObjects(document, path, &quadTree);
+    failedLevelChange.clear();
+    failedCutScene.clear();
     currentLevelName = name;
     currentSpawnName = spawnName;
     levelViewPoint = spawnPointPosition(bodies, spawnName);
@@ -1613,6 +1616,8 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
 
 void Game::requestLevelChange(const std::string& name, const std::string& spawnName)
 {
+    if (!failedLevelChange.empty() && name == failedLevelChange)
+        return;
     pendingLevelChange = true;
     pendingLevelName = name;
     pendingSpawnName = spawnName;

@@ -268,6 +268,11 @@ public:
     bool pendingLevelChange = false;
     std::string pendingLevelName;
     std::string pendingSpawnName;
+    // A level change that could not load: exits asking for it again are not heeded until
+    // another level loads, so a player standing on a broken exit is not blacked out for ever.
+    std::string failedLevelChange;
+    // The same for a cut-scene file an exit could not show (exits set it).
+    std::string failedCutScene;
     std::string currentLevelName;
     // The spawn name of the last successful level load.
     std::string currentSpawnName;

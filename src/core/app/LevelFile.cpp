@@ -39,7 +39,8 @@ bool usableCoordinate(double value)
     return std::isfinite(value) && std::fabs(value) <= kMaxCoordinate;
 }
 
-bool linkObjects(QuadTree* root, const std::vector<Body*>& objects, bool fromSave, bool placed);
+bool linkObjects(QuadTree* root, const std::vector<Body*>& objects, bool fromSave, bool placed,
+                 const std::string& source = std::string());
 
 BodyFactory* levelFactory()
 {
@@ -588,8 +589,15 @@ Body* readLevelObject(TiXmlElement* element, bool skipEntities)
         return nullptr;
 
     std::string cut;
-    Body* body = levelFactory()->create(cText(*type, cut));
+    const std::string& typeName = cText(*type, cut);
+    Body* body = levelFactory()->create(typeName);
     body->idname = idname->c_str();
+    // The factory's own line names only the type; an author needs the file and the object.
+    // Kinds named by their parameters (weapons, ammunition) start under another name.
+    if (body->type != typeName && body->type == "default")
+        report(placeOf(element) + describeObject(element) +
+               " is of a type this game does not know (type names are lower case, such as \"health\"); it is "
+               "made a plain body");
 
     if (TiXmlElement* params = firstChildElement(element, "params")) {
         const std::string* text[kParamsAttributes];
@@ -712,7 +720,7 @@ void loadLevelObjects(TiXmlDocument& document, const std::string& path, QuadTree
 {
     std::vector<Body*> objects;
     readDocumentObjects(document, false, objects, true);
-    linkObjects(root, objects, false, true);
+    linkObjects(root, objects, false, true, path);
     if (debugListing())
         printBodies(objects);
     consolePrint("Loaded successfuly: " + path);
@@ -747,8 +755,10 @@ void prefetchForFiling(const std::vector<Body*>& list, size_t i)
 }
 
 // linkLevelObjects; `placed` when every body's corners were set from its centre since its
-// position last changed (a level just read with readDocumentObjects' `place`).
-bool linkObjects(QuadTree* root, const std::vector<Body*>& objects, bool fromSave, bool placed)
+// position last changed (a level just read with readDocumentObjects' `place`). With a
+// `source`, the level file read, target names that match no object are reported against it.
+bool linkObjects(QuadTree* root, const std::vector<Body*>& objects, bool fromSave, bool placed,
+                 const std::string& source)
 {
     std::vector<Body*> list;
     list.reserve(objects.size());
@@ -800,8 +810,13 @@ bool linkObjects(QuadTree* root, const std::vector<Body*>& objects, bool fromSav
             tokenize(body->targets, ",", names);
             for (const std::string& name : names) {
                 auto named = byName.find(name);
-                if (named == byName.end())
+                if (named == byName.end()) {
+                    // Still linked to nothing, as before: a typo must not stop the level.
+                    if (!source.empty())
+                        report(source + ": object '" + body->idname + "' of type \"" + body->type +
+                               "\" targets \"" + name + "\", but no object of the level has that idname");
                     continue;
+                }
                 for (Body* target : named->second) {
                     // A name written twice still links its objects once.
                     if (std::find(body->targetBodies.begin(), body->targetBodies.end(), target) ==

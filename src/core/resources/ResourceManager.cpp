@@ -95,7 +95,9 @@ bool loadXmlDocument(TiXmlDocument& document, const std::string& name)
         document.Clear();
         parseXmlText(document, data.get(), size);
         if (document.Error()) {
-            std::cout << "Failed to parse: " << name << " Error: " << document.ErrorDesc() << std::endl;
+            // Where, so the author of a hand-written file can find the fault.
+            std::cout << "Failed to parse: " << name << " Error: " << document.ErrorDesc() << " (line "
+                      << document.ErrorRow() << ", column " << document.ErrorCol() << ")" << std::endl;
             return false;
         }
         return true;

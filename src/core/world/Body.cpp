@@ -22,6 +22,36 @@ const double kPi = 3.14159265358979323846;
 // Below this an area counts as none: the centroid formula would divide by it.
 const float kMinArea = 1e-6f;
 
+// Twice the signed area, in doubles and about the first corner: far from the origin the
+// products of whole coordinates lose the small area of a pickup-sized polygon in a float.
+double relativeDoubleArea(const CornerList& v)
+{
+    const size_t n = v.size();
+    double sum = 0.0;
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const double ax = double(v[i].x) - v[0].x, ay = double(v[i].y) - v[0].y;
+        const double bx = double(v[i + 1].x) - v[0].x, by = double(v[i + 1].y) - v[0].y;
+        sum += ax * by - bx * ay;
+    }
+    return sum;
+}
+
+// The centroid in doubles about the first corner; for polygons whose float sums fail.
+Vector relativeCentroid(const CornerList& v, double twiceArea)
+{
+    const size_t n = v.size();
+    double cx = 0.0, cy = 0.0;
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const double ax = double(v[i].x) - v[0].x, ay = double(v[i].y) - v[0].y;
+        const double bx = double(v[i + 1].x) - v[0].x, by = double(v[i + 1].y) - v[0].y;
+        const double c = ax * by - bx * ay;
+        cx += (ax + bx) * c;
+        cy += (ay + by) * c;
+    }
+    return Vector(static_cast<float>(v[0].x + cx / (3.0 * twiceArea)),
+                  static_cast<float>(v[0].y + cy / (3.0 * twiceArea)), 0.0f);
+}
+
 void eraseAll(std::vector<Body*>& list, Body* body)
 {
     list.erase(std::remove(list.begin(), list.end(), body), list.end());
@@ -522,7 +552,7 @@ bool Body::validateShape() const
             return false;
         }
     }
-    if (std::fabs(polygonArea(worldVertices, static_cast<int>(n))) < kMinArea) {
+    if (std::fabs(relativeDoubleArea(worldVertices)) < 2.0 * kMinArea) {
         std::cout << "Body " << describe(this) << " has a polygon without area" << std::endl;
         return false;
     }
@@ -600,6 +630,11 @@ Vector Body::computeCentroid(Body* body)
     const CornerList& v = body->worldVertices;
     const int n = static_cast<int>(v.size());
     const float area = polygonArea(v, n);
+    if (std::fabs(area) < kMinArea && n >= 3) {
+        const double twiceArea = relativeDoubleArea(v);
+        if (std::fabs(twiceArea) >= 2.0 * kMinArea)
+            return relativeCentroid(v, twiceArea);
+    }
     if (std::fabs(area) < kMinArea) {
         std::cout << "Body " << describe(body) << " has a polygon without area; placing it at the mean of its "
                   << n << " corners" << std::endl;
@@ -615,12 +650,22 @@ Vector Body::computeCentroid(Body* body)
         return mean;
     }
     float cx = 0, cy = 0;
+    float reach = 0;
     for (int i = 0; i < n; ++i) {
         const Vector& a = v[i];
         const Vector& b = v[i + 1 < n ? i + 1 : 0];
         const float c = a.x * b.y - b.x * a.y;
         cx += (a.x + b.x) * c;
         cy += (a.y + b.y) * c;
+        reach = std::max(reach, std::max(std::fabs(a.x), std::fabs(a.y)));
+    }
+    // Beyond this the float products of whole coordinates no longer hold a small polygon's
+    // area and centre; the shipped levels lie well inside it and keep their float results.
+    const float kFarCoordinate = 32768.0f;
+    if (reach > kFarCoordinate) {
+        const double twiceArea = relativeDoubleArea(v);
+        if (std::fabs(twiceArea) >= 2.0 * kMinArea)
+            return relativeCentroid(v, twiceArea);
     }
     return Vector(cx / (6.0f * area), cy / (6.0f * area), 0.0f);
 }

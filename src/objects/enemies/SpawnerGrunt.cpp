@@ -5,6 +5,7 @@
 #include "core/util/StringUtil.h"
 #include "core/world/BodyFactory.h"
 #include "gameplay/GameplaySingleton.h"
+#include "objects/LevelObjectValues.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ void SpawnerGrunt::spawnOffspring(float now)
 {
     Game* game = gameplayGame();
     BodyFactory* factory = game ? game->getBodyFactory() : nullptr;
-    if (!factory)
+    if (!factory || !spawnableType(this, spawnType, reportedSpawnType))
         return;
     Body* made = factory->create(spawnType);
     GameBody* child = dynamic_cast<GameBody*>(made);

@@ -20,6 +20,8 @@ public:
     void setLevel(int newLevel) override;
 
     std::string spawnType;
+    // A misspelt "spawntype" is reported once, not at every think.
+    bool reportedSpawnType = false;
 
     // How far from its centre offspring is set down.
     static constexpr float kSpawnDistance = 32.0f;

@@ -1,0 +1,283 @@
+// Mistakes level authors make, played through the real level reader and the running game:
+// each must be reported against the file and the object, and the level must still play.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/app/Game.h"
+#include "core/console/GameVar.h"
+#include "core/world/Body.h"
+#include "frontend/gui/GUIManager.h"
+#include "frontend/menus/CutSceneFrame.h"
+#include "objects/Health.h"
+#include "objects/LevelChange.h"
+#include "objects/Spawner.h"
+#include "objects/Trigger.h"
+#include "objects/enemies/SpawnerGrunt.h"
+#include "support/TestFiles.h"
+#include "LevelObjectsTestGame.h"
+
+namespace {
+
+int occurrences(const std::string& text, const std::string& part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+class BrokenExitTest : public LevelObjectsTest {
+protected:
+    std::vector<FixtureObject> objects() const override
+    {
+        FixtureObject exit = fixture("levelchange", "broken", 60, 0, "", {{"leveltarget", "nowhere"}});
+        resized(exit, 32, 64);
+        FixtureObject story = fixture("levelchange", "story", 1000, 0, "",
+                                      {{"iscutscene", "true"}, {"cutscene", "data/cutscenes/lost.xml"}});
+        return {exit, story};
+    }
+
+    std::string levelTimes() { return fileExists("leveltimes.txt") ? readFile("leveltimes.txt") : std::string(); }
+};
+
+// Standing on an exit whose level is missing used to try the load again at every other frame:
+// the screen stayed black under a fade restarted each time and the log filled up.
+TEST_F(BrokenExitTest, AnExitToAMissingLevelIsTriedOnceAndThePlayerPlaysOn)
+{
+    LevelChange* exit = find<LevelChange>("broken");
+    ASSERT_NE(exit, nullptr);
+    setGameVar("recordleveltimes", "1");
+    const std::string header = levelTimes();
+
+    StdoutCapture out;
+    ASSERT_TRUE(walkRightUntil([] { return gameInstance.pendingLevelChange; }));
+    // Two seconds on the exit: longer than a fade lasts.
+    for (int i = 0; i < 80; ++i) {
+        placePlayer(exit->pos.x, exit->pos.y);
+        frame();
+    }
+    const std::string log = out.text();
+    EXPECT_EQ(occurrences(log, "Could not load level file: maps/nowhere.xml"), 1) << log;
+    EXPECT_EQ(gameInstance.overlay, nullptr) << "the fade has run out over the level";
+    EXPECT_EQ(gameInstance.currentLevelName, "fixture");
+    EXPECT_TRUE(gameInstance.levelActive);
+    EXPECT_EQ(occurrences(levelTimes().substr(header.size()), "\n"), 1) << levelTimes();
+
+    // Once another level has loaded, the exit is tried again: the author may have added it.
+    writeFile("maps/nowhere.xml", groundLevel({fixture("recorder", "arrived", 300, 0)}));
+    run("map fixture");
+    exit = find<LevelChange>("broken");
+    ASSERT_NE(exit, nullptr);
+    touchByPlayer(exit);
+    frame();
+    EXPECT_EQ(gameInstance.currentLevelName, "nowhere.xml");
+    EXPECT_NE(findByIdName("arrived"), nullptr);
+}
+
+// The same for an exit to a cut-scene file that is not there: the scene was asked for at every
+// step the player stood on the exit.
+TEST_F(BrokenExitTest, AnExitToAMissingCutSceneIsTriedOnce)
+{
+    CutSceneFrame* viewer = new CutSceneFrame();
+    gameInstance.getGUIManager()->root.addChild(viewer);
+    viewer->visible = false;
+    LevelChange* story = find<LevelChange>("story");
+    ASSERT_NE(story, nullptr);
+    StdoutCapture out;
+    for (int i = 0; i < 40; ++i) {
+        placePlayer(story->pos.x, story->pos.y);
+        frame();
+    }
+    const std::string log = out.text();
+    EXPECT_EQ(occurrences(log, "Could not load cutscene file: data/cutscenes/lost.xml"), 1) << log;
+    EXPECT_TRUE(gameInstance.levelActive);
+    EXPECT_FALSE(viewer->visible);
+}
+
+// A level of the author's own, loaded with "map" after the fixture's.
+class AuthoredLevelTest : public LevelObjectsTest {
+protected:
+    std::vector<FixtureObject> objects() const override { return {}; }
+
+    std::string load(const std::vector<FixtureObject>& objects)
+    {
+        writeFile("maps/authored.xml", groundLevel(objects));
+        StdoutCapture out;
+        run("map authored");
+        return out.text();
+    }
+};
+
+TEST_F(AuthoredLevelTest, MistakesInTypesAndTargetsNameTheFileAndTheObject)
+{
+    struct Case {
+        FixtureObject object;
+        std::string expected;
+    } cases[] = {
+        {fixture("grnut", "typo", 100, 0),
+         "maps/authored.xml, line 27: object 'typo' of type \"grnut\" is of a type this game does not know"},
+        {fixture("Health", "capital", 100, 0),
+         "maps/authored.xml, line 27: object 'capital' of type \"Health\" is of a type this game does not know"},
+        {fixture("trigger", "wired", 100, 0, "door1,,nosuchdoor"),
+         "maps/authored.xml: object 'wired' of type \"trigger\" targets \"nosuchdoor\", but no object of the "
+         "level has that idname"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.object.idname);
+        const std::string log = load({c.object, fixture("recorder", "door1", 300, 0)});
+        EXPECT_NE(log.find(c.expected), std::string::npos) << log;
+        EXPECT_EQ(gameInstance.currentLevelName, "authored");
+        EXPECT_NE(findByIdName(c.object.idname), nullptr) << "the object stays in the level";
+        EXPECT_EQ(occurrences(log, "but no object of the level has that idname"), c.object.targets.empty() ? 0 : 1)
+            << log;
+    }
+
+    // The names that are there still link.
+    load({fixture("trigger", "wired", 100, 0, "door1,nosuchdoor"), fixture("recorder", "door1", 300, 0)});
+    Trigger* wired = find<Trigger>("wired");
+    ASSERT_NE(wired, nullptr);
+    ASSERT_EQ(wired->targetBodies.size(), 1u);
+    EXPECT_EQ(wired->targetBodies[0]->idname, "door1");
+}
+
+TEST_F(AuthoredLevelTest, AWellWiredLevelLoadsWithoutAWord)
+{
+    const std::string log = load({fixture("trigger", "wired", 100, 0, "door1"), fixture("recorder", "door1", 300, 0),
+                                  fixture("health", "aid", 200, 0)});
+    EXPECT_EQ(log.find("does not know"), std::string::npos) << log;
+    EXPECT_EQ(log.find("no object of the level"), std::string::npos) << log;
+}
+
+// Float sums of whole coordinates lost a pickup's area far from the origin: the object was
+// refused as having "no usable polygon", or placed away from its own corners.
+TEST_F(AuthoredLevelTest, ObjectsFarFromTheOriginKeepTheirShapeAndCentre)
+{
+    // Six digits: the fixture writes corners at the stream's precision.
+    for (float at : {2e4f, 1e5f, 4e5f, 9e5f}) {
+        SCOPED_TRACE(at);
+        const std::string log = load({fixture("health", "far", at, at)});
+        EXPECT_EQ(log.find("no usable polygon"), std::string::npos) << log;
+        Health* far = find<Health>("far");
+        ASSERT_NE(far, nullptr);
+        EXPECT_NEAR(far->pos.x, at + 8.0f, at * 1e-6f + 0.5f);
+        EXPECT_NEAR(far->pos.y, at + 8.0f, at * 1e-6f + 0.5f);
+    }
+}
+
+// A misspelt kind to spawn made a plain white square at every trigger (the spawner) or a
+// "Defaulting to Body for: " line at every think (the spawner grunt), naming neither the level
+// nor the spawner.
+class MisspeltSpawnTest : public LevelObjectsTest {
+protected:
+    std::vector<FixtureObject> objects() const override
+    {
+        return {fixture("spawner", "hatch", 200, 40, "", {{"spawnedtype", "meleegrnut"}, {"untriggertimer", "100"}}),
+                fixture("spawnergrunt", "mother", 120, 0, "", {{"spawntype", "kamikazegrnut"}, {"maxalive", "3"}})};
+    }
+};
+
+TEST_F(MisspeltSpawnTest, AnUnknownKindToSpawnIsReportedOnceAndNothingIsSpawned)
+{
+    Spawner* hatch = find<Spawner>("hatch");
+    ASSERT_NE(find<SpawnerGrunt>("mother"), nullptr);
+    ASSERT_NE(hatch, nullptr);
+    const size_t before = gameInstance.bodies.size();
+    StdoutCapture out;
+    for (int i = 0; i < 120; ++i) {
+        if (i % 10 == 0)
+            hatch->trigger(player);
+        frame();
+    }
+    const std::string log = out.text();
+    EXPECT_EQ(occurrences(log, "maps/fixture.xml: object 'hatch' of type \"spawner\" spawns \"meleegrnut\", a type "
+                               "this game does not know; it spawns nothing"),
+              1)
+        << log;
+    EXPECT_EQ(occurrences(log, "maps/fixture.xml: object 'mother' of type \"spawnergrunt\" spawns \"kamikazegrnut\""), 1)
+        << log;
+    EXPECT_EQ(log.find("Defaulting to Body for: "), std::string::npos) << log;
+    EXPECT_EQ(gameInstance.bodies.size(), before);
+}
+
+// Wave events that cannot fire as written were dropped without a word.
+class WaveFileMistakesTest : public LevelObjectsTest {
+protected:
+    std::vector<FixtureObject> objects() const override
+    {
+        return {fixture("wavecontroller", "waves", 300, 100, "", {{"wavefile", "data/waves/authored.xml"}}),
+                fixture("wavecontroller", "broken", 340, 100, "", {{"wavefile", "data/waves/broken.xml"}}),
+                fixture("recorder", "hatch", 400, 0)};
+    }
+
+    void prepareFiles() override
+    {
+        writeFile("data/waves/authored.xml", "<?xml version=\"1.0\" ?>\n<wave>\n"
+                                             "    <event time=\"100\" target=\"hatch\" />\n"
+                                             "    <event time=\"200\" target=\"hatchh\" />\n"
+                                             "    <event time=\"soon\" target=\"hatch\" />\n"
+                                             "    <event time=\"300\" />\n"
+                                             "</wave>\n");
+        writeFile("data/waves/broken.xml", "<?xml version=\"1.0\" ?>\n<wave>\n"
+                                           "    <event time=\"100\" target=\"hatch\" />\n"
+                                           "    <event time=\"200\" target=\"hatch\" time=\"300\" />\n"
+                                           "</wave>\n");
+    }
+};
+
+TEST_F(WaveFileMistakesTest, EventsThatCannotFireAreReportedAtTheirLine)
+{
+    StdoutCapture out;
+    run("map fixture");
+    const std::string log = out.text();
+    for (const char* expected : {
+             "data/waves/authored.xml, line 4: an event of object 'waves' targets \"hatchh\", but no object of the "
+             "level has that idname",
+             "data/waves/authored.xml, line 5: an event of object 'waves' has \"time\" = \"soon\", which is no "
+             "number; it fires at once",
+             "data/waves/authored.xml, line 6: an event of object 'waves' names no \"target\"; it triggers nothing",
+             "Failed to parse: data/waves/broken.xml Error: ",
+             "(line 4, column ",
+         }) {
+        EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
+    }
+    EXPECT_EQ(log.find("line 3: an event"), std::string::npos) << log;
+
+    // The good events still fire.
+    find<GameBody>("waves")->trigger(player);
+    playUntil(500, [] { return TriggerRecorder::hits().size() >= 2; });
+    EXPECT_EQ(TriggerRecorder::hits().size(), 2u);
+}
+
+// A text body asking for a font that is not loaded was drawn in whichever font the HUD had used
+// last, without a word.
+class TextFontMistakeTest : public LevelObjectsTest {
+protected:
+    std::vector<FixtureObject> objects() const override
+    {
+        FixtureObject wrongSize = fixture("textbody", "sign", 40, 40, "", {{"text", "EXIT"}, {"size", "16"}});
+        FixtureObject wrongName = fixture("textbody", "label", 80, 40, "", {{"text", "DOOR"}, {"font", "arial"}});
+        FixtureObject right = fixture("textbody", "note", 120, 40, "", {{"text", "OK"}, {"size", "18"}});
+        return {resized(wrongSize, 64, 16), resized(wrongName, 64, 16), resized(right, 64, 16)};
+    }
+};
+
+TEST_F(TextFontMistakeTest, AFontThatIsNotLoadedIsReportedOnceAndTheDefaultIsUsed)
+{
+    StdoutCapture out;
+    for (int i = 0; i < 20; ++i)
+        frame();
+    const std::string log = out.text();
+    EXPECT_EQ(occurrences(log, "maps/fixture.xml: object 'sign' of type \"textbody\" asks for font \"vera\" at size "
+                               "16, which is not loaded (the fonts are \"vera\" 12, \"vera\" 14, \"vera\" 18, \"vera\" "
+                               "24); it is drawn in \"vera\" 12"),
+              1)
+        << log;
+    EXPECT_EQ(occurrences(log, "object 'label' of type \"textbody\" asks for font \"arial\" at size 12"), 1) << log;
+    EXPECT_EQ(log.find("object 'note'"), std::string::npos) << log;
+}
+
+} // namespace
