@@ -297,6 +297,60 @@ TEST_P(ShippedLevel, DrawnPiecesAtOneDepthDoNotOverlap)
         }
 }
 
+// The cave and the long benchmark level open onto the sky at their ends, and the test room
+// stands on the ground under its sky; every other level is closed. Wherever the player goes the
+// camera must show level, never the sky where it cannot be: under the ground or through a
+// closed level's walls.
+TEST_P(ShippedLevel, ClosedLevelsFillTheViewAroundEveryPlacedObject)
+{
+    const std::string name = GetParam();
+    if (name == "cave.xml" || name == "big.xml")
+        return;
+    // Above this height the sky may show.
+    const double skyAbove = name == "test.xml" ? 0.0 : 1e300;
+    // The camera, 256 units from the level, sees 256 units above and below its centre and 256
+    // times the window's aspect to either side: up to a 4:1 window.
+    const double reachX = 1024, reachY = 256;
+    std::vector<const LevelObject*> scenery;
+    for (const LevelObject& o : objects) {
+        const TiXmlElement* params = o.element->FirstChildElement("params");
+        if ((o.type == "default" || o.type == "detail") && params && params->Attribute("visible") &&
+            std::string(params->Attribute("visible")) == "true")
+            scenery.push_back(&o);
+    }
+    const auto covered = [&](double x, double y) {
+        for (const LevelObject* o : scenery) {
+            const std::vector<Point>& p = o->corners;
+            bool inside = true;
+            for (size_t i = 0; i < p.size() && inside; ++i) {
+                const Point& a = p[i];
+                const Point& b = p[(i + 1) % p.size()];
+                inside = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x) >= 0;
+            }
+            if (inside)
+                return true;
+        }
+        return false;
+    };
+    for (const LevelObject& o : objects) {
+        if (o.type == "default" || o.type == "detail" || o.corners.empty())
+            continue;
+        double cx = 0, cy = 0;
+        for (const Point& c : o.corners) {
+            cx += c.x / o.corners.size();
+            cy += c.y / o.corners.size();
+        }
+        int holes = 0;
+        Point first{0, 0};
+        for (double dx = -reachX; dx <= reachX; dx += 32)
+            for (double dy = -reachY; dy <= reachY; dy += 32)
+                if (cy + dy <= skyAbove && !covered(cx + dx, cy + dy) && holes++ == 0)
+                    first = {cx + dx, cy + dy};
+        EXPECT_EQ(holes, 0) << "the sky shows through the level at (" << first.x << ", " << first.y
+                            << ") seen from " << o.idname;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Maps, ShippedLevel, ::testing::ValuesIn(shippedLevels),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              const std::string name = info.param;
