@@ -310,6 +310,13 @@ def make_test():
 
     L.spawn(112, 0)
     L.sky(["day"], "day", 160, 400)
+    # The way on, on the floor before the right-hand slope: the proving ground's adventure
+    # goes on at the outpost.
+    L.add("exit", rect(760, 0, 800, 96), "panels.png", 64.0, origin=(760, 0), z=0.1, solid=False,
+          colour=(120, 255, 140, 255), type="levelchange", idname="exit",
+          params={"leveltarget": "outpost", "targetspawn": "start"})
+    L.add("sign", rect(756, 104, 804, 124), solid=False, z=0.1, type="textbody", idname="exitsign",
+          params={"text": "EXIT", "size": "14"})
     return L
 
 
@@ -959,7 +966,7 @@ def make_bunker():
 def make_serverroom():
     """The enemy's servers: hard drives and CPUs along the floor with engineers tending them,
     an allied fighter at the player's side, and an exit door that opens once the main CPU
-    is destroyed."""
+    is destroyed, with the way on to the tank yard behind it."""
     W, H = 1500, 200
     L = room("serverroom", W, H, floor_tex="metal.png", tint=(150, 170, 200))
     placed(L, "friendly", 90, 40, 16)
@@ -971,6 +978,12 @@ def make_serverroom():
     enemy(L, "engineer", 1040, 12, 2)
     L.add("door", rect(1380, 0, 1412, H), "hazard.png", 64.0, type="door", idname="exitdoor",
           params={"openoffset": "0,190,0", "speed": "120", "timeopen": "0"}, z=0.02)
+    # Behind the door the way out, up to the yard where the destroyer waits.
+    L.add("exit", rect(1440, 0, 1480, 96), "panels.png", 64.0, origin=(1440, 0), z=0.1, solid=False,
+          colour=(120, 255, 140, 255), type="levelchange", idname="exit",
+          params={"leveltarget": "tankyard", "targetspawn": "start"})
+    L.add("sign", rect(1436, 104, 1484, 124), solid=False, z=0.1, type="textbody", idname="exitsign",
+          params={"text": "EXIT", "size": "14"})
     return L
 
 
