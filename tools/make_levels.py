@@ -253,7 +253,7 @@ def bedrock(level, x0, y0, x1, y1, near=ROCK_NEAR):
     ring(fade, grow(room, REACH_X, REACH_Y), ROCK_FAR, ROCK_FAR)
 
 
-def ground(level, x0, x1, y, near=ROCK_NEAR):
+def bedrock_below(level, x0, x1, y, near=ROCK_NEAR):
     """Bedrock under a room that stands in the open: from x0 to x1 below the height y, fading
     from near to ROCK_FAR, then ROCK_FAR down to the camera's reach."""
     level.add("bedrock", rect(x0, y - ROCK_FADE, x1, y), solid=False,
@@ -290,7 +290,7 @@ def make_test():
     L.add("ceiling", rect(-32, H, W + 32, H + 32), "concrete.png", 256.0, colour=(170, 170, 170, 255))
     L.add("wall", rect(-32, 0, 0, H), "bricks.png", 128.0, colour=wall_shade)
     L.add("wall", rect(W, 0, W + 32, H), "bricks.png", 128.0, colour=wall_shade)
-    ground(L, -REACH_X, W + REACH_X, -32)
+    bedrock_below(L, -REACH_X, W + REACH_X, -32)
 
     # A mound with a slope each side, then steps of platforms a jump apart.
     L.add("ramp", [(128, 0), (416, 0), (352, 40), (192, 40)], "concrete.png", 256.0, colour=(215, 210, 200, 255))
@@ -457,6 +457,9 @@ def make_cave():
           params={"iscutscene": "true", "cutscene": "data/cutscenes/cave_to_vault.xml", "leveltarget": "big"})
     L.add("sign", rect(2326, ground + 104, 2374, ground + 124), solid=False, z=0.1, type="textbody",
           idname="vaultsign", params={"text": "VAULT", "size": "14"})
+    # The cave opens onto its sky at both ends, but under its rock lies more rock: from the
+    # pit's floor the camera looks below the rock's bottom.
+    bedrock_below(L, LEFT, RIGHT, BOTTOM, near=(62, 60, 66, 255))
     return L
 
 
