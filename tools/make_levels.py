@@ -41,6 +41,19 @@ TEX = "data/images/levels/"
 # The collision's axis table holds 32 axes for both polygons of a pair.
 MAX_CORNERS = 8
 
+# The camera sees 256 units above and below the player and 256 times the window's aspect to
+# either side (341 at 4:3, 455 at 16:9, 1024 at 4:1). Round a closed room the textured slabs
+# stay thin; past them lies bedrock out to that reach, untextured so that it costs little to
+# draw (screens of textured slabs cost a software renderer much of its frame rate), fading
+# over ROCK_FADE units from the slabs' tone to ROCK_FAR, the colour of the "rock" sky behind
+# (tools/make_skies.py), so a window wider than 4:1 sees no edge either.
+REACH_X, REACH_Y = 1024, 288
+ROCK_FADE = 128
+ROCK_NEAR = (66, 62, 58, 255)
+ROCK_FAR = (20, 18, 17, 255)
+# The sky of a level closed all round: never seen past the bedrock, and cheap to draw.
+ROCK_SKY = "rock"
+
 
 def fmt(v):
     v = round(v, 4)
@@ -215,6 +228,39 @@ class Level:
         return "\n".join(lines)
 
 
+def bedrock(level, x0, y0, x1, y1, near=ROCK_NEAR):
+    """Fills the view round the rectangle x0..x1, y0..y1 (the outer faces of a room's slabs)
+    with bedrock: a ring that fades from near to ROCK_FAR, then a ring of ROCK_FAR out to the
+    camera's reach. Each ring is four pieces mitred at the corners, so no two overlap."""
+    def grow(r, dx, dy):
+        return (r[0] - dx, r[1] - dy, r[2] + dx, r[3] + dy)
+
+    def ring(a, b, inner, outer):
+        def colour(p):
+            on_a = a[0] <= p[0] <= a[2] and a[1] <= p[1] <= a[3]
+            return inner if on_a else outer
+        ax0, ay0, ax1, ay1 = a
+        bx0, by0, bx1, by1 = b
+        for pts in ([(bx0, by0), (bx1, by0), (ax1, ay0), (ax0, ay0)],
+                    [(ax1, ay0), (bx1, by0), (bx1, by1), (ax1, ay1)],
+                    [(ax0, ay1), (ax1, ay1), (bx1, by1), (bx0, by1)],
+                    [(bx0, by0), (ax0, ay0), (ax0, ay1), (bx0, by1)]):
+            level.add("bedrock", pts, solid=False, colour=colour)
+
+    room = (x0, y0, x1, y1)
+    fade = grow(room, ROCK_FADE, ROCK_FADE)
+    ring(room, fade, near, ROCK_FAR)
+    ring(fade, grow(room, REACH_X, REACH_Y), ROCK_FAR, ROCK_FAR)
+
+
+def bedrock_below(level, x0, x1, y, near=ROCK_NEAR):
+    """Bedrock under a room that stands in the open: from x0 to x1 below the height y, fading
+    from near to ROCK_FAR, then ROCK_FAR down to the camera's reach."""
+    level.add("bedrock", rect(x0, y - ROCK_FADE, x1, y), solid=False,
+              colour=lambda p: near if p[1] >= y else ROCK_FAR)
+    level.add("bedrock", rect(x0, y - REACH_Y, x1, y - ROCK_FADE), solid=False, colour=ROCK_FAR)
+
+
 def moss_strip(level, a, b, below=3.0, above=13.0, z=0.05):
     """Grass fringe along the top edge a-b of ground (a left of b), not solid."""
     (xa, ya), (xb, yb) = a, b
@@ -239,10 +285,12 @@ def make_test():
 
     L.add("backdrop", rect(0, 0, W, H), "panels.png", 256.0, solid=False, z=-2,
           colour=lambda p: (200 - 60 * p[1] / H, 205 - 60 * p[1] / H, 215 - 50 * p[1] / H, 255))
-    L.add("floor", rect(-32, -32, W + 32, 0), "concrete.png", 256.0)
+    # The room stands on the ground under its sky, which shows past its walls and roof.
+    L.add("floor", rect(-REACH_X, -32, W + REACH_X, 0), "concrete.png", 256.0)
     L.add("ceiling", rect(-32, H, W + 32, H + 32), "concrete.png", 256.0, colour=(170, 170, 170, 255))
     L.add("wall", rect(-32, 0, 0, H), "bricks.png", 128.0, colour=wall_shade)
     L.add("wall", rect(W, 0, W + 32, H), "bricks.png", 128.0, colour=wall_shade)
+    bedrock_below(L, -REACH_X, W + REACH_X, -32)
 
     # A mound with a slope each side, then steps of platforms a jump apart.
     L.add("ramp", [(128, 0), (416, 0), (352, 40), (192, 40)], "concrete.png", 256.0, colour=(215, 210, 200, 255))
@@ -262,6 +310,13 @@ def make_test():
 
     L.spawn(112, 0)
     L.sky(["day"], "day", 160, 400)
+    # The way on, on the floor before the right-hand slope: the proving ground's adventure
+    # goes on at the outpost.
+    L.add("exit", rect(760, 0, 800, 96), "panels.png", 64.0, origin=(760, 0), z=0.1, solid=False,
+          colour=(120, 255, 140, 255), type="levelchange", idname="exit",
+          params={"leveltarget": "outpost", "targetspawn": "start"})
+    L.add("sign", rect(756, 104, 804, 124), solid=False, z=0.1, type="textbody", idname="exitsign",
+          params={"text": "EXIT", "size": "14"})
     return L
 
 
@@ -402,6 +457,9 @@ def make_cave():
           params={"iscutscene": "true", "cutscene": "data/cutscenes/cave_to_vault.xml", "leveltarget": "big"})
     L.add("sign", rect(2326, ground + 104, 2374, ground + 124), solid=False, z=0.1, type="textbody",
           idname="vaultsign", params={"text": "VAULT", "size": "14"})
+    # The cave opens onto its sky at both ends, but under its rock lies more rock: from the
+    # pit's floor the camera looks below the rock's bottom.
+    bedrock_below(L, LEFT, RIGHT, BOTTOM, near=(62, 60, 66, 255))
     return L
 
 
@@ -536,6 +594,7 @@ def make_hazards():
     L.add("ceiling", rect(-64, H, W + 64, H + 32), "concrete.png", 256.0, colour=(170, 170, 170, 255))
     L.add("wall", rect(-64, BOTTOM, 0, H), "bricks.png", 128.0, colour=shade)
     L.add("wall", rect(W, BOTTOM, W + 64, H), "bricks.png", 128.0, colour=shade)
+    bedrock(L, -64, BOTTOM, W + 64, H + 32)
 
     # Ground with two basins cut into it: the lava pit and the pool.
     LAVA0, LAVA1, PIT = 200, 456, -112
@@ -601,7 +660,7 @@ def make_hazards():
           type="raceendblock", params={"blocks": "block1", "untriggertimer": "4000"})
 
     L.spawn(184, 0)
-    L.sky(["cave"], "cave", 120, 300)
+    L.sky([ROCK_SKY], ROCK_SKY, 120, 300)
     return L
 
 
@@ -628,10 +687,11 @@ def make_corridor():
     L.add("ceiling", rect(-32, H, W + 32, H + 32), "concrete.png", 256.0, colour=(160, 160, 160, 255))
     L.add("wall", rect(-32, 0, 0, H), "bricks.png", 128.0, colour=shade)
     L.add("wall", rect(W, 0, W + 32, H), "bricks.png", 128.0, colour=shade)
+    bedrock(L, -32, -32, W + 32, H + 32)
     for x0, y0 in ((720, 0), (752, 0), (736, 32)):
         L.add("crate", rect(x0, y0, x0 + 32, y0 + 32), "crate.png", 32.0, origin=(x0, y0))
     L.spawn(40, 0)
-    L.sky(["cave"], "cave", 100, 60)
+    L.sky([ROCK_SKY], ROCK_SKY, 100, 60)
     return L
 
 
@@ -773,11 +833,11 @@ def make_outpost():
 
     L.add("backdrop", rect(W0, 0, W1, H), "panels.png", 256.0, solid=False, z=-2,
           colour=lambda p: (150 - 40 * p[1] / H, 160 - 40 * p[1] / H, 175 - 30 * p[1] / H, 255))
-    # Deep slabs round the corridor, so the camera never looks past them into the void.
-    L.add("floor", rect(W0 - 384, -384, W1 + 384, 0), "concrete.png", 256.0)
-    L.add("ceiling", rect(W0 - 384, H, W1 + 384, H + 384), "concrete.png", 256.0, colour=(170, 170, 170, 255))
-    L.add("wall", rect(W0 - 384, 0, W0, H), "bricks.png", 128.0, colour=plate)
-    L.add("wall", rect(W1, 0, W1 + 384, H), "bricks.png", 128.0, colour=plate)
+    L.add("floor", rect(W0 - 32, -32, W1 + 32, 0), "concrete.png", 256.0)
+    L.add("ceiling", rect(W0 - 32, H, W1 + 32, H + 32), "concrete.png", 256.0, colour=(170, 170, 170, 255))
+    L.add("wall", rect(W0 - 32, 0, W0, H), "bricks.png", 128.0, colour=plate)
+    L.add("wall", rect(W1, 0, W1 + 32, H), "bricks.png", 128.0, colour=plate)
+    bedrock(L, W0 - 32, -32, W1 + 32, H + 32)
 
     # West: the loft and the jump pad that reaches it.
     L.add("loft", rect(W0, 200, -220, 216), "metal.png", 64.0)
@@ -826,7 +886,7 @@ def make_outpost():
           params={"leveltarget": "cave", "targetspawn": "eastledge"})
     L.add("sign", rect(1396, 104, 1444, 124), solid=False, z=0.1, type="textbody", idname="exitsign",
           params={"text": "EXIT", "size": "14"})
-    L.sky(["dusk"], "dusk", 60, 100)
+    L.sky([ROCK_SKY], ROCK_SKY, 60, 100)
     return L
 
 
@@ -861,7 +921,7 @@ def placed(level, kind, x, y, size, params=None, idname=None, targets="", z=ENEM
 
 
 def room(name, W, H, floor_tex="concrete.png", wall_tex="bricks.png", back_tex="panels.png", tint=(170, 175, 190),
-         sky="cave"):
+         sky=ROCK_SKY):
     """A closed room W by H above y = 0 with a backdrop, the start by the west wall and its sky."""
     L = Level(name)
 
@@ -874,6 +934,7 @@ def room(name, W, H, floor_tex="concrete.png", wall_tex="bricks.png", back_tex="
     L.add("ceiling", rect(-32, H, W + 32, H + 32), floor_tex, 256.0, colour=(150, 150, 150, 255))
     L.add("wall", rect(-32, 0, 0, H), wall_tex, 128.0)
     L.add("wall", rect(W, 0, W + 32, H), wall_tex, 128.0)
+    bedrock(L, -32, -32, W + 32, H + 32)
     L.spawn(40, 0)
     L.sky([sky], sky, 100, 60)
     return L
@@ -908,7 +969,7 @@ def make_bunker():
 def make_serverroom():
     """The enemy's servers: hard drives and CPUs along the floor with engineers tending them,
     an allied fighter at the player's side, and an exit door that opens once the main CPU
-    is destroyed."""
+    is destroyed, with the way on to the tank yard behind it."""
     W, H = 1500, 200
     L = room("serverroom", W, H, floor_tex="metal.png", tint=(150, 170, 200))
     placed(L, "friendly", 90, 40, 16)
@@ -920,6 +981,12 @@ def make_serverroom():
     enemy(L, "engineer", 1040, 12, 2)
     L.add("door", rect(1380, 0, 1412, H), "hazard.png", 64.0, type="door", idname="exitdoor",
           params={"openoffset": "0,190,0", "speed": "120", "timeopen": "0"}, z=0.02)
+    # Behind the door the way out, up to the yard where the destroyer waits.
+    L.add("exit", rect(1440, 0, 1480, 96), "panels.png", 64.0, origin=(1440, 0), z=0.1, solid=False,
+          colour=(120, 255, 140, 255), type="levelchange", idname="exit",
+          params={"leveltarget": "tankyard", "targetspawn": "start"})
+    L.add("sign", rect(1436, 104, 1484, 124), solid=False, z=0.1, type="textbody", idname="exitsign",
+          params={"text": "EXIT", "size": "14"})
     return L
 
 
@@ -943,7 +1010,7 @@ def make_tankyard():
     """An open yard where a destroyer patrols behind low walls; the friendly fighter comes
     along from the start."""
     W, H = 1800, 260
-    L = room("tankyard", W, H, floor_tex="rock.png", wall_tex="rockdark.png", tint=(190, 170, 140), sky="dusk")
+    L = room("tankyard", W, H, floor_tex="rock.png", wall_tex="rockdark.png", tint=(190, 170, 140))
     placed(L, "friendly", 100, 40, 16)
     for x0 in (520, 1500):
         L.add("barrier", rect(x0, 0, x0 + 48, 40), "metal.png", 64.0, colour=(170, 170, 170, 255))

@@ -332,7 +332,17 @@ def default():
                     [gradient((60, 70, 95, 255), (120, 130, 150, 255))])
 
 
-SKIES = {"day.xml": day, "dusk.xml": dusk, "night.xml": night, "cave.xml": cave, "default.xml": default}
+def rock():
+    # The far colour of the bedrock round the closed levels (tools/make_levels.py), so what a
+    # window sees past the bedrock is more of the same dark rock.
+    far = (20, 18, 17, 255)
+    return sky_file("Rock: the plain dark of solid ground behind the levels closed all round; one "
+                    "untextured rectangle and no effects, as it is drawn every frame behind the rock.",
+                    [gradient(far, far)])
+
+
+SKIES = {"day.xml": day, "dusk.xml": dusk, "night.xml": night, "cave.xml": cave, "default.xml": default,
+         "rock.xml": rock}
 
 
 def main():

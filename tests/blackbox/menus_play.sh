@@ -89,8 +89,9 @@ press Escape
 wait_for_log "Show GUI" "the menu coming back"
 click_until 512 279 "continuegame" "the main menu's Load Game"
 click_until 317 234 "intercepted sel change event" "the save's row"
-# The save's picture, the test room's sky at its left, takes the dark stand-in's place.
-wait_for_grey "$work/loadgame.png" "100x200+440+240" mean 40 60 "the save's picture in the load panel"
+# The save's picture, the test room's sky at its left above the ground, takes the dark stand-in's
+# place.
+wait_for_grey "$work/loadgame.png" "100x100+440+240" mean 40 60 "the save's picture in the load panel"
 keep_picture "$work/loadgame.png" menus_loadgame.png
 click_until 507 509 "Loading save game: saves/save001.xml" "the load button"
 

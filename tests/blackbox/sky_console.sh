@@ -16,8 +16,9 @@ command -v xdotool >/dev/null || fail "xdotool is not installed"
 command -v import >/dev/null || fail "ImageMagick's import is not installed"
 make_work_dir
 
-# West of the room's wall, where only sky is seen from the start point (1024 by 768 window).
-sky_area="120x300+20+200"
+# West of the room's wall and above the ground it stands on, where only sky is seen from the start
+# point (1024 by 768 window), below the HUD.
+sky_area="120x220+20+140"
 
 # channel_means <picture>: the mean red, green and blue (0 to 100) of the sky area.
 channel_means() {
@@ -47,6 +48,7 @@ press space
 wait_for_picture "$work/menu.png" "1024x26+0+741" 25 30 "the main interface after a key"
 
 press grave
+type_line "bind f7 playerinfo"
 type_line "map test"
 # Day: a light sky, blue above all.
 wait_for_sky "$work/day.png" "the day sky west of the room" '[ "$b" -ge 50 ] && [ "$b" -gt "$r" ]'
@@ -55,6 +57,8 @@ keep_picture "$work/day.png" sky_day.png
 press grave
 type_line "sky night"
 press grave
+# The open console covers the sky area in black: the game must have its keys again first.
+wait_for_frame F7 "the console to close"
 # Night: dark, and blue rather than the black of the fade.
 wait_for_sky "$work/night.png" "the night sky" '[ "$r" -le 12 ] && [ $((b - r)) -ge 6 ]'
 keep_picture "$work/night.png" sky_night.png
@@ -68,6 +72,7 @@ if grep -F "Could not load sky file" "$work/outputlog.txt" | grep -vqF "nosuchsk
     fail "a shipped sky did not load: $(grep -F "Could not load sky file" "$work/outputlog.txt")"
 fi
 press grave
+wait_for_frame F7 "the console to close again"
 wait_for_sky "$work/still.png" "the night sky after the failed switch" '[ "$r" -le 12 ] && [ $((b - r)) -ge 6 ]'
 
 press grave

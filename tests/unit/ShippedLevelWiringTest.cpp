@@ -25,10 +25,10 @@ struct ShippedObject {
     std::map<std::string, std::string> params;
 };
 
-std::vector<std::string> shippedLevelFiles()
+std::vector<std::string> shippedFiles(const std::string& directory)
 {
     std::vector<std::string> names;
-    if (DIR* d = opendir((std::string(BX_GAME_DIR) + "/maps").c_str())) {
+    if (DIR* d = opendir((std::string(BX_GAME_DIR) + "/" + directory).c_str())) {
         while (dirent* e = readdir(d)) {
             const std::string name = e->d_name;
             if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0)
@@ -72,7 +72,7 @@ std::set<std::string> idnamesOf(const std::vector<ShippedObject>& objects, const
 
 TEST(ShippedLevelWiring, EveryNameALevelUsesLeadsToSomething)
 {
-    const std::vector<std::string> levels = shippedLevelFiles();
+    const std::vector<std::string> levels = shippedFiles("maps");
     ASSERT_FALSE(levels.empty());
     for (const std::string& level : levels) {
         SCOPED_TRACE(level);
@@ -109,6 +109,66 @@ TEST(ShippedLevelWiring, EveryNameALevelUsesLeadsToSomething)
                 EXPECT_GT(events, 0);
             }
         }
+    }
+}
+
+// Each adventure leads from its first level (or its opening scene) through the exits and the
+// scenes between levels to the vault: none ends in a level the player cannot leave.
+TEST(ShippedLevelWiring, EveryAdventureLeadsThroughItsLevelsToTheVault)
+{
+    const std::string game = BX_GAME_DIR;
+    // The level a scene file (and the scenes it chains to) ends in; empty when it loads none.
+    const auto sceneEnd = [&](std::string scene) {
+        for (int hops = 0; hops < 8; ++hops) {
+            TiXmlDocument doc;
+            EXPECT_TRUE(doc.LoadFile((game + "/" + scene).c_str())) << scene;
+            const TiXmlElement* root = doc.FirstChildElement();
+            if (!root)
+                return std::string();
+            const std::string onend = root->Attribute("onend") ? root->Attribute("onend") : "";
+            const std::string next = root->Attribute("level") ? root->Attribute("level") : "";
+            if (onend != "scene")
+                return onend == "level" ? next : std::string();
+            scene = next;
+        }
+        ADD_FAILURE() << "the scenes chain in a loop from " << scene;
+        return std::string();
+    };
+    const std::vector<std::string> adventures = shippedFiles("data/adventures");
+    ASSERT_FALSE(adventures.empty());
+    for (const std::string& file : adventures) {
+        SCOPED_TRACE(file);
+        TiXmlDocument doc;
+        ASSERT_TRUE(doc.LoadFile((game + "/data/adventures/" + file).c_str()));
+        const TiXmlElement* root = doc.FirstChildElement();
+        ASSERT_TRUE(root && root->Attribute("startlevel"));
+        std::string level = root->Attribute("introscene") ? sceneEnd(root->Attribute("introscene"))
+                                                          : root->Attribute("startlevel");
+        std::set<std::string> seen;
+        std::vector<std::string> ends;
+        std::vector<std::string> todo = {level};
+        while (!todo.empty()) {
+            level = todo.back();
+            todo.pop_back();
+            if (!seen.insert(level).second)
+                continue;
+            const std::string path = game + "/maps/" + level + ".xml";
+            ASSERT_TRUE(fileExists(path)) << path;
+            bool exits = false;
+            for (ShippedObject o : readObjects(path)) {
+                if (o.type != "levelchange")
+                    continue;
+                exits = true;
+                const std::string next = o.params["iscutscene"] == "true" ? sceneEnd(o.params["cutscene"])
+                                                                          : o.params["leveltarget"];
+                EXPECT_FALSE(next.empty()) << o.idname << " in " << level << " leads to no level";
+                if (!next.empty())
+                    todo.push_back(next);
+            }
+            if (!exits)
+                ends.push_back(level);
+        }
+        EXPECT_EQ(ends, std::vector<std::string>{"big"}) << "the levels without a way on";
     }
 }
 
@@ -160,6 +220,44 @@ TEST_F(OutpostLevelTest, ThePlayerCrossesFromTheStartThroughTheGatesToTheExit)
     ASSERT_EQ(gameInstance.currentLevelName, "cave.xml");
     EXPECT_EQ(gameInstance.currentSpawnName, "eastledge");
     EXPECT_NEAR(player->pos.x, 2440, 20);
+}
+
+// The server room's exit door opens once the main CPU dies, and behind it the way leads on to
+// the tank yard; until then the door holds the player in.
+class ServerRoomLevelTest : public RunningGameTest {
+protected:
+    // Frames flying east a little above the machines on the floor, until the level changes.
+    void flyEast(int frames)
+    {
+        for (int i = 0; i < frames && gameInstance.currentLevelName == "serverroom"; ++i) {
+            player->vel.x = 150.0f;
+            player->vel.y = (80.0f - player->pos.y) * 4.0f;
+            frame();
+        }
+    }
+};
+
+TEST_F(ServerRoomLevelTest, TheExitDoorOpensOnTheWayToTheTankYardOnceTheMainCpuDies)
+{
+    run("map serverroom");
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    run("god");
+    Door* door = dynamic_cast<Door*>(findByIdName("exitdoor"));
+    GameBody* cpu = dynamic_cast<GameBody*>(findByIdName("maincpu"));
+    ASSERT_TRUE(door && cpu);
+
+    // Past the machines and their engineers, a little short of the door.
+    player->setPosition(Vector(door->pos.x - 120, 80, 0));
+    flyEast(160);
+    EXPECT_EQ(gameInstance.currentLevelName, "serverroom") << "the closed door holds the player in";
+    EXPECT_LT(player->pos.x, door->pos.x);
+
+    cpu->takeDamage(100000, 0);
+    play(2500);
+    EXPECT_TRUE(door->isopen);
+    flyEast(160);
+    ASSERT_EQ(gameInstance.currentLevelName, "tankyard.xml");
+    EXPECT_EQ(gameInstance.currentSpawnName, "start");
 }
 
 } // namespace

@@ -297,6 +297,88 @@ TEST_P(ShippedLevel, DrawnPiecesAtOneDepthDoNotOverlap)
         }
 }
 
+// The test room stands on the ground under its sky and the cave opens onto its sky at both
+// ends; every other level but the long benchmark one is closed. Wherever the player goes the
+// camera must show level, never the sky where it cannot be: under the ground or through a
+// closed level's walls.
+TEST_P(ShippedLevel, TheViewShowsLevelWhereverTheSkyCannotBe)
+{
+    const std::string name = GetParam();
+    if (name == "big.xml")
+        return;
+    // The camera, 256 units from the level, sees 256 units above and below its centre and 256
+    // times the window's aspect to either side: up to a 4:1 window.
+    const double reachX = 1024, reachY = 256;
+    std::vector<const LevelObject*> scenery, solids;
+    for (const LevelObject& o : objects) {
+        const TiXmlElement* params = o.element->FirstChildElement("params");
+        const auto is = [&](const char* flag) {
+            return params && params->Attribute(flag) && std::string(params->Attribute(flag)) == "true";
+        };
+        if ((o.type == "default" || o.type == "detail") && is("visible")) {
+            scenery.push_back(&o);
+            if (is("solid"))
+                solids.push_back(&o);
+        }
+    }
+    const auto inside = [](const std::vector<const LevelObject*>& pieces, double x, double y) {
+        for (const LevelObject* o : pieces) {
+            const std::vector<Point>& p = o->corners;
+            bool in = true;
+            for (size_t i = 0; i < p.size() && in; ++i) {
+                const Point& a = p[i];
+                const Point& b = p[(i + 1) % p.size()];
+                in = (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x) >= 0;
+            }
+            if (in)
+                return true;
+        }
+        return false;
+    };
+    double left = 1e300, right = -1e300;
+    for (const LevelObject* o : scenery)
+        for (const Point& c : o->corners) {
+            left = std::min(left, c.x);
+            right = std::max(right, c.x);
+        }
+    // Where the sky may show: above the test room's ground, beside the cave's rock.
+    const auto skyMayShow = [&](double x, double y) {
+        if (name == "test.xml")
+            return y > 0;
+        if (name == "cave.xml")
+            return x < left || x > right;
+        return false;
+    };
+    // Where the camera goes: every placed object, and the player standing on every corner of
+    // the level's solid pieces that has the level's open space above it (the bottom of a pit).
+    std::vector<std::pair<Point, std::string>> views;
+    for (const LevelObject& o : objects) {
+        if (o.type == "default" || o.type == "detail" || o.corners.empty())
+            continue;
+        Point c{0, 0};
+        for (const Point& p : o.corners) {
+            c.x += p.x / o.corners.size();
+            c.y += p.y / o.corners.size();
+        }
+        views.push_back({c, o.idname});
+    }
+    for (const LevelObject* o : solids)
+        for (const Point& p : o->corners)
+            if (inside(scenery, p.x, p.y + 8) && !inside(solids, p.x, p.y + 8))
+                views.push_back({{p.x, p.y + 8}, "a corner of " + o->idname});
+    for (const auto& view : views) {
+        const Point& c = view.first;
+        int holes = 0;
+        Point first{0, 0};
+        for (double dx = -reachX; dx <= reachX; dx += 32)
+            for (double dy = -reachY; dy <= reachY; dy += 32)
+                if (!skyMayShow(c.x + dx, c.y + dy) && !inside(scenery, c.x + dx, c.y + dy) && holes++ == 0)
+                    first = {c.x + dx, c.y + dy};
+        EXPECT_EQ(holes, 0) << "the sky shows through the level at (" << first.x << ", " << first.y
+                            << ") seen from " << view.second;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Maps, ShippedLevel, ::testing::ValuesIn(shippedLevels),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              const std::string name = info.param;
