@@ -63,22 +63,53 @@ protected:
         push(event);
     }
 
-    // Moves the game's cursor to a window point (y downwards) by relative motion, as the
-    // grabbed mouse reports it.
-    static void pushCursorTo(int x, int y)
+    static void pushMotion(int x, int y, int dx, int dy)
     {
         SDL_Event event{};
         event.type = SDL_MOUSEMOTION;
         event.motion.type = SDL_MOUSEMOTION;
-        event.motion.xrel = -2000;
-        event.motion.yrel = -2000;
-        push(event);
-        event.motion.xrel = static_cast<Sint16>(x);
-        event.motion.yrel = static_cast<Sint16>(y);
+        event.motion.x = static_cast<Uint16>(x);
+        event.motion.y = static_cast<Uint16>(y);
+        event.motion.xrel = static_cast<Sint16>(dx);
+        event.motion.yrel = static_cast<Sint16>(dy);
         push(event);
     }
 
+    // Moves the game's cursor to a window point (y downwards): into the corner and out again
+    // by that much, with the positions a pointer moved that way has.
+    static void pushCursorTo(int x, int y)
+    {
+        pushMotion(0, 0, -2000, -2000);
+        pushMotion(x, y, x, y);
+    }
+
+    float cursorX() { return gameInstance.getGameplayInput()->mouseX; }
+    float cursorY() { return gameInstance.getGameplayInput()->mouseY; }
 };
+
+// The test window is neither full screen nor locked, so the pointer is free to leave it: the
+// cursor is where the system's own (hidden) pointer is, which is where the clicks land, and
+// not somewhere its steps add up to from the window's corner.
+TEST_F(PlayerInputRunTest, AFreePointerAimsWhereItIs)
+{
+    // The pointer was in the middle of the window before the game saw it; a small step right.
+    pushMotion(320 + 120, 240, 4, 0);
+    passes(2);
+    EXPECT_FLOAT_EQ(cursorX(), 440.0f);
+    EXPECT_FLOAT_EQ(cursorY(), 240.0f);
+    EXPECT_GT(player->worldAimPoint.x, player->renderpos.x + 40.0f) << player->worldAimPoint.toString();
+    EXPECT_NEAR(player->worldAimPoint.y, player->renderpos.y, 12.0f) << player->worldAimPoint.toString();
+
+    // Sensitivity stretches nothing that would part the cursor from the pointer.
+    run("sensitivity 2");
+    struct Case { int x, y, dx, dy; };
+    for (const Case& c : {Case{100, 50, -340, -190}, Case{639, 479, 539, 429}, Case{0, 0, -639, -479}}) {
+        pushMotion(c.x, c.y, c.dx, c.dy);
+        passes(1);
+        EXPECT_FLOAT_EQ(cursorX(), static_cast<float>(c.x)) << c.x << "," << c.y;
+        EXPECT_FLOAT_EQ(cursorY(), static_cast<float>(c.y)) << c.x << "," << c.y;
+    }
+}
 
 TEST_F(PlayerInputRunTest, ThePlayersAimFollowsTheMouseOnThePlaneZeroAndTheCommandsUseIt)
 {
