@@ -175,4 +175,35 @@ TEST_F(PlayerInputRunTest, AClickWithinOneFrameFiresOnceAndAQuickTapStillMoves)
     EXPECT_FALSE(playerKeyStates.moveRight) << "the tap stayed held";
 }
 
+// What a player does with the game paused stays in the pause: a key tapped then is let go
+// before the world moves again, while one still held at the resume acts as held.
+TEST_F(PlayerInputRunTest, AKeyTappedDuringThePauseDoesNothingAfterIt)
+{
+    DamageRecordingBody* target = spawnHangingTarget(Vector(player->pos.x + 150, player->pos.y, 0), 30, 60);
+    pushCursorTo(320 + 150, 240);
+    passes(2);
+    run("pause");
+    ASSERT_TRUE(gameInstance.paused);
+    const float startX = player->pos.x;
+    pushKey(SDL_KEYDOWN, SDLK_d);
+    pushKey(SDL_KEYUP, SDLK_d);
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+    passes(4);
+    run("pause");
+    ASSERT_FALSE(gameInstance.paused);
+    passes(8);
+    EXPECT_NEAR(player->pos.x, startX, 0.01f) << "the tap of +moveright in the pause moved the player after it";
+    EXPECT_TRUE(target->hits.empty()) << "the click in the pause fired after it";
+
+    run("pause");
+    pushKey(SDL_KEYDOWN, SDLK_d);
+    passes(4);
+    run("pause");
+    passes(8);
+    EXPECT_GT(player->pos.x, startX + 0.1f) << "a key pressed in the pause and held on did nothing";
+    pushKey(SDL_KEYUP, SDLK_d);
+    passes(1);
+}
+
 } // namespace
