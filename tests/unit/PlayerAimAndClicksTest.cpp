@@ -175,6 +175,28 @@ TEST_F(PlayerInputRunTest, AClickWithinOneFrameFiresOnceAndAQuickTapStillMoves)
     EXPECT_FALSE(playerKeyStates.moveRight) << "the tap stayed held";
 }
 
+// The pointer moved over the menu (to "Resume Game", say) is where the player is aiming when
+// play resumes, not where the crosshair was left when the menu came up.
+TEST_F(PlayerInputRunTest, AFreePointerMovedOverTheMenuAimsThereOnTheResume)
+{
+    pushMotion(320 + 120, 240, 4, 0);
+    passes(1);
+    ASSERT_FLOAT_EQ(cursorX(), 440.0f);
+    pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+    pushKey(SDL_KEYUP, SDLK_ESCAPE);
+    passes(1);
+    ASSERT_TRUE(*gameInstance.getInputManager()->guiShown);
+    pushMotion(100, 60, -340, -180);
+    passes(1);
+    gameInstance.getInputManager()->hideGUI();
+    ASSERT_FALSE(*gameInstance.getInputManager()->guiShown);
+    passes(2);
+    EXPECT_FLOAT_EQ(cursorX(), 100.0f);
+    EXPECT_FLOAT_EQ(cursorY(), 60.0f);
+    EXPECT_LT(player->worldAimPoint.x, player->renderpos.x - 40.0f) << player->worldAimPoint.toString();
+    EXPECT_GT(player->worldAimPoint.y, player->renderpos.y + 40.0f) << player->worldAimPoint.toString();
+}
+
 // What a player does with the game paused stays in the pause: a key tapped then is let go
 // before the world moves again, while one still held at the resume acts as held.
 TEST_F(PlayerInputRunTest, AKeyTappedDuringThePauseDoesNothingAfterIt)
