@@ -85,8 +85,15 @@ bool InputManager::handleEvent(const SDL_Event& event)
         onKeyUp(event.key.keysym.sym, event.key.keysym.sym);
         break;
     case SDL_MOUSEMOTION:
-        if (gameTarget)
+        if (gameTarget) {
             gameTarget->pointerHeld = pointerHeldByWindow();
+            // A free pointer moves on over the menu and the console: when play comes back the
+            // crosshair is where the pointer is, not where the menu found it.
+            if (!gameTarget->pointerHeld && getCurrentTarget() != gameTarget) {
+                gameTarget->mouseX = event.motion.x;
+                gameTarget->mouseY = event.motion.y;
+            }
+        }
         onMouseMotion(event.motion.x, event.motion.y, event.motion.xrel, event.motion.yrel);
         break;
     case SDL_MOUSEBUTTONDOWN:
