@@ -10,6 +10,7 @@
 #include "gameplay/GameplayInput.h"
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/Player.h"
+#include "gameplay/weapons/GrappleProjectile.h"
 #include "support/TestFiles.h"
 #include "LevelFixtureTest.h"
 #include "LevelObjectFixture.h"
@@ -195,6 +196,31 @@ TEST_F(PlayerInputRunTest, AFreePointerMovedOverTheMenuAimsThereOnTheResume)
     EXPECT_FLOAT_EQ(cursorY(), 60.0f);
     EXPECT_LT(player->worldAimPoint.x, player->renderpos.x - 40.0f) << player->worldAimPoint.toString();
     EXPECT_GT(player->worldAimPoint.y, player->renderpos.y + 40.0f) << player->worldAimPoint.toString();
+}
+
+// The default grappling keys fire the hook's own slot ("+fire 1"), whatever weapon is in hand.
+// A player who dies on the hook lets go of it, as of the weapon in hand: the hook must not stay
+// hanging in the level while the player lies dead.
+TEST_F(PlayerInputRunTest, DeathLetsGoOfAHookFiredFromItsOwnSlot)
+{
+    spawnHangingTarget(Vector(player->pos.x + 200, player->pos.y + 20, 0), 30, 80);
+    pushCursorTo(320 + 200, 240 - 20);
+    passes(2);
+    run("+fire 1");
+    for (int i = 0; i < 80 && !(player->hook && player->hook->stuck); ++i)
+        passes(1);
+    ASSERT_TRUE(player->hook && player->hook->stuck) << "the hook never held";
+    ASSERT_NE(player->inventory.activeSlot, 1);
+    const Body* hook = player->hook;
+
+    player->takeDamage(100000, 1);
+    ASSERT_TRUE(player->dead);
+    EXPECT_EQ(player->hook, nullptr) << "the dead player still hangs on the hook";
+    EXPECT_FALSE(player->grappling);
+    passes(1);
+    for (const Body* body : gameInstance.bodies)
+        EXPECT_NE(body, hook) << "the hook is still in the level";
+    run("-fire 1");
 }
 
 // What a player does with the game paused stays in the pause: a key tapped then is let go
