@@ -10,6 +10,7 @@
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/weapons/FireableWeapon.h"
 #include "gameplay/weapons/GrappleProjectile.h"
+#include "gameplay/weapons/GrappleWeapon.h"
 #include "presentation/fx/ParticleSystem.h"
 #include "presentation/fx/ParticleSystemParams.h"
 #include "presentation/render/IRenderer.h"
@@ -95,6 +96,12 @@ void Player::die()
     const float now = gameTime();
     if (FireableWeapon* weapon = inventory.weaponAt(inventory.activeSlot))
         weapon->unfire(now);
+    // The grappling keys fire the hook's own slot, not the weapon in hand: the dead let go too.
+    for (auto& entry : inventory.weapons) {
+        auto* grapple = dynamic_cast<GrappleWeapon*>(entry.second);
+        if (grapple && grapple->hook)
+            grapple->unfire(now);
+    }
     spawnDeathEffects();
     mass = 0.0f;
     invMass = 0.0f;

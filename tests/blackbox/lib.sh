@@ -265,6 +265,16 @@ save_as() {
     done
 }
 
+# point_at <x> <y>: the pointer to that window point (from the top-left). The display keeps the
+# pointer where the last run left it, and a move to where it already is makes no motion the
+# game would hear of: it comes in from a few pixels away.
+point_at() {
+    focus_window
+    timeout 10 xdotool mousemove --window "$window" "$(($1 + 8))" "$(($2 + 8))" 2>/dev/null ||
+        fail "xdotool could not move the mouse"
+    timeout 10 xdotool mousemove --window "$window" "$1" "$2" 2>/dev/null || fail "xdotool could not move the mouse"
+}
+
 type_line() {
     focus_window
     timeout 10 xdotool type --delay 30 -- "$1" 2>/dev/null || fail "xdotool could not type $1"

@@ -546,6 +546,10 @@ void Game::runFrame()
     finishFrame();
 
     if (paused) {
+        // A key tapped during the pause is not held back for the world: it moves no more until
+        // the resume, and the press would act then.
+        if (gameplayInput)
+            gameplayInput->actionsSeen();
         if (pendingSave)
             saveGame();
         renderer->beginFrame();

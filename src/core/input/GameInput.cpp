@@ -103,13 +103,18 @@ void GameInput::actionsSeen()
         runCommandText(release);
 }
 
-void GameInput::mouseMoved(float, float, float dx, float dy)
+void GameInput::mouseMoved(float x, float y, float dx, float dy)
 {
     const float scale = sensitivity ? sensitivity->floatValue : 1.0f;
     motionX = dx * scale;
     motionY = dy * scale;
-    mouseX += motionX;
-    mouseY += motionY;
+    if (pointerHeld) {
+        mouseX += motionX;
+        mouseY += motionY;
+    } else {
+        mouseX = x;
+        mouseY = y;
+    }
 
     if (renderer && mouseY > renderer->height())
         mouseY = static_cast<float>(renderer->height());

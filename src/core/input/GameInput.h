@@ -19,7 +19,8 @@ public:
     GameInput();
     ~GameInput() override;
 
-    // Moves the virtual cursor (mouseX, mouseY) by the scaled motion, kept inside the window.
+    // Moves the virtual cursor (mouseX, mouseY) by the scaled motion, kept inside the window;
+    // a pointer the window does not hold puts it where the pointer is.
     void mouseMoved(float x, float y, float dx, float dy) override;
     void mouseDown(float x, float y, int button) override;
     void mouseUp(float x, float y, int button) override;
@@ -55,6 +56,12 @@ public:
     std::map<int, std::string> mouseButtonNames;
     GameVar* sensitivity = nullptr;
     IRenderer* renderer = nullptr;
+    // True while the window holds the pointer (full screen, or "lockmouse"): SDL then reports
+    // raw motion and keeps no pointer of its own in the window. Otherwise the hidden system
+    // pointer goes where the player moves it, clicks land where it is and it can leave the
+    // window, so a cursor that only added up the steps would drift away from it. The input
+    // manager sets it with every motion event.
+    bool pointerHeld = true;
 
     // Lower-case names of the keys pressed since the last actionsSeen().
     std::set<std::string> unseenPresses;

@@ -4,9 +4,11 @@
 #include <iostream>
 
 #include <SDL/SDL_keyboard.h>
+#include <SDL/SDL_video.h>
 #include <tinyxml.h>
 
 #include "core/console/Console.h"
+#include "core/input/GameInput.h"
 #include "core/input/InputTarget.h"
 #include "core/resources/FileOps.h"
 #include "core/resources/ResourceManager.h"
@@ -20,6 +22,16 @@ const int modifierBits[InputManager::ModifierCount] = {
     KMOD_NUM, KMOD_CAPS, KMOD_MODE, KMOD_LCTRL, KMOD_RCTRL, KMOD_LSHIFT,
     KMOD_RSHIFT, KMOD_LALT, KMOD_RALT, KMOD_LMETA, KMOD_RMETA,
 };
+
+// SDL holds the pointer in the window while input is grabbed, and grabs it by itself in full
+// screen; with the cursor hidden it then reports raw motion.
+bool pointerHeldByWindow()
+{
+    if (SDL_WM_GrabInput(SDL_GRAB_QUERY) == SDL_GRAB_ON)
+        return true;
+    const SDL_Surface* screen = SDL_GetVideoSurface();
+    return screen && (screen->flags & SDL_FULLSCREEN) != 0;
+}
 
 } // namespace
 
@@ -73,6 +85,15 @@ bool InputManager::handleEvent(const SDL_Event& event)
         onKeyUp(event.key.keysym.sym, event.key.keysym.sym);
         break;
     case SDL_MOUSEMOTION:
+        if (gameTarget) {
+            gameTarget->pointerHeld = pointerHeldByWindow();
+            // A free pointer moves on over the menu and the console: when play comes back the
+            // crosshair is where the pointer is, not where the menu found it.
+            if (!gameTarget->pointerHeld && getCurrentTarget() != gameTarget) {
+                gameTarget->mouseX = event.motion.x;
+                gameTarget->mouseY = event.motion.y;
+            }
+        }
         onMouseMotion(event.motion.x, event.motion.y, event.motion.xrel, event.motion.yrel);
         break;
     case SDL_MOUSEBUTTONDOWN:
