@@ -265,9 +265,9 @@ save_as() {
     done
 }
 
-# point_at <x> <y>: the pointer to that window point (from the top-left). The display keeps the
-# pointer where the last run left it, and a move to where it already is makes no motion the
-# game would hear of: it comes in from a few pixels away.
+# point_at <x> <y>: the pointer to that window point (from the top-left). A move to where the
+# pointer already is (a fresh display has it mid-screen) makes no motion the game would hear
+# of: it comes in from a few pixels away.
 point_at() {
     focus_window
     timeout 10 xdotool mousemove --window "$window" "$(($1 + 8))" "$(($2 + 8))" 2>/dev/null ||
