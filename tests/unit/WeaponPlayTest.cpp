@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <SDL/SDL_mixer.h>
+
+#include <string>
+
+#include "gameplay/weapons/FireableWeapon.h"
+#include "gameplay/weapons/LightningWeapon.h"
+#include "support/DamageRecordingBody.h"
+#include "unit/GameRulesTestGame.h"
+
+// The player's weapons in the real running game: a real level through the level reader, the
+// real rules, real SDL_mixer on the dummy driver, save games written and read back.
+
+namespace {
+
+std::string corner(float x, float y)
+{
+    return "<v origin=\"" + std::to_string(x) + "," + std::to_string(y) +
+           ",0\" colour=\"255,255,255,255\" texcoords=\"0,0\"/>";
+}
+
+std::string object(const std::string& type, const std::string& idname, float x, float y, float w, float h,
+                   const std::string& attributes = "")
+{
+    return "<P type=\"" + type + "\" idname=\"" + idname +
+           "\"><params targets=\"\" solid=\"true\" outlined=\"false\" outlinecolour=\"0,0,0,255\" "
+           "outlinewidth=\"1\" texhscale=\"1\" texhshift=\"0\" texvscale=\"1\" texvshift=\"0\" texrotate=\"0\" "
+           "texture=\"\" textured=\"false\" visible=\"true\" z-shift=\"0\" mass=\"0\"/><verts>" +
+           corner(x, y) + corner(x + w, y) + corner(x + w, y + h) + corner(x, y + h) + "</verts><attributes>" +
+           attributes + "</attributes></P>";
+}
+
+// A floor, the start, a closed door at x 100 and a sealed clip wall at x 300, both reaching
+// from the floor to well above the player.
+std::string armouryLevel()
+{
+    return "<Level><Objects>" + object("default", "floor", -400, -40, 1200, 40) +
+           object("spawnpoint", "start", 0, 0, 16, 16, "<a name=\"startpoint\" value=\"true\"/>") +
+           object("door", "gate", 100, 0, 16, 200,
+                  "<a name=\"openoffset\" value=\"0,200\"/><a name=\"speed\" value=\"100\"/>"
+                  "<a name=\"timeopen\" value=\"0\"/>") +
+           object("clip", "seal", 300, 0, 16, 200) + "</Objects></Level>";
+}
+
+class WeaponPlayTest : public RunningGameTest {
+protected:
+    void prepare() override { writeFile("maps/armoury.xml", armouryLevel()); }
+
+    void SetUp() override
+    {
+        RunningGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        run("map armoury");
+        ASSERT_TRUE(gameInstance.levelLoaded);
+        play(500);
+        run("give all");
+    }
+
+    // A target that records its hits, standing on the floor at x.
+    DamageRecordingBody* target(float x)
+    {
+        DamageRecordingBody* body = new DamageRecordingBody();
+        body->makeRectangleWhite(16, 16);
+        body->setPosition(Vector(x, 8, 0));
+        Body::updateWorldVertices(body);
+        body->calculateBounds();
+        body->takedamage = true;
+        body->health = 1000;
+        body->sideFlags.set(kSideEnemy);
+        gameInstance.spawnBody(body);
+        return body;
+    }
+
+    void saveAs(const std::string& name)
+    {
+        run("savegame " + name);
+        ASSERT_TRUE(gameInstance.pendingSave);
+        frame();
+        ASSERT_FALSE(gameInstance.pendingSave);
+    }
+
+    FireableWeapon* weapon(int slot) { return player->inventory.weaponAt(slot); }
+
+    // Whether the lightning gun's looping sound is on a mixer channel now.
+    bool lightningHeard()
+    {
+        auto* gun = dynamic_cast<LightningWeapon*>(weapon(9));
+        return gun && gun->loopChannel >= 0 && Mix_Playing(gun->loopChannel) != 0;
+    }
+};
+
+TEST_F(WeaponPlayTest, TheRailStopsAtAClosedDoorAndAtAClipWall)
+{
+    struct Case {
+        const char* what;
+        float first;  // a target this side of the wall
+        float behind; // a target beyond it
+        float wallX;  // where the beam must end
+    };
+    const Case cases[] = {{"door", 60, 160, 100}, {"clip", 250, 360, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.wallX > 100) {
+            // The door must not stand in the way of the shot at the clip wall.
+            player->setPosition(Vector(200, 8, 0));
+            Body::updateWorldVertices(player);
+        }
+        DamageRecordingBody* near = target(c.first);
+        DamageRecordingBody* far = target(c.behind);
+        play(100);
+        const float now = gameTime() + 5000.0f;
+        weapon(8)->resetDelay();
+        const Vector from = player->pos;
+        player->inventory.fire(player, from, Vector(1, 0, 0), now, 8);
+        EXPECT_EQ(near->hits.size(), 1u) << "the rail passes through what it can hurt";
+        EXPECT_TRUE(far->hits.empty()) << "the rail went through the " << c.what;
+    }
+}
+
+} // namespace
