@@ -85,4 +85,6 @@ private:
     void unfireWeapon(int slot, float now);
     // Activates s after next or previous found it.
     void stepTo(int s);
+    // The saved times before which each weapon does not fire again.
+    void readNextFireTimes(const TiXmlElement* element);
 };

@@ -119,4 +119,55 @@ TEST_F(WeaponPlayTest, TheRailStopsAtAClosedDoorAndAtAClipWall)
     }
 }
 
+TEST_F(WeaponPlayTest, RefireDelaysComeBackWithASaveGame)
+{
+    run("useitem swarm");
+    run("+attack");
+    play(100);
+    run("-attack");
+    play(100);
+    const float swarmReady = weapon(10)->nextFireTime;
+    ASSERT_GT(swarmReady, gameTime() + 20000.0f) << "the swarm was released";
+    run("useitem railgun");
+    run("+attack");
+    play(50);
+    run("-attack");
+    const float railReady = weapon(8)->nextFireTime;
+    ASSERT_GT(railReady, gameTime());
+    saveAs("armed");
+
+    ASSERT_TRUE(gameInstance.loadGame("armed"));
+    EXPECT_NEAR(weapon(10)->nextFireTime, swarmReady, 1.0f);
+    EXPECT_NEAR(weapon(8)->nextFireTime, railReady, 1.0f);
+    int drones = 0;
+    for (Body* body : gameInstance.bodies)
+        drones += body->type == "swarmmember" ? 1 : 0;
+    run("useitem swarm");
+    run("+attack");
+    play(100);
+    run("-attack");
+    int after = 0;
+    for (Body* body : gameInstance.bodies)
+        after += body->type == "swarmmember" ? 1 : 0;
+    EXPECT_EQ(after, drones) << "the swarm released again at once after the load";
+}
+
+TEST_F(WeaponPlayTest, ALoadedTimeBeyondTheWeaponsOwnDelayIsCutBack)
+{
+    saveAs("edited");
+    std::string text = readFile("saves/edited.xml");
+    const std::string from = "<nextfire";
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << "the save holds no refire times";
+    const size_t end = text.find("/>", at);
+    text.replace(at, end - at, "<nextfire w8=\"1e30\" w10=\"nan\" w3=\"99999999\"");
+    writeFile("saves/edited.xml", text);
+
+    ASSERT_TRUE(gameInstance.loadGame("edited"));
+    const float now = gameTime();
+    EXPECT_LE(weapon(8)->nextFireTime, now + weapon(8)->delay);
+    EXPECT_LE(weapon(3)->nextFireTime, now + weapon(3)->delay);
+    EXPECT_EQ(weapon(10)->nextFireTime, 0.0f);
+}
+
 } // namespace
