@@ -353,6 +353,8 @@ void DefaultGameplay::pauseClocks()
         clock.pause();
     if (raceActive && !raceTimer.paused)
         raceTimer.pause();
+    if (player)
+        player->inventory.holdFire();
 }
 
 void DefaultGameplay::resumeClocks()

@@ -52,6 +52,8 @@ public:
     void useItem(const std::string& name);
     void reapplyWeaponDefinitions();
     // The "inventory" child of a player's state element.
+    // The game stopped (paused, menu, cut-scene): every weapon but the hook stops firing.
+    void holdFire();
     virtual void load(TiXmlElement* element);
     virtual void save(TiXmlElement* element);
 

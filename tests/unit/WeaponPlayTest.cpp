@@ -170,4 +170,24 @@ TEST_F(WeaponPlayTest, ALoadedTimeBeyondTheWeaponsOwnDelayIsCutBack)
     EXPECT_EQ(weapon(10)->nextFireTime, 0.0f);
 }
 
+TEST_F(WeaponPlayTest, TheLightningLoopFallsSilentWhileTheGameStandsStill)
+{
+    run("useitem lightninggun");
+    run("+attack");
+    play(200);
+    ASSERT_TRUE(lightningHeard());
+
+    run("pause");
+    frame();
+    EXPECT_FALSE(lightningHeard()) << "the loop played on through the pause";
+    run("pause");
+    play(200);
+    EXPECT_TRUE(lightningHeard()) << "firing on after the pause starts the loop again";
+
+    pressEscape();
+    frame();
+    EXPECT_FALSE(lightningHeard()) << "the loop played on behind the menu";
+    run("-attack");
+}
+
 } // namespace
