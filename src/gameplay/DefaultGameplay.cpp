@@ -182,6 +182,7 @@ void DefaultGameplay::respawnPlayer(const std::string& level, const std::string&
             player->invinctime -= g;
             if (player->hasinvinc)
                 player->startInvincibilityEffect();
+            player->inventory.moveTimes(-g);
             player->finishRevive();
         }
         const bool held = clock.paused;

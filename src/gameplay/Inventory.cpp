@@ -443,6 +443,15 @@ void Inventory::holdFire()
             entry.second->unfire(gameTime());
 }
 
+void Inventory::moveTimes(float by)
+{
+    nextNoAmmoSound += by;
+    nextQuadFireSound += by;
+    // 0 means no switch is waiting; a waiting one keeps the time it has left.
+    if (pendingSwitchTime > 0.0f)
+        pendingSwitchTime = std::max(pendingSwitchTime + by, 1.0f);
+}
+
 int Inventory::getAmmo(int type) const
 {
     auto found = ammo.find(type);

@@ -190,4 +190,32 @@ TEST_F(WeaponPlayTest, TheLightningLoopFallsSilentWhileTheGameStandsStill)
     run("-attack");
 }
 
+TEST_F(WeaponPlayTest, AnEmptyWeaponClicksAndGivesWayInTheNextLevelAsInTheFirst)
+{
+    // A long first level: its clock runs far ahead of the next level's, which starts at 0.
+    play(8000);
+    player->inventory.ammo[3] = 0;
+    run("useitem shotgun");
+    run("+attack");
+    play(100);
+    run("-attack");
+    play(100);
+    ASSERT_GT(player->inventory.nextNoAmmoSound, 7000.0f) << "the empty shotgun clicked";
+
+    run("map armoury");
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    play(1000);
+    run("useitem shotgun");
+    play(50);
+    ASSERT_EQ(player->inventory.activeSlot, 4);
+    const float clickedAt = gameTime();
+    run("+attack");
+    play(50);
+    run("-attack");
+    EXPECT_GE(player->inventory.nextNoAmmoSound, clickedAt) << "no click: the old level's time still held it back";
+    EXPECT_LE(player->inventory.nextNoAmmoSound, clickedAt + 600.0f);
+    play(1000);
+    EXPECT_EQ(player->inventory.activeSlot, 9) << "the empty shotgun did not give way to the best loaded weapon";
+}
+
 } // namespace
