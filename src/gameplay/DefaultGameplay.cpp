@@ -15,6 +15,7 @@
 #include "gameplay/GameplayInput.h"
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/Player.h"
+#include "gameplay/weapons/LightningWeapon.h"
 #include "gameplay/weapons/WeaponDefinitions.h"
 #include "gameplay/weapons/WeaponMappings.h"
 #include "objects/GameBodyFactory.h"
@@ -354,8 +355,8 @@ void DefaultGameplay::pauseClocks()
         clock.pause();
     if (raceActive && !raceTimer.paused)
         raceTimer.pause();
-    if (player)
-        player->inventory.holdFire();
+    // Nothing fires while the world stands still, so no firing sound may play on.
+    LightningWeapon::stopEveryLoop();
 }
 
 void DefaultGameplay::resumeClocks()

@@ -434,15 +434,6 @@ void Inventory::selectWeapon(int slot)
     pendingSwitchTime = 0.0f;
 }
 
-void Inventory::holdFire()
-{
-    // Nothing fires while the world stands still, so no firing sound may play on. The hook stays
-    // where it is, with the player hanging on it, until the world moves again.
-    for (auto& entry : weapons)
-        if (entry.second && entry.first != kInventoryFirstSlot)
-            entry.second->unfire(gameTime());
-}
-
 void Inventory::moveTimes(float by)
 {
     nextNoAmmoSound += by;

@@ -54,8 +54,6 @@ public:
     // The "inventory" child of a player's state element.
     // The click, quad-sound and switch times follow a clock that is moved by `by` ms.
     void moveTimes(float by);
-    // The game stopped (paused, menu, cut-scene): every weapon but the hook stops firing.
-    void holdFire();
     virtual void load(TiXmlElement* element);
     virtual void save(TiXmlElement* element);
 

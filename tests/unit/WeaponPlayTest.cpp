@@ -6,6 +6,7 @@
 
 #include "gameplay/weapons/FireableWeapon.h"
 #include "gameplay/weapons/LightningWeapon.h"
+#include "objects/enemies/ElectroTower.h"
 #include "support/DamageRecordingBody.h"
 #include "unit/GameRulesTestGame.h"
 
@@ -43,9 +44,21 @@ std::string armouryLevel()
            object("clip", "seal", 300, 0, 16, 200) + "</Objects></Level>";
 }
 
+// A floor, the start and an electro tower.
+std::string towerLevel()
+{
+    return "<Level><Objects>" + object("default", "floor", -400, -40, 1200, 40) +
+           object("spawnpoint", "start", 0, 0, 16, 16, "<a name=\"startpoint\" value=\"true\"/>") +
+           object("electrotower", "tower", 300, 0, 32, 64) + "</Objects></Level>";
+}
+
 class WeaponPlayTest : public RunningGameTest {
 protected:
-    void prepare() override { writeFile("maps/armoury.xml", armouryLevel()); }
+    void prepare() override
+    {
+        writeFile("maps/armoury.xml", armouryLevel());
+        writeFile("maps/towerroom.xml", towerLevel());
+    }
 
     void SetUp() override
     {
@@ -83,12 +96,12 @@ protected:
 
     FireableWeapon* weapon(int slot) { return player->inventory.weaponAt(slot); }
 
-    // Whether the lightning gun's looping sound is on a mixer channel now.
-    bool lightningHeard()
+    // Whether a lightning gun's looping sound is on a mixer channel now.
+    static bool loopHeard(const LightningWeapon* gun)
     {
-        auto* gun = dynamic_cast<LightningWeapon*>(weapon(9));
         return gun && gun->loopChannel >= 0 && Mix_Playing(gun->loopChannel) != 0;
     }
+    bool lightningHeard() { return loopHeard(dynamic_cast<LightningWeapon*>(weapon(9))); }
 };
 
 TEST_F(WeaponPlayTest, TheRailStopsAtAClosedDoorAndAtAClipWall)
@@ -188,6 +201,21 @@ TEST_F(WeaponPlayTest, TheLightningLoopFallsSilentWhileTheGameStandsStill)
     frame();
     EXPECT_FALSE(lightningHeard()) << "the loop played on behind the menu";
     run("-attack");
+}
+
+TEST_F(WeaponPlayTest, AnEnemysLightningLoopFallsSilentInThePauseToo)
+{
+    run("map towerroom");
+    auto* tower = dynamic_cast<ElectroTower*>(findByIdName("tower"));
+    ASSERT_NE(tower, nullptr);
+    play(100);
+    // The tower's own gun, fired as its watch fires it.
+    ASSERT_TRUE(tower->lightning.fire(tower, tower->pos, Vector(-1, 0, 0), gameTime()));
+    ASSERT_TRUE(loopHeard(&tower->lightning));
+    run("pause");
+    frame();
+    EXPECT_FALSE(loopHeard(&tower->lightning)) << "the tower's loop played on through the pause";
+    EXPECT_FALSE(tower->lightning.looping) << "firing on after the pause would not start the loop again";
 }
 
 TEST_F(WeaponPlayTest, AnEmptyWeaponClicksAndGivesWayInTheNextLevelAsInTheFirst)
