@@ -6,6 +6,7 @@
 
 #include "gameplay/weapons/FireableWeapon.h"
 #include "gameplay/weapons/LightningWeapon.h"
+#include "gameplay/weapons/Projectile.h"
 #include "objects/enemies/ElectroTower.h"
 #include "support/DamageRecordingBody.h"
 #include "unit/GameRulesTestGame.h"
@@ -244,6 +245,59 @@ TEST_F(WeaponPlayTest, AnEmptyWeaponClicksAndGivesWayInTheNextLevelAsInTheFirst)
     EXPECT_LE(player->inventory.nextNoAmmoSound, clickedAt + 600.0f);
     play(1000);
     EXPECT_EQ(player->inventory.activeSlot, 9) << "the empty shotgun did not give way to the best loaded weapon";
+}
+
+TEST_F(WeaponPlayTest, GrenadesAndRocketsInFlightComeBackWithTheirFuseAndBlast)
+{
+    auto flying = [this](const std::string& type) -> Projectile* {
+        for (Body* body : gameInstance.bodies)
+            if (body->type == type && !body->cancleanup)
+                return dynamic_cast<Projectile*>(body);
+        return nullptr;
+    };
+    // Away from everything and from each other, so neither meets anything before the save.
+    player->inventory.fire(player, player->pos + Vector(0, 40, 0), Vector(0, 1, 0), gameTime(), 6);
+    player->inventory.fire(player, player->pos + Vector(-100, 40, 0), Vector(-1, 0, 0), gameTime(), 7);
+    frame();
+    Projectile* grenade = flying("grenadeprojectile");
+    Projectile* rocket = flying("rocketprojectile");
+    ASSERT_NE(grenade, nullptr);
+    ASSERT_NE(rocket, nullptr);
+    const float fuse = grenade->explodeTime;
+    ASSERT_GT(fuse, gameTime() + 2000.0f);
+    const float grenadeRadius = grenade->explosionRadius;
+    const float rocketRadius = rocket->explosionRadius;
+    const float rocketForce = rocket->explosionForce;
+    saveAs("inflight");
+
+    ASSERT_TRUE(gameInstance.loadGame("inflight"));
+    grenade = flying("grenadeprojectile");
+    rocket = flying("rocketprojectile");
+    ASSERT_NE(grenade, nullptr);
+    ASSERT_NE(rocket, nullptr);
+    EXPECT_NEAR(grenade->explodeTime, fuse, 1.0f);
+    EXPECT_FLOAT_EQ(grenade->explosionRadius, grenadeRadius);
+    EXPECT_FLOAT_EQ(rocket->explosionRadius, rocketRadius);
+    EXPECT_FLOAT_EQ(rocket->explosionForce, rocketForce);
+    play(500);
+    EXPECT_FALSE(grenade->exploded) << "the grenade went off at once after the load";
+
+    // Edited blasts and fuses are held to what a launcher can give.
+    std::string text = readFile("saves/inflight.xml");
+    for (const char* name : {"explodetime=\"", "explosionradius=\""}) {
+        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+            const size_t from = at + std::string(name).size();
+            text.replace(from, text.find('"', from) - from, "1e30");
+        }
+    }
+    writeFile("saves/inflight.xml", text);
+    ASSERT_TRUE(gameInstance.loadGame("inflight"));
+    grenade = flying("grenadeprojectile");
+    ASSERT_NE(grenade, nullptr);
+    EXPECT_LE(grenade->explosionRadius, 10000.0f);
+    frame();
+    play(250);
+    EXPECT_LE(grenade->explodeTime, gameTime() + Projectile::kMaxFuseMs);
 }
 
 } // namespace
