@@ -56,6 +56,11 @@ bool shotIgnores(Body* body, Body* owner)
     return gameBody && gameBody->hitFlags.has(kHitFlagShotsPass);
 }
 
+bool stopsRail(const Body* body)
+{
+    return body->type == "door" || body->type == "alphadoor" || body->type == "clip";
+}
+
 // Unit direction of a shot; a shot of no length pushes nowhere.
 Vector shotDirection(const Vector& start, const Vector& end)
 {
@@ -230,8 +235,14 @@ void piercingHitScanAttack(const Vector& start, const Vector& end, Body* owner, 
                 break;
             }
             // Entities are passed; the beam only stops at the geometry, or at full range.
-            if (GameBody* target = dynamic_cast<GameBody*>(r->body))
+            GameBody* target = dynamic_cast<GameBody*>(r->body);
+            if (target)
                 pushAndHurt(target, push, damage, DamageType::railgun);
+            // Doors and clip volumes are walls to the player, so they are walls to the beam.
+            if (stopsRail(r->body)) {
+                hit = r->point;
+                break;
+            }
         }
     }
     if (hitOut)

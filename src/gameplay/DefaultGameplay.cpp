@@ -15,6 +15,7 @@
 #include "gameplay/GameplayInput.h"
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/Player.h"
+#include "gameplay/weapons/LightningWeapon.h"
 #include "gameplay/weapons/WeaponDefinitions.h"
 #include "gameplay/weapons/WeaponMappings.h"
 #include "objects/GameBodyFactory.h"
@@ -182,6 +183,7 @@ void DefaultGameplay::respawnPlayer(const std::string& level, const std::string&
             player->invinctime -= g;
             if (player->hasinvinc)
                 player->startInvincibilityEffect();
+            player->inventory.moveTimes(-g);
             player->finishRevive();
         }
         const bool held = clock.paused;
@@ -353,6 +355,8 @@ void DefaultGameplay::pauseClocks()
         clock.pause();
     if (raceActive && !raceTimer.paused)
         raceTimer.pause();
+    // Nothing fires while the world stands still, so no firing sound may play on.
+    LightningWeapon::stopEveryLoop();
 }
 
 void DefaultGameplay::resumeClocks()

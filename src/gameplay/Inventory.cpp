@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -433,6 +434,15 @@ void Inventory::selectWeapon(int slot)
     pendingSwitchTime = 0.0f;
 }
 
+void Inventory::moveTimes(float by)
+{
+    nextNoAmmoSound += by;
+    nextQuadFireSound += by;
+    // 0 means no switch is waiting; a waiting one keeps the time it has left.
+    if (pendingSwitchTime > 0.0f)
+        pendingSwitchTime = std::max(pendingSwitchTime + by, 1.0f);
+}
+
 int Inventory::getAmmo(int type) const
 {
     auto found = ammo.find(type);
@@ -521,6 +531,17 @@ void Inventory::save(TiXmlElement* element)
     TiXmlElement ammoElement("ammo");
     writeNumberedTable(&ammoElement, 'a', ammo);
     inventory.InsertEndChild(ammoElement);
+    // The clock comes back with the save, so must the times the weapons wait for; without them
+    // every weapon, the swarm among them, could fire again at once after each load.
+    TiXmlElement nextFire("nextfire");
+    for (const auto& entry : weapons) {
+        if (!entry.second)
+            continue;
+        char name[32];
+        std::snprintf(name, sizeof name, "w%d", entry.first);
+        setFloatAttribute(&nextFire, name, entry.second->nextFireTime);
+    }
+    inventory.InsertEndChild(nextFire);
 
     element->InsertEndChild(inventory);
 }
@@ -541,4 +562,23 @@ void Inventory::load(TiXmlElement* element)
     pendingSwitchTime = getFloatAttribute(inventory, "nextnoammochange");
     readNumberedTable(inventory->FirstChildElement("weapons"), owned);
     readNumberedTable(inventory->FirstChildElement("ammo"), ammo);
+    readNextFireTimes(inventory->FirstChildElement("nextfire"));
+}
+
+void Inventory::readNextFireTimes(const TiXmlElement* element)
+{
+    if (!element)
+        return;
+    // Read after the rules restored the clock: a weapon never waits longer than its own delay.
+    const float now = gameTime();
+    for (const TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next()) {
+        int slot = 0;
+        FireableWeapon* weapon = attributeNumber(attribute->Name(), slot) ? weaponAt(slot) : nullptr;
+        if (!weapon)
+            continue;
+        const double value = std::atof(attribute->Value());
+        if (!std::isfinite(value) || value <= 0.0)
+            continue;
+        weapon->nextFireTime = static_cast<float>(std::min<double>(value, now + std::max(0.0f, weapon->delay)));
+    }
 }

@@ -52,6 +52,8 @@ public:
     void useItem(const std::string& name);
     void reapplyWeaponDefinitions();
     // The "inventory" child of a player's state element.
+    // The click, quad-sound and switch times follow a clock that is moved by `by` ms.
+    void moveTimes(float by);
     virtual void load(TiXmlElement* element);
     virtual void save(TiXmlElement* element);
 
@@ -85,4 +87,6 @@ private:
     void unfireWeapon(int slot, float now);
     // Activates s after next or previous found it.
     void stepTo(int s);
+    // The saved times before which each weapon does not fire again.
+    void readNextFireTimes(const TiXmlElement* element);
 };

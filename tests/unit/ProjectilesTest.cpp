@@ -509,8 +509,9 @@ TEST_F(ProjectilesTest, WeaponsTakeTheirDefinitions)
     EXPECT_FLOAT_EQ(rocket.explosionForce, 2.0f);
 }
 
-// A save game keeps grenades in flight but never the hook; a grenade it brings back is made
-// from the factory's prototype, so its fuse reads 0 and it goes off at its first think.
+// A save game keeps grenades in flight but never the hook; a grenade brought back from a save
+// that holds no fuse is the factory's prototype, so its fuse reads 0 and it goes off at its
+// first think.
 TEST_F(ProjectilesTest, SavedGrenadeComesBackWithAnExpiredFuse)
 {
     GrenadeProjectile* flying = projectileAt<GrenadeProjectile>(Vector(0, 0, 0));

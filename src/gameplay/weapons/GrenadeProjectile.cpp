@@ -75,7 +75,11 @@ void GrenadeProjectile::onTouch(TouchInfo* info)
 
 void GrenadeProjectile::think(float)
 {
-    if (!exploded && explodeTime < gameTime())
+    const float now = gameTime();
+    // A fuse from an edited save never outlasts the longest one a launcher gives.
+    if (explodeTime > now + kMaxFuseMs)
+        explodeTime = now + kMaxFuseMs;
+    if (!exploded && explodeTime < now)
         explode(pos, nullptr);
 }
 

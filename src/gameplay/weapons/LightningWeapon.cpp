@@ -1,5 +1,7 @@
 #include "gameplay/weapons/LightningWeapon.h"
 
+#include <set>
+
 #include "gameplay/CombatHelpers.h"
 #include "gameplay/GameBody.h"
 #include "gameplay/GameplaySingleton.h"
@@ -8,11 +10,44 @@
 
 namespace {
 const int kLoopSound = 22;
+
+// Every gun alive, so that a stopped game can silence all of them.
+std::set<LightningWeapon*>& liveGuns()
+{
+    static std::set<LightningWeapon*> guns;
+    return guns;
 }
+} // namespace
 
 LightningWeapon::LightningWeapon() : loopChannel(-1), looping(false)
 {
     delay = 900.0f;
+    liveGuns().insert(this);
+}
+
+// A copy is a gun of its own; the loop belongs to the original.
+LightningWeapon::LightningWeapon(const LightningWeapon& other)
+    : FireableWeapon(other), loopChannel(-1), looping(false)
+{
+    liveGuns().insert(this);
+}
+
+LightningWeapon& LightningWeapon::operator=(const LightningWeapon& other)
+{
+    if (this != &other)
+        FireableWeapon::operator=(other);
+    return *this;
+}
+
+LightningWeapon::~LightningWeapon()
+{
+    liveGuns().erase(this);
+}
+
+void LightningWeapon::stopEveryLoop()
+{
+    for (LightningWeapon* gun : liveGuns())
+        gun->unfire(0.0f);
 }
 
 bool LightningWeapon::fire(Body* owner, const Vector& origin, const Vector& direction, float now)

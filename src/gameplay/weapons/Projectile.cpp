@@ -1,8 +1,15 @@
 #include "gameplay/weapons/Projectile.h"
 
+#include <cstdio>
+#include <limits>
+
+#include <tinyxml.h>
+
 #include "core/app/Game.h"
 #include "core/util/Bounds.h"
 #include "core/util/Random.h"
+#include "core/util/StringUtil.h"
+#include "core/util/XmlUtil.h"
 #include "gameplay/CombatHelpers.h"
 #include "gameplay/GameplaySingleton.h"
 #include "presentation/fx/ParticleSystem.h"
@@ -14,6 +21,22 @@ const int kBodyKindProjectile = 7;
 const int kBodyKindPlayer = 1;
 const int kExplosionSound = 0;
 const int kTracerCount = 8;
+// What a saved blast may hold: the ranges of the weapon definition file.
+const float kMaxBlastValue = 10000.0f;
+
+void setFloat(TiXmlElement* element, const char* name, float value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", value);
+    setStringAttribute(element, name, text);
+}
+
+// A saved number held to lo..hi; a missing one leaves the field as it is.
+void readBounded(const TiXmlElement* element, const char* name, float lo, float hi, float& field)
+{
+    if (element->Attribute(name))
+        field = clampFloat(finiteFloat(getFloatAttribute(element, name)), lo, hi);
+}
 
 Vector raised(const Vector& at, float dz)
 {
@@ -67,6 +90,34 @@ void Projectile::think(float)
 
 void Projectile::setParams(const std::map<std::string, std::string>&)
 {
+}
+
+void Projectile::readState(TiXmlElement* custom)
+{
+    GameBody::readState(custom);
+    if (!custom)
+        return;
+    readBounded(custom, "explosiondamage", 0.0f, kMaxBlastValue, explosionDamage);
+    readBounded(custom, "explosionradius", 0.0f, kMaxBlastValue, explosionRadius);
+    readBounded(custom, "explosionforce", -kMaxBlastValue, kMaxBlastValue, explosionForce);
+    readBounded(custom, "lifetime", 0.0f, kMaxFuseMs, lifetime);
+    // Read before the saved clock is back: the grenade's think holds the fuse to its longest.
+    readBounded(custom, "explodetime", 0.0f, std::numeric_limits<float>::max(), explodeTime);
+    if (custom->Attribute("noflash"))
+        noFlash = parseBool(custom->Attribute("noflash"));
+}
+
+void Projectile::writeState(TiXmlElement* custom)
+{
+    GameBody::writeState(custom);
+    if (!custom)
+        return;
+    setFloat(custom, "explosiondamage", explosionDamage);
+    setFloat(custom, "explosionradius", explosionRadius);
+    setFloat(custom, "explosionforce", explosionForce);
+    setFloat(custom, "lifetime", lifetime);
+    setFloat(custom, "explodetime", explodeTime);
+    setBoolAttribute(custom, "noflash", noFlash);
 }
 
 void Projectile::explode(const Vector& at, Body*)

@@ -19,6 +19,10 @@ public:
     void think(float dt) override;
     // Nothing: projectiles take no level parameters.
     void setParams(const std::map<std::string, std::string>& params) override;
+    // The base's state plus the blast and the fuse, so a shot in flight bursts after a load as
+    // it would have before the save.
+    void readState(TiXmlElement* custom) override;
+    void writeState(TiXmlElement* custom) override;
 
     // Area damage (scaled by the owner's damage factor now), effects, then death.
     // `struck` is what set it off; informational only.
@@ -41,6 +45,9 @@ public:
     int damageType;
     // Enemy weapons do not flash the player's screen.
     bool noFlash;
+
+    // The longest fuse a grenade is given (the definition file's limit on "lifetime").
+    static constexpr float kMaxFuseMs = 60000.0f;
 };
 
 // The collision filter of the hook and the grenade: everything but the player.

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <SDL/SDL_mixer.h>
+
+#include <string>
+
+#include "gameplay/weapons/FireableWeapon.h"
+#include "gameplay/weapons/LightningWeapon.h"
+#include "gameplay/weapons/Projectile.h"
+#include "objects/enemies/ElectroTower.h"
+#include "support/DamageRecordingBody.h"
+#include "unit/GameRulesTestGame.h"
+
+// The player's weapons in the real running game: a real level through the level reader, the
+// real rules, real SDL_mixer on the dummy driver, save games written and read back.
+
+namespace {
+
+std::string corner(float x, float y)
+{
+    return "<v origin=\"" + std::to_string(x) + "," + std::to_string(y) +
+           ",0\" colour=\"255,255,255,255\" texcoords=\"0,0\"/>";
+}
+
+std::string object(const std::string& type, const std::string& idname, float x, float y, float w, float h,
+                   const std::string& attributes = "")
+{
+    return "<P type=\"" + type + "\" idname=\"" + idname +
+           "\"><params targets=\"\" solid=\"true\" outlined=\"false\" outlinecolour=\"0,0,0,255\" "
+           "outlinewidth=\"1\" texhscale=\"1\" texhshift=\"0\" texvscale=\"1\" texvshift=\"0\" texrotate=\"0\" "
+           "texture=\"\" textured=\"false\" visible=\"true\" z-shift=\"0\" mass=\"0\"/><verts>" +
+           corner(x, y) + corner(x + w, y) + corner(x + w, y + h) + corner(x, y + h) + "</verts><attributes>" +
+           attributes + "</attributes></P>";
+}
+
+// A floor, the start, a closed door at x 100 and a sealed clip wall at x 300, both reaching
+// from the floor to well above the player.
+std::string armouryLevel()
+{
+    return "<Level><Objects>" + object("default", "floor", -400, -40, 1200, 40) +
+           object("spawnpoint", "start", 0, 0, 16, 16, "<a name=\"startpoint\" value=\"true\"/>") +
+           object("door", "gate", 100, 0, 16, 200,
+                  "<a name=\"openoffset\" value=\"0,200\"/><a name=\"speed\" value=\"100\"/>"
+                  "<a name=\"timeopen\" value=\"0\"/>") +
+           object("clip", "seal", 300, 0, 16, 200) + "</Objects></Level>";
+}
+
+// A floor, the start and an electro tower.
+std::string towerLevel()
+{
+    return "<Level><Objects>" + object("default", "floor", -400, -40, 1200, 40) +
+           object("spawnpoint", "start", 0, 0, 16, 16, "<a name=\"startpoint\" value=\"true\"/>") +
+           object("electrotower", "tower", 300, 0, 32, 64) + "</Objects></Level>";
+}
+
+class WeaponPlayTest : public RunningGameTest {
+protected:
+    void prepare() override
+    {
+        writeFile("maps/armoury.xml", armouryLevel());
+        writeFile("maps/towerroom.xml", towerLevel());
+    }
+
+    void SetUp() override
+    {
+        RunningGameTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        run("map armoury");
+        ASSERT_TRUE(gameInstance.levelLoaded);
+        play(500);
+        run("give all");
+    }
+
+    // A target that records its hits, standing on the floor at x.
+    DamageRecordingBody* target(float x)
+    {
+        DamageRecordingBody* body = new DamageRecordingBody();
+        body->makeRectangleWhite(16, 16);
+        body->setPosition(Vector(x, 8, 0));
+        Body::updateWorldVertices(body);
+        body->calculateBounds();
+        body->takedamage = true;
+        body->health = 1000;
+        body->sideFlags.set(kSideEnemy);
+        gameInstance.spawnBody(body);
+        return body;
+    }
+
+    void saveAs(const std::string& name)
+    {
+        run("savegame " + name);
+        ASSERT_TRUE(gameInstance.pendingSave);
+        frame();
+        ASSERT_FALSE(gameInstance.pendingSave);
+    }
+
+    FireableWeapon* weapon(int slot) { return player->inventory.weaponAt(slot); }
+
+    // Whether a lightning gun's looping sound is on a mixer channel now.
+    static bool loopHeard(const LightningWeapon* gun)
+    {
+        return gun && gun->loopChannel >= 0 && Mix_Playing(gun->loopChannel) != 0;
+    }
+    bool lightningHeard() { return loopHeard(dynamic_cast<LightningWeapon*>(weapon(9))); }
+};
+
+TEST_F(WeaponPlayTest, TheRailStopsAtAClosedDoorAndAtAClipWall)
+{
+    struct Case {
+        const char* what;
+        float first;  // a target this side of the wall
+        float behind; // a target beyond it
+        float wallX;  // where the beam must end
+    };
+    const Case cases[] = {{"door", 60, 160, 100}, {"clip", 250, 360, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.wallX > 100) {
+            // The door must not stand in the way of the shot at the clip wall.
+            player->setPosition(Vector(200, 8, 0));
+            Body::updateWorldVertices(player);
+        }
+        DamageRecordingBody* near = target(c.first);
+        DamageRecordingBody* far = target(c.behind);
+        play(100);
+        const float now = gameTime() + 5000.0f;
+        weapon(8)->resetDelay();
+        const Vector from = player->pos;
+        player->inventory.fire(player, from, Vector(1, 0, 0), now, 8);
+        EXPECT_EQ(near->hits.size(), 1u) << "the rail passes through what it can hurt";
+        EXPECT_TRUE(far->hits.empty()) << "the rail went through the " << c.what;
+    }
+}
+
+TEST_F(WeaponPlayTest, RefireDelaysComeBackWithASaveGame)
+{
+    run("useitem swarm");
+    run("+attack");
+    play(100);
+    run("-attack");
+    play(100);
+    const float swarmReady = weapon(10)->nextFireTime;
+    ASSERT_GT(swarmReady, gameTime() + 20000.0f) << "the swarm was released";
+    run("useitem railgun");
+    run("+attack");
+    play(50);
+    run("-attack");
+    const float railReady = weapon(8)->nextFireTime;
+    ASSERT_GT(railReady, gameTime());
+    saveAs("armed");
+
+    ASSERT_TRUE(gameInstance.loadGame("armed"));
+    EXPECT_NEAR(weapon(10)->nextFireTime, swarmReady, 1.0f);
+    EXPECT_NEAR(weapon(8)->nextFireTime, railReady, 1.0f);
+    int drones = 0;
+    for (Body* body : gameInstance.bodies)
+        drones += body->type == "swarmmember" ? 1 : 0;
+    run("useitem swarm");
+    run("+attack");
+    play(100);
+    run("-attack");
+    int after = 0;
+    for (Body* body : gameInstance.bodies)
+        after += body->type == "swarmmember" ? 1 : 0;
+    EXPECT_EQ(after, drones) << "the swarm released again at once after the load";
+}
+
+TEST_F(WeaponPlayTest, ALoadedTimeBeyondTheWeaponsOwnDelayIsCutBack)
+{
+    saveAs("edited");
+    std::string text = readFile("saves/edited.xml");
+    const std::string from = "<nextfire";
+    const size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << "the save holds no refire times";
+    const size_t end = text.find("/>", at);
+    text.replace(at, end - at, "<nextfire w8=\"1e30\" w10=\"nan\" w3=\"99999999\"");
+    writeFile("saves/edited.xml", text);
+
+    ASSERT_TRUE(gameInstance.loadGame("edited"));
+    const float now = gameTime();
+    EXPECT_LE(weapon(8)->nextFireTime, now + weapon(8)->delay);
+    EXPECT_LE(weapon(3)->nextFireTime, now + weapon(3)->delay);
+    EXPECT_EQ(weapon(10)->nextFireTime, 0.0f);
+}
+
+TEST_F(WeaponPlayTest, TheLightningLoopFallsSilentWhileTheGameStandsStill)
+{
+    run("useitem lightninggun");
+    run("+attack");
+    play(200);
+    ASSERT_TRUE(lightningHeard());
+
+    run("pause");
+    frame();
+    EXPECT_FALSE(lightningHeard()) << "the loop played on through the pause";
+    run("pause");
+    play(200);
+    EXPECT_TRUE(lightningHeard()) << "firing on after the pause starts the loop again";
+
+    pressEscape();
+    frame();
+    EXPECT_FALSE(lightningHeard()) << "the loop played on behind the menu";
+    run("-attack");
+}
+
+TEST_F(WeaponPlayTest, AnEnemysLightningLoopFallsSilentInThePauseToo)
+{
+    run("map towerroom");
+    auto* tower = dynamic_cast<ElectroTower*>(findByIdName("tower"));
+    ASSERT_NE(tower, nullptr);
+    play(100);
+    // The tower's own gun, fired as its watch fires it.
+    ASSERT_TRUE(tower->lightning.fire(tower, tower->pos, Vector(-1, 0, 0), gameTime()));
+    ASSERT_TRUE(loopHeard(&tower->lightning));
+    run("pause");
+    frame();
+    EXPECT_FALSE(loopHeard(&tower->lightning)) << "the tower's loop played on through the pause";
+    EXPECT_FALSE(tower->lightning.looping) << "firing on after the pause would not start the loop again";
+}
+
+TEST_F(WeaponPlayTest, AnEmptyWeaponClicksAndGivesWayInTheNextLevelAsInTheFirst)
+{
+    // A long first level: its clock runs far ahead of the next level's, which starts at 0.
+    play(8000);
+    player->inventory.ammo[3] = 0;
+    run("useitem shotgun");
+    run("+attack");
+    play(100);
+    run("-attack");
+    play(100);
+    ASSERT_GT(player->inventory.nextNoAmmoSound, 7000.0f) << "the empty shotgun clicked";
+
+    run("map armoury");
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    play(1000);
+    run("useitem shotgun");
+    play(50);
+    ASSERT_EQ(player->inventory.activeSlot, 4);
+    const float clickedAt = gameTime();
+    run("+attack");
+    play(50);
+    run("-attack");
+    EXPECT_GE(player->inventory.nextNoAmmoSound, clickedAt) << "no click: the old level's time still held it back";
+    EXPECT_LE(player->inventory.nextNoAmmoSound, clickedAt + 600.0f);
+    play(1000);
+    EXPECT_EQ(player->inventory.activeSlot, 9) << "the empty shotgun did not give way to the best loaded weapon";
+}
+
+TEST_F(WeaponPlayTest, GrenadesAndRocketsInFlightComeBackWithTheirFuseAndBlast)
+{
+    auto flying = [this](const std::string& type) -> Projectile* {
+        for (Body* body : gameInstance.bodies)
+            if (body->type == type && !body->cancleanup)
+                return dynamic_cast<Projectile*>(body);
+        return nullptr;
+    };
+    // Away from everything and from each other, so neither meets anything before the save.
+    player->inventory.fire(player, player->pos + Vector(0, 40, 0), Vector(0, 1, 0), gameTime(), 6);
+    player->inventory.fire(player, player->pos + Vector(-100, 40, 0), Vector(-1, 0, 0), gameTime(), 7);
+    frame();
+    Projectile* grenade = flying("grenadeprojectile");
+    Projectile* rocket = flying("rocketprojectile");
+    ASSERT_NE(grenade, nullptr);
+    ASSERT_NE(rocket, nullptr);
+    const float fuse = grenade->explodeTime;
+    ASSERT_GT(fuse, gameTime() + 2000.0f);
+    const float grenadeRadius = grenade->explosionRadius;
+    const float rocketRadius = rocket->explosionRadius;
+    const float rocketForce = rocket->explosionForce;
+    saveAs("inflight");
+
+    ASSERT_TRUE(gameInstance.loadGame("inflight"));
+    grenade = flying("grenadeprojectile");
+    rocket = flying("rocketprojectile");
+    ASSERT_NE(grenade, nullptr);
+    ASSERT_NE(rocket, nullptr);
+    EXPECT_NEAR(grenade->explodeTime, fuse, 1.0f);
+    EXPECT_FLOAT_EQ(grenade->explosionRadius, grenadeRadius);
+    EXPECT_FLOAT_EQ(rocket->explosionRadius, rocketRadius);
+    EXPECT_FLOAT_EQ(rocket->explosionForce, rocketForce);
+    play(500);
+    EXPECT_FALSE(grenade->exploded) << "the grenade went off at once after the load";
+
+    // Edited blasts and fuses are held to what a launcher can give.
+    std::string text = readFile("saves/inflight.xml");
+    for (const char* name : {"explodetime=\"", "explosionradius=\""}) {
+        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+            const size_t from = at + std::string(name).size();
+            text.replace(from, text.find('"', from) - from, "1e30");
+        }
+    }
+    writeFile("saves/inflight.xml", text);
+    ASSERT_TRUE(gameInstance.loadGame("inflight"));
+    grenade = flying("grenadeprojectile");
+    ASSERT_NE(grenade, nullptr);
+    EXPECT_LE(grenade->explosionRadius, 10000.0f);
+    frame();
+    play(250);
+    EXPECT_LE(grenade->explodeTime, gameTime() + Projectile::kMaxFuseMs);
+}
+
+} // namespace
