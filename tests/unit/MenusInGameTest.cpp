@@ -355,6 +355,58 @@ TEST_F(MenusInGameTest, TheCavernsOpenWithACutSceneThatEndsInTheirFirstLevel)
     EXPECT_EQ("game", gameInstance.inputManager.currentTarget);
 }
 
+// A new adventure begun after a run (or after loading a rich save) starts with the player a first
+// start has: the earlier run's cash, upgrades, weapons and power-ups stay behind, whether the
+// adventure opens with a cut-scene or with its level.
+TEST_F(MenusInGameTest, ANewAdventureStartsWithAFreshPlayer)
+{
+    const struct {
+        int row;
+        const char* level;
+    } adventures[] = {{0, "test"}, {1, "cave"}};
+    for (const auto& adventure : adventures) {
+        {
+            StdoutCapture quiet;
+            ASSERT_TRUE(gameInstance.loadLevel("corridor", ""));
+        }
+        frame();
+        player->addCash(5000);
+        player->inventory.giveAllWeapons();
+        player->inventory.maxAllAmmo();
+        player->giveQuadDamage(4.0f);
+        player->setHealth(player->properties.maxHealth);
+        ASSERT_GT(player->properties.healthLevel, 1);
+        frame();
+
+        tap(SDLK_ESCAPE, 27);
+        click(ui->mainMenu->newGameButton);
+        NewAdventureMenu* menu = ui->newAdventureMenu;
+        click(menu->adventureList->items[adventure.row]);
+        menu->saveNameBox->text = std::string("fresh") + adventure.level;
+        click(menu->beginButton);
+        CutSceneFrame* viewer = ui->cutSceneFrame;
+        for (int page = 0; viewer->visible && page < 10; ++page)
+            click(viewer->nextButton);
+        ASSERT_FALSE(viewer->visible);
+        ASSERT_EQ(adventure.level, gameInstance.currentLevelName);
+        frame();
+
+        EXPECT_EQ(0, player->properties.cash) << adventure.level;
+        EXPECT_EQ(1, player->properties.healthLevel) << adventure.level;
+        EXPECT_EQ(1, player->properties.armourLevel) << adventure.level;
+        EXPECT_EQ(1, player->properties.swarmLevel) << adventure.level;
+        EXPECT_EQ(100, player->maxhealth) << adventure.level;
+        EXPECT_EQ(100, player->health) << adventure.level;
+        EXPECT_FALSE(player->hasquad) << adventure.level;
+        std::vector<int> owned;
+        for (const auto& slot : player->inventory.owned)
+            if (slot.second)
+                owned.push_back(slot.first);
+        EXPECT_EQ((std::vector<int>{1, 2, 10}), owned) << adventure.level;
+        EXPECT_EQ(1, player->autoid);
+    }
+}
+
 // A level loaded from the console while a cut-scene is open ends the scene: ESCAPE in that level
 // brings the main menu, not the old page.
 TEST_F(MenusInGameTest, ALevelLoadedOverACutSceneEndsIt)

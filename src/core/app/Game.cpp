@@ -2213,6 +2213,26 @@ bool Game::loadGame(const std::string& name)
     return true;
 }
 
+void Game::resetPlayerForNewGame()
+{
+    if (!player)
+        return;
+    // The state a save would hold of a player just made: what a load would put back.
+    std::unique_ptr<Body> fresh(player->newInstance());
+    TiXmlElement state("Player");
+    fresh->writeState(&state);
+    const Vector at = player->pos;
+    const int id = player->autoid;
+    player->readState(&state);
+    player->autoid = id;
+    player->setPosition(at);
+    Body::updateWorldVertices(player);
+    if (player->quadTreeNode) {
+        player->quadTreeNode->remove(player);
+        filePlayer();
+    }
+}
+
 bool Game::saveGameExists(const std::string& name) const
 {
     return isPlainSaveName(name) && isRegularFile(saveFilePath(name));

@@ -90,6 +90,9 @@ public:
     virtual bool loadGame(const std::string& name);
     // True when "saves/" + name + ".xml" is a readable file.
     bool saveGameExists(const std::string& name) const;
+    // A new adventure starts with the player a fresh start has: no cash, upgrades, weapons or
+    // power-ups of an earlier run. Its place in the level it stands in is kept.
+    void resetPlayerForNewGame();
 
     virtual void renderScene();
     virtual void drawWorld(bool bloomPass);
