@@ -3,6 +3,7 @@
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_opengl.h>
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -157,6 +158,39 @@ protected:
         frame();
         gameInstance.saveName = name;
         ASSERT_TRUE(gameInstance.saveGame());
+    }
+
+    // The level the named save holds, "" when there is none.
+    static std::string savedLevel(const std::string& name)
+    {
+        TiXmlDocument save("saves/" + name + ".xml");
+        if (!save.LoadFile() || !save.RootElement())
+            return "";
+        const char* level = save.RootElement()->Attribute("currentlevel");
+        return level ? level : "";
+    }
+
+    // Frames until the named level runs (one reached by an exit is named with ".xml"), for at
+    // most ten seconds of game time.
+    bool playUntilLevel(const std::string& level)
+    {
+        for (int i = 0; i < 400; ++i) {
+            const std::string& current = gameInstance.currentLevelName;
+            if (gameInstance.levelActive && (current == level || current == level + ".xml"))
+                return true;
+            frame();
+        }
+        return false;
+    }
+
+    // Kills the player and plays on until the revive has brought him back.
+    void dieAndRevive()
+    {
+        player->die();
+        for (int i = 0; i < 400 && player->dead; ++i)
+            frame();
+        ASSERT_FALSE(player->dead) << "the player never came back";
+        frame();
     }
 
     MainInterface* ui = nullptr;
@@ -405,6 +439,65 @@ TEST_F(MenusInGameTest, ANewAdventureStartsWithAFreshPlayer)
         EXPECT_EQ((std::vector<int>{1, 2, 10}), owned) << adventure.level;
         EXPECT_EQ(1, player->autoid);
     }
+}
+
+// A run's progress is kept at every level it reaches: a death in the level an exit led to, or
+// the run's save loaded later, brings the player back there, not to a checkpoint of the level
+// before (the outpost's, which is then two levels behind when the cave's scene leads on).
+TEST_F(MenusInGameTest, ALevelReachedByAnExitIsWhereTheRunComesBack)
+{
+    StdoutCapture quiet;
+    gameInstance.saveName = "run";
+    ASSERT_TRUE(gameInstance.loadLevel("outpost", ""));
+    frame();
+    run("warpto savepoint");
+    play(500);
+    ASSERT_EQ("outpost", savedLevel("run")) << "the checkpoint saves the outpost";
+    player->addCash(25);
+    run("warpto exit");
+    ASSERT_TRUE(playUntilLevel("cave"));
+    play(100);
+    EXPECT_EQ("cave.xml", savedLevel("run"));
+    player->addCash(40);
+    dieAndRevive();
+    EXPECT_EQ("cave.xml", gameInstance.currentLevelName);
+    // Back on the ledge the exit leads to, with the cash he brought into the cave.
+    Body* ledge = findByIdName("eastledge");
+    ASSERT_NE(nullptr, ledge);
+    EXPECT_LT(distance2D(player->pos, ledge->pos), 64.0f);
+    EXPECT_EQ(25, player->properties.cash);
+}
+
+// The same through the menus and the cut-scenes: the caverns' run is saved when its first level
+// starts and again when the vault's scene has led into the next, and a death there stays there.
+TEST_F(MenusInGameTest, TheCavernsRunIsSavedAtEveryLevelItsScenesLeadTo)
+{
+    click(ui->mainMenu->newGameButton);
+    NewAdventureMenu* menu = ui->newAdventureMenu;
+    click(menu->adventureList->items[1]);
+    click(menu->beginButton);
+    CutSceneFrame* viewer = ui->cutSceneFrame;
+    for (int page = 0; viewer->visible && page < 10; ++page)
+        click(viewer->nextButton);
+    ASSERT_TRUE(playUntilLevel("cave"));
+    play(100);
+    EXPECT_EQ("cave", savedLevel("save001"));
+
+    run("warpto vaultexit");
+    for (int i = 0; i < 40 && !viewer->visible; ++i)
+        frame();
+    ASSERT_TRUE(viewer->visible) << "the vault's cut-scene";
+    for (int page = 0; viewer->visible && page < 10; ++page)
+        click(viewer->nextButton);
+    {
+        StdoutCapture quiet;
+        ASSERT_TRUE(playUntilLevel("big"));
+        play(100);
+    }
+    EXPECT_EQ("big", savedLevel("save001"));
+    StdoutCapture quiet;
+    dieAndRevive();
+    EXPECT_EQ("big", gameInstance.currentLevelName);
 }
 
 // A level loaded from the console while a cut-scene is open ends the scene: ESCAPE in that level

@@ -595,7 +595,7 @@ void Game::runFrame()
             pendingLevelChange = false;
             pendingLevelName.clear();
             pendingSpawnName.clear();
-            loadLevel(name, spawnName);
+            startRunLevel(name, spawnName);
             return;
         }
         if (pendingLoad) {
@@ -1608,6 +1608,17 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
     skyManager.restartEmitters();
     syncClockHold();
     updateTicks();
+    return true;
+}
+
+bool Game::startRunLevel(const std::string& name, const std::string& spawnName)
+{
+    if (!loadLevel(name, spawnName))
+        return false;
+    // The run goes on from here: a death or a later load must not bring back a checkpoint of
+    // the level that was left.
+    if (!saveName.empty())
+        requestSave();
     return true;
 }
 

@@ -156,7 +156,7 @@ void NewAdventureMenu::begin()
     // The run keeps the name it had when its first level cannot be loaded.
     const std::string previous = gameInstance.saveName;
     gameInstance.saveName = name;
-    if (!gameInstance.loadLevel(adventure->startLevel, "")) {
+    if (!gameInstance.startRunLevel(adventure->startLevel, "")) {
         gameInstance.saveName = previous;
         if (player)
             player->readState(&before);
