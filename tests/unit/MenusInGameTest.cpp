@@ -500,6 +500,31 @@ TEST_F(MenusInGameTest, TheCavernsRunIsSavedAtEveryLevelItsScenesLeadTo)
     EXPECT_EQ("big", gameInstance.currentLevelName);
 }
 
+// The vault, where both adventures end, has a way out at its far end: the closing scene, then
+// the main menu, from which a new adventure or a save can be chosen.
+TEST_F(MenusInGameTest, TheVaultsExitClosesTheAdventureWithASceneAndTheMainMenu)
+{
+    {
+        StdoutCapture quiet;
+        ASSERT_TRUE(gameInstance.loadLevel("big", ""));
+    }
+    frame();
+    run("warpto vaultend");
+    CutSceneFrame* viewer = ui->cutSceneFrame;
+    for (int i = 0; i < 40 && !viewer->visible; ++i)
+        frame();
+    ASSERT_TRUE(viewer->visible) << "the closing scene";
+    EXPECT_EQ("Page 1 of 2", viewer->pageLabel->text);
+    click(viewer->nextButton);
+    click(viewer->nextButton);
+    EXPECT_FALSE(viewer->visible);
+    EXPECT_TRUE(ui->mainMenu->visible);
+    EXPECT_TRUE(gameInstance.getGUIManager()->shown);
+    EXPECT_EQ("gui", gameInstance.inputManager.currentTarget);
+    click(ui->mainMenu->newGameButton);
+    EXPECT_TRUE(ui->newAdventureMenu->visible);
+}
+
 // A level loaded from the console while a cut-scene is open ends the scene: ESCAPE in that level
 // brings the main menu, not the old page.
 TEST_F(MenusInGameTest, ALevelLoadedOverACutSceneEndsIt)
@@ -525,16 +550,19 @@ TEST_F(MenusInGameTest, ALevelLoadedOverACutSceneEndsIt)
 
 TEST_F(MenusInGameTest, ShippedCutScenesLinkLevelsThatExist)
 {
-    // Every shipped cut-scene reads, has pages, and ends in a shipped level or another file.
-    for (const char* file : {"caverns_intro.xml", "caverns_descent.xml", "cave_to_vault.xml"}) {
+    // Every shipped cut-scene reads, has pages, and ends in a shipped level or another file; only
+    // the adventures' closing scene ends in the main menu.
+    for (const char* file : {"caverns_intro.xml", "caverns_descent.xml", "cave_to_vault.xml", "vault_end.xml"}) {
         SCOPED_TRACE(file);
         StdoutCapture out;
         ui->cutSceneFrame->loadScene(std::string("data/cutscenes/") + file);
         ASSERT_FALSE(ui->cutSceneFrame->pages.empty()) << out.text();
         if (ui->cutSceneFrame->endLoadsLevel)
             EXPECT_TRUE(fileExists("maps/" + ui->cutSceneFrame->endLevel + ".xml"));
-        else
+        else if (ui->cutSceneFrame->endChainsScene)
             EXPECT_TRUE(fileExists(ui->cutSceneFrame->nextSceneFile));
+        else
+            EXPECT_STREQ("vault_end.xml", file);
         for (TransFrame* page : ui->cutSceneFrame->pages) {
             for (GUIComponent* c : page->children) {
                 if (auto* p = dynamic_cast<Picture*>(c)) {
