@@ -568,8 +568,10 @@ void Game::runFrame()
 
     if (pendingSave) {
         // Right after a level or save load the picture just swapped in is of the old level (or
-        // black): the new one is drawn for the thumbnail first, and shown by the next swap.
-        if (levelLoaded && levelActive && !worldDrawnSinceLoad) {
+        // black), and a save typed on the console would show the console: the game is drawn
+        // for the thumbnail first, and shown (under the console) by the next swap.
+        const bool consoleShown = console && console->open;
+        if (levelLoaded && levelActive && (!worldDrawnSinceLoad || consoleShown)) {
             renderer->beginFrame();
             if (frustumcull && frustumcull->intValue != 0)
                 collectVisibleBodies();
