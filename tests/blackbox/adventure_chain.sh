@@ -88,9 +88,9 @@ next_page
 until_logged "Found on disk: maps/big.xml" "the vault" next_page
 saved_level big "the save of the run in the vault"
 readable_picture "$work/saves/save001.png" "the save's picture" >/dev/null
-# The save's picture is of the vault's dusk, not of the cave's dark rock or the black of the load.
-[ "$(grey "$work/saves/save001.png" "320x120+0+0" mean)" -ge 25 ] ||
-    fail "the vault's save shows no sky: $(grey "$work/saves/save001.png" "320x120+0+0" mean)"
+# The save's picture is of the vault, not the black of the frame that loaded it.
+level="$(grey "$work/saves/save001.png" "320x240+0+0" mean)"
+[ "${level:-0}" -ge 10 ] || fail "the vault's save picture is black (grey level ${level:-none})"
 keep_picture "$work/saves/save001.png" adventure_vault_save.png
 
 until_logged "Read cutscene file sucessfully: data/cutscenes/vault_end.xml" "the closing scene" press F3

@@ -151,7 +151,8 @@ TEST_F(OutpostLevelTest, ThePlayerCrossesFromTheStartThroughTheGatesToTheExit)
         frame();
         teleported = teleported || player->pos.x - lastX > 100.0f;
         lastX = player->pos.x;
-        if (gameInstance.pendingSave) {
+        // The cave's own save, asked for as the exit loads it, comes after the gates are gone.
+        if (gameInstance.pendingSave && gameInstance.currentLevelName == "outpost") {
             EXPECT_TRUE(gate1->isopen && gate2->isopen) << "the checkpoint lies past both gates";
         }
     }
