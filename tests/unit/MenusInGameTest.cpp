@@ -38,6 +38,9 @@
 #include "frontend/menus/OptionsMenu.h"
 #include "frontend/menus/SoundMenu.h"
 #include "frontend/menus/VideoMenu.h"
+#include "gameplay/GameHUD.h"
+#include "gameplay/GameplaySingleton.h"
+#include "presentation/hud/TextHudItem.h"
 #include "presentation/render/Renderer.h"
 #include "support/RenderTestSupport.h"
 #include "unit/GameRulesTestGame.h"
@@ -523,6 +526,25 @@ TEST_F(MenusInGameTest, TheVaultsExitClosesTheAdventureWithASceneAndTheMainMenu)
     EXPECT_EQ("gui", gameInstance.inputManager.currentTarget);
     click(ui->mainMenu->newGameButton);
     EXPECT_TRUE(ui->newAdventureMenu->visible);
+}
+
+// The save a new run makes as its first level starts is drawn before the level has stepped: its
+// picture's HUD shows the player's own numbers and weapon, not the HUD's placeholders.
+TEST_F(MenusInGameTest, TheFirstSaveOfANewRunShowsThePlayersOwnHud)
+{
+    click(ui->mainMenu->newGameButton);
+    click(ui->newAdventureMenu->beginButton);
+    ASSERT_EQ("test", gameInstance.currentLevelName);
+    {
+        StdoutCapture quiet;
+        frame();
+    }
+    ASSERT_TRUE(fileExists("saves/save001.png"));
+    GameHUD* hud = gameplayHud();
+    ASSERT_NE(nullptr, hud);
+    EXPECT_EQ(std::to_string(player->health), hud->healthText->text);
+    EXPECT_EQ(std::to_string(player->armour), hud->armourText->text);
+    EXPECT_EQ("Pistol", hud->weaponNameText->text);
 }
 
 // A level loaded from the console while a cut-scene is open ends the scene: ESCAPE in that level

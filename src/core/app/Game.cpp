@@ -40,6 +40,8 @@
 #include "frontend/gui/GUIManager.h"
 #include "frontend/menus/CutSceneFrame.h"
 #include "gameplay/DefaultGameplay.h"
+#include "gameplay/GameHUD.h"
+#include "gameplay/GameplaySingleton.h"
 #include "gameplay/IGameplay.h"
 #include "gameplay/Player.h"
 #include "presentation/fx/OverlayEffect.h"
@@ -576,6 +578,13 @@ void Game::runFrame()
             if (frustumcull && frustumcull->intValue != 0)
                 collectVisibleBodies();
             renderScene();
+            // Before the new level's first step the HUD still holds its placeholders (or the
+            // last level's messages); it is brought up to date as that step would.
+            GameHUD* hud = gameplay ? gameplayHud() : nullptr;
+            if (hud && !worldDrawnSinceLoad) {
+                hud->player = dynamic_cast<Player*>(player);
+                hud->update(0.0f);
+            }
             if (gameplay)
                 gameplay->drawHud(renderer, 0.0f);
             worldDrawnSinceLoad = true;
