@@ -87,10 +87,14 @@ until_logged "Read cutscene file sucessfully: data/cutscenes/cave_to_vault.xml" 
 next_page
 until_logged "Found on disk: maps/big.xml" "the vault" next_page
 saved_level big "the save of the run in the vault"
-readable_picture "$work/saves/save001.png" "the save's picture" >/dev/null
-# The save's picture is of the vault, not the black of the frame that loaded it.
-level="$(grey "$work/saves/save001.png" "320x240+0+0" mean)"
-[ "${level:-0}" -ge 10 ] || fail "the vault's save picture is black (grey level ${level:-none})"
+# The save's picture is of the vault, not the black of the frame that loaded it. It is written
+# after the save file, over the cave's: read until a whole picture newer than the file reads.
+level=""
+until [ -n "$level" ] && [ "$level" -ge 10 ] && ! [ "$work/saves/save001.xml" -nt "$work/saves/save001.png" ]; do
+    past_deadline && fail "the vault's save picture is black or unreadable (grey level ${level:-none})"
+    sleep 0.1
+    level="$(grey "$work/saves/save001.png" "320x240+0+0" mean)"
+done
 keep_picture "$work/saves/save001.png" adventure_vault_save.png
 
 until_logged "Read cutscene file sucessfully: data/cutscenes/vault_end.xml" "the closing scene" press F3
