@@ -568,6 +568,14 @@ def make_big():
 
     L.spawn(64, height(64))
     L.sky(["dusk"], "dusk", 96, height(96) + 200)
+    # The way out at the far end, before the east wall: the closing cut-scene of the adventures
+    # that end in the vault, which leads back to the main menu.
+    ground = max(height(x) for x in range(W - 160, W - 79, 8)) + 1
+    L.add("exit", rect(W - 160, ground, W - 120, ground + 96), "panels.png", 64.0, origin=(W - 160, 0), z=0.1,
+          solid=False, colour=(120, 255, 140, 255), type="levelchange", idname="vaultend",
+          params={"iscutscene": "true", "cutscene": "data/cutscenes/vault_end.xml"})
+    L.add("sign", rect(W - 164, ground + 104, W - 116, ground + 124), solid=False, z=0.1, type="textbody",
+          idname="vaultendsign", params={"text": "EXIT", "size": "14"})
     return L
 
 # --- hazards.xml: liquids, hazards and races --------------------------------------

@@ -3,6 +3,7 @@
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_opengl.h>
+#include <tinyxml.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,6 +38,9 @@
 #include "frontend/menus/OptionsMenu.h"
 #include "frontend/menus/SoundMenu.h"
 #include "frontend/menus/VideoMenu.h"
+#include "gameplay/GameHUD.h"
+#include "gameplay/GameplaySingleton.h"
+#include "presentation/hud/TextHudItem.h"
 #include "presentation/render/Renderer.h"
 #include "support/RenderTestSupport.h"
 #include "unit/GameRulesTestGame.h"
@@ -157,6 +161,39 @@ protected:
         frame();
         gameInstance.saveName = name;
         ASSERT_TRUE(gameInstance.saveGame());
+    }
+
+    // The level the named save holds, "" when there is none.
+    static std::string savedLevel(const std::string& name)
+    {
+        TiXmlDocument save("saves/" + name + ".xml");
+        if (!save.LoadFile() || !save.RootElement())
+            return "";
+        const char* level = save.RootElement()->Attribute("currentlevel");
+        return level ? level : "";
+    }
+
+    // Frames until the named level runs (one reached by an exit is named with ".xml"), for at
+    // most ten seconds of game time.
+    bool playUntilLevel(const std::string& level)
+    {
+        for (int i = 0; i < 400; ++i) {
+            const std::string& current = gameInstance.currentLevelName;
+            if (gameInstance.levelActive && (current == level || current == level + ".xml"))
+                return true;
+            frame();
+        }
+        return false;
+    }
+
+    // Kills the player and plays on until the revive has brought him back.
+    void dieAndRevive()
+    {
+        player->die();
+        for (int i = 0; i < 400 && player->dead; ++i)
+            frame();
+        ASSERT_FALSE(player->dead) << "the player never came back";
+        frame();
     }
 
     MainInterface* ui = nullptr;
@@ -355,6 +392,161 @@ TEST_F(MenusInGameTest, TheCavernsOpenWithACutSceneThatEndsInTheirFirstLevel)
     EXPECT_EQ("game", gameInstance.inputManager.currentTarget);
 }
 
+// A new adventure begun after a run (or after loading a rich save) starts with the player a first
+// start has: the earlier run's cash, upgrades, weapons and power-ups stay behind, whether the
+// adventure opens with a cut-scene or with its level.
+TEST_F(MenusInGameTest, ANewAdventureStartsWithAFreshPlayer)
+{
+    const struct {
+        int row;
+        const char* level;
+    } adventures[] = {{0, "test"}, {1, "cave"}};
+    for (const auto& adventure : adventures) {
+        {
+            StdoutCapture quiet;
+            ASSERT_TRUE(gameInstance.loadLevel("corridor", ""));
+        }
+        frame();
+        player->addCash(5000);
+        player->inventory.giveAllWeapons();
+        player->inventory.maxAllAmmo();
+        player->giveQuadDamage(4.0f);
+        player->setHealth(player->properties.maxHealth);
+        ASSERT_GT(player->properties.healthLevel, 1);
+        frame();
+
+        tap(SDLK_ESCAPE, 27);
+        click(ui->mainMenu->newGameButton);
+        NewAdventureMenu* menu = ui->newAdventureMenu;
+        click(menu->adventureList->items[adventure.row]);
+        menu->saveNameBox->text = std::string("fresh") + adventure.level;
+        click(menu->beginButton);
+        CutSceneFrame* viewer = ui->cutSceneFrame;
+        for (int page = 0; viewer->visible && page < 10; ++page)
+            click(viewer->nextButton);
+        ASSERT_FALSE(viewer->visible);
+        ASSERT_EQ(adventure.level, gameInstance.currentLevelName);
+        frame();
+
+        EXPECT_EQ(0, player->properties.cash) << adventure.level;
+        EXPECT_EQ(1, player->properties.healthLevel) << adventure.level;
+        EXPECT_EQ(1, player->properties.armourLevel) << adventure.level;
+        EXPECT_EQ(1, player->properties.swarmLevel) << adventure.level;
+        EXPECT_EQ(100, player->maxhealth) << adventure.level;
+        EXPECT_EQ(100, player->health) << adventure.level;
+        EXPECT_FALSE(player->hasquad) << adventure.level;
+        std::vector<int> owned;
+        for (const auto& slot : player->inventory.owned)
+            if (slot.second)
+                owned.push_back(slot.first);
+        EXPECT_EQ((std::vector<int>{1, 2, 10}), owned) << adventure.level;
+        EXPECT_EQ(1, player->autoid);
+    }
+}
+
+// A run's progress is kept at every level it reaches: a death in the level an exit led to, or
+// the run's save loaded later, brings the player back there, not to a checkpoint of the level
+// before (the outpost's, which is then two levels behind when the cave's scene leads on).
+TEST_F(MenusInGameTest, ALevelReachedByAnExitIsWhereTheRunComesBack)
+{
+    StdoutCapture quiet;
+    gameInstance.saveName = "run";
+    ASSERT_TRUE(gameInstance.loadLevel("outpost", ""));
+    frame();
+    run("warpto savepoint");
+    play(500);
+    ASSERT_EQ("outpost", savedLevel("run")) << "the checkpoint saves the outpost";
+    player->addCash(25);
+    run("warpto exit");
+    ASSERT_TRUE(playUntilLevel("cave"));
+    play(100);
+    EXPECT_EQ("cave.xml", savedLevel("run"));
+    player->addCash(40);
+    dieAndRevive();
+    EXPECT_EQ("cave.xml", gameInstance.currentLevelName);
+    // Back on the ledge the exit leads to, with the cash he brought into the cave.
+    Body* ledge = findByIdName("eastledge");
+    ASSERT_NE(nullptr, ledge);
+    EXPECT_LT(distance2D(player->pos, ledge->pos), 64.0f);
+    EXPECT_EQ(25, player->properties.cash);
+}
+
+// The same through the menus and the cut-scenes: the caverns' run is saved when its first level
+// starts and again when the vault's scene has led into the next, and a death there stays there.
+TEST_F(MenusInGameTest, TheCavernsRunIsSavedAtEveryLevelItsScenesLeadTo)
+{
+    click(ui->mainMenu->newGameButton);
+    NewAdventureMenu* menu = ui->newAdventureMenu;
+    click(menu->adventureList->items[1]);
+    click(menu->beginButton);
+    CutSceneFrame* viewer = ui->cutSceneFrame;
+    for (int page = 0; viewer->visible && page < 10; ++page)
+        click(viewer->nextButton);
+    ASSERT_TRUE(playUntilLevel("cave"));
+    play(100);
+    EXPECT_EQ("cave", savedLevel("save001"));
+
+    run("warpto vaultexit");
+    for (int i = 0; i < 40 && !viewer->visible; ++i)
+        frame();
+    ASSERT_TRUE(viewer->visible) << "the vault's cut-scene";
+    for (int page = 0; viewer->visible && page < 10; ++page)
+        click(viewer->nextButton);
+    {
+        StdoutCapture quiet;
+        ASSERT_TRUE(playUntilLevel("big"));
+        play(100);
+    }
+    EXPECT_EQ("big", savedLevel("save001"));
+    StdoutCapture quiet;
+    dieAndRevive();
+    EXPECT_EQ("big", gameInstance.currentLevelName);
+}
+
+// The vault, where both adventures end, has a way out at its far end: the closing scene, then
+// the main menu, from which a new adventure or a save can be chosen.
+TEST_F(MenusInGameTest, TheVaultsExitClosesTheAdventureWithASceneAndTheMainMenu)
+{
+    {
+        StdoutCapture quiet;
+        ASSERT_TRUE(gameInstance.loadLevel("big", ""));
+    }
+    frame();
+    run("warpto vaultend");
+    CutSceneFrame* viewer = ui->cutSceneFrame;
+    for (int i = 0; i < 40 && !viewer->visible; ++i)
+        frame();
+    ASSERT_TRUE(viewer->visible) << "the closing scene";
+    EXPECT_EQ("Page 1 of 2", viewer->pageLabel->text);
+    click(viewer->nextButton);
+    click(viewer->nextButton);
+    EXPECT_FALSE(viewer->visible);
+    EXPECT_TRUE(ui->mainMenu->visible);
+    EXPECT_TRUE(gameInstance.getGUIManager()->shown);
+    EXPECT_EQ("gui", gameInstance.inputManager.currentTarget);
+    click(ui->mainMenu->newGameButton);
+    EXPECT_TRUE(ui->newAdventureMenu->visible);
+}
+
+// The save a new run makes as its first level starts is drawn before the level has stepped: its
+// picture's HUD shows the player's own numbers and weapon, not the HUD's placeholders.
+TEST_F(MenusInGameTest, TheFirstSaveOfANewRunShowsThePlayersOwnHud)
+{
+    click(ui->mainMenu->newGameButton);
+    click(ui->newAdventureMenu->beginButton);
+    ASSERT_EQ("test", gameInstance.currentLevelName);
+    {
+        StdoutCapture quiet;
+        frame();
+    }
+    ASSERT_TRUE(fileExists("saves/save001.png"));
+    GameHUD* hud = gameplayHud();
+    ASSERT_NE(nullptr, hud);
+    EXPECT_EQ(std::to_string(player->health), hud->healthText->text);
+    EXPECT_EQ(std::to_string(player->armour), hud->armourText->text);
+    EXPECT_EQ("Pistol", hud->weaponNameText->text);
+}
+
 // A level loaded from the console while a cut-scene is open ends the scene: ESCAPE in that level
 // brings the main menu, not the old page.
 TEST_F(MenusInGameTest, ALevelLoadedOverACutSceneEndsIt)
@@ -380,16 +572,19 @@ TEST_F(MenusInGameTest, ALevelLoadedOverACutSceneEndsIt)
 
 TEST_F(MenusInGameTest, ShippedCutScenesLinkLevelsThatExist)
 {
-    // Every shipped cut-scene reads, has pages, and ends in a shipped level or another file.
-    for (const char* file : {"caverns_intro.xml", "caverns_descent.xml", "cave_to_vault.xml"}) {
+    // Every shipped cut-scene reads, has pages, and ends in a shipped level or another file; only
+    // the adventures' closing scene ends in the main menu.
+    for (const char* file : {"caverns_intro.xml", "caverns_descent.xml", "cave_to_vault.xml", "vault_end.xml"}) {
         SCOPED_TRACE(file);
         StdoutCapture out;
         ui->cutSceneFrame->loadScene(std::string("data/cutscenes/") + file);
         ASSERT_FALSE(ui->cutSceneFrame->pages.empty()) << out.text();
         if (ui->cutSceneFrame->endLoadsLevel)
             EXPECT_TRUE(fileExists("maps/" + ui->cutSceneFrame->endLevel + ".xml"));
-        else
+        else if (ui->cutSceneFrame->endChainsScene)
             EXPECT_TRUE(fileExists(ui->cutSceneFrame->nextSceneFile));
+        else
+            EXPECT_STREQ("vault_end.xml", file);
         for (TransFrame* page : ui->cutSceneFrame->pages) {
             for (GUIComponent* c : page->children) {
                 if (auto* p = dynamic_cast<Picture*>(c)) {

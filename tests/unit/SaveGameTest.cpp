@@ -556,6 +556,27 @@ TEST_F(SaveGameTest, AFailedLoadKeepsTheCurrentSave)
 
 // Saved with the load of another level, the picture is of the new level, not of the old one
 // that was last on the screen.
+// "savegame" typed on the console: the picture is of the game, not of the console over it.
+TEST_F(SaveGameTest, ASaveTypedOnTheConsoleShowsTheGameWithoutTheConsole)
+{
+    play(500);
+    saveAs("plain");
+    gameInstance.console->open = true;
+    frame();
+    saveAs("typed");
+    int w = 0, h = 0, w2 = 0, h2 = 0;
+    std::vector<Rgba> plain, typed;
+    ASSERT_TRUE(readTestImage("saves/plain.png", w, h, plain));
+    ASSERT_TRUE(readTestImage("saves/typed.png", w2, h2, typed));
+    ASSERT_EQ(plain.size(), typed.size());
+    // The console covers the top of the window in near black.
+    double sum = 0.0;
+    for (size_t i = 0; i < plain.size() / 3; ++i)
+        sum += std::abs(plain[i].r - typed[i].r) + std::abs(plain[i].g - typed[i].g) + std::abs(plain[i].b - typed[i].b);
+    EXPECT_LT(sum / (plain.size() / 3), 12.0);
+    EXPECT_TRUE(gameInstance.console->open) << "the console stays open";
+}
+
 TEST_F(SaveGameTest, ASaveAskedForWithALevelLoadShowsTheNewLevel)
 {
     play(500);

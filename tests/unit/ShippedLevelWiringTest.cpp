@@ -146,6 +146,8 @@ TEST(ShippedLevelWiring, EveryAdventureLeadsThroughItsLevelsToTheVault)
                                                           : root->Attribute("startlevel");
         std::set<std::string> seen;
         std::vector<std::string> ends;
+        // Levels whose exit plays a scene that loads no level: the adventure's close.
+        std::vector<std::string> finales;
         std::vector<std::string> todo = {level};
         while (!todo.empty()) {
             level = todo.back();
@@ -159,8 +161,12 @@ TEST(ShippedLevelWiring, EveryAdventureLeadsThroughItsLevelsToTheVault)
                 if (o.type != "levelchange")
                     continue;
                 exits = true;
-                const std::string next = o.params["iscutscene"] == "true" ? sceneEnd(o.params["cutscene"])
-                                                                          : o.params["leveltarget"];
+                const bool scene = o.params["iscutscene"] == "true";
+                const std::string next = scene ? sceneEnd(o.params["cutscene"]) : o.params["leveltarget"];
+                if (scene && next.empty()) {
+                    finales.push_back(level);
+                    continue;
+                }
                 EXPECT_FALSE(next.empty()) << o.idname << " in " << level << " leads to no level";
                 if (!next.empty())
                     todo.push_back(next);
@@ -168,7 +174,8 @@ TEST(ShippedLevelWiring, EveryAdventureLeadsThroughItsLevelsToTheVault)
             if (!exits)
                 ends.push_back(level);
         }
-        EXPECT_EQ(ends, std::vector<std::string>{"big"}) << "the levels without a way on";
+        EXPECT_EQ(ends, std::vector<std::string>{}) << "the levels without a way on";
+        EXPECT_EQ(finales, std::vector<std::string>{"big"}) << "the levels whose exit closes the adventure";
     }
 }
 
@@ -211,7 +218,8 @@ TEST_F(OutpostLevelTest, ThePlayerCrossesFromTheStartThroughTheGatesToTheExit)
         frame();
         teleported = teleported || player->pos.x - lastX > 100.0f;
         lastX = player->pos.x;
-        if (gameInstance.pendingSave) {
+        // The cave's own save, asked for as the exit loads it, comes after the gates are gone.
+        if (gameInstance.pendingSave && gameInstance.currentLevelName == "outpost") {
             EXPECT_TRUE(gate1->isopen && gate2->isopen) << "the checkpoint lies past both gates";
         }
     }

@@ -40,6 +40,8 @@
 #include "frontend/gui/GUIManager.h"
 #include "frontend/menus/CutSceneFrame.h"
 #include "gameplay/DefaultGameplay.h"
+#include "gameplay/GameHUD.h"
+#include "gameplay/GameplaySingleton.h"
 #include "gameplay/IGameplay.h"
 #include "gameplay/Player.h"
 #include "presentation/fx/OverlayEffect.h"
@@ -572,12 +574,21 @@ void Game::runFrame()
 
     if (pendingSave) {
         // Right after a level or save load the picture just swapped in is of the old level (or
-        // black): the new one is drawn for the thumbnail first, and shown by the next swap.
-        if (levelLoaded && levelActive && !worldDrawnSinceLoad) {
+        // black), and a save typed on the console would show the console: the game is drawn
+        // for the thumbnail first, and shown (under the console) by the next swap.
+        const bool consoleShown = console && console->open;
+        if (levelLoaded && levelActive && (!worldDrawnSinceLoad || consoleShown)) {
             renderer->beginFrame();
             if (frustumcull && frustumcull->intValue != 0)
                 collectVisibleBodies();
             renderScene();
+            // Before the new level's first step the HUD still holds its placeholders (or the
+            // last level's messages); it is brought up to date as that step would.
+            GameHUD* hud = gameplay ? gameplayHud() : nullptr;
+            if (hud && !worldDrawnSinceLoad) {
+                hud->player = dynamic_cast<Player*>(player);
+                hud->update(0.0f);
+            }
             if (gameplay)
                 gameplay->drawHud(renderer, 0.0f);
             worldDrawnSinceLoad = true;
@@ -599,7 +610,7 @@ void Game::runFrame()
             pendingLevelChange = false;
             pendingLevelName.clear();
             pendingSpawnName.clear();
-            if (!loadLevel(name, spawnName))
+            if (!startRunLevel(name, spawnName))
                 failedLevelChange = name;
             return;
         }
@@ -1618,6 +1629,17 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
     return true;
 }
 
+bool Game::startRunLevel(const std::string& name, const std::string& spawnName)
+{
+    if (!loadLevel(name, spawnName))
+        return false;
+    // The run goes on from here: a death or a later load must not bring back a checkpoint of
+    // the level that was left.
+    if (!saveName.empty())
+        requestSave();
+    return true;
+}
+
 void Game::requestLevelChange(const std::string& name, const std::string& spawnName)
 {
     if (!failedLevelChange.empty() && name == failedLevelChange)
@@ -2220,6 +2242,26 @@ bool Game::loadGame(const std::string& name)
         guiManager->shown = false;
     syncClockHold();
     return true;
+}
+
+void Game::resetPlayerForNewGame()
+{
+    if (!player)
+        return;
+    // The state a save would hold of a player just made: what a load would put back.
+    std::unique_ptr<Body> fresh(player->newInstance());
+    TiXmlElement state("Player");
+    fresh->writeState(&state);
+    const Vector at = player->pos;
+    const int id = player->autoid;
+    player->readState(&state);
+    player->autoid = id;
+    player->setPosition(at);
+    Body::updateWorldVertices(player);
+    if (player->quadTreeNode) {
+        player->quadTreeNode->remove(player);
+        filePlayer();
+    }
 }
 
 bool Game::saveGameExists(const std::string& name) const

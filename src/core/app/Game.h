@@ -90,6 +90,12 @@ public:
     virtual bool loadGame(const std::string& name);
     // True when "saves/" + name + ".xml" is a readable file.
     bool saveGameExists(const std::string& name) const;
+    // Loads a level the run moves on to (an adventure's first, an exit's, a cut-scene's end) and,
+    // when the run has a save name, saves it there at the end of the next frame.
+    bool startRunLevel(const std::string& name, const std::string& spawnName);
+    // A new adventure starts with the player a fresh start has: no cash, upgrades, weapons or
+    // power-ups of an earlier run. Its place in the level it stands in is kept.
+    void resetPlayerForNewGame();
 
     virtual void renderScene();
     virtual void drawWorld(bool bloomPass);

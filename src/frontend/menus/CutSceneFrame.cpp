@@ -161,7 +161,7 @@ void CutSceneFrame::runEndAction()
     if (endLoadsLevel) {
         visible = false;
         // A level that cannot be read would leave the player before an empty screen.
-        if (!gameInstance.loadLevel(endLevel, endLevelSpawn))
+        if (!gameInstance.startRunLevel(endLevel, endLevelSpawn))
             returnToMenu();
     } else if (endChainsScene) {
         // The read overwrites the field.

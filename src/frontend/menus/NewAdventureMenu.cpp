@@ -1,9 +1,12 @@
 #include "frontend/menus/NewAdventureMenu.h"
 
+#include <tinyxml.h>
+
 #include <cstdio>
 
 #include "core/app/Game.h"
 #include "core/resources/FileOps.h"
+#include "core/world/Body.h"
 #include "frontend/gui/Button.h"
 #include "frontend/gui/GUIManager.h"
 #include "frontend/gui/Label.h"
@@ -132,6 +135,13 @@ void NewAdventureMenu::begin()
         return;
     }
     messageLabel->text.clear();
+    // The player of the run being left must not carry its cash, upgrades and weapons into the
+    // new one; a start that fails gives them back.
+    Body* player = gameInstance.getPlayer();
+    TiXmlElement before("Player");
+    if (player)
+        player->writeState(&before);
+    gameInstance.resetPlayerForNewGame();
     if (!adventure->introScene.empty()) {
         const std::string previous = gameInstance.saveName;
         gameInstance.saveName = name;
@@ -146,8 +156,10 @@ void NewAdventureMenu::begin()
     // The run keeps the name it had when its first level cannot be loaded.
     const std::string previous = gameInstance.saveName;
     gameInstance.saveName = name;
-    if (!gameInstance.loadLevel(adventure->startLevel, "")) {
+    if (!gameInstance.startRunLevel(adventure->startLevel, "")) {
         gameInstance.saveName = previous;
+        if (player)
+            player->readState(&before);
         messageLabel->text = "The adventure's first level " + adventure->startLevel + " could not be loaded";
     }
 }
