@@ -31,7 +31,7 @@ std::string levelTimeLine(const std::string& levelName, const std::string& saveN
     return line.str();
 }
 
-LevelChange::LevelChange() : iscutscene(false)
+LevelChange::LevelChange() : iscutscene(false), sceneShown(false), lastTouchTime(0)
 {
     type = "levelchange";
     hitFlags.set(kHitFlagShotsPass);
@@ -75,7 +75,16 @@ void LevelChange::onTouch(TouchInfo* info)
         }
     }
     if (iscutscene) {
+        // A scene that loads no level (an adventure's close) brings the level back with the
+        // player still on the exit: he steps off it before it plays again.
+        const float now = gameTime();
+        const bool stillOn = sceneShown && now - lastTouchTime <= kStillOnMilliseconds;
+        lastTouchTime = now;
+        if (stillOn)
+            return;
+        sceneShown = false;
         game->startCutScene(cutscene);
+        sceneShown = !game->levelActive;
         // A scene that could not be shown leaves the level running with the player on the exit.
         if (game->levelActive)
             game->failedCutScene = cutscene;

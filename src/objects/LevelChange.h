@@ -26,6 +26,12 @@ public:
     std::string targetspawn;
     bool iscutscene;
     std::string cutscene;
+
+private:
+    // Touches closer together than this in game time are one stay on the exit.
+    static constexpr float kStillOnMilliseconds = 250.0f;
+    bool sceneShown;
+    float lastTouchTime;
 };
 
 // Body kind of exits, jump pads and teleporters.

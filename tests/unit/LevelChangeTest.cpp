@@ -157,4 +157,37 @@ TEST_F(LevelChangeTest, ACutSceneExitShowsTheViewerInsteadOfLoadingALevel)
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << "one line for one exit: " << written;
 }
 
+TEST_F(LevelChangeTest, AfterASceneThatLoadsNoLevelThePlayerStepsOffTheExitBeforeItPlaysAgain)
+{
+    CutSceneFrame* viewer = new CutSceneFrame();
+    gameInstance.getGUIManager()->root.addChild(viewer);
+    viewer->visible = false;
+    LevelChange* story = find<LevelChange>("story");
+    ASSERT_NE(story, nullptr);
+    const auto touchQuietly = [&] {
+        StdoutCapture quiet;
+        touchByPlayer(story);
+    };
+    touchQuietly();
+    ASSERT_TRUE(viewer->visible);
+    viewer->runEndAction();  // "none": back to the menu
+    gameInstance.inputManager.hideGUI();  // "Resume Game"
+    ASSERT_TRUE(gameInstance.levelActive);
+
+    // Back in the level, still on the exit.
+    for (int i = 0; i < 10; ++i) {
+        frame();
+        touchQuietly();
+    }
+    // (The clock stands while a scene shows: the wait below would never end.)
+    ASSERT_FALSE(viewer->visible) << "the scene played again while the player stood on the exit";
+    EXPECT_TRUE(gameInstance.levelActive);
+
+    // Off the exit a while, then back on it: the scene plays again.
+    holdPlayerFor(1000);
+    touchQuietly();
+    EXPECT_TRUE(viewer->visible);
+    EXPECT_FALSE(gameInstance.levelActive);
+}
+
 } // namespace
