@@ -28,13 +28,6 @@ Vector raised(const Vector& at)
     return Vector(at.x, at.y, at.z + kEffectRaise);
 }
 
-void setFloat(TiXmlElement* element, const char* name, float value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%f", value);
-    setStringAttribute(element, name, buffer);
-}
-
 bool readBool(const TiXmlElement* element, const char* name)
 {
     return parseBool(element->Attribute(name));
@@ -208,22 +201,22 @@ void GameBody::writeState(TiXmlElement* custom)
     setBoolAttribute(custom, "takedamage", takedamage);
     setBoolAttribute(custom, "showdamage", showdamage);
     setBoolAttribute(custom, "dying", dying);
-    setFloat(custom, "deathtime", deathtime);
-    setFloat(custom, "deathdelay", deathdelay);
-    setFloat(custom, "nextpaintime", nextpaintime);
+    setFloatAttribute(custom, "deathtime", deathtime);
+    setFloatAttribute(custom, "deathdelay", deathdelay);
+    setFloatAttribute(custom, "nextpaintime", nextpaintime);
     setBoolAttribute(custom, "notarget", notarget);
     setIntAttribute(custom, "numalive", numalive);
     setIntAttribute(custom, "maxalive", maxalive);
     setIntAttribute(custom, "ownerid", owner ? owner->autoid : 0);
     setBoolAttribute(custom, "hasquad", hasquad);
-    setFloat(custom, "quadtime", quadtime);
-    setFloat(custom, "damagefactor", damagefactor);
+    setFloatAttribute(custom, "quadtime", quadtime);
+    setFloatAttribute(custom, "damagefactor", damagefactor);
     setBoolAttribute(custom, "hasinvinc", hasinvinc);
-    setFloat(custom, "invinctime", invinctime);
-    setFloat(custom, "damagetakenfactor", damagetakenfactor);
+    setFloatAttribute(custom, "invinctime", invinctime);
+    setFloatAttribute(custom, "damagetakenfactor", damagetakenfactor);
     setIntAttribute(custom, "numlives", numlives);
     setBoolAttribute(custom, "inlimbo", inlimbo);
-    setFloat(custom, "revivetime", revivetime);
+    setFloatAttribute(custom, "revivetime", revivetime);
     setIntAttribute(custom, "initialhealth", initialhealth);
 }
 

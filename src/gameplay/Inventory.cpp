@@ -72,13 +72,6 @@ bool hasArg(int index)
     return commandArgCount > index;
 }
 
-void setFloatAttribute(TiXmlElement* element, const char* name, float value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", value);
-    setStringAttribute(element, name, text);
-}
-
 // The number after the first character of an attribute name ("w10" -> 10); false when the
 // rest is not a whole decimal integer.
 bool attributeNumber(const char* name, int& number)

@@ -48,13 +48,6 @@ float lengthSquared4(const Vector& v)
     return v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w;
 }
 
-void setFloat(TiXmlElement* element, const char* name, float value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%f", value);
-    setStringAttribute(element, name, buffer);
-}
-
 } // namespace
 
 SwarmMember::SwarmMember() : lifetime(kLifetime), swarmDeathTime(0.0f)
@@ -176,6 +169,6 @@ void SwarmMember::writeState(TiXmlElement* custom)
     GameBody::writeState(custom);
     if (!custom)
         return;
-    setFloat(custom, "lifetime", lifetime);
-    setFloat(custom, "deathtime", swarmDeathTime);
+    setFloatAttribute(custom, "lifetime", lifetime);
+    setFloatAttribute(custom, "deathtime", swarmDeathTime);
 }

@@ -21,13 +21,6 @@ const float kBounceSoundSpeed = 8.0f;
 const int kBounceSoundA = 12;
 const int kBounceSoundB = 13;
 
-void setFloat(TiXmlElement* element, const char* name, float value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%f", value);
-    setStringAttribute(element, name, buffer);
-}
-
 } // namespace
 
 Gib::Gib() : nextbouncesound(0.0f)
@@ -104,8 +97,8 @@ void Gib::writeState(TiXmlElement* custom)
     GameBody::writeState(custom);
     if (!custom)
         return;
-    setFloat(custom, "nextbouncesound", nextbouncesound);
-    setFloat(custom, "deathtime", deathtime);
+    setFloatAttribute(custom, "nextbouncesound", nextbouncesound);
+    setFloatAttribute(custom, "deathtime", deathtime);
 }
 
 void Gib::spawnDeathEffects() {}

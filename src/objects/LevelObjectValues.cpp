@@ -4,13 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 
 #include <tinyxml.h>
 
 #include "core/app/Game.h"
 #include "core/app/LevelFile.h"
-#include "core/console/Console.h"
 #include "core/console/GameVar.h"
 #include "core/util/StringUtil.h"
 #include "core/util/XmlUtil.h"
@@ -109,22 +107,22 @@ void removeFallenBody(GameBody* body)
         game->killBody(body);
 }
 
+void reportLevelObjectProblem(const Body* body, const std::string& problem)
+{
+    const Game* game = gameplayGame();
+    reportLevelProblem(levelFilePath(game ? game->currentLevelName : std::string()) + ": object '" + body->idname +
+                       "' of type \"" + body->type + "\" " + problem);
+}
+
 bool spawnableType(const Body* spawner, const std::string& type, bool& reported)
 {
     Game* game = gameplayGame();
-    for (const BodyFactory* factory = game ? game->getBodyFactory() : nullptr; factory; factory = factory->fallback) {
-        for (const Body* prototype : factory->prototypes) {
-            if (prototype->type == type)
-                return true;
-        }
-    }
+    const BodyFactory* factory = game ? game->getBodyFactory() : nullptr;
+    if (factory && factory->knows(type))
+        return true;
     if (!reported && spawner) {
         reported = true;
-        const std::string text = levelFilePath(game ? game->currentLevelName : std::string()) + ": object '" +
-                                 spawner->idname + "' of type \"" + spawner->type + "\" spawns \"" + type +
-                                 "\", a type this game does not know; it spawns nothing";
-        std::cout << text << std::endl;
-        consolePrintWarning(text);
+        reportLevelObjectProblem(spawner, "spawns \"" + type + "\", a type this game does not know; it spawns nothing");
     }
     return false;
 }

@@ -32,6 +32,9 @@ void playLevelSound(int key, const Vector& at);
 // One burst of a particle effect at `at` raised 0.2 in z; the system is not kept.
 void burstEffectAt(const std::string& id, const Vector& at);
 
+// "<level file>: object '<idname>' of type "<type>" " + problem, reported as a level problem.
+void reportLevelObjectProblem(const Body* body, const std::string& problem);
+
 // Whether the game's factories make a kind of that type name. When they do not, the first
 // call for the spawner (`reported` false) says so against the level file and the spawner.
 bool spawnableType(const Body* spawner, const std::string& type, bool& reported);

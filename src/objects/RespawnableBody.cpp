@@ -25,13 +25,6 @@ const float kEffectRaise = 0.2f;
 const int kStandardAmount = 50;
 const float kStandardRespawnDelay = 20000.0f;
 
-void setFloat(TiXmlElement* element, const char* name, float value)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%f", value);
-    setStringAttribute(element, name, buffer);
-}
-
 } // namespace
 
 void spawnPickupText(GameBody* pickup, const std::string& text)
@@ -164,7 +157,7 @@ void RespawnableBody::writeState(TiXmlElement* custom)
     GameBody::writeState(custom);
     if (!custom)
         return;
-    setFloat(custom, "nextrespawn", nextrespawn);
+    setFloatAttribute(custom, "nextrespawn", nextrespawn);
 }
 
 void RespawnableBody::respawn()

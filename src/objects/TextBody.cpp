@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <iostream>
 
-#include "core/app/Game.h"
-#include "core/app/LevelFile.h"
-#include "core/console/Console.h"
 #include "core/util/StringUtil.h"
-#include "gameplay/GameplaySingleton.h"
+#include "objects/LevelObjectValues.h"
 #include "presentation/render/Font.h"
 #include "presentation/render/ImageFontRenderer.h"
 #include "presentation/render/FontRenderer.h"
@@ -93,13 +89,9 @@ void TextBody::drawCustom(IRenderer* renderer)
                 std::string known;
                 for (const Font* loaded : images->fontList())
                     known += (known.empty() ? "" : ", ") + ("\"" + loaded->name + "\" " + std::to_string(loaded->size));
-                Game* game = gameplayGame();
-                const std::string message =
-                    levelFilePath(game ? game->currentLevelName : std::string()) + ": object '" + idname +
-                    "' of type \"" + type + "\" asks for font \"" + font + "\" at size " + std::to_string(size) +
-                    ", which is not loaded (the fonts are " + known + "); it is drawn in \"vera\" 12";
-                std::cout << message << std::endl;
-                consolePrintWarning(message);
+                reportLevelObjectProblem(this, "asks for font \"" + font + "\" at size " + std::to_string(size) +
+                                                   ", which is not loaded (the fonts are " + known +
+                                                   "); it is drawn in \"vera\" 12");
             }
             fonts->selectFont("vera", 12);
         }

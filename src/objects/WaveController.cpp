@@ -7,7 +7,7 @@
 #include <tinyxml.h>
 
 #include "core/app/Game.h"
-#include "core/console/Console.h"
+#include "core/app/LevelFile.h"
 #include "core/resources/FileOps.h"
 #include "core/resources/ResourceManager.h"
 #include "core/util/StringUtil.h"
@@ -148,16 +148,6 @@ void WaveController::forgetBody(Body* gone)
     }
 }
 
-namespace {
-
-void reportWaveProblem(const std::string& text)
-{
-    std::cout << text << std::endl;
-    consolePrintWarning(text);
-}
-
-} // namespace
-
 void WaveController::loadWaveFile()
 {
     clearEvents();
@@ -183,10 +173,10 @@ void WaveController::loadWaveFile()
         const std::string where = path + ", line " + std::to_string(e->Row()) + ": an event of object '" + idname + "'";
         char* end = nullptr;
         if (!timeText || (std::strtod(timeText, &end), end == timeText))
-            reportWaveProblem(where + " has \"time\" = \"" + (timeText ? timeText : "") +
+            reportLevelProblem(where + " has \"time\" = \"" + (timeText ? timeText : "") +
                               "\", which is no number; it fires at once");
         if (name.empty())
-            reportWaveProblem(where + " names no \"target\"; it triggers nothing");
+            reportLevelProblem(where + " names no \"target\"; it triggers nothing");
         // An event without a target would otherwise reach every body left unnamed.
         bool found = false;
         if (game && !name.empty()) {
@@ -200,7 +190,7 @@ void WaveController::loadWaveFile()
                 found = true;
             }
             if (!found)
-                reportWaveProblem(where + " targets \"" + name + "\", but no object of the level has that idname");
+                reportLevelProblem(where + " targets \"" + name + "\", but no object of the level has that idname");
         }
         ++index;
     }

@@ -267,16 +267,7 @@ void Game::registerCommands()
             return;
         Game& game = *commandGame;
         game.renderer->setVideoMode(1024, 768, false);
-        game.renderer->fontRenderer()->init();
-        game.guiManager->setScreenSize(static_cast<float>(game.renderer->width()),
-                                       static_cast<float>(game.renderer->height()));
-        game.console->screenWidth = game.renderer->width();
-        game.console->screenHeight = game.renderer->height();
-        // The mode change dropped every texture: the HUD, the effects and the bodies that keep
-        // texture ids must follow, as after any other mode change.
-        if (game.gameplay)
-            game.gameplay->setScreenSize(game.renderer->width(), game.renderer->height());
-        game.rebindTextures();
+        game.followVideoMode();
     });
     registerCommand("load a map", "map", [] {
         if (commandGame)
@@ -556,11 +547,8 @@ void Game::runFrame()
             saveGame();
         renderer->beginFrame();
         // The world is drawn where it stands; the timer stays still until the game resumes.
-        if (levelLoaded && levelActive) {
-            if (frustumcull && frustumcull->intValue != 0)
-                collectVisibleBodies();
-            renderScene();
-        }
+        if (levelLoaded && levelActive)
+            renderStandingWorld();
         if (gameplay)
             gameplay->drawHud(renderer, static_cast<float>(frameSeconds()));
         renderer->begin2D();
@@ -579,9 +567,7 @@ void Game::runFrame()
         const bool consoleShown = console && console->open;
         if (levelLoaded && levelActive && (!worldDrawnSinceLoad || consoleShown)) {
             renderer->beginFrame();
-            if (frustumcull && frustumcull->intValue != 0)
-                collectVisibleBodies();
-            renderScene();
+            renderStandingWorld();
             // Before the new level's first step the HUD still holds its placeholders (or the
             // last level's messages); it is brought up to date as that step would.
             GameHUD* hud = gameplay ? gameplayHud() : nullptr;
@@ -787,6 +773,13 @@ void askAheadForQuery(const ListLookAhead& ahead, const QuadTree& tree)
 }
 
 } // namespace
+
+void Game::renderStandingWorld()
+{
+    if (frustumcull && frustumcull->intValue != 0)
+        collectVisibleBodies();
+    renderScene();
+}
 
 void Game::updateWorld()
 {
@@ -1332,6 +1325,11 @@ void Game::changeVideoMode(int width, int height, bool fullscreen, int bitsPerPi
     }
     renderer->setVideoMode(width, height, fullscreen);
     storeObtainedVideoMode();
+    followVideoMode();
+}
+
+void Game::followVideoMode()
+{
     renderer->fontRenderer()->init();
     guiManager->setScreenSize(static_cast<float>(renderer->width()), static_cast<float>(renderer->height()));
     console->screenWidth = renderer->width();

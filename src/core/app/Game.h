@@ -98,6 +98,8 @@ public:
     void resetPlayerForNewGame();
 
     virtual void renderScene();
+    // The world as it stands, without a step: the visible bodies gathered, then drawn.
+    void renderStandingWorld();
     virtual void drawWorld(bool bloomPass);
     virtual void drawBodies();
     virtual void drawDebugInfo(bool capturing, int inVisibleQuads, int inFrustum);
@@ -169,6 +171,9 @@ public:
     bool setStartupVideoMode();
     // vidwidth, vidheight and vidfullscreen take the mode the window really has.
     void storeObtainedVideoMode();
+    // After the window took a new mode: fonts, GUI, console and HUD take its size, and the
+    // textures it released are bound again.
+    void followVideoMode();
     // A new mode releases every texture: live effects and the level's bodies bind theirs again.
     void rebindTextures();
     // Deletes the GUI manager, renderer, console, sound, player, gameplay input and body factory,

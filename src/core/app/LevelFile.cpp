@@ -61,12 +61,6 @@ std::string documentName(const TiXmlNode* node)
     return "(unnamed document)";
 }
 
-void report(const std::string& text)
-{
-    std::cout << text << std::endl;
-    consolePrintWarning(text);
-}
-
 // "<file>, line <n>: " for the element; level and save files alike.
 std::string placeOf(const TiXmlElement* at)
 {
@@ -88,7 +82,7 @@ const char* rejectionOutcome = "; object skipped";
 
 void rejectObject(const TiXmlElement* object, const TiXmlElement* at, const std::string& problem)
 {
-    report(placeOf(at) + describeObject(object) + " " + problem + rejectionOutcome);
+    reportLevelProblem(placeOf(at) + describeObject(object) + " " + problem + rejectionOutcome);
 }
 
 // Whether the n bytes at a and b agree, for n from one to two words: the first and the last
@@ -481,13 +475,8 @@ bool savedStateUsable(const Body* body)
 
 bool registeredType(const std::string& type)
 {
-    for (const BodyFactory* factory = levelFactory(); factory; factory = factory->fallback) {
-        for (const Body* prototype : factory->prototypes) {
-            if (prototype->type == type)
-                return true;
-        }
-    }
-    return false;
+    const BodyFactory* factory = levelFactory();
+    return factory && factory->knows(type);
 }
 
 // Weapon and ammunition pickups take their type name from their parameters ("weapontype",
@@ -520,16 +509,20 @@ std::string registeredTypeFor(const TiXmlElement* object, const std::string& typ
     return type;
 }
 
-// One saved "P" as its body, made through a registered name of its kind.
-Body* readSavedObject(TiXmlElement* object)
+// The registered name a saved "P" is made through; empty when it names no type.
+std::string savedObjectType(const TiXmlElement* object)
 {
     const char* saved = object->Attribute("type");
-    if (!saved)
+    return saved ? registeredTypeFor(object, saved) : std::string();
+}
+
+// One saved "P" as its body, made through `registered`, the name savedObjectType gave it.
+Body* readSavedObject(TiXmlElement* object, const std::string& registered)
+{
+    const char* saved = object->Attribute("type");
+    if (!saved || registered == saved)
         return readLevelObject(object, false);
     const std::string type = saved;
-    const std::string registered = registeredTypeFor(object, type);
-    if (registered == type)
-        return readLevelObject(object, false);
     object->SetAttribute("type", registered);
     Body* body = readLevelObject(object, false);
     object->SetAttribute("type", type);
@@ -544,6 +537,12 @@ std::string formatted(const char* format, double value)
 }
 
 } // namespace
+
+void reportLevelProblem(const std::string& text)
+{
+    std::cout << text << std::endl;
+    consolePrintWarning(text);
+}
 
 std::string levelFilePath(const std::string& name)
 {
@@ -595,7 +594,7 @@ Body* readLevelObject(TiXmlElement* element, bool skipEntities)
     // The factory's own line names only the type; an author needs the file and the object.
     // Kinds named by their parameters (weapons, ammunition) start under another name.
     if (body->type != typeName && body->type == "default")
-        report(placeOf(element) + describeObject(element) +
+        reportLevelProblem(placeOf(element) + describeObject(element) +
                " is of a type this game does not know (type names are lower case, such as \"health\"); it is "
                "made a plain body");
 
@@ -813,7 +812,7 @@ bool linkObjects(QuadTree* root, const std::vector<Body*>& objects, bool fromSav
                 if (named == byName.end()) {
                     // Still linked to nothing, as before: a typo must not stop the level.
                     if (!source.empty())
-                        report(source + ": object '" + body->idname + "' of type \"" + body->type +
+                        reportLevelProblem(source + ": object '" + body->idname + "' of type \"" + body->type +
                                "\" targets \"" + name + "\", but no object of the level has that idname");
                     continue;
                 }
@@ -859,7 +858,7 @@ bool checkSaveRoot(TiXmlElement* save)
     bool ok = true;
     for (const char* name : {"Objects", "Player"}) {
         if (!save->FirstChildElement(name)) {
-            report(where + "the root element \"" + save->Value() + "\" has no \"" + name + "\" element");
+            reportLevelProblem(where + "the root element \"" + save->Value() + "\" has no \"" + name + "\" element");
             ok = false;
         }
     }
@@ -913,11 +912,11 @@ bool readSavedObjects(TiXmlElement* save, std::vector<Body*>& out)
     TiXmlElement* objects = save ? save->FirstChildElement("Objects") : nullptr;
     if (!objects) {
         if (save)
-            report(placeOf(save) + "the root element \"" + save->Value() + "\" has no \"Objects\" element");
+            reportLevelProblem(placeOf(save) + "the root element \"" + save->Value() + "\" has no \"Objects\" element");
         return false;
     }
     for (TiXmlElement* p = objects->FirstChildElement("P"); p; p = p->NextSiblingElement("P")) {
-        Body* body = readSavedObject(p);
+        Body* body = readSavedObject(p, savedObjectType(p));
         if (!body)
             continue;
         if (TiXmlElement* custom = p->FirstChildElement("custom")) {
@@ -943,13 +942,13 @@ bool checkSavedObjects(TiXmlElement* save)
     bool usable = true;
     for (TiXmlElement* p = objects->FirstChildElement("P"); p; p = p->NextSiblingElement("P")) {
         // A door made as a plain body would load a level that cannot be played on.
-        const char* type = p->Attribute("type");
-        if (type && !registeredType(registeredTypeFor(p, type))) {
+        const std::string registered = savedObjectType(p);
+        if (p->Attribute("type") && !registeredType(registered)) {
             rejectObject(p, p, "is of a type this game does not know");
             usable = false;
             continue;
         }
-        Body* body = readSavedObject(p);
+        Body* body = readSavedObject(p, registered);
         if (!body) {
             usable = false;
             continue;
@@ -968,7 +967,7 @@ bool checkSavedObjects(TiXmlElement* save)
         Body probe;
         probe.readState(player);
         if (!savedStateUsable(&probe)) {
-            report(placeOf(player) + "the player has a saved position, velocity or timer that is no usable "
+            reportLevelProblem(placeOf(player) + "the player has a saved position, velocity or timer that is no usable "
                                      "number; the save is not loaded");
             usable = false;
         }

@@ -14,6 +14,8 @@ class TiXmlElement;
 
 // "maps/" + name with native separators, ".xml" appended unless the text holds it already.
 std::string levelFilePath(const std::string& name);
+// A fault in a level (or a file it uses), on standard output and as a console warning.
+void reportLevelProblem(const std::string& text);
 
 // Reads the document at path through the resource manager and checks that its root holds an
 // "Objects" element; on failure the reason is written to standard output (the callers add

@@ -1,5 +1,6 @@
 #include "core/util/XmlUtil.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/util/StringUtil.h"
@@ -25,6 +26,13 @@ void setBoolAttribute(TiXmlElement* element, const std::string& name, bool value
 {
     if (element)
         element->SetAttribute(name, boolToString(value));
+}
+
+void setFloatAttribute(TiXmlElement* element, const std::string& name, float value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", value);
+    setStringAttribute(element, name, text);
 }
 
 void setVectorAttribute(TiXmlElement* element, const std::string& name, const Vector& value)

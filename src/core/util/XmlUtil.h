@@ -13,6 +13,8 @@ void setStringAttribute(TiXmlElement* element, const std::string& name, const st
 void setIntAttribute(TiXmlElement* element, const std::string& name, int value);
 // "true" or "false"
 void setBoolAttribute(TiXmlElement* element, const std::string& name, bool value);
+// Six decimals ("%f"), as every saved time and amount is written.
+void setFloatAttribute(TiXmlElement* element, const std::string& name, float value);
 // "x,y,z"
 void setVectorAttribute(TiXmlElement* element, const std::string& name, const Vector& value);
 

@@ -22,34 +22,36 @@ const double kPi = 3.14159265358979323846;
 // Below this an area counts as none: the centroid formula would divide by it.
 const float kMinArea = 1e-6f;
 
-// Twice the signed area, in doubles and about the first corner: far from the origin the
-// products of whole coordinates lose the small area of a pickup-sized polygon in a float.
-double relativeDoubleArea(const CornerList& v)
-{
-    const size_t n = v.size();
-    double sum = 0.0;
-    for (size_t i = 1; i + 1 < n; ++i) {
-        const double ax = double(v[i].x) - v[0].x, ay = double(v[i].y) - v[0].y;
-        const double bx = double(v[i + 1].x) - v[0].x, by = double(v[i + 1].y) - v[0].y;
-        sum += ax * by - bx * ay;
-    }
-    return sum;
-}
+// Twice the signed area and the centroid's sums, in doubles and about the first corner: far
+// from the origin the products of whole coordinates lose the small area of a pickup-sized
+// polygon in a float.
+struct RelativeSums {
+    double twiceArea = 0.0, cx = 0.0, cy = 0.0;
+};
 
-// The centroid in doubles about the first corner; for polygons whose float sums fail.
-Vector relativeCentroid(const CornerList& v, double twiceArea)
+RelativeSums relativeSums(const CornerList& v)
 {
-    const size_t n = v.size();
-    double cx = 0.0, cy = 0.0;
-    for (size_t i = 1; i + 1 < n; ++i) {
+    RelativeSums sums;
+    for (size_t i = 1; i + 1 < v.size(); ++i) {
         const double ax = double(v[i].x) - v[0].x, ay = double(v[i].y) - v[0].y;
         const double bx = double(v[i + 1].x) - v[0].x, by = double(v[i + 1].y) - v[0].y;
         const double c = ax * by - bx * ay;
-        cx += (ax + bx) * c;
-        cy += (ay + by) * c;
+        sums.twiceArea += c;
+        sums.cx += (ax + bx) * c;
+        sums.cy += (ay + by) * c;
     }
-    return Vector(static_cast<float>(v[0].x + cx / (3.0 * twiceArea)),
-                  static_cast<float>(v[0].y + cy / (3.0 * twiceArea)), 0.0f);
+    return sums;
+}
+
+// The centroid in doubles, for polygons whose float sums fail; false when it has no area.
+bool relativeCentroid(const CornerList& v, Vector& centre)
+{
+    const RelativeSums sums = relativeSums(v);
+    if (std::fabs(sums.twiceArea) < 2.0 * kMinArea)
+        return false;
+    centre = Vector(static_cast<float>(v[0].x + sums.cx / (3.0 * sums.twiceArea)),
+                    static_cast<float>(v[0].y + sums.cy / (3.0 * sums.twiceArea)), 0.0f);
+    return true;
 }
 
 void eraseAll(std::vector<Body*>& list, Body* body)
@@ -552,7 +554,7 @@ bool Body::validateShape() const
             return false;
         }
     }
-    if (std::fabs(relativeDoubleArea(worldVertices)) < 2.0 * kMinArea) {
+    if (std::fabs(relativeSums(worldVertices).twiceArea) < 2.0 * kMinArea) {
         std::cout << "Body " << describe(this) << " has a polygon without area" << std::endl;
         return false;
     }
@@ -630,11 +632,9 @@ Vector Body::computeCentroid(Body* body)
     const CornerList& v = body->worldVertices;
     const int n = static_cast<int>(v.size());
     const float area = polygonArea(v, n);
-    if (std::fabs(area) < kMinArea && n >= 3) {
-        const double twiceArea = relativeDoubleArea(v);
-        if (std::fabs(twiceArea) >= 2.0 * kMinArea)
-            return relativeCentroid(v, twiceArea);
-    }
+    Vector centre;
+    if (std::fabs(area) < kMinArea && n >= 3 && relativeCentroid(v, centre))
+        return centre;
     if (std::fabs(area) < kMinArea) {
         std::cout << "Body " << describe(body) << " has a polygon without area; placing it at the mean of its "
                   << n << " corners" << std::endl;
@@ -662,10 +662,7 @@ Vector Body::computeCentroid(Body* body)
     // Beyond this the float products of whole coordinates no longer hold a small polygon's
     // area and centre; the shipped levels lie well inside it and keep their float results.
     const float kFarCoordinate = 32768.0f;
-    if (reach > kFarCoordinate) {
-        const double twiceArea = relativeDoubleArea(v);
-        if (std::fabs(twiceArea) >= 2.0 * kMinArea)
-            return relativeCentroid(v, twiceArea);
-    }
+    if (reach > kFarCoordinate && relativeCentroid(v, centre))
+        return centre;
     return Vector(cx / (6.0f * area), cy / (6.0f * area), 0.0f);
 }

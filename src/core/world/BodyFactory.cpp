@@ -42,6 +42,17 @@ Body* BodyFactory::create(const std::string& type)
     return new Body();
 }
 
+bool BodyFactory::knows(const std::string& type) const
+{
+    for (const BodyFactory* factory = this; factory; factory = factory->fallback) {
+        for (const Body* prototype : factory->prototypes) {
+            if (prototype->type == type)
+                return true;
+        }
+    }
+    return false;
+}
+
 void BodyFactory::setFallback(BodyFactory* factory)
 {
     for (BodyFactory* f = factory; f; f = f->fallback) {

@@ -21,6 +21,8 @@ public:
     // Never null: an unknown type gives a plain Body, with "Defaulting to Body for: " and
     // the type on standard output.
     virtual Body* create(const std::string& type);
+    // Whether this factory or one down its fallback chain has a prototype of that type name.
+    bool knows(const std::string& type) const;
     // Refused, with a message, when it would make the chain a loop.
     virtual void setFallback(BodyFactory* factory);
 

@@ -24,13 +24,6 @@ const int kTracerCount = 8;
 // What a saved blast may hold: the ranges of the weapon definition file.
 const float kMaxBlastValue = 10000.0f;
 
-void setFloat(TiXmlElement* element, const char* name, float value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%f", value);
-    setStringAttribute(element, name, text);
-}
-
 // A saved number held to lo..hi; a missing one leaves the field as it is.
 void readBounded(const TiXmlElement* element, const char* name, float lo, float hi, float& field)
 {
@@ -112,11 +105,11 @@ void Projectile::writeState(TiXmlElement* custom)
     GameBody::writeState(custom);
     if (!custom)
         return;
-    setFloat(custom, "explosiondamage", explosionDamage);
-    setFloat(custom, "explosionradius", explosionRadius);
-    setFloat(custom, "explosionforce", explosionForce);
-    setFloat(custom, "lifetime", lifetime);
-    setFloat(custom, "explodetime", explodeTime);
+    setFloatAttribute(custom, "explosiondamage", explosionDamage);
+    setFloatAttribute(custom, "explosionradius", explosionRadius);
+    setFloatAttribute(custom, "explosionforce", explosionForce);
+    setFloatAttribute(custom, "lifetime", lifetime);
+    setFloatAttribute(custom, "explodetime", explodeTime);
     setBoolAttribute(custom, "noflash", noFlash);
 }
 
