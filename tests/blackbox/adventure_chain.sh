@@ -84,7 +84,6 @@ until_logged "Found on disk: maps/cave.xml" "the cave" next_page
 saved_level cave "the save of the run's start in the cave"
 
 until_logged "Read cutscene file sucessfully: data/cutscenes/cave_to_vault.xml" "the vault's scene" press F2
-next_page
 until_logged "Found on disk: maps/big.xml" "the vault" next_page
 saved_level big "the save of the run in the vault"
 # The save's picture is of the vault, not the black of the frame that loaded it. It is written
@@ -109,9 +108,6 @@ wait_for_grey "$work/menu.png" "160x30+432+225" mean 35 20 "the main menu after 
 keep_picture "$work/menu.png" adventure_menu.png
 until_logged "newgame" "the new adventure panel after the end" point 512 239
 
-grep -iE "could not|can't|cannot|failed|error|runtime error|sanitizer" "$work/outputlog.txt" "$work/stdout.txt" \
-    "$work/stderr.txt" | grep -vF "couldn't open file, exiting" && fail "the log tells of something wrong"
-kill "$pid" 2>/dev/null
-wait "$pid" 2>/dev/null
-pid=""
+grep -iE "could not|couldn't|can't|cannot|failed|error|runtime error|sanitizer" "$work/outputlog.txt" \
+    "$work/stdout.txt" "$work/stderr.txt" | grep -vF "couldn't open file, exiting" && fail "the log tells of something wrong"
 echo "PASS"

@@ -101,6 +101,8 @@ near "$x0" "$y0" "$x2" "$y2" "the quick load did not bring the player back to th
 # Saved again under the same name, somewhere else: the second save is the one that loads.
 hold_key d 0.8
 stopped_at _ _
+# The picture is written after the save file: without the first one, the one read is the new.
+rm -f "$work/saves/quick.png"
 save_as F5 quick
 saved_at x3 y3
 awk -v a="$x0" -v b="$x3" 'BEGIN { exit !(b > a + 20) }' || fail "the player did not fly off again (x $x0 to $x3)"

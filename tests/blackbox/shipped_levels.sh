@@ -60,7 +60,7 @@ for level in "${levels[@]}"; do
         done
     fi
     wait_for_frame F7 "the level $level to run"
-    grep -q "^Current Level: $level" "$work/playerinfo.txt" ||
+    grep -q "^Current Level: $level : " "$work/playerinfo.txt" ||
         fail "the player dump names another level than $level: $(grep '^Current Level' "$work/playerinfo.txt")"
 
     if [ -n "$first" ]; then

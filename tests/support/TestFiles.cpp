@@ -103,3 +103,13 @@ std::set<std::string> filesIn(const std::string& dir)
     }
     return names;
 }
+
+int occurrences(const std::string& text, const std::string& part)
+{
+    if (part.empty())
+        return 0;
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}

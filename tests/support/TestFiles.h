@@ -33,6 +33,8 @@ private:
 void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
+// How many times `part` stands in `text`, counted without overlaps.
+int occurrences(const std::string& text, const std::string& part);
 
 // The names in a directory, without the hidden ones; empty when it cannot be read.
 std::set<std::string> filesIn(const std::string& dir);

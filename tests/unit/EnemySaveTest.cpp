@@ -32,14 +32,6 @@ protected:
                levelObject("egglayer", "layer", 1900, 300, 32, 32, true, "", 100) +
                levelObject("bacteria", "germ", 2200, 300, 16, 16, true, attribute("level", "2"), 100);
     }
-
-    void saveAs(const std::string& name)
-    {
-        run("savegame " + name);
-        ASSERT_TRUE(gameInstance.pendingSave);
-        frame();
-        ASSERT_FALSE(gameInstance.pendingSave);
-    }
 };
 
 TEST_F(EnemySave, ARoomOfEnemiesMidFightComesBackAsItWas)

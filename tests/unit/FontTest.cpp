@@ -17,12 +17,6 @@
 
 namespace {
 
-int countOf(const std::string& text, const std::string& piece) {
-    int n = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
-    return n;
-}
-
 std::string glyphXml(int charcode, int x, int y, int width, int height, int top, float xadvance,
                      const std::string& image = "test.png") {
     return "<glyph charcode=\"" + std::to_string(charcode) + "\" image=\"" + image + "\" x=\"" + std::to_string(x) +
@@ -416,7 +410,7 @@ TEST_F(FontDrawTest, AMissingFontImageDrawsWithTheFallback) {
     window->renderer().resetTextures();
     StdoutCapture out;
     ASSERT_TRUE(fonts->init());
-    EXPECT_EQ(1, countOf(out.text(), "FAILED to load texture: data/fonts/verabd_14.png\n"));
+    EXPECT_EQ(1, occurrences(out.text(), "FAILED to load texture: data/fonts/verabd_14.png\n"));
     int fallback = window->renderer().textureId("data/images/fallback.png");
     ASSERT_GT(fallback, 0);
     EXPECT_EQ(fallback, fonts->fontList()[1]->descriptor('A')->textureId);

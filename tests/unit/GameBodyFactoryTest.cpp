@@ -54,14 +54,6 @@ bool isPlainBody(const Body* body)
     return body && typeid(*body) == typeid(Body) && body->type == "default";
 }
 
-int occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 // Counts its own deletions, to see the factory let go of each prototype exactly once.
 class CountedPrototype : public Body {
 public:

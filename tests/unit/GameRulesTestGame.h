@@ -136,6 +136,15 @@ protected:
             frame(25.0f);
     }
 
+    // "savegame <name>", carried out at the end of the next frame.
+    void saveAs(const std::string& name)
+    {
+        run("savegame " + name);
+        ASSERT_TRUE(gameInstance.pendingSave);
+        frame();
+        ASSERT_FALSE(gameInstance.pendingSave);
+    }
+
     static void pressEscape() { gameInstance.inputManager.onKeyDown(true, SDLK_ESCAPE, 27); }
 
     bool consoleHas(const std::string& text) const

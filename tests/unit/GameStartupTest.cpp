@@ -24,14 +24,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-int countOf(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (std::string::size_type at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++count;
-    return count;
-}
-
 // A Game whose frame only counts itself, or throws when told to.
 class CountingGame : public Game {
 public:
@@ -173,7 +165,7 @@ TEST(GameRendererStart, FailedStartsAreTriedAgainAFewTimesThenGivenUp)
         StdoutCapture out;
         EXPECT_EQ(game.startRenderer(), c.started) << c.failures << " failures";
         EXPECT_EQ(flaky->calls, c.calls) << c.failures << " failures";
-        EXPECT_EQ(countOf(out.text(), "Error Initialising renderer: "), std::min(c.failures, Game::rendererAttempts));
+        EXPECT_EQ(occurrences(out.text(), "Error Initialising renderer: "), std::min(c.failures, Game::rendererAttempts));
         game.deleteSubsystems();
     }
 }

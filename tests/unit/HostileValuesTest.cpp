@@ -32,20 +32,13 @@
 #include "presentation/render/Font.h"
 #include "presentation/render/ImageFontRenderer.h"
 #include "presentation/sound/Sound.h"
+#include "support/TestFiles.h"
 #include "unit/GameRulesTestGame.h"
 
 namespace {
 
 // The inventory's ceiling for ammunition given above a weapon's own maximum.
 const int kAmmoCap = 999;
-
-int countOf(const std::string& text, const std::string& piece)
-{
-    int n = 0;
-    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1))
-        ++n;
-    return n;
-}
 
 TEST(SaturatingArithmetic, HoldsEveryResultInsideItsType)
 {
@@ -404,7 +397,7 @@ TEST_F(HostileValuesTest, DefinitionValuesAreClampedAndReportedOnce)
             c.read();
             log = out.text();
         }
-        EXPECT_EQ(countOf(log, c.message), 1) << log;
+        EXPECT_EQ(occurrences(log, c.message), 1) << log;
         if (c.check)
             c.check();
     }
@@ -481,7 +474,7 @@ TEST_F(HostileValuesTest, MixerFrequenciesOutOfRangeAreHeldToWhatTheMixerHandles
             run("playsound");
             log = out.text();
         }
-        EXPECT_EQ(countOf(log, c.message), 1) << log;
+        EXPECT_EQ(occurrences(log, c.message), 1) << log;
         EXPECT_EQ(getGameVar(c.variable)->intValue, c.want);
         EXPECT_TRUE(sound->mixerOpen);
         frame();
@@ -506,7 +499,7 @@ TEST_F(HostileValuesTest, AMessageWiderThanAnIntStaysInsideTheWindow)
     {
         StdoutCapture out;
         ASSERT_TRUE(fonts.addFont("wide.xml", "vera", 18));
-        EXPECT_EQ(countOf(out.text(), "data/fonts/wide.xml: <glyph> \"xadvance\" 99999 is out of range -4096..4096, "
+        EXPECT_EQ(occurrences(out.text(), "data/fonts/wide.xml: <glyph> \"xadvance\" 99999 is out of range -4096..4096, "
                                       "using 4096"),
                   1);
     }

@@ -22,14 +22,6 @@
 
 namespace {
 
-int occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 class BrokenExitTest : public LevelObjectsTest {
 protected:
     std::vector<FixtureObject> objects() const override
@@ -40,8 +32,6 @@ protected:
                                       {{"iscutscene", "true"}, {"cutscene", "data/cutscenes/lost.xml"}});
         return {exit, story};
     }
-
-    std::string levelTimes() { return fileExists("leveltimes.txt") ? readFile("leveltimes.txt") : std::string(); }
 };
 
 // Standing on an exit whose level is missing used to try the load again at every other frame:
@@ -148,6 +138,7 @@ TEST_F(AuthoredLevelTest, AWellWiredLevelLoadsWithoutAWord)
 {
     const std::string log = load({fixture("trigger", "wired", 100, 0, "door1"), fixture("recorder", "door1", 300, 0),
                                   fixture("health", "aid", 200, 0)});
+    ASSERT_NE(find<Body>("aid"), nullptr) << "the level is loaded: " << log;
     EXPECT_EQ(log.find("does not know"), std::string::npos) << log;
     EXPECT_EQ(log.find("no object of the level"), std::string::npos) << log;
 }

@@ -53,8 +53,6 @@ protected:
     }
 
     void record(const char* value) { setGameVar("recordleveltimes", value); }
-
-    std::string levelTimes() { return fileExists("leveltimes.txt") ? readFile("leveltimes.txt") : std::string(); }
 };
 
 TEST_F(LevelChangeTest, WalkingIntoTheExitWritesOneLineAndLoadsTheNextLevel)

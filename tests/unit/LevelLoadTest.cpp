@@ -35,14 +35,6 @@ public:
     std::set<const Body*>* deleted;
 };
 
-int occurrences(const std::string& text, const std::string& part)
-{
-    int count = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 // The real gameInstance loading the shipped levels from a copy of the run directory; only the
 // renderer is a stand-in, since nothing here needs a window.
 class LevelLoadTest : public ::testing::Test {

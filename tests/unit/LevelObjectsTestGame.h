@@ -84,6 +84,8 @@ inline std::string groundLevel(const std::vector<FixtureObject>& objects)
 
 class LevelObjectsTest : public LevelFixtureTest {
 protected:
+    // What the level exits wrote to "leveltimes.txt" so far.
+    std::string levelTimes() { return fileExists("leveltimes.txt") ? readFile("leveltimes.txt") : std::string(); }
     virtual std::vector<FixtureObject> objects() const = 0;
     // Other files the level needs (wave files and the like).
     virtual void prepareFiles() {}

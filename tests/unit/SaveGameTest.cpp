@@ -79,15 +79,6 @@ protected:
         gameInstance.spawnBody(crate);
         return crate;
     }
-
-    // "savegame name" and the frame that writes it.
-    void saveAs(const std::string& name)
-    {
-        run("savegame " + name);
-        ASSERT_TRUE(gameInstance.pendingSave);
-        frame();
-        ASSERT_FALSE(gameInstance.pendingSave);
-    }
 };
 
 TEST_F(SaveGameTest, ASaveBringsBackTheObjectsThePlayerAndTheClocks)
@@ -554,8 +545,6 @@ TEST_F(SaveGameTest, AFailedLoadKeepsTheCurrentSave)
     EXPECT_FALSE(fileExists("saves/mnie.xml"));
 }
 
-// Saved with the load of another level, the picture is of the new level, not of the old one
-// that was last on the screen.
 // "savegame" typed on the console: the picture is of the game, not of the console over it.
 TEST_F(SaveGameTest, ASaveTypedOnTheConsoleShowsTheGameWithoutTheConsole)
 {
@@ -577,6 +566,8 @@ TEST_F(SaveGameTest, ASaveTypedOnTheConsoleShowsTheGameWithoutTheConsole)
     EXPECT_TRUE(gameInstance.console->open) << "the console stays open";
 }
 
+// Saved with the load of another level, the picture is of the new level, not of the old one
+// that was last on the screen.
 TEST_F(SaveGameTest, ASaveAskedForWithALevelLoadShowsTheNewLevel)
 {
     play(500);

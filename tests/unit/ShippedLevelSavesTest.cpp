@@ -196,10 +196,7 @@ protected:
     // Saved by the console command in the frame that follows; the world does not step in it.
     void saveAs(const std::string& name)
     {
-        run("savegame " + name);
-        ASSERT_TRUE(gameInstance.pendingSave);
-        frame();
-        ASSERT_FALSE(gameInstance.pendingSave);
+        RunningGameTest::saveAs(name);
         ASSERT_TRUE(fileExists("saves/" + name + ".xml"));
     }
 };

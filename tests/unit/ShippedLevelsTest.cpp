@@ -305,7 +305,7 @@ TEST_P(ShippedLevel, TheViewShowsLevelWhereverTheSkyCannotBe)
 {
     const std::string name = GetParam();
     if (name == "big.xml")
-        return;
+        GTEST_SKIP() << "the long benchmark level is open to its sky by design";
     // The camera, 256 units from the level, sees 256 units above and below its centre and 256
     // times the window's aspect to either side: up to a 4:1 window.
     const double reachX = 1024, reachY = 256;

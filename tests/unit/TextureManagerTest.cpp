@@ -64,12 +64,6 @@ int boundTexture() {
     return id;
 }
 
-int countOf(const std::string& text, const std::string& piece) {
-    int n = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + piece.size())) ++n;
-    return n;
-}
-
 // A run directory with the shipped fallback picture and a real window; every texture
 // manager under test lives inside the test body, so its GL names die with the context.
 class TextureManagerTest : public ::testing::Test {
@@ -262,7 +256,7 @@ TEST_F(TextureManagerTest, AFailedPathIsReportedOnceUntilReleased) {
         textures.releaseAll();
         textures.bind("data/images/other.png", false);
         textures.bind("data/images/other.png", false);
-        EXPECT_EQ(2, countOf(out.text(), "FAILED to load texture: data/images/other.png\n"));
+        EXPECT_EQ(2, occurrences(out.text(), "FAILED to load texture: data/images/other.png\n"));
     }
 }
 
@@ -272,7 +266,7 @@ TEST_F(TextureManagerTest, AnUnsupportedDepthIsNotRetried) {
     TextureManager textures;
     StdoutCapture out;
     for (int frame = 0; frame < 3; ++frame) textures.bind("data/images/grey.png", false);
-    EXPECT_EQ(1, countOf(out.text(), "FAILED to load texture: data/images/grey.png"));
+    EXPECT_EQ(1, occurrences(out.text(), "FAILED to load texture: data/images/grey.png"));
     EXPECT_EQ(1u, textures.size());
     EXPECT_TRUE(textures.hasFailed("data/images/grey.png"));
 }

@@ -87,14 +87,6 @@ protected:
         return body;
     }
 
-    void saveAs(const std::string& name)
-    {
-        run("savegame " + name);
-        ASSERT_TRUE(gameInstance.pendingSave);
-        frame();
-        ASSERT_FALSE(gameInstance.pendingSave);
-    }
-
     FireableWeapon* weapon(int slot) { return player->inventory.weaponAt(slot); }
 
     // Whether a lightning gun's looping sound is on a mixer channel now.
@@ -111,7 +103,7 @@ TEST_F(WeaponPlayTest, TheRailStopsAtAClosedDoorAndAtAClipWall)
         const char* what;
         float first;  // a target this side of the wall
         float behind; // a target beyond it
-        float wallX;  // where the beam must end
+        float wallX;  // where the wall stands; the clip's lies past the door
     };
     const Case cases[] = {{"door", 60, 160, 100}, {"clip", 250, 360, 300}};
     for (const Case& c : cases) {
