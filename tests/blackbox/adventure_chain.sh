@@ -22,39 +22,6 @@ rm -rf "$work/saves"/*.xml "$work/saves"/*.png
 
 printf '%s\n' "bind f2 warpto vaultexit" "bind f3 warpto vaultend" >"$work/data/autoexec.txt"
 
-# logged <text>: how many lines of the log hold the text.
-logged() {
-    grep -cF -- "$1" "$work/outputlog.txt" 2>/dev/null
-}
-
-# until_logged <text> <what> <action...>: runs the action (a click or a key) until the log holds
-# one more line with the text than before; the first tries may land while a scene or a load
-# still runs.
-until_logged() {
-    local text="$1" what="$2" before
-    shift 2
-    before="$(logged "$text")"
-    local until=$((SECONDS + 30))
-    while :; do
-        "$@"
-        for _ in $(seq 1 20); do
-            [ "$(logged "$text")" -gt "$before" ] && return 0
-            sleep 0.05
-        done
-        kill -0 "$pid" 2>/dev/null || fail "the game ended before $what"
-        [ "$SECONDS" -lt "$until" ] && ! past_deadline || fail "$what never came"
-    done
-}
-
-# point <x> <y>: a click at the window point (from its top-left), after a pause on it as a hand
-# makes.
-point() {
-    focus_window
-    timeout 5 xdotool mousemove --window "$window" "$1" "$2" 2>/dev/null
-    sleep 0.1
-    timeout 5 xdotool mousemove --window "$window" "$(($1 + 1))" "$2" click 1 2>/dev/null
-}
-
 # saved_level <level> <what>: waits for the run's save holding that level.
 saved_level() {
     until grep -q "currentlevel=\"$1\"" "$work/saves/save001.xml" 2>/dev/null &&
@@ -67,16 +34,16 @@ saved_level() {
 
 # The viewer's next button, the new game panel's second row and "Begin!", the main menu's
 # "New Game" (panels centred in the 1024 by 768 window).
-next_page() { point 569 741; }
+next_page() { click_at 569 741; }
 
 start_game
 wait_for_log "MAIN New Res: " "the main interface"
 wait_for_picture "$work/title.png" "500x80+300+340" 30 10 "the title text"
 press space
 
-until_logged "newgame" "the new adventure panel" point 512 239
-point 300 256
-until_logged "Read cutscene file sucessfully: data/cutscenes/caverns_intro.xml" "the opening scene" point 532 509
+until_logged "newgame" "the new adventure panel" click_at 512 239
+click_at 300 256
+until_logged "Read cutscene file sucessfully: data/cutscenes/caverns_intro.xml" "the opening scene" click_at 532 509
 shot "$work/intro.png"
 keep_picture "$work/intro.png" adventure_intro.png
 until_logged "Read cutscene file sucessfully: data/cutscenes/caverns_descent.xml" "the second scene" next_page
@@ -106,7 +73,7 @@ next_page
 # a click would never reach; then it opens its panel.
 wait_for_grey "$work/menu.png" "160x30+432+225" mean 35 20 "the main menu after the closing scene"
 keep_picture "$work/menu.png" adventure_menu.png
-until_logged "newgame" "the new adventure panel after the end" point 512 239
+until_logged "newgame" "the new adventure panel after the end" click_at 512 239
 
 grep -iE "could not|couldn't|can't|cannot|failed|error|runtime error|sanitizer" "$work/outputlog.txt" \
     "$work/stdout.txt" "$work/stderr.txt" | grep -vF "couldn't open file, exiting" && fail "the log tells of something wrong"

@@ -18,14 +18,6 @@ make_work_dir
 printf '%s\n' "bind f5 savegame before" "bind f6 savegame after" "bind f7 playerinfo" "bind f9 quit" \
     "map hazards" >"$work/data/autoexec.txt"
 
-# position: the player's "x y" from a fresh player dump.
-position() {
-    local x y
-    player_dump F7 "the player dump"
-    read -r x y _ <<<"$(player_state)"
-    echo "$x $y"
-}
-
 # saved_health <save name>: the health on the saved player, once the file is complete.
 saved_health() {
     local file="$work/saves/$1.xml"
@@ -44,7 +36,7 @@ press space
 wait_for_log "Found on disk: maps/hazards.xml" "the hazards level"
 wait_for_frame F7 "the level to take the game's keys"
 
-read -r x0 y0 <<<"$(position)"
+player_values F7 x0 y0
 awk -v x="$x0" -v y="$y0" 'BEGIN { exit !(x > 150 && x < 200 && y > 0 && y < 20) }' ||
     fail "the player does not start on the edge of the pit: ($x0, $y0)"
 press F5
@@ -57,7 +49,7 @@ hold_key s 1.0
 x1="" y1=""
 until_pit=$((SECONDS + 20))
 while :; do
-    read -r x1 y1 <<<"$(position)"
+    player_values F7 x1 y1
     awk -v y="$y1" 'BEGIN { exit !(y < -20) }' && break
     [ "$SECONDS" -lt "$until_pit" ] || fail "the player never went down into the pit: ($x1, $y1)"
     hold_key s 0.3

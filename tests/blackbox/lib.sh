@@ -212,6 +212,16 @@ player_state() {
     echo "$values"
 }
 
+# player_values <playerinfo key> <names...>: "x y vx vy time" of player_state from a fresh dump
+# read into the named variables in that order ("_" skips one).
+player_values() {
+    local _pv_key="$1" _pv_values
+    shift
+    player_dump "$_pv_key" "the player dump"
+    _pv_values="$(player_state)"
+    read -r "$@" _ <<<"$_pv_values"
+}
+
 # wait_for_frame <playerinfo key> <what>: player dumps until the level's clock has moved on
 # since the first one: the world has stepped, and drawn, after all that was sent before. A key
 # pressed while the title scene ends is swallowed by it and brings no dump, so the key is
@@ -273,6 +283,40 @@ point_at() {
     timeout 10 xdotool mousemove --window "$window" "$(($1 + 8))" "$(($2 + 8))" 2>/dev/null ||
         fail "xdotool could not move the mouse"
     timeout 10 xdotool mousemove --window "$window" "$1" "$2" 2>/dev/null || fail "xdotool could not move the mouse"
+}
+
+# click_at <x> <y>: a click at the window point (from its top-left), after a pause on it as a
+# hand makes.
+click_at() {
+    focus_window
+    timeout 5 xdotool mousemove --window "$window" "$1" "$2" 2>/dev/null
+    sleep 0.1
+    timeout 5 xdotool mousemove --window "$window" "$(($1 + 1))" "$2" click 1 2>/dev/null
+}
+
+# logged <text>: how many lines of the log hold the text (0 before the log exists).
+logged() {
+    local n
+    n="$(grep -cF -- "$1" "$work/outputlog.txt" 2>/dev/null)"
+    echo "${n:-0}"
+}
+
+# until_logged <text> <what> <action...>: runs the action (a click or a key) until the log holds
+# one more line with the text than before; the first tries may land while a scene or a load
+# still runs.
+until_logged() {
+    local text="$1" what="$2" before until=$((SECONDS + 30))
+    shift 2
+    before="$(logged "$text")"
+    while :; do
+        "$@"
+        for _ in $(seq 1 20); do
+            [ "$(logged "$text")" -gt "$before" ] && return 0
+            sleep 0.05
+        done
+        kill -0 "$pid" 2>/dev/null || fail "the game ended before $what"
+        [ "$SECONDS" -lt "$until" ] && ! past_deadline || fail "$what never came"
+    done
 }
 
 type_line() {

@@ -22,33 +22,6 @@ rm -rf "$work/saves"/*.xml "$work/saves"/*.png
 
 printf '%s\n' "bind f7 playerinfo" "bind f6 savegame save001" "bind f9 quit" >"$work/data/autoexec.txt"
 
-# click_until <x> <y> <log text> <what>: clicks the window point (from its top-left) until the
-# log shows the text; the first clicks may land while the title scene still runs.
-click_until() {
-    local until=$((SECONDS + 30))
-    while :; do
-        focus_window
-        timeout 5 xdotool mousemove --window "$window" "$1" "$2" 2>/dev/null
-        # A pause between the move and the click, as a hand makes; the loop tries again anyway.
-        sleep 0.1
-        timeout 5 xdotool mousemove --window "$window" "$(($1 + 1))" "$2" click 1 2>/dev/null
-        for _ in $(seq 1 20); do
-            grep -qF -- "$3" "$work/outputlog.txt" 2>/dev/null && return 0
-            sleep 0.05
-        done
-        kill -0 "$pid" 2>/dev/null || fail "the game ended before $4"
-        [ "$SECONDS" -lt "$until" ] || fail "clicking did not reach $4"
-    done
-}
-
-# player_position <what>: "x y" from a fresh player dump.
-player_position() {
-    local x y
-    player_dump F7 "the player dump ($1)"
-    read -r x y _ <<<"$(player_state)"
-    echo "$x $y"
-}
-
 start_game
 wait_for_log "MAIN New Res: " "the main interface"
 wait_for_picture "$work/title.png" "500x80+300+340" 30 10 "the title text"
@@ -58,13 +31,13 @@ size="$(grep -m1 -o 'MAIN New Res: [0-9]* , [0-9]*' "$work/outputlog.txt" | tail
 
 # Panels are centred in the 1024 by 768 window: the main menu's top-left corner at (412, 184),
 # the new adventure panel's at (222, 184), the load game panel's at (237, 184).
-click_until 512 239 "newgame" "the main menu's New Game"
+until_logged "newgame" "the main menu's New Game" click_at 512 239
 # The adventure list's empty white rows, where the main menu showed the bouncing smileys.
 wait_for_grey "$work/newadventure.png" "150x200+250+300" minima 95 60 "the new adventure panel"
 keep_picture "$work/newadventure.png" menus_newadventure.png
-click_until 532 509 "Found on disk: maps/test.xml" "Begin!"
+until_logged "Found on disk: maps/test.xml" "Begin!" click_at 532 509
 
-read -r x y <<<"$(player_position "at the start")"
+player_values F7 x y
 awk -v x="$x" -v y="$y" 'BEGIN { exit !(x >= 100 && x <= 124 && y >= -3 && y <= 21) }' ||
     fail "the player is at $x,$y, not on the proving ground's start point (104..120, 1..17)"
 grep -q "^Current Level: test : " "$work/playerinfo.txt" || fail "another level is loaded: $(cat "$work/playerinfo.txt")"
@@ -81,23 +54,23 @@ timeout 5 xdotool keydown d keydown w 2>/dev/null
 # The flight itself: a second and a half of thrust.
 sleep 1.5
 timeout 5 xdotool keyup d keyup w 2>/dev/null
-read -r mx my <<<"$(player_position "after flying")"
+player_values F7 mx my
 awk -v x="$mx" -v y="$my" -v sx="$x" -v sy="$y" 'BEGIN { exit !((x - sx) ^ 2 + (y - sy) ^ 2 > 25) }' ||
     fail "the player did not move away from the save ($mx,$my against $x,$y)"
 
 press Escape
 wait_for_log "Show GUI" "the menu coming back"
-click_until 512 279 "continuegame" "the main menu's Load Game"
-click_until 317 234 "intercepted sel change event" "the save's row"
+until_logged "continuegame" "the main menu's Load Game" click_at 512 279
+until_logged "intercepted sel change event" "the save's row" click_at 317 234
 # The save's picture, the test room's sky at its left above the ground, takes the dark stand-in's
 # place.
 wait_for_grey "$work/loadgame.png" "100x100+440+240" mean 40 60 "the save's picture in the load panel"
 keep_picture "$work/loadgame.png" menus_loadgame.png
-click_until 507 509 "Loading save game: saves/save001.xml" "the load button"
+until_logged "Loading save game: saves/save001.xml" "the load button" click_at 507 509
 
 until=$((SECONDS + 20))
 while :; do
-    read -r lx ly <<<"$(player_position "after loading")"
+    player_values F7 lx ly
     awk -v x="$lx" -v y="$ly" -v sx="$x" -v sy="$y" 'BEGIN { exit !((x - sx) ^ 2 + (y - sy) ^ 2 < 9) }' && break
     [ "$SECONDS" -lt "$until" ] || fail "after loading the player is at $lx,$ly, not at the saved $x,$y"
     sleep 0.3

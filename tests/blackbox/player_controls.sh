@@ -18,14 +18,6 @@ make_work_dir
 # Only keys the default binds leave free; movement comes from data/defaultconfig.txt.
 printf '%s\n' "bind f7 playerinfo" "bind f9 quit" "map cave" >"$work/data/autoexec.txt"
 
-# position <names of four variables>: x, y and the speeds from a fresh player dump.
-position() {
-    local values
-    player_dump F7 "the player dump"
-    values="$(player_state)"
-    read -r "$@" _ <<<"$values"
-}
-
 start_game
 wait_for_log "MAIN New Res: " "the main interface"
 grep -qF "Found on disk: data/defaultconfig.txt" "$work/outputlog.txt" ||
@@ -35,22 +27,22 @@ press space
 wait_for_frame F7 "the level to take the game's keys"
 wait_for_rest F7
 
-position x0 y0 _ _
+player_values F7 x0 y0 _ _
 hold_key d 0.6
-position x1 y1 vx1 _
+player_values F7 x1 y1 vx1 _
 awk -v a="$x0" -v b="$x1" -v v="$vx1" 'BEGIN { exit !(b > a + 15 && v > 50) }' ||
     fail "holding D did not fly the player right (x from $x0 to $x1, x speed $vx1)"
 
 # Let go: the thrusters stop. The player glides on (the drag is slight), but with D stuck the
 # thrust would add another 300 units/s of speed every second. Two seconds of play to see that.
 sleep 2
-position x2 y2 vx2 vy2
+player_values F7 x2 y2 vx2 vy2
 awk -v a="$vx1" -v b="$vx2" -v c="$vy2" 'BEGIN { exit !(b * b + c * c < (a + 60) * (a + 60)) }' ||
     fail "the player still speeds up after D was let go (x speed from $vx1 to $vx2, y speed $vy2)"
 
-position _ y3 _ _
+player_values F7 _ y3 _ _
 hold_key w 0.5
-position _ y4 _ vy4
+player_values F7 _ y4 _ vy4
 awk -v a="$y3" -v b="$y4" -v v="$vy4" 'BEGIN { exit !(b > a + 5 && v > 20) }' ||
     fail "holding W did not lift the player (y from $y3 to $y4, y speed $vy4)"
 

@@ -22,10 +22,7 @@ printf '%s\n' "bind f5 savegame quick" "bind f8 loadgame quick" "bind f4 killvel
 # position <names of two variables>: x and y from a fresh player dump; its clock in dump_time.
 dump_time=0
 position() {
-    local values
-    player_dump F7 "the player dump"
-    values="$(player_state)"
-    read -r "$@" _ _ dump_time <<<"$values"
+    player_values F7 "$1" "$2" _ _ dump_time
 }
 
 # stopped_at <names of two variables>: the player set down on the floor and brought to rest
@@ -66,9 +63,9 @@ near() {
 # loaded <what>: F8 pressed, the load made and the game stepped on after it.
 loaded() {
     local before
-    before="$(grep -cF "Loading save game: saves/quick.xml" "$work/outputlog.txt")"
+    before="$(logged "Loading save game: saves/quick.xml")"
     press F8
-    until [ "$(grep -cF "Loading save game: saves/quick.xml" "$work/outputlog.txt")" -gt "$before" ]; do
+    until [ "$(logged "Loading save game: saves/quick.xml")" -gt "$before" ]; do
         kill -0 "$pid" 2>/dev/null || fail "the game ended before $1"
         past_deadline && fail "timed out waiting for $1"
         sleep 0.05

@@ -9,71 +9,13 @@ exe="${1:?usage: startup_quit.sh <executable> <game dir> [timeout]}"
 gamedir="${2:?usage: startup_quit.sh <executable> <game dir> [timeout]}"
 limit="${3:-240}"
 
-source "$(dirname "${BASH_SOURCE[0]}")/../../tools/xvfb.sh"
+source "$(dirname "$0")/lib.sh"
 
-work=""
-pid=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    [ -n "$pid" ] && wait "$pid" 2>/dev/null
-    stop_xvfb
-    [ -n "$work" ] && rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    for f in outputlog.txt stdout.txt stderr.txt; do
-        if [ -n "$work" ] && [ -f "$work/$f" ]; then
-            echo "---- $f"
-            cat "$work/$f"
-        fi
-    done
-    exit 1
-}
-
-launch_xvfb || fail "could not start Xvfb for the game's window"
-[ -x "$exe" ] || fail "no executable at $exe"
-[ -d "$gamedir/data" ] || fail "no game directory at $gamedir"
-exe="$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")"
-
-work="$(mktemp -d)"
-cp -r "$gamedir/." "$work/" || fail "could not copy $gamedir"
-# A developer's own run leaves these behind; the test plays a first start.
-rm -f "$work/data/config.txt" "$work/outputlog.txt" "$work/leveltimes.txt"
+check_setup
+make_work_dir
 echo "quit" > "$work/data/autoexec.txt"
-
-export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
-# A sanitizer build reports Mesa's own allocations at exit as leaks of an unknown module once
-# SDL has unloaded the driver; keeping the driver loaded lets tests/lsan.supp name them.
-preload=""
-asan="$(ldd "$exe" 2>/dev/null | awk '$1 ~ /^libasan\.so/ { print $3; exit }')"
-if [ -n "$asan" ]; then
-    dri="${LIBGL_DRIVERS_PATH:-/usr/lib/x86_64-linux-gnu/dri}"
-    dri="${dri%%:*}/swrast_dri.so"
-    [ -f "$dri" ] && preload="$asan $dri"
-fi
-if [ -n "$preload" ]; then
-    (cd "$work" && LD_PRELOAD="$preload${LD_PRELOAD:+ $LD_PRELOAD}" exec "$exe" >"$work/stdout.txt" 2>"$work/stderr.txt") &
-else
-    (cd "$work" && exec "$exe" >"$work/stdout.txt" 2>"$work/stderr.txt") &
-fi
-pid=$!
-
-# Poll for the file and then for the process; the deadline only guards against a hang.
-deadline=$((SECONDS + limit))
-while [ ! -f "$work/data/config.txt" ]; do
-    kill -0 "$pid" 2>/dev/null || break
-    [ "$SECONDS" -lt "$deadline" ] || fail "data/config.txt not written within ${limit}s"
-    sleep 0.1
-done
-while kill -0 "$pid" 2>/dev/null; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "the game did not exit within ${limit}s"
-    sleep 0.1
-done
-wait "$pid"
-status=$?
-pid=""
+start_game
+wait_for_exit
 [ "$status" -eq 0 ] || fail "exit status $status"
 
 [ -f "$work/data/config.txt" ] || fail "data/config.txt was not written"
