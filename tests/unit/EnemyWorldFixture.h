@@ -15,13 +15,14 @@
 namespace enemytest {
 
 inline std::string levelObject(const std::string& type, const std::string& idname, float x, float y, float w, float h,
-                               bool solid = true, const std::string& attributes = "", float mass = 0)
+                               bool solid = true, const std::string& attributes = "", float mass = 0,
+                               const std::string& targets = "")
 {
     auto corner = [](float cx, float cy) {
         return "<v origin=\"" + std::to_string(cx) + "," + std::to_string(cy) +
                ",0\" colour=\"255,255,255,255\" texcoords=\"0,0\"/>";
     };
-    return "<P type=\"" + type + "\" idname=\"" + idname + "\"><params targets=\"\" solid=\"" +
+    return "<P type=\"" + type + "\" idname=\"" + idname + "\"><params targets=\"" + targets + "\" solid=\"" +
            (solid ? "true" : "false") +
            "\" outlined=\"false\" outlinecolour=\"0,0,0,255\" outlinewidth=\"1\" texhscale=\"1\" texhshift=\"0\" "
            "texvscale=\"1\" texvshift=\"0\" texrotate=\"0\" texture=\"\" textured=\"false\" visible=\"true\" "
@@ -119,10 +120,10 @@ protected:
         return false;
     }
 
-    // The player held in place at (x, 8): he neither falls nor drifts between checks.
-    void holdPlayerAt(float x)
+    // The player held in place at (x, y): he neither falls nor drifts between checks.
+    void holdPlayerAt(float x, float y = 8)
     {
-        player->setPosition(Vector(x, 8, 0));
+        player->setPosition(Vector(x, y, 0));
         player->vel.setXYZ(0, 0, 0);
         Body::updateWorldVertices(player);
         gameInstance.quadTree.reinsert(player);

@@ -31,10 +31,7 @@ std::string object(const std::string& type, const std::string& idname, float x, 
     std::string attributes;
     for (const auto& p : params)
         attributes += attribute(p.first, p.second);
-    std::string text = enemytest::levelObject(type, idname, x, y, w, h, solid, attributes, mass);
-    const std::string empty = "targets=\"\"";
-    text.replace(text.find(empty), empty.size(), "targets=\"" + targets + "\"");
-    return text;
+    return enemytest::levelObject(type, idname, x, y, w, h, solid, attributes, mass, targets);
 }
 
 struct Arena {
@@ -301,14 +298,6 @@ protected:
         lastHealth = player->health;
     }
 
-    void holdAt(float x, float y)
-    {
-        player->setPosition(Vector(x, y, 0));
-        player->vel.setXYZ(0, 0, 0);
-        Body::updateWorldVertices(player);
-        gameInstance.quadTree.reinsert(player);
-    }
-
     void aimAt(float x, float y)
     {
         Vector d(x - player->pos.x, y - player->pos.y, 0);
@@ -341,7 +330,7 @@ TEST_P(LongPlay, StandingMovingAndFiringForMinutes)
     // Standing a little to the kind's left for 30 s.
     for (int i = 0; i < 1200; ++i) {
         if (i % 200 == 0)
-            holdAt(a.x - a.stand, 8);
+            holdPlayerAt(a.x - a.stand, 8);
         step(++count);
         tendPlayer();
         ASSERT_NO_FATAL_FAILURE(check("standing"));
@@ -368,7 +357,7 @@ TEST_P(LongPlay, StandingMovingAndFiringForMinutes)
         player->inventory.selectWeapon(slot);
         for (int i = 0; i < 160; ++i) {
             if (i % 40 == 0)
-                holdAt(a.x - 100, a.y);
+                holdPlayerAt(a.x - 100, a.y);
             aimAt(a.x, a.y);
             playerKeyStates.attack = i % 60 < 50;
             step(++count);
@@ -380,7 +369,7 @@ TEST_P(LongPlay, StandingMovingAndFiringForMinutes)
     // What is left goes on for 30 s with the player standing away from it all.
     for (int i = 0; i < 1200; ++i) {
         if (i % 200 == 0)
-            holdAt(-300, 8);
+            holdPlayerAt(-300, 8);
         step(++count);
         tendPlayer();
         ASSERT_NO_FATAL_FAILURE(check("after"));

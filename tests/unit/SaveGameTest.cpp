@@ -17,6 +17,24 @@
 
 namespace {
 
+// The mean difference of red, green and blue between two pictures over the first 1/`part` of
+// their pixels (the picture's first rows); pictures that cannot be read or differ in size
+// count as far apart.
+double pictureDifference(const std::string& a, const std::string& b, size_t part = 1)
+{
+    int w = 0, h = 0;
+    std::vector<Rgba> first, second;
+    if (!readTestImage(a, w, h, first) || !readTestImage(b, w, h, second) || first.size() != second.size() ||
+        first.size() < part)
+        return 1e9;
+    const size_t count = first.size() / part;
+    double sum = 0.0;
+    for (size_t i = 0; i < count; ++i)
+        sum += std::abs(first[i].r - second[i].r) + std::abs(first[i].g - second[i].g) +
+               std::abs(first[i].b - second[i].b);
+    return sum / count;
+}
+
 std::string object(const std::string& type, const std::string& idname, bool entity, float x, float y, float w,
                    float h, const std::string& attributes = "")
 {
@@ -553,16 +571,8 @@ TEST_F(SaveGameTest, ASaveTypedOnTheConsoleShowsTheGameWithoutTheConsole)
     gameInstance.console->open = true;
     frame();
     saveAs("typed");
-    int w = 0, h = 0, w2 = 0, h2 = 0;
-    std::vector<Rgba> plain, typed;
-    ASSERT_TRUE(readTestImage("saves/plain.png", w, h, plain));
-    ASSERT_TRUE(readTestImage("saves/typed.png", w2, h2, typed));
-    ASSERT_EQ(plain.size(), typed.size());
     // The console covers the top of the window in near black.
-    double sum = 0.0;
-    for (size_t i = 0; i < plain.size() / 3; ++i)
-        sum += std::abs(plain[i].r - typed[i].r) + std::abs(plain[i].g - typed[i].g) + std::abs(plain[i].b - typed[i].b);
-    EXPECT_LT(sum / (plain.size() / 3), 12.0);
+    EXPECT_LT(pictureDifference("saves/plain.png", "saves/typed.png", 3), 12.0);
     EXPECT_TRUE(gameInstance.console->open) << "the console stays open";
 }
 
@@ -581,20 +591,9 @@ TEST_F(SaveGameTest, ASaveAskedForWithALevelLoadShowsTheNewLevel)
     run("map cave; savegame fresh");
     frame();
     ASSERT_TRUE(fileExists("saves/fresh.png"));
-    auto difference = [](const std::string& a, const std::string& b) {
-        int w = 0, h = 0;
-        std::vector<Rgba> first, second;
-        if (!readTestImage(a, w, h, first) || !readTestImage(b, w, h, second) || first.size() != second.size())
-            return 1e9;
-        double sum = 0.0;
-        for (size_t i = 0; i < first.size(); ++i)
-            sum += std::abs(first[i].r - second[i].r) + std::abs(first[i].g - second[i].g) +
-                   std::abs(first[i].b - second[i].b);
-        return sum / first.size();
-    };
     // Not black either: nearer to the cave played for a while than the two levels are apart.
-    const double fromCave = difference("saves/fresh.png", "saves/cave.png");
-    const double apart = difference("saves/cave.png", "saves/vault.png");
+    const double fromCave = pictureDifference("saves/fresh.png", "saves/cave.png");
+    const double apart = pictureDifference("saves/cave.png", "saves/vault.png");
     EXPECT_LT(fromCave, apart / 3) << "the picture is not of the level just loaded";
 }
 

@@ -9,28 +9,19 @@
 #include "gameplay/weapons/Projectile.h"
 #include "objects/enemies/ElectroTower.h"
 #include "support/DamageRecordingBody.h"
-#include "unit/GameRulesTestGame.h"
+#include "unit/EnemyWorldFixture.h"
 
 // The player's weapons in the real running game: a real level through the level reader, the
 // real rules, real SDL_mixer on the dummy driver, save games written and read back.
 
 namespace {
 
-std::string corner(float x, float y)
-{
-    return "<v origin=\"" + std::to_string(x) + "," + std::to_string(y) +
-           ",0\" colour=\"255,255,255,255\" texcoords=\"0,0\"/>";
-}
+using enemytest::attribute;
 
 std::string object(const std::string& type, const std::string& idname, float x, float y, float w, float h,
                    const std::string& attributes = "")
 {
-    return "<P type=\"" + type + "\" idname=\"" + idname +
-           "\"><params targets=\"\" solid=\"true\" outlined=\"false\" outlinecolour=\"0,0,0,255\" "
-           "outlinewidth=\"1\" texhscale=\"1\" texhshift=\"0\" texvscale=\"1\" texvshift=\"0\" texrotate=\"0\" "
-           "texture=\"\" textured=\"false\" visible=\"true\" z-shift=\"0\" mass=\"0\"/><verts>" +
-           corner(x, y) + corner(x + w, y) + corner(x + w, y + h) + corner(x, y + h) + "</verts><attributes>" +
-           attributes + "</attributes></P>";
+    return enemytest::levelObject(type, idname, x, y, w, h, true, attributes);
 }
 
 // A floor, the start, a closed door at x 100 and a sealed clip wall at x 300, both reaching
@@ -38,10 +29,9 @@ std::string object(const std::string& type, const std::string& idname, float x, 
 std::string armouryLevel()
 {
     return "<Level><Objects>" + object("default", "floor", -400, -40, 1200, 40) +
-           object("spawnpoint", "start", 0, 0, 16, 16, "<a name=\"startpoint\" value=\"true\"/>") +
+           object("spawnpoint", "start", 0, 0, 16, 16, attribute("startpoint", "true")) +
            object("door", "gate", 100, 0, 16, 200,
-                  "<a name=\"openoffset\" value=\"0,200\"/><a name=\"speed\" value=\"100\"/>"
-                  "<a name=\"timeopen\" value=\"0\"/>") +
+                  attribute("openoffset", "0,200") + attribute("speed", "100") + attribute("timeopen", "0")) +
            object("clip", "seal", 300, 0, 16, 200) + "</Objects></Level>";
 }
 
@@ -49,7 +39,7 @@ std::string armouryLevel()
 std::string towerLevel()
 {
     return "<Level><Objects>" + object("default", "floor", -400, -40, 1200, 40) +
-           object("spawnpoint", "start", 0, 0, 16, 16, "<a name=\"startpoint\" value=\"true\"/>") +
+           object("spawnpoint", "start", 0, 0, 16, 16, attribute("startpoint", "true")) +
            object("electrotower", "tower", 300, 0, 32, 64) + "</Objects></Level>";
 }
 
