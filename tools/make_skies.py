@@ -24,6 +24,9 @@ import os
 import random
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import make_levels  # noqa: E402  (the bedrock's colour)
+
 try:
     from PIL import Image
 except ImportError:
@@ -333,9 +336,9 @@ def default():
 
 
 def rock():
-    # The far colour of the bedrock round the closed levels (tools/make_levels.py), so what a
-    # window sees past the bedrock is more of the same dark rock.
-    far = (20, 18, 17, 255)
+    # The far colour of the bedrock round the closed levels, so what a window sees past the
+    # bedrock is more of the same dark rock.
+    far = make_levels.ROCK_FAR
     return sky_file("Rock: the plain dark of solid ground behind the levels closed all round; one "
                     "untextured rectangle and no effects, as it is drawn every frame behind the rock.",
                     [gradient(far, far)])
