@@ -21,6 +21,7 @@
 #include "gameplay/Inventory.h"
 #include "gameplay/Player.h"
 #include "gameplay/weapons/FireableWeapon.h"
+#include "support/ConsoleLines.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -82,21 +83,8 @@ protected:
         commandBuffer.clear();
     }
 
-    // As typed at the console.
-    void run(const std::string& line)
-    {
-        commandBuffer = line;
-        executeCommandBuffer();
-    }
-
-    Lines printed()
-    {
-        Lines result;
-        for (const auto& line : console.lines)
-            result.push_back(line->text);
-        console.clear();
-        return result;
-    }
+    void run(const std::string& line) { runConsoleLine(line); }
+    Lines printed() { return takePrinted(console); }
 
     // Recording weapons in the given slots, then the inventory's own set-up for a level start
     // (it keeps weapons that are already there).

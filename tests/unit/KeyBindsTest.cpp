@@ -14,6 +14,7 @@
 #include "core/input/GameInput.h"
 #include "core/input/InputManager.h"
 #include "core/util/StringUtil.h"
+#include "support/ConsoleLines.h"
 #include "support/TestFiles.h"
 #include "InputRecordingRenderer.h"
 
@@ -51,21 +52,8 @@ protected:
         commandBuffer.clear();
     }
 
-    // As typed at the console or read from a script line.
-    void run(const std::string& line)
-    {
-        commandBuffer = line;
-        executeCommandBuffer();
-    }
-
-    Lines printed()
-    {
-        Lines result;
-        for (const auto& line : console.lines)
-            result.push_back(line->text);
-        console.clear();
-        return result;
-    }
+    void run(const std::string& line) { runConsoleLine(line); }
+    Lines printed() { return takePrinted(console); }
 
     Lines takeRan()
     {
