@@ -10,7 +10,7 @@ exe="$(realpath "${1:-build/brontavurex}")"
 corpus=tests/fuzz/corpus
 game=game
 rm -rf "$corpus"
-for t in zip level save console particles weapons sounds variables keynames fonts; do mkdir -p "$corpus/$t"; done
+for t in zip level save console particles weapons sounds variables keynames fonts sky cutscene adventure wave; do mkdir -p "$corpus/$t"; done
 
 # Definition readers: the shipped files as they are.
 cp "$game/data/particles/particles.xml" "$corpus/particles/shipped.xml"
@@ -22,6 +22,10 @@ cp "$game/data/fonts/vera_12.xml" "$corpus/fonts/vera_12.xml"
 cp "$game/data/fonts/verabd_24.xml" "$corpus/fonts/verabd_24.xml"
 cp "$game/maps/test.xml" "$corpus/level/test.xml"
 cp "$game/maps/cave.xml" "$corpus/level/cave.xml"
+cp "$game/data/sky/"*.xml "$corpus/sky/"
+cp "$game/data/cutscenes/"*.xml "$corpus/cutscene/"
+cp "$game/data/adventures/"*.xml "$corpus/adventure/"
+cp "$game/data/waves/"*.xml "$corpus/wave/"
 
 # Hostile values the readers must hold to their ranges.
 cat >"$corpus/particles/hostile.xml" <<'XML'
@@ -42,6 +46,23 @@ XML
 cat >"$corpus/fonts/hostile.xml" <<'XML'
 <font><descriptors><glyph charcode="0" image="vera_12.png" x="2147483647" y="-2147483648" width="2147483647" height="99999999999" top="7" xadvance="1e999" s="nan" /></descriptors><imageindex><image filename="vera_12.png" /></imageindex></font>
 XML
+cat >"$corpus/sky/hostile.xml" <<'XML'
+<sky lensflare="true" lensflarepos="1e39,-1e39,nan" lensflarecolour="999,-5,nan,1e39"><rect pos="nan,1e39,-1e39" dimension="1e39,-1e39" textured="true" texture="data/images/sky/none.png" glow="true" glowsteps="2147483647" blendstyle="-7" mincol="300,300,300,300" maxcol="-1,-1,-1,-1" tlcol="1e39,0,0,0" tlcolvel="inf,-inf,nan,1e39" tltexcoord="1e39,nan" /><rect pos="0,0" /><particle id="nosuch" pos="nan,1e39,0" /><particle id="skydust" pos="1e39,-1e39,1e39" /></sky>
+XML
+# A scene whose end chains to itself, with pictures and texts far off the page and huge.
+cat >"$corpus/cutscene/hostile.xml" <<'XML'
+<cutscene onend="scene" level="data/cutscenes/fuzz.xml"><page><pic img="data/images/none.png" x="1e39" y="-2147483649" width="nan" height="99999999999" /><text x="-1e39" y="0" width="1" height="inf" text="a very long line that must wrap a very long line that must wrap a very long line" /></page><page /></cutscene>
+XML
+cat >"$corpus/cutscene/level_end.xml" <<'XML'
+<cutscene onend="level" level="../maps/test" levelspawn="nowhere"><page><text x="0" y="0" width="600" height="400" text="Off to a level by a path that climbs out of maps." /></page></cutscene>
+XML
+python3 -c 'import sys
+sys.stdout.write("<adventure name=\"" + "N" * 5000 + "\" startlevel=\"../../x\" introscene=\"data/cutscenes/none.xml\" description=\"" + "word " * 4000 + "\" />\n")' \
+    >"$corpus/adventure/hostile.xml"
+cat >"$corpus/wave/hostile.xml" <<'XML'
+<wave><event time="1e39" target="hatch" /><event time="-1e39" target="drill" /><event time="nan" target="gate" /><event time="100" target="" /><event time="200" target="nobody" /><event time="300" target="waves" /><event time="400" target="note" /><other time="1" target="hatch" /></wave>
+XML
+
 # Every glyph as wide as a descriptor may make it: a long text measures more than an int.
 python3 -c 'import sys
 g = "".join("<glyph charcode=\"%d\" image=\"vera_12.png\" width=\"9\" height=\"12\" xadvance=\"99999\"/>" % c for c in range(128))
