@@ -575,6 +575,7 @@ TEST_F(GameWorldTest, CrowdsCollideAsPairByPair)
         world.deleteAllBodies();
         world.bodies.clear();
         world.activeBodies.clear();
+        world.deleteSubsystems();
         return bits;
     };
     Game crowd;
