@@ -494,6 +494,101 @@ TEST_F(GameWorldTest, CrowdsLosingBodiesInTheMiddleOfAPassStepSafely)
         EXPECT_EQ(deleted.count(b), 1u);
 }
 
+// The world step as it tests pairs in a small world, whatever the size of its crowd.
+class PairByPairGame : public Game {
+public:
+    void collideBody(Body* mover, float dt) override
+    {
+        candidateBodies.clear();
+        QuadTree::queryCandidates(&quadTree, mover, candidateBodies, dt);
+        for (std::size_t i = 0; i < candidateBodies.size(); ++i)
+            ::collideBodies(candidateBodies[i], mover, dt);
+    }
+};
+
+// A crowd's collision pass goes its own way for speed (it looks ahead in the list, the pair
+// tests keep no shape records, and whatever it keeps of the bodies it has read must not go
+// stale): with piles of plain crates, whose contacts change them for the movers after them,
+// and handlers that push crates of other piles, it ends bit for bit where the plain
+// pair-by-pair pass ends.
+TEST_F(GameWorldTest, CrowdsCollideAsPairByPair)
+{
+    auto run = [this](Game& world) {
+        ticks = 0.0f;
+        world.lookUpVariables();
+        world.quadTree.build(Vector(0, 0, 0), 4096.0f, 2);
+        std::vector<Body*> all;
+        auto add = [&](Body* body) {
+            world.addBody(body, true);
+            world.addActiveBody(body);
+            world.quadTree.insert(body);
+            all.push_back(body);
+        };
+        constexpr int kPiles = 1100;
+        std::vector<Body*> firstOfPile;
+        for (int pile = 0; pile < kPiles; ++pile) {
+            const float x = -1900.0f + 30.0f * static_cast<float>(pile % 120);
+            const float y = -1900.0f + 30.0f * static_cast<float>(pile / 120);
+            for (int k = 0; k < 4; ++k) {
+                // Overlapping, moving into each other, and some deep enough to be pushed apart.
+                Body* crate = k == 3 && pile % 4 == 0 ? makeBox(0, 0, 6, 6, 2) : new Body();
+                if (crate->localVertices.empty())
+                    crate->makeRectangleWhite(6, 6);
+                crate->setPosition(Vector(x + 2.5f * static_cast<float>(k % 2), y + 4.0f * static_cast<float>(k / 2), 0));
+                Body::updateWorldVertices(crate);
+                crate->setLevelMass(1.0f + static_cast<float>(k));
+                crate->vel.setXY(static_cast<float>((pile * 7 + k * 13) % 41 - 20), static_cast<float>(k % 3) * -15.0f);
+                crate->calculateBounds();
+                add(crate);
+                if (k == 0)
+                    firstOfPile.push_back(crate);
+            }
+        }
+        // A touched probe shoves the first crate of a pile far down the list, and of one just
+        // after it: crates whose copies an earlier mover of this pass may have taken.
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            ProbeBody* probe = dynamic_cast<ProbeBody*>(all[i]);
+            if (!probe)
+                continue;
+            const std::size_t pile = i / 4;
+            Body* far = firstOfPile[(pile + 37) % firstOfPile.size()];
+            Body* near = firstOfPile[(pile + 1) % firstOfPile.size()];
+            probe->onTouchHook = [far, near] {
+                far->vel.x += 3.0f;
+                near->pos.y -= 0.5f;
+            };
+        }
+        EXPECT_GT(world.activeBodies.size(), 4096u);
+        for (int i = 0; i < 4; ++i) {
+            ticks += 25.0f;
+            world.updateTicks();
+            world.updateWorld();
+        }
+        std::vector<std::uint32_t> bits;
+        for (const Body* body : all) {
+            for (float v : {body->pos.x, body->pos.y, body->vel.x, body->vel.y}) {
+                std::uint32_t b;
+                std::memcpy(&b, &v, sizeof b);
+                bits.push_back(b);
+            }
+        }
+        world.deleteAllBodies();
+        world.bodies.clear();
+        world.activeBodies.clear();
+        world.deleteSubsystems();
+        return bits;
+    };
+    Game crowd;
+    PairByPairGame reference;
+    const std::vector<std::uint32_t> got = run(crowd);
+    const std::vector<std::uint32_t> expected = run(reference);
+    ASSERT_EQ(got.size(), expected.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < got.size(); ++i)
+        differing += got[i] != expected[i];
+    EXPECT_EQ(differing, 0u) << "of " << got.size() << " figures";
+}
+
 TEST_F(GameWorldTest, BodiesKilledBetweenStepsWaitForTheNextStep)
 {
     ProbeBody* late = makeBox(100, 0, 4, 4, 1);
