@@ -140,16 +140,26 @@ void ParticleSystem::init()
     // lines for nothing in every system. The first slots, about as many as stay alive, are
     // therefore laid out next to those of the systems made before and after this one, which
     // the manager steps before and after it.
-    slotCount = std::max(maxParticles, 0);
-    frontCount = settledCount(params, flowDisabled, slotCount);
-    const std::size_t backCount = static_cast<std::size_t>(slotCount - frontCount);
-    if (frontCount > 0)
-        front = static_cast<Particle*>(ParticleMemory::sequential()->allocate(
-            static_cast<std::size_t>(frontCount) * sizeof(Particle), alignof(Particle)));
-    if (backCount > 0)
-        back = static_cast<Particle*>(
-            ParticleMemory::resource()->allocate(backCount * sizeof(Particle), alignof(Particle)));
-    pool.reserve(static_cast<std::size_t>(slotCount));
+    const int count = std::max(maxParticles, 0);
+    const int first = settledCount(params, flowDisabled, count);
+    const std::size_t firstBytes = static_cast<std::size_t>(first) * sizeof(Particle);
+    const std::size_t restBytes = static_cast<std::size_t>(count - first) * sizeof(Particle);
+    // Nothing is kept until every allocation has succeeded.
+    pool.reserve(static_cast<std::size_t>(count));
+    void* firstBlock = first > 0 ? ParticleMemory::sequential()->allocate(firstBytes, alignof(Particle)) : nullptr;
+    void* restBlock = nullptr;
+    try {
+        if (restBytes > 0)
+            restBlock = ParticleMemory::resource()->allocate(restBytes, alignof(Particle));
+    } catch (...) {
+        if (firstBlock)
+            ParticleMemory::sequential()->deallocate(firstBlock, firstBytes, alignof(Particle));
+        throw;
+    }
+    front = static_cast<Particle*>(firstBlock);
+    back = static_cast<Particle*>(restBlock);
+    frontCount = first;
+    slotCount = count;
     for (int i = 0; i < slotCount; ++i)
         pool.push_back(new (slot(i)) Particle());
     aliveCount = 0;
