@@ -89,6 +89,8 @@ static inline void prefetchStepLines(const Particle* particle)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
     static_assert(offsetof(Particle, immortal) < 192, "a step reads three cache lines of a particle");
+    static_assert(offsetof(Particle, lifetime) + sizeof(float) <= 128 && offsetof(Particle, acceleration) >= 128,
+                  "a step writes only the first two cache lines of a particle");
 #pragma GCC diagnostic pop
     __builtin_prefetch(bytes, 1);
     __builtin_prefetch(bytes + 64, 1);
