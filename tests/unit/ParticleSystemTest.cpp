@@ -137,6 +137,48 @@ TEST(ParticleSystemTest, SlowRateEmitsOnceEveryFourOrFiveSteps)
     }
 }
 
+// The manager fetches the first dead particle ahead of a step only when the hint says the step
+// may emit: a step that emits without the hint meets that particle cold, and a hint that always
+// says yes fetches it for nothing in most steps of a slow flow.
+TEST(ParticleSystemTest, EmissionHintCoversEveryFlowEmission)
+{
+    struct Case {
+        int flowRate;
+        float lifetime;
+        // At most this share of the steps without an emission may have had the hint (it says
+        // yes all through the first interval, where a random draw may emit).
+        double idleYes;
+    };
+    const Case cases[] = {{3, 1.2f, 0.15}, {22, 0.85f, 0.15}, {30, 0.6f, 0.15}, {50, 1, 0.15}, {150, 0.2f, 1}, {600, 100, 1}};
+    for (const Case& c : cases) {
+        ParticleSystemParams d = plainDefinition();
+        d.flowRate = c.flowRate;
+        d.particleLifeTime = c.lifetime;
+        d.maxParticles = 64;
+        auto system = started(d);
+        int idle = 0, idleHinted = 0;
+        for (int i = 1; i <= 360; ++i) {
+            const bool hinted = system->mayEmitNext();
+            ASSERT_TRUE(system->update(step, false));
+            // An activation sets lastEmission to the clock of its step.
+            const bool emitted = system->lastEmission == system->clock;
+            EXPECT_TRUE(!emitted || hinted) << "flowRate " << c.flowRate << ", step " << i;
+            if (!emitted) {
+                ++idle;
+                idleHinted += hinted;
+            }
+        }
+        if (idle > 0) {
+            EXPECT_LE(idleHinted, c.idleYes * idle) << "flowRate " << c.flowRate;
+        }
+    }
+    ParticleSystemParams d = plainDefinition();
+    d.flowRate = 600;
+    auto stopped = started(d);
+    stopped->stopAfter(10);
+    EXPECT_FALSE(stopped->mayEmitNext());
+}
+
 TEST(ParticleSystemTest, StoppedOrFlowDisabledSystemsDoNotEmit)
 {
     ParticleSystemParams d = plainDefinition();

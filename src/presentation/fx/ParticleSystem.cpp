@@ -481,11 +481,25 @@ void ParticleSystem::prefetchParticles(int limit) const
     const int count = std::min(std::min(aliveCount, prefetchAhead), limit);
     for (int i = 0; i < count; ++i)
         prefetchStepLines(slot(i));
-    // A flow emission writes the whole of the first dead particle. (The last alive one, which a
-    // death trades with, is not asked for: only about one system in three has a death in a step,
-    // and the fetch made no measurable difference.)
-    if (aliveCount < slotCount)
+    // A flow emission writes the whole of the first dead particle; most systems emit in fewer
+    // than half their steps, so it is asked for only when the next step will (or may) emit.
+    // (The last alive one, which a death trades with, is not asked for: only about one system in
+    // three has a death in a step, and the fetch made no measurable difference.)
+    if (aliveCount < slotCount && mayEmitNext())
         prefetchWhole(slot(aliveCount));
+}
+
+bool ParticleSystem::mayEmitNext() const
+{
+    if (flowDisabled || !emitting || !params || !active || params->flowRate <= 0)
+        return false;
+    // In step's own arithmetic, without the random draw: the one emission that hangs on it falls
+    // within the first interval, which the last test keeps.
+    const float dt = ParticleManager::stepSeconds;
+    const float rate = static_cast<float>(params->flowRate);
+    const float next = clock + dt;
+    const double interval = 1.0 / static_cast<double>(params->flowRate);
+    return dt * rate >= 1 || next - lastEmission >= interval || next <= interval;
 }
 
 void ParticleSystem::addObserver(ParticleSystemObserver* observer)

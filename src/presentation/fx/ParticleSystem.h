@@ -77,6 +77,9 @@ public:
     // Only the first `count` alive ones (at most prefetchAhead), and the whole of the first
     // dead one, which an emission writes.
     void prefetchParticles(int count) const;
+    // Whether the next step at the manager's rate emits by flow, or may: only a hint for the
+    // prefetch (it need not be exact).
+    bool mayEmitNext() const;
     // The system the manager steps after this one, for the next step only: its first particles
     // are asked for as that step nears its end. Null for none.
     void setFollowing(const ParticleSystem* next);
