@@ -494,12 +494,12 @@ bool ParticleSystem::mayEmitNext() const
     if (flowDisabled || !emitting || !params || !active || params->flowRate <= 0)
         return false;
     // In step's own arithmetic, without the random draw: the one emission that hangs on it falls
-    // within the first interval, which the last test keeps.
+    // within the first interval, which the last test keeps. emitInterval is the last step's
+    // (0 before the first, which then says yes).
     const float dt = ParticleManager::stepSeconds;
-    const float rate = static_cast<float>(params->flowRate);
     const float next = clock + dt;
-    const double interval = 1.0 / static_cast<double>(params->flowRate);
-    return dt * rate >= 1 || next - lastEmission >= interval || next <= interval;
+    return dt * static_cast<float>(params->flowRate) >= 1 || next - lastEmission >= emitInterval ||
+           next <= emitInterval;
 }
 
 void ParticleSystem::addObserver(ParticleSystemObserver* observer)
