@@ -75,7 +75,7 @@ public:
     // it steps the systems before.
     void prefetchFields() const;
     // Only the first `count` alive ones (at most prefetchAhead), and the whole of the first
-    // dead one, which an emission writes.
+    // dead one, which an emission writes, when the next step may emit.
     void prefetchParticles(int count) const;
     // Whether the next step at the manager's rate emits by flow, or may: only a hint for the
     // prefetch (it need not be exact).
