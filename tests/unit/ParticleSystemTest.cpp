@@ -137,6 +137,48 @@ TEST(ParticleSystemTest, SlowRateEmitsOnceEveryFourOrFiveSteps)
     }
 }
 
+// The manager fetches the first dead particle ahead of a step only when the hint says the step
+// may emit: a step that emits without the hint meets that particle cold, and a hint that always
+// says yes fetches it for nothing in most steps of a slow flow.
+TEST(ParticleSystemTest, EmissionHintCoversEveryFlowEmission)
+{
+    struct Case {
+        int flowRate;
+        float lifetime;
+        // At most this share of the steps without an emission may have had the hint (it says
+        // yes all through the first interval, where a random draw may emit).
+        double idleYes;
+    };
+    const Case cases[] = {{3, 1.2f, 0.15}, {22, 0.85f, 0.15}, {30, 0.6f, 0.15}, {50, 1, 0.15}, {150, 0.2f, 1}, {600, 100, 1}};
+    for (const Case& c : cases) {
+        ParticleSystemParams d = plainDefinition();
+        d.flowRate = c.flowRate;
+        d.particleLifeTime = c.lifetime;
+        d.maxParticles = 64;
+        auto system = started(d);
+        int idle = 0, idleHinted = 0;
+        for (int i = 1; i <= 360; ++i) {
+            const bool hinted = system->mayEmitNext();
+            ASSERT_TRUE(system->update(step, false));
+            // An activation sets lastEmission to the clock of its step.
+            const bool emitted = system->lastEmission == system->clock;
+            EXPECT_TRUE(!emitted || hinted) << "flowRate " << c.flowRate << ", step " << i;
+            if (!emitted) {
+                ++idle;
+                idleHinted += hinted;
+            }
+        }
+        if (idle > 0) {
+            EXPECT_LE(idleHinted, c.idleYes * idle) << "flowRate " << c.flowRate;
+        }
+    }
+    ParticleSystemParams d = plainDefinition();
+    d.flowRate = 600;
+    auto stopped = started(d);
+    stopped->stopAfter(10);
+    EXPECT_FALSE(stopped->mayEmitNext());
+}
+
 TEST(ParticleSystemTest, StoppedOrFlowDisabledSystemsDoNotEmit)
 {
     ParticleSystemParams d = plainDefinition();
@@ -411,6 +453,67 @@ TEST(ParticleSystemTest, KillTradesEveryValueWithTheLastAliveParticle)
     EXPECT_EQ(valuesOf(*system->pool[1]), middle);
     // The text of a traded vector is that of its new values.
     EXPECT_EQ(system->pool[0]->position.toString(), Vector(201, 202, 203).toString());
+}
+
+// A definition whose flow settles at a handful of particles keeps only that many in its first
+// block; a burst far beyond it fills the second as well. Steps, deaths and reuse must not tell
+// the two apart.
+TEST(ParticleSystemTest, ParticlesBeyondTheSettledCountStepAndDieAlike)
+{
+    ParticleSystemParams d = plainDefinition();
+    d.flowRate = 12;
+    d.particleLifeTime = 0.5f;
+    d.maxParticles = 40;
+    auto system = started(d);
+    std::vector<std::uintptr_t> starts;
+    for (const Particle* p : system->pool)
+        starts.push_back(reinterpret_cast<std::uintptr_t>(p));
+    std::sort(starts.begin(), starts.end());
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+        EXPECT_EQ(starts[i] % 64, 0u);
+        if (i > 0) {
+            EXPECT_GE(starts[i] - starts[i - 1], sizeof(Particle)) << "particles overlap";
+        }
+    }
+    const std::set<Particle*> objects(system->pool.begin(), system->pool.end());
+    ASSERT_EQ(objects.size(), 40u);
+
+    system->flowDisabled = true;
+    system->emit(system->origin, system->origin, 30);
+    ASSERT_EQ(system->aliveCount, 30);
+    // Tagged and told apart by their speed; every third dies in the first step.
+    for (int i = 0; i < 30; ++i) {
+        Particle& p = *system->pool[i];
+        p.variant = i;
+        p.velocity.setXYZ(static_cast<float>(i), 0, 0);
+        p.lifetime = i % 3 == 0 ? 0 : 10;
+    }
+    system->update(step, false);
+
+    // The order the kills leave: each dead one trades places with the last alive one.
+    std::vector<int> expected(30);
+    for (int i = 0; i < 30; ++i)
+        expected[i] = i;
+    for (int i = 0, alive = 30; i < alive;) {
+        if (expected[i] % 3 == 0)
+            std::swap(expected[i], expected[--alive]);
+        else
+            ++i;
+    }
+    ASSERT_EQ(system->aliveCount, 20);
+    for (int i = 0; i < 30; ++i) {
+        const Particle& p = *system->pool[i];
+        EXPECT_EQ(p.variant, expected[i]) << "entry " << i;
+        EXPECT_EQ(p.alive, i < 20) << "entry " << i;
+        EXPECT_EQ(p.position.x, static_cast<float>(p.variant) * step) << "entry " << i;
+        EXPECT_EQ(p.age, step) << "entry " << i;
+    }
+    // Emission takes the dead ones in place.
+    system->emit(system->origin, system->origin, 20);
+    EXPECT_EQ(system->aliveCount, 40);
+    EXPECT_EQ(std::set<Particle*>(system->pool.begin(), system->pool.end()), objects);
+    system->emit(system->origin, system->origin, 1);
+    EXPECT_EQ(system->aliveCount, 40);
 }
 
 TEST(ParticleSystemTest, LifetimeEndsTheSystem)
@@ -697,4 +800,36 @@ TEST(ParticleSystemTest, PoolsComeAlignedAndTheirMemoryIsReused)
         system->emit(system->origin, system->origin, 1);
     }
     EXPECT_LT(mappedBytes(), before + (std::size_t(64) << 20));
+}
+
+// The first particles of systems made one after the other are stepped one after the other, so
+// their blocks are cut one after the other; a freed one is handed out again.
+TEST(ParticleSystemTest, SequentialBlocksFollowEachOtherAndAreReused)
+{
+    std::pmr::memory_resource* blocks = ParticleMemory::sequential();
+    if (blocks == std::pmr::new_delete_resource())
+        GTEST_SKIP() << "plain new and delete in a sanitizer build";
+    // Not whole particles, so no system's freed block is handed out here.
+    const std::size_t sizes[] = {448, 832, 192};
+    // A region may end between two blocks; the next three then lie in a fresh one.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        char* got[3];
+        for (int i = 0; i < 3; ++i)
+            got[i] = static_cast<char*>(blocks->allocate(sizes[i], 64));
+        for (char* block : got)
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 64, 0u);
+        const bool oneRegion = reinterpret_cast<std::uintptr_t>(got[0]) / ParticleMemory::regionAlignment ==
+                               reinterpret_cast<std::uintptr_t>(got[2] + sizes[2] - 1) / ParticleMemory::regionAlignment;
+        if (oneRegion) {
+            EXPECT_EQ(got[1], got[0] + sizes[0]);
+            EXPECT_EQ(got[2], got[1] + sizes[1]);
+        }
+        blocks->deallocate(got[1], sizes[1], 64);
+        EXPECT_EQ(blocks->allocate(sizes[1], 64), got[1]);
+        for (int i = 0; i < 3; ++i)
+            blocks->deallocate(got[i], sizes[i], 64);
+        if (oneRegion)
+            return;
+    }
+    ADD_FAILURE() << "three small blocks never came from one region";
 }

@@ -6,9 +6,9 @@
 #include "presentation/render/IRenderer.h"
 
 Particle::Particle()
-    : position(0, 0, 0), velocity(0, 0, 0), acceleration(0, 0, 0), colour(255, 255, 255, 255),
-      colourVelocity(0, -50, -25, -1), width(16), height(16), halfWidth(0), halfHeight(0), widthVelocity(0),
-      heightVelocity(0), age(0), lifetime(1), alive(false), immortal(false), variant(0), target(0, 0, 0),
+    : position(0, 0, 0), velocity(0, 0, 0), colour(255, 255, 255, 255), width(16), height(16), halfWidth(0),
+      halfHeight(0), age(0), widthVelocity(0), heightVelocity(0), lifetime(1), acceleration(0, 0, 0),
+      colourVelocity(0, -50, -25, -1), alive(false), immortal(false), variant(0), target(0, 0, 0),
       startSize(0, 0, 0), endSize(0, 0, 0), scrollSpeed(0, 0, 0), endWidth(16), endHeight(16)
 {
 }

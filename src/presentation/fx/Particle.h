@@ -12,9 +12,11 @@ class IRenderer;
 struct CentredQuad;
 
 // One sprite of a particle system's pool. The same objects are reused for the system's life.
-// A step reads and writes only the fields up to `alive`: they come first and fill the first
-// three cache lines of the (line-aligned) particle, so stepping a large pool streams half the
-// memory it would with the fields in any order.
+// A step reads only the fields up to `immortal`: they come first and fill the first three
+// cache lines of the (line-aligned) particle, so stepping a large pool streams half the memory
+// it would with the fields in any order. Every field a step writes lies in the first two
+// lines; the third holds only what it reads, so it stays clean and costs no write-back (only a
+// death writes `alive`).
 class alignas(64) Particle {
 public:
     Particle();
@@ -39,14 +41,14 @@ public:
 
     Vector position;
     Vector velocity;
-    Vector acceleration;
     RGBAColour colour;
-    RGBAColour colourVelocity;
     float width, height;
     float halfWidth, halfHeight;
-    float widthVelocity, heightVelocity;
     float age;
+    float widthVelocity, heightVelocity;
     float lifetime;
+    Vector acceleration;
+    RGBAColour colourVelocity;
     bool alive;
     bool immortal;
 

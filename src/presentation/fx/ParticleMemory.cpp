@@ -3,7 +3,9 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <map>
 #include <new>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define BX_PARTICLE_MEMORY_PLAIN 1
@@ -63,6 +65,48 @@ private:
     std::size_t used = 0;
 };
 
+// Cuts blocks from regions of its own in the order they are asked for.
+class SequentialResource : public std::pmr::memory_resource {
+protected:
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override
+    {
+        if (alignment > lineBytes || bytes > largest)
+            return ParticleMemory::resource()->allocate(bytes, alignment);
+        bytes = roundUp(bytes == 0 ? 1 : bytes, lineBytes);
+        std::vector<void*>& freed = freedBySize[bytes];
+        if (!freed.empty()) {
+            void* block = freed.back();
+            freed.pop_back();
+            return block;
+        }
+        if (!current || used + bytes > ParticleMemory::regionAlignment) {
+            current = static_cast<char*>(ParticleMemory::mapRegion(ParticleMemory::regionAlignment));
+            if (!current)
+                throw std::bad_alloc();
+            used = 0;
+        }
+        void* block = current + used;
+        used += bytes;
+        return block;
+    }
+    void do_deallocate(void* block, std::size_t bytes, std::size_t alignment) override
+    {
+        if (alignment > lineBytes || bytes > largest) {
+            ParticleMemory::resource()->deallocate(block, bytes, alignment);
+            return;
+        }
+        freedBySize[roundUp(bytes == 0 ? 1 : bytes, lineBytes)].push_back(block);
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+private:
+    static constexpr std::size_t lineBytes = 64;
+    static constexpr std::size_t largest = ParticleMemory::regionAlignment / 8;
+    std::map<std::size_t, std::vector<void*>> freedBySize;
+    char* current = nullptr;
+    std::size_t used = 0;
+};
+
 } // namespace
 
 void* ParticleMemory::mapRegion(std::size_t bytes)
@@ -110,5 +154,16 @@ std::pmr::memory_resource* ParticleMemory::resource()
         return pool;
     }();
     return pools;
+#endif
+}
+
+std::pmr::memory_resource* ParticleMemory::sequential()
+{
+#ifdef BX_PARTICLE_MEMORY_PLAIN
+    return std::pmr::new_delete_resource();
+#else
+    // Never destroyed, for the same reason as resource().
+    static std::pmr::memory_resource* blocks = new SequentialResource();
+    return blocks;
 #endif
 }

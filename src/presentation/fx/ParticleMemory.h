@@ -15,6 +15,11 @@ public:
     // The one resource, made on first use and never destroyed: the program-wide particle
     // manager frees its systems after main has returned.
     static std::pmr::memory_resource* resource();
+    // Blocks cut one after the other in the order they are asked for, so that those of systems
+    // made one after the other (the order the manager steps them in) lie next to each other. A
+    // freed block is handed out again for the next request of its size. Large ones come from
+    // resource().
+    static std::pmr::memory_resource* sequential();
 
     // Rounded up to whole regions; null when the system has no memory left.
     static void* mapRegion(std::size_t bytes);

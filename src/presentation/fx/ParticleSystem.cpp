@@ -6,17 +6,74 @@
 #include <cstdint>
 #include <iostream>
 #include <limits>
+#include <new>
+#include <vector>
 
 #include "core/resources/FileOps.h"
 #include "core/util/Bounds.h"
 #include "core/util/Random.h"
 #include "presentation/fx/Particle.h"
+#include "presentation/fx/ParticleManager.h"
 #include "presentation/fx/ParticleMemory.h"
 #include "presentation/fx/ParticleSystemObserver.h"
 #include "presentation/fx/ParticleSystemParams.h"
 #include "presentation/render/IRenderer.h"
 
 static const char* const fallbackImage = "data/images/fallback.png";
+
+// How many particles a system of definition d holds at most once its flow has settled, stepped
+// at the manager's rate: the slots worth keeping next to the systems stepped before and after
+// it. The whole pool when that cannot be told (no definition, no flow of its own, particles
+// that never die or live long).
+static int settledCount(const ParticleSystemParams* d, bool flowDisabled, int capacity)
+{
+    if (!d || flowDisabled || capacity <= 0 || d->particleLifeTime == -1.0f)
+        return capacity;
+    if (d->flowRate <= 0)
+        return std::min(capacity, std::max(d->initialParticles, 0));
+    const float dt = ParticleManager::stepSeconds;
+    // The updates a particle lives through, with its age summed as Particle::advance does.
+    const int longest = static_cast<int>(4.0f / dt);
+    int life = 0;
+    for (float age = dt; !(d->particleLifeTime < age); age += dt) {
+        if (++life > longest)
+            return capacity;
+    }
+    // The flow's timing as step() works it out (without the random first emission), for two
+    // seconds after the burst has died; made[t % (life + 1)] counts the particles made in step t.
+    const int rate = d->flowRate;
+    const int perStep = boundedFloatToInt(std::floor(dt * static_cast<float>(rate)));
+    const double interval = 1.0 / static_cast<double>(rate);
+    const int settled = life + 2;
+    const int steps = settled + static_cast<int>(2.0f / dt);
+    std::vector<int> made(static_cast<std::size_t>(life) + 1, 0);
+    int alive = std::min(capacity, std::max(d->initialParticles, 0));
+    made[1 % made.size()] = alive;
+    float clock = 0;
+    float lastEmission = 0;
+    int most = 0;
+    for (int t = 1; t <= steps; ++t) {
+        clock += dt;
+        int n = perStep;
+        if (n < 1 && clock - lastEmission > interval)
+            n = 1;
+        n = std::min(n, capacity - alive);
+        int& slotOfStep = made[static_cast<std::size_t>(t) % made.size()];
+        if (t > 1)
+            slotOfStep = 0;
+        if (n > 0) {
+            lastEmission = clock;
+            slotOfStep += n;
+            alive += n;
+        }
+        // Every one of these is walked in this step, also those that die in it.
+        if (t >= settled)
+            most = std::max(most, alive);
+        if (t > life)
+            alive -= made[static_cast<std::size_t>(t - life) % made.size()];
+    }
+    return std::min(capacity, most);
+}
 
 static inline void prefetchWhole(const Particle* particle)
 {
@@ -32,6 +89,8 @@ static inline void prefetchStepLines(const Particle* particle)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
     static_assert(offsetof(Particle, immortal) < 192, "a step reads three cache lines of a particle");
+    static_assert(offsetof(Particle, lifetime) + sizeof(float) <= 128 && offsetof(Particle, acceleration) >= 128,
+                  "a step writes only the first two cache lines of a particle");
 #pragma GCC diagnostic pop
     __builtin_prefetch(bytes, 1);
     __builtin_prefetch(bytes + 64, 1);
@@ -42,7 +101,7 @@ ParticleSystem::ParticleSystem(IRenderer* renderer)
     : origin(0, 0, -2), endPoint(0, 0, 0), textureId(0), maxParticles(256), aliveCount(0), flowDisabled(false),
       emitInterval(0), clock(0), lastFullStep(0), lastEmission(0), lifeTime(0), active(false),
       refillWhenEmpty(false), stopDelay(0.01f), stopTimer(0), emitting(true), cullable(true), serial(-1),
-      params(nullptr), visible(true), renderer(renderer), storage(ParticleMemory::resource())
+      params(nullptr), visible(true), renderer(renderer)
 {
 }
 
@@ -77,12 +136,34 @@ int ParticleSystem::bindImage(IRenderer* target, const std::string& path)
 void ParticleSystem::init()
 {
     deleteParticles();
-    // One block per system, with the alive particles kept at its front (see killParticle), so a
-    // step walks memory in order however many systems are live.
-    storage.assign(static_cast<std::size_t>(std::max(maxParticles, 0)), Particle());
-    pool.reserve(storage.size());
-    for (Particle& particle : storage)
-        pool.push_back(&particle);
+    // The alive particles are kept in the first slots (see killParticle), so a step walks memory
+    // in order. After a system's last alive particle the processor's own prefetching runs on
+    // into whatever follows it; were that the dead rest of the pool, it would fetch several
+    // lines for nothing in every system. The first slots, about as many as stay alive, are
+    // therefore laid out next to those of the systems made before and after this one, which
+    // the manager steps before and after it.
+    const int count = std::max(maxParticles, 0);
+    const int first = settledCount(params, flowDisabled, count);
+    const std::size_t firstBytes = static_cast<std::size_t>(first) * sizeof(Particle);
+    const std::size_t restBytes = static_cast<std::size_t>(count - first) * sizeof(Particle);
+    // Nothing is kept until every allocation has succeeded.
+    pool.reserve(static_cast<std::size_t>(count));
+    void* firstBlock = first > 0 ? ParticleMemory::sequential()->allocate(firstBytes, alignof(Particle)) : nullptr;
+    void* restBlock = nullptr;
+    try {
+        if (restBytes > 0)
+            restBlock = ParticleMemory::resource()->allocate(restBytes, alignof(Particle));
+    } catch (...) {
+        if (firstBlock)
+            ParticleMemory::sequential()->deallocate(firstBlock, firstBytes, alignof(Particle));
+        throw;
+    }
+    front = static_cast<Particle*>(firstBlock);
+    back = static_cast<Particle*>(restBlock);
+    frontCount = first;
+    slotCount = count;
+    for (int i = 0; i < slotCount; ++i)
+        pool.push_back(new (slot(i)) Particle());
     aliveCount = 0;
     active = true;
     if (params && !params->texture.empty())
@@ -92,7 +173,16 @@ void ParticleSystem::init()
 void ParticleSystem::deleteParticles()
 {
     pool.clear();
-    std::pmr::vector<Particle>(storage.get_allocator()).swap(storage);
+    for (int i = 0; i < slotCount; ++i)
+        slot(i)->~Particle();
+    if (front)
+        ParticleMemory::sequential()->deallocate(front, static_cast<std::size_t>(frontCount) * sizeof(Particle),
+                                                 alignof(Particle));
+    if (back)
+        ParticleMemory::resource()->deallocate(back, static_cast<std::size_t>(slotCount - frontCount) * sizeof(Particle),
+                                               alignof(Particle));
+    front = back = nullptr;
+    frontCount = slotCount = 0;
     aliveCount = 0;
 }
 
@@ -104,8 +194,8 @@ Particle* ParticleSystem::activateParticle(float x, float y, float z, float targ
 {
     if (aliveCount >= maxParticles)
         return nullptr;
-    // storage rather than pool: one memory read less for a system far from the cache.
-    Particle* p = static_cast<std::size_t>(aliveCount) < storage.size() ? &storage[aliveCount] : nullptr;
+    // slot rather than pool: one memory read less for a system far from the cache.
+    Particle* p = aliveCount < slotCount ? slot(aliveCount) : nullptr;
     if (!p) {
         std::cout << "NULL PARTICLE, eh??" << aliveCount << std::endl;
         return nullptr;
@@ -173,22 +263,21 @@ bool ParticleSystem::step(float dt, bool skip)
             emit(origin, origin, 1);
     }
 
-    // Catches up on the time of skipped steps as well. The particles are walked in storage,
+    // Catches up on the time of skipped steps as well. The particles are walked through slot,
     // which pool mirrors entry for entry; they are all of class Particle, so their own
     // update need not be looked up.
     float elapsed = clock - lastFullStep;
-    Particle* particles = storage.data();
     int i = 0;
     const Particle* following = followingParticles;
     const int followingAhead = followingCount;
     while (i < aliveCount) {
-        Particle& p = particles[i];
+        Particle& p = *slot(i);
         // A few particles ahead, past the page ends where the processor's own prefetch stops;
         // near the end, the first ones of the system stepped next, so the fetching runs on
         // without a gap from one system into the next.
         const int ahead = i + prefetchAhead;
         if (ahead < aliveCount)
-            prefetchStepLines(particles + ahead);
+            prefetchStepLines(slot(ahead));
         else if (ahead - aliveCount < followingAhead)
             prefetchStepLines(following + (ahead - aliveCount));
         updateParticleHook(dt, &p);
@@ -318,11 +407,11 @@ void ParticleSystem::killParticle(int index)
 {
     if (index < 0 || index >= aliveCount)
         return;
-    // The particles trade their contents, so the alive ones stay at the front of storage and
-    // each entry of pool keeps pointing at its own place.
+    // The particles trade their contents, so the alive ones stay in the first slots and each
+    // entry of pool keeps pointing at its own place.
     int last = aliveCount - 1;
     if (index != last)
-        storage[index].swapState(storage[last]);
+        slot(index)->swapState(*slot(last));
     --aliveCount;
 }
 
@@ -383,21 +472,34 @@ void ParticleSystem::prefetchFields() const
 
 void ParticleSystem::setFollowing(const ParticleSystem* next)
 {
-    followingParticles = next ? next->storage.data() : nullptr;
-    followingCount = next ? std::min(next->aliveCount, prefetchAhead) : 0;
+    followingParticles = next ? next->slot(0) : nullptr;
+    followingCount = next ? std::min(std::min(next->aliveCount, next->firstRun()), prefetchAhead) : 0;
 }
 
 void ParticleSystem::prefetchParticles(int limit) const
 {
-    const Particle* first = storage.data();
     const int count = std::min(std::min(aliveCount, prefetchAhead), limit);
     for (int i = 0; i < count; ++i)
-        prefetchStepLines(first + i);
-    // A flow emission writes the whole of the first dead particle. (The last alive one, which a
-    // death trades with, is not asked for: only about one system in three has a death in a step,
-    // and the fetch made no measurable difference.)
-    if (static_cast<std::size_t>(aliveCount) < storage.size())
-        prefetchWhole(first + aliveCount);
+        prefetchStepLines(slot(i));
+    // A flow emission writes the whole of the first dead particle; most systems emit in fewer
+    // than half their steps, so it is asked for only when the next step will (or may) emit.
+    // (The last alive one, which a death trades with, is not asked for: only about one system in
+    // three has a death in a step, and the fetch made no measurable difference.)
+    if (aliveCount < slotCount && mayEmitNext())
+        prefetchWhole(slot(aliveCount));
+}
+
+bool ParticleSystem::mayEmitNext() const
+{
+    if (flowDisabled || !emitting || !params || !active || params->flowRate <= 0)
+        return false;
+    // In step's own arithmetic, without the random draw: the one emission that hangs on it falls
+    // within the first interval, which the last test keeps. emitInterval is the last step's
+    // (0 before the first, which then says yes).
+    const float dt = ParticleManager::stepSeconds;
+    const float next = clock + dt;
+    return dt * static_cast<float>(params->flowRate) >= 1 || next - lastEmission >= emitInterval ||
+           next <= emitInterval;
 }
 
 void ParticleSystem::addObserver(ParticleSystemObserver* observer)

@@ -1,6 +1,5 @@
 #pragma once
 #include <list>
-#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -76,8 +75,11 @@ public:
     // it steps the systems before.
     void prefetchFields() const;
     // Only the first `count` alive ones (at most prefetchAhead), and the whole of the first
-    // dead one, which an emission writes.
+    // dead one, which an emission writes, when the next step may emit.
     void prefetchParticles(int count) const;
+    // Whether the next step at the manager's rate emits by flow, or may: only a hint for the
+    // prefetch (it need not be exact).
+    bool mayEmitNext() const;
     // The system the manager steps after this one, for the next step only: its first particles
     // are asked for as that step nears its end. Null for none.
     void setFollowing(const ParticleSystem* next);
@@ -111,7 +113,7 @@ public:
     int serial;
     // Not owned. Game code may change the definition through it; later systems see the change.
     ParticleSystemParams* params;
-    // Entry i points at storage element i for the system's life.
+    // Entry i points at slot(i) for the system's life.
     std::vector<Particle*> pool;
     std::list<ParticleSystemObserver*> observers;
     bool visible;
@@ -124,7 +126,15 @@ protected:
     IRenderer* renderer;
 
 private:
-    std::pmr::vector<Particle> storage;
+    // The particles live in two blocks: the first frontCount (about as many as the flow keeps
+    // alive) in one from ParticleMemory::sequential, the rest in another.
+    Particle* slot(int index) const { return index < frontCount ? front + index : back + (index - frontCount); }
+    // How many slots from slot(0) on lie one after the other.
+    int firstRun() const { return frontCount > 0 ? frontCount : slotCount; }
+    Particle* front = nullptr;
+    Particle* back = nullptr;
+    int frontCount = 0;
+    int slotCount = 0;
     const Particle* followingParticles = nullptr;
     int followingCount = 0;
 };
