@@ -310,7 +310,8 @@ TEST_F(RaceObjectsTest, ABlockRaceSavedWithBlocksInTheGoalGoesOnAsItWas)
     frame();
     run("loadgame blocks");
     rules = dynamic_cast<DefaultGameplay*>(gameInstance.gameplay);
-    ASSERT_NE(rules, nullptr);
+    player = dynamic_cast<Player*>(gameInstance.player);
+    ASSERT_TRUE(rules && player);
     ASSERT_TRUE(rules->raceActive);
     RaceBlock* block1 = find<RaceBlock>("block1");
     RaceBlock* block2 = find<RaceBlock>("block2");
@@ -332,7 +333,11 @@ TEST_F(RaceObjectsTest, ABlockRaceSavedWithBlocksInTheGoalGoesOnAsItWas)
     EXPECT_FLOAT_EQ(block1->pos.x, 1008.0f);
 
     // A new race is not won at once by a block left in the goal.
+    start = find<RaceStart>("startline");
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(playUntil(1500, [&] { return !start->triggered; }));
     touchWithPlayer(start);
+    ASSERT_TRUE(rules->raceActive);
     play(300);
     EXPECT_TRUE(rules->raceActive);
 }
