@@ -6,6 +6,8 @@
 #include "core/util/StringUtil.h"
 #include "core/world/TouchInfo.h"
 #include "gameplay/DefaultGameplay.h"
+#include "gameplay/GameHUD.h"
+#include "presentation/hud/TextHudItem.h"
 #include "objects/ElectroGrid.h"
 #include "objects/ParticleSystemBody.h"
 #include "objects/RaceBlock.h"
@@ -363,6 +365,28 @@ TEST_F(RaceObjectsTest, AGoalSavedWhileItHoldsAWonRaceSendsTheBlocksBackAfterLoa
     EXPECT_FALSE(goal->triggered);
     EXPECT_TRUE(atStart(block1) && block1->pos.x == 1008.0f) << block1->pos.x;
     EXPECT_TRUE(atStart(block2) && block2->pos.x == 1048.0f) << block2->pos.x;
+}
+
+// A race left through an exit went on in the next level (or in the same level started again
+// after a death): its clock ran from 0 on the HUD where no finish line may be.
+TEST_F(RaceObjectsTest, ARaceEndsWhenTheLevelIsLeft)
+{
+    RaceStart* start = find<RaceStart>("startline");
+    ASSERT_NE(start, nullptr);
+    touchWithPlayer(start);
+    play(500);
+    ASSERT_TRUE(rules->raceActive);
+    ASSERT_TRUE(gameplayHud()->raceText->visible);
+
+    gameInstance.requestLevelChange("fixture.xml", "");
+    frame();
+    frame();
+    ASSERT_EQ(gameInstance.currentLevelName, "fixture.xml");
+    rules = dynamic_cast<DefaultGameplay*>(gameInstance.gameplay);
+    ASSERT_NE(rules, nullptr);
+    EXPECT_FALSE(rules->raceActive);
+    play(200);
+    EXPECT_FALSE(gameplayHud()->raceText->visible) << "no race clock on the HUD";
 }
 
 } // namespace
