@@ -187,8 +187,10 @@ void DefaultGameplay::respawnPlayer(const std::string& level, const std::string&
             player->finishRevive();
         }
         const bool held = clock.paused;
+        // A race does not outlive its level: the next one may have no finish line.
+        raceActive = false;
         restartTimer(clock, held);
-        restartTimer(raceTimer, held && raceActive);
+        restartTimer(raceTimer, false);
     }
     stateRestored = false;
 
