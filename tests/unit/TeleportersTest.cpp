@@ -167,8 +167,10 @@ TEST_F(TeleporterLevelTest, ExitVelocityReplacesTheTravellersSpeed)
     EXPECT_FLOAT_EQ(player->vel.x, 0.0f);
     EXPECT_FLOAT_EQ(player->vel.y, 300.0f);
 
-    // Without "changevelocity" the speed goes along.
+    // Without "changevelocity" the speed goes along (a moment later: a traveller just put
+    // somewhere is not taken on by a teleporter it touches there at once).
     Teleporter* gate = find<Teleporter>("gate");
+    play(100);
     player->vel = Vector(0, -250, 0);
     ASSERT_TRUE(touchWith(gate, player));
     EXPECT_FLOAT_EQ(player->vel.y, -250.0f);
