@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "core/app/Game.h"
+#include "core/app/LevelFile.h"
 #include "core/app/GameResourceBundle.h"
 #include "core/console/Console.h"
 #include "core/console/GameVar.h"
@@ -172,6 +173,8 @@ void DefaultGameplay::respawnPlayer(const std::string& level, const std::string&
     Game* game = gameplayGame();
     BasicTimer& clock = GameplaySingleton::instance()->clock;
 
+    // A save game puts the player back where it found him.
+    const bool restoringSave = stateRestored;
     if (!stateRestored) {
         const float g = clock.now - clock.start;
         if (player) {
@@ -187,8 +190,10 @@ void DefaultGameplay::respawnPlayer(const std::string& level, const std::string&
             player->finishRevive();
         }
         const bool held = clock.paused;
+        // A race does not outlive its level: the next one may have no finish line.
+        raceActive = false;
         restartTimer(clock, held);
-        restartTimer(raceTimer, held && raceActive);
+        restartTimer(raceTimer, false);
     }
     stateRestored = false;
 
@@ -210,8 +215,15 @@ void DefaultGameplay::respawnPlayer(const std::string& level, const std::string&
     SpawnPoint* point = nullptr;
     if (!spawnName.empty())
         point = findSpawnPoint(spawnName);
+    const std::string levelFile = levelFilePath(game->currentLevelName);
+    if (!spawnName.empty() && !point && !restoringSave)
+        reportLevelProblem(levelFile + ": no spawn point is named \"" + spawnName +
+                           "\"; the player starts at the level's start point");
     if (!point)
         point = findActiveSpawnPoint();
+    // Left where he was in the last level: perhaps inside a wall or over nothing.
+    if (!point && !restoringSave && !game->currentLevelName.empty())
+        reportLevelProblem(levelFile + " has no spawn point with \"startpoint\" \"true\"; the player stays where he was");
     if (point && playerBody) {
         playerBody->setPosition(point->pos);
         point->playSpawnEffect();

@@ -17,7 +17,7 @@ const float kDoorThinkInterval = 100.0f;
 
 } // namespace
 
-Door::Door() : reportedNoTravel(false)
+Door::Door() : reportedNoTravel(false), reportedNoSpeed(false)
 {
     type = "door";
     thinks = true;
@@ -67,19 +67,32 @@ void Door::trigger(GameBody*)
     // Only a fully closed door opens.
     if (isopening || isopen)
         return;
+    // Without a speed the door would jump open at its first think or never arrive, and then
+    // ignore every trigger after: it stays shut instead.
+    if (!(speed > 0.0f)) {
+        if (!reportedNoSpeed) {
+            reportDoorProblem("has no \"speed\" to travel at; it does not open");
+            reportedNoSpeed = true;
+        }
+        return;
+    }
     if (!travelAlong(offset, vel)) {
         // No direction to travel in: the door stays shut rather than moving to NaN.
         if (!reportedNoTravel) {
-            const std::string message =
-                "Door \"" + idname + "\" has no \"openoffset\" to travel by; it does not open";
-            std::cout << message << std::endl;
-            consolePrint(message);
+            reportDoorProblem("has no \"openoffset\" to travel by; it does not open");
             reportedNoTravel = true;
         }
         return;
     }
     isopening = true;
     targetpos = startpoint + offset;
+}
+
+void Door::reportDoorProblem(const std::string& problem) const
+{
+    const std::string message = "Door \"" + idname + "\" " + problem;
+    std::cout << message << std::endl;
+    consolePrint(message);
 }
 
 void Door::think(float dt)

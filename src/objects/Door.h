@@ -33,6 +33,11 @@ public:
     // Opens a fully closed door; the activator does not matter.
     void trigger(GameBody* activator) override;
 
-    // An offset of zero length has been reported once already.
+    // An offset of zero length, or a speed of 0 or less, has been reported once already.
     bool reportedNoTravel;
+    bool reportedNoSpeed;
+
+private:
+    // `Door "<idname>" <problem>` to the log and the console.
+    void reportDoorProblem(const std::string& problem) const;
 };

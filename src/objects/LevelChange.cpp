@@ -31,7 +31,7 @@ std::string levelTimeLine(const std::string& levelName, const std::string& saveN
     return line.str();
 }
 
-LevelChange::LevelChange() : iscutscene(false), sceneShown(false), lastTouchTime(0)
+LevelChange::LevelChange() : iscutscene(false), sceneShown(false), lastTouchTime(0), leadsNowhere(false)
 {
     type = "levelchange";
     hitFlags.set(kHitFlagShotsPass);
@@ -57,7 +57,7 @@ void LevelChange::onTouch(TouchInfo* info)
     Game* game = gameplayGame();
     // A cut-scene started by an earlier touch of this step froze the level: the player's
     // further touches neither start it again nor write another line.
-    if (!game || !game->levelActive)
+    if (!game || !game->levelActive || leadsNowhere)
         return;
     // Its level or scene could not be loaded (already reported): standing on it records nothing more.
     const std::string& failed = iscutscene ? game->failedCutScene : game->failedLevelChange;
@@ -113,4 +113,10 @@ void LevelChange::init()
     GameBody::init();
     bodyKind = kLevelChangeBodyKind;
     burstEffectAt("teleporter", pos);
+    // The load of "" would fail at every step the player stands here, and "" is no name the
+    // game can remember as failed.
+    leadsNowhere = iscutscene ? cutscene.empty() : leveltarget.empty();
+    if (leadsNowhere)
+        reportLevelObjectProblem(this, iscutscene ? "has \"iscutscene\" but no \"cutscene\"; it leads nowhere"
+                                                  : "has no \"leveltarget\"; it leads nowhere");
 }

@@ -19,7 +19,8 @@ public:
     // GameBody's names, then "leveltarget" (".xml" appended), "targetspawn", "iscutscene"
     // and "cutscene".
     void setParams(const std::map<std::string, std::string>& params) override;
-    // Body kind 5, and a burst of the "teleporter" effect to mark the exit.
+    // Body kind 5, and a burst of the "teleporter" effect to mark the exit. An exit with no
+    // level (or no scene) to go to is reported against the level file.
     void init() override;
 
     std::string leveltarget;
@@ -32,6 +33,8 @@ private:
     static constexpr float kStillOnMilliseconds = 250.0f;
     bool sceneShown;
     float lastTouchTime;
+    // No level or scene named: touching it does nothing.
+    bool leadsNowhere;
 };
 
 // Body kind of exits, jump pads and teleporters.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include <tinyxml.h>
+
+#include "core/util/XmlUtil.h"
 #include "objects/LevelObjectValues.h"
 #include "objects/RaceEndBlock.h"
 
@@ -9,7 +12,7 @@ namespace {
 const int kReturnSound = 15;
 }
 
-RaceBlock::RaceBlock() : arrived(false)
+RaceBlock::RaceBlock() : arrived(false), startRestored(false)
 {
     type = "raceblock";
     idname = "";
@@ -36,7 +39,30 @@ Body* RaceBlock::newInstance() const
 void RaceBlock::init()
 {
     GameBody::init();
-    startPosition = pos;
+    if (!startRestored)
+        startPosition = pos;
+}
+
+void RaceBlock::readState(TiXmlElement* custom)
+{
+    GameBody::readState(custom);
+    if (!custom)
+        return;
+    // Older saves have no start: the block starts again where the save found it.
+    if (custom->Attribute("startposition")) {
+        getSavedVector(custom, "startposition", startPosition, kLevelDistanceLimit);
+        startRestored = true;
+    }
+    arrived = getSavedBool(custom, "arrived");
+}
+
+void RaceBlock::writeState(TiXmlElement* custom)
+{
+    GameBody::writeState(custom);
+    if (!custom)
+        return;
+    setVectorAttribute(custom, "startposition", startPosition);
+    setBoolAttribute(custom, "arrived", arrived);
 }
 
 void RaceBlock::noteGoal(RaceEndBlock* goal)

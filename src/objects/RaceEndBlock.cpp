@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include <tinyxml.h>
+
+#include "core/app/Game.h"
 #include "core/util/StringUtil.h"
+#include "core/util/XmlUtil.h"
 #include "core/world/TouchInfo.h"
 #include "gameplay/DefaultGameplay.h"
+#include "gameplay/GameplaySingleton.h"
 #include "objects/RaceBlock.h"
 
 RaceEndBlock::RaceEndBlock()
@@ -41,6 +46,64 @@ void RaceEndBlock::setParams(const std::map<std::string, std::string>& params)
         for (const std::string& name : names)
             blockMarks[name] = 0;
     }
+}
+
+void RaceEndBlock::readState(TiXmlElement* custom)
+{
+    RaceMarker::readState(custom);
+    savedArrivals.clear();
+    if (!custom)
+        return;
+    std::vector<std::string> pieces;
+    if (const char* marks = custom->Attribute("arrivedmarks")) {
+        tokenize(marks, ",", pieces);
+        for (const std::string& name : pieces)
+            blockMarks[name] = 1;
+    }
+    pieces.clear();
+    if (const char* ids = custom->Attribute("arrivedblocks")) {
+        tokenize(ids, ",", pieces);
+        for (const std::string& id : pieces)
+            savedArrivals.push_back(parseLeadingInt(id));
+    }
+}
+
+void RaceEndBlock::writeState(TiXmlElement* custom)
+{
+    RaceMarker::writeState(custom);
+    if (!custom)
+        return;
+    std::string marks;
+    for (const auto& mark : blockMarks) {
+        if (mark.second == 1)
+            marks += (marks.empty() ? "" : ",") + mark.first;
+    }
+    std::string ids;
+    for (const RaceBlock* block : arrivedBlocks)
+        ids += (ids.empty() ? "" : ",") + std::to_string(block->autoid);
+    setStringAttribute(custom, "arrivedmarks", marks);
+    setStringAttribute(custom, "arrivedblocks", ids);
+}
+
+void RaceEndBlock::resolveLinks()
+{
+    RaceMarker::resolveLinks();
+    if (savedArrivals.empty())
+        return;
+    Game* game = gameplayGame();
+    for (int id : game ? savedArrivals : std::vector<int>()) {
+        for (Body* body : game->bodies) {
+            RaceBlock* block = dynamic_cast<RaceBlock*>(body);
+            if (!block || block->autoid != id)
+                continue;
+            if (std::find(arrivedBlocks.begin(), arrivedBlocks.end(), block) == arrivedBlocks.end()) {
+                arrivedBlocks.push_back(block);
+                block->noteGoal(this);
+            }
+            break;
+        }
+    }
+    savedArrivals.clear();
 }
 
 bool RaceEndBlock::allArrived() const

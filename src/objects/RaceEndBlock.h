@@ -25,6 +25,13 @@ public:
     void think(float dt) override;
     // The marker's names, then "blocks": id names split at commas, empty pieces skipped.
     void setParams(const std::map<std::string, std::string>& params) override;
+    // The marker's attributes, then "arrivedmarks" (the names marked 1) and "arrivedblocks"
+    // (the arrived blocks' saved ids), so a race saved half won, or won and not yet sent
+    // back, goes on as it was.
+    void readState(TiXmlElement* custom) override;
+    void writeState(TiXmlElement* custom) override;
+    // GameBody's links, then the saved arrivals found again among the loaded blocks.
+    void resolveLinks() override;
 
     // The block is no longer here: off the list, and unmarked when it went back to its start
     // (a block that left the level keeps its mark, as it can never arrive again).
@@ -35,4 +42,8 @@ public:
     std::map<std::string, int> blockMarks;
     // In order of arrival, each block once; not owned.
     std::vector<RaceBlock*> arrivedBlocks;
+
+private:
+    // Ids read from a save game, linked in resolveLinks.
+    std::vector<int> savedArrivals;
 };

@@ -1,13 +1,34 @@
 #include "objects/Teleporter.h"
 
+#include <iterator>
+#include <map>
+
 #include "core/util/StringUtil.h"
 #include "core/world/TouchInfo.h"
 #include "objects/JumpPad.h"
+#include "gameplay/GameplaySingleton.h"
 #include "objects/LevelObjectValues.h"
 
 namespace {
 const int kSoundTeleport = 19;
+
+// Longer than one world step: a traveller touched again within it has not left.
+const float kStillThereMilliseconds = 40.0f;
+
+// Each body a teleporter has just put somewhere, with the game time at which a teleporter
+// last found it there. Only compared, never followed: a body deleted meanwhile is harmless.
+std::map<const Body*, float>& arrivals()
+{
+    static std::map<const Body*, float> held;
+    return held;
 }
+
+bool stillThere(float since, float now)
+{
+    // The clock starts again with every level.
+    return since <= now && now - since <= kStillThereMilliseconds;
+}
+} // namespace
 
 Teleporter::Teleporter() : changevelocity(false)
 {
@@ -60,6 +81,18 @@ void Teleporter::onTouch(TouchInfo* info)
     Body* exit = destination();
     if (!toucher || !exit || toucher == this)
         return;
+    // A traveller put inside a teleporter (the other of a pair that names each other) is not
+    // sent on until it has stepped out: it would go to and fro for good.
+    const float now = gameTime();
+    std::map<const Body*, float>& held = arrivals();
+    auto arrived = held.find(toucher);
+    if (arrived != held.end()) {
+        if (stillThere(arrived->second, now)) {
+            arrived->second = now;
+            return;
+        }
+        held.erase(arrived);
+    }
     const Vector to = exit->pos;
 
     burstEffectAt("itemrespawn2", toucher->pos);
@@ -72,4 +105,7 @@ void Teleporter::onTouch(TouchInfo* info)
         toucher->vel.setXYZ(exitvelocity.x, exitvelocity.y, exitvelocity.z);
     playLevelSound(kSoundTeleport, renderpos);
     playLevelSound(kSoundTeleport, to);
+    for (auto it = held.begin(); it != held.end();)
+        it = stillThere(it->second, now) ? std::next(it) : held.erase(it);
+    held[toucher] = now;
 }

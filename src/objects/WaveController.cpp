@@ -151,10 +151,15 @@ void WaveController::forgetBody(Body* gone)
 void WaveController::loadWaveFile()
 {
     clearEvents();
+    if (wavefile.empty()) {
+        reportLevelObjectProblem(this, "names no \"wavefile\"; it fires nothing");
+        return;
+    }
     const std::string path = toNativePath(wavefile);
     TiXmlDocument document;
     if (!loadXmlDocument(document, path)) {
         std::cout << "Could not load wave file: " << path << std::endl;
+        reportLevelObjectProblem(this, "could not load its \"wavefile\" " + wavefile + "; it fires nothing");
         return;
     }
     TiXmlElement* root = document.FirstChildElement();

@@ -106,6 +106,9 @@ std::string doorLevel()
     clip.visible = false;
     objects.push_back(clip);
     objects.push_back(solidObject({"door", "stuck", 400, 0, 432, 120, {{"speed", "200"}}}));
+    // Doors with a way to go but no speed to go at, one rising and one sinking.
+    objects.push_back(solidObject({"door", "still", 1000, 0, 1032, 120, {{"openoffset", "0,100,0"}, {"timeopen", "500"}}}));
+    objects.push_back(solidObject({"door", "sunk", 1100, 20, 1132, 120, {{"openoffset", "0,-100,0"}, {"speed", "0"}}}));
     // A body whose targets open the gate, as a switch or trigger would.
     objects.push_back({"detail", "opener", -300, 0, -290, 10, {}, "gate"});
     objects.push_back(solidObject({"alphadoor", "curtain", 500, 0, 520, 120, {{"timeopen", "500"}}}));
@@ -318,6 +321,32 @@ TEST_F(DoorLevelTest, DoorWithoutOffsetStaysShutAndSaysSoOnce)
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_EQ(log.find(message, first + 1), std::string::npos) << "said more than once:\n" << log;
     EXPECT_TRUE(consoleHas(message));
+}
+
+// A door without a speed jumped open at its first think (rising) or stayed "opening" for good
+// (sinking), and a risen one never closed again: either way it ignored every later trigger.
+TEST_F(DoorLevelTest, DoorWithoutSpeedStaysShutAndSaysSoOnce)
+{
+    for (const char* name : {"still", "sunk"}) {
+        SCOPED_TRACE(name);
+        Door* door = dynamic_cast<Door*>(findByIdName(name));
+        ASSERT_NE(door, nullptr);
+        const Vector start = door->pos;
+        std::string log;
+        {
+            StdoutCapture out;
+            door->trigger(nullptr);
+            play(1000);
+            door->trigger(nullptr);
+            play(300);
+            log = out.text();
+        }
+        EXPECT_FLOAT_EQ(door->pos.y, start.y);
+        EXPECT_FALSE(door->isopening || door->isopen || door->isclosing);
+        const std::string message = "Door \"" + std::string(name) + "\" has no \"speed\" to travel at; it does not open";
+        EXPECT_EQ(occurrences(log, message), 1) << log;
+        EXPECT_TRUE(consoleHas(message));
+    }
 }
 
 TEST_F(DoorLevelTest, DoorSavedHalfwayGoesOnFromWhereItWasAndClosesOntoItsFirstStart)

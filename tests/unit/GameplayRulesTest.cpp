@@ -396,9 +396,9 @@ TEST_F(GameplayRulesTest, RespawnRebasesPowerUpTimesOnTheRestartedClock)
     EXPECT_FLOAT_EQ(player->nextpaintime, 500.0f);
     // Both effects are attached again (the unload dropped every particle system).
     EXPECT_GE(player->particleSystems.size(), 2u);
-    // The race clock restarts too; whether a race runs is left alone.
+    // The race clock restarts too, and the last level's race is over.
     EXPECT_FLOAT_EQ(rules->raceTimer.start, 12000.0f);
-    EXPECT_TRUE(rules->raceActive);
+    EXPECT_FALSE(rules->raceActive);
 
     stepAt(22000.0f);
     EXPECT_FLOAT_EQ(gameTime(), player->quadtime);

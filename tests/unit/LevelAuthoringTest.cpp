@@ -30,7 +30,10 @@ protected:
         resized(exit, 32, 64);
         FixtureObject story = fixture("levelchange", "story", 1000, 0, "",
                                       {{"iscutscene", "true"}, {"cutscene", "data/cutscenes/lost.xml"}});
-        return {exit, story};
+        FixtureObject blank = fixture("levelchange", "blank", 400, 0);
+        resized(blank, 32, 64);
+        FixtureObject untold = fixture("levelchange", "untold", 700, 0, "", {{"iscutscene", "true"}});
+        return {exit, story, blank, untold};
     }
 };
 
@@ -86,6 +89,48 @@ TEST_F(BrokenExitTest, AnExitToAMissingCutSceneIsTriedOnce)
     EXPECT_EQ(occurrences(log, "Could not load cutscene file: data/cutscenes/lost.xml"), 1) << log;
     EXPECT_TRUE(gameInstance.levelActive);
     EXPECT_FALSE(viewer->visible);
+}
+
+// An exit with no "leveltarget" asked for the level "" at every step the player stood on it
+// (the failed name "" is no name to remember): the log filled with "maps/.xml" and a line of
+// "leveltimes.txt" was written per touch. The same for a cut-scene exit without "cutscene".
+TEST_F(BrokenExitTest, AnExitThatLeadsNowhereIsReportedOnceAndDoesNothing)
+{
+    CutSceneFrame* viewer = new CutSceneFrame();
+    gameInstance.getGUIManager()->root.addChild(viewer);
+    viewer->visible = false;
+    setGameVar("recordleveltimes", "1");
+    const std::string header = levelTimes();
+    std::string loadLog;
+    {
+        StdoutCapture out;
+        run("map fixture");
+        loadLog = out.text();
+    }
+    EXPECT_EQ(occurrences(loadLog, "maps/fixture.xml: object 'blank' of type \"levelchange\" has no \"leveltarget\""), 1)
+        << loadLog;
+    EXPECT_EQ(occurrences(loadLog, "maps/fixture.xml: object 'untold' of type \"levelchange\" has \"iscutscene\" "
+                                   "but no \"cutscene\""),
+              1)
+        << loadLog;
+    for (const char* name : {"blank", "untold"}) {
+        SCOPED_TRACE(name);
+        LevelChange* exit = find<LevelChange>(name);
+        ASSERT_NE(exit, nullptr);
+        StdoutCapture out;
+        for (int i = 0; i < 40; ++i) {
+            placePlayer(exit->pos.x, exit->pos.y);
+            frame();
+        }
+        const std::string log = out.text();
+        EXPECT_EQ(log.find("Could not load"), std::string::npos) << log;
+        EXPECT_FALSE(gameInstance.pendingLevelChange);
+        EXPECT_EQ(gameInstance.overlay, nullptr) << "no fade over the level";
+        EXPECT_TRUE(gameInstance.levelActive);
+        EXPECT_EQ(gameInstance.currentLevelName, "fixture");
+        EXPECT_FALSE(viewer->visible);
+    }
+    EXPECT_EQ(levelTimes(), header) << "an exit that leads nowhere ends no level";
 }
 
 // A level of the author's own, loaded with "map" after the fixture's.
@@ -201,6 +246,8 @@ protected:
     {
         return {fixture("wavecontroller", "waves", 300, 100, "", {{"wavefile", "data/waves/authored.xml"}}),
                 fixture("wavecontroller", "broken", 340, 100, "", {{"wavefile", "data/waves/broken.xml"}}),
+                fixture("wavecontroller", "unnamed", 380, 100),
+                fixture("wavecontroller", "lost", 420, 100, "", {{"wavefile", "data/waves/lost.xml"}}),
                 fixture("recorder", "hatch", 400, 0)};
     }
 
@@ -232,10 +279,16 @@ TEST_F(WaveFileMistakesTest, EventsThatCannotFireAreReportedAtTheirLine)
              "data/waves/authored.xml, line 6: an event of object 'waves' names no \"target\"; it triggers nothing",
              "Failed to parse: data/waves/broken.xml Error: ",
              "(line 4, column ",
+             // The controller's own line names only the file: the author learns which object
+             // and which level asked for it, and that nothing was named at all.
+             "maps/fixture.xml: object 'unnamed' of type \"wavecontroller\" names no \"wavefile\"; it fires nothing",
+             "maps/fixture.xml: object 'lost' of type \"wavecontroller\" could not load its \"wavefile\" "
+             "data/waves/lost.xml; it fires nothing",
          }) {
         EXPECT_NE(log.find(expected), std::string::npos) << expected << "\n" << log;
     }
     EXPECT_EQ(log.find("line 3: an event"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Could not load wave file: \n"), std::string::npos) << "no file was named:\n" << log;
 
     // The good events still fire.
     find<GameBody>("waves")->trigger(player);

@@ -6,6 +6,8 @@
 #include "core/util/StringUtil.h"
 #include "core/world/TouchInfo.h"
 #include "gameplay/DefaultGameplay.h"
+#include "gameplay/GameHUD.h"
+#include "presentation/hud/TextHudItem.h"
 #include "objects/ElectroGrid.h"
 #include "objects/ParticleSystemBody.h"
 #include "objects/RaceBlock.h"
@@ -288,7 +290,8 @@ TEST_F(RaceObjectsTest, ASaveMidRaceAndMidCycleComesBack)
     EXPECT_TRUE(steamAgain->on);
     EXPECT_TRUE(steamAgain->wastriggered);
     EXPECT_NE(steamAgain->system, nullptr) << "an effect that was on starts again";
-    EXPECT_NEAR(blockAgain->startPosition.x, 1020.0f, 1e-3f) << "the start is where the save found it";
+    EXPECT_FLOAT_EQ(blockAgain->startPosition.x, 1008.0f) << "the start is the level's, not where the save found it";
+    EXPECT_NEAR(blockAgain->pos.x, 1020.0f, 1e-3f);
 
     // The race goes on to the finish.
     RaceEnd* finish = find<RaceEnd>("finish");
@@ -296,6 +299,94 @@ TEST_F(RaceObjectsTest, ASaveMidRaceAndMidCycleComesBack)
     ASSERT_TRUE(flyRightUntil([&] { return finish->triggered; }));
     EXPECT_EQ(announced().rfind("Race Finished: ", 0), 0u) << announced();
     EXPECT_GT(rules->raceSeconds(), raceSeconds);
+}
+
+TEST_F(RaceObjectsTest, ABlockRaceSavedWithBlocksInTheGoalGoesOnAsItWas)
+{
+    RaceStart* start = find<RaceStart>("startline");
+    ASSERT_NE(start, nullptr);
+    touchWithPlayer(start);
+    pushIntoGoal(find<RaceBlock>("block1"));
+    ASSERT_TRUE(rules->raceActive);
+    run("savegame blocks");
+    frame();
+    run("loadgame blocks");
+    rules = dynamic_cast<DefaultGameplay*>(gameInstance.gameplay);
+    player = dynamic_cast<Player*>(gameInstance.player);
+    ASSERT_TRUE(rules && player);
+    ASSERT_TRUE(rules->raceActive);
+    RaceBlock* block1 = find<RaceBlock>("block1");
+    RaceBlock* block2 = find<RaceBlock>("block2");
+    RaceEndBlock* goal = find<RaceEndBlock>("goal");
+    ASSERT_TRUE(block1 && block2 && goal);
+    EXPECT_FLOAT_EQ(block1->startPosition.x, 1008.0f) << "the block's start is the level's";
+    EXPECT_TRUE(block1->arrived);
+    EXPECT_EQ(goal->blockMarks["block1"], 1) << "the block already in the goal still counts";
+    EXPECT_EQ(goal->blockMarks["block2"], 0);
+
+    // The second block wins the race, and the goal sends both back to their starts.
+    pushIntoGoal(block2);
+    EXPECT_FALSE(rules->raceActive);
+    ASSERT_TRUE(goal->triggered);
+    play(800);
+    EXPECT_FALSE(goal->triggered);
+    EXPECT_TRUE(atStart(block1));
+    EXPECT_TRUE(atStart(block2));
+    EXPECT_FLOAT_EQ(block1->pos.x, 1008.0f);
+
+    // A new race is not won at once by a block left in the goal.
+    start = find<RaceStart>("startline");
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(playUntil(1500, [&] { return !start->triggered; }));
+    touchWithPlayer(start);
+    ASSERT_TRUE(rules->raceActive);
+    play(300);
+    EXPECT_TRUE(rules->raceActive);
+}
+
+TEST_F(RaceObjectsTest, AGoalSavedWhileItHoldsAWonRaceSendsTheBlocksBackAfterLoading)
+{
+    RaceStart* start = find<RaceStart>("startline");
+    ASSERT_NE(start, nullptr);
+    touchWithPlayer(start);
+    pushIntoGoal(find<RaceBlock>("block1"));
+    pushIntoGoal(find<RaceBlock>("block2"));
+    ASSERT_FALSE(rules->raceActive);
+    ASSERT_TRUE(find<RaceEndBlock>("goal")->triggered);
+    run("savegame won");
+    frame();
+    run("loadgame won");
+    RaceBlock* block1 = find<RaceBlock>("block1");
+    RaceBlock* block2 = find<RaceBlock>("block2");
+    RaceEndBlock* goal = find<RaceEndBlock>("goal");
+    ASSERT_TRUE(block1 && block2 && goal);
+    EXPECT_TRUE(goal->triggered);
+    play(800);
+    EXPECT_FALSE(goal->triggered);
+    EXPECT_TRUE(atStart(block1) && block1->pos.x == 1008.0f) << block1->pos.x;
+    EXPECT_TRUE(atStart(block2) && block2->pos.x == 1048.0f) << block2->pos.x;
+}
+
+// A race left through an exit went on in the next level (or in the same level started again
+// after a death): its clock ran from 0 on the HUD where no finish line may be.
+TEST_F(RaceObjectsTest, ARaceEndsWhenTheLevelIsLeft)
+{
+    RaceStart* start = find<RaceStart>("startline");
+    ASSERT_NE(start, nullptr);
+    touchWithPlayer(start);
+    play(500);
+    ASSERT_TRUE(rules->raceActive);
+    ASSERT_TRUE(gameplayHud()->raceText->visible);
+
+    gameInstance.requestLevelChange("fixture.xml", "");
+    frame();
+    frame();
+    ASSERT_EQ(gameInstance.currentLevelName, "fixture.xml");
+    rules = dynamic_cast<DefaultGameplay*>(gameInstance.gameplay);
+    ASSERT_NE(rules, nullptr);
+    EXPECT_FALSE(rules->raceActive);
+    play(200);
+    EXPECT_FALSE(gameplayHud()->raceText->visible) << "no race clock on the HUD";
 }
 
 } // namespace

@@ -323,7 +323,9 @@ protected:
     bool load(const std::string& level, const std::string& spawnName)
     {
         StdoutCapture quiet;
-        return gameInstance.loadLevel(level, spawnName);
+        const bool loaded = gameInstance.loadLevel(level, spawnName);
+        loadLog = quiet.text();
+        return loaded;
     }
 
     Body* findByIdName(const std::string& idname)
@@ -358,6 +360,7 @@ protected:
     DefaultGameplay* rules = nullptr;
     std::unique_ptr<Body> player;
     float ticks = 1000.0f;
+    std::string loadLog;
 };
 
 TEST_F(SpawnPointLevelTest, TheCaveHoldsItsStartAndTheEastLedgeAsSpawnPoints)
@@ -419,6 +422,11 @@ TEST_F(SpawnPointLevelTest, AnUnknownSpawnNameFallsBackToTheStartPoint)
     ASSERT_TRUE(load("cave", "EastLedge"));
     EXPECT_FLOAT_EQ(player->pos.x, 80.0f) << "spawn names are exact";
     EXPECT_FLOAT_EQ(player->pos.y, 9.0f);
+    // The author of the exit that asked for it hears of the misspelt name.
+    EXPECT_NE(loadLog.find("maps/cave.xml: no spawn point is named \"EastLedge\"; the player starts at the "
+                           "level's start point"),
+              std::string::npos)
+        << loadLog;
 }
 
 struct SpawnChoice {
@@ -445,7 +453,13 @@ TEST_P(SpawnPointChoiceTest, PlacesThePlayerAtTheChosenPoint)
         EXPECT_FLOAT_EQ(player->pos.x, c.x);
         EXPECT_FLOAT_EQ(player->pos.y, c.y);
         EXPECT_EQ(systemsOf("itemrespawn2").size(), 1u);
+        EXPECT_EQ(loadLog.find("has no spawn point"), std::string::npos) << loadLog;
     } else {
+        // Left where he was in the last level, perhaps inside a wall or over nothing.
+        EXPECT_NE(loadLog.find("maps/probe.xml has no spawn point with \"startpoint\" \"true\"; the player stays "
+                               "where he was"),
+                  std::string::npos)
+            << loadLog;
         EXPECT_FLOAT_EQ(player->pos.x, -3000.0f) << "no spawn point: the player stays where it was";
         EXPECT_FLOAT_EQ(player->pos.y, 700.0f);
         EXPECT_TRUE(systemsOf("itemrespawn2").empty());

@@ -54,6 +54,9 @@ std::string teleporterLevel()
     objects.push_back({"teleporter", "bare", 700, 0, 740, 60});
     // Its destination is killed before anyone steps in.
     objects.push_back({"teleporter", "doomed", 1000, 0, 1040, 60, {}, "victim"});
+    // A two-way pair that names each other: each sends the traveller into the other.
+    objects.push_back({"teleporter", "west", -300, 0, -260, 60, {}, "east"});
+    objects.push_back({"teleporter", "east", 1300, 0, 1340, 60, {}, "west"});
     FixtureObject victim{"debugmoveable", "victim", 1200, 200, 1216, 216};
     victim.mass = 0.0f;
     objects.push_back(victim);
@@ -120,6 +123,37 @@ TEST_F(TeleporterLevelTest, PlayerIsMovedToTheFirstExistingTargetWithEffectsAtBo
     EXPECT_GE(soundsAt(kTeleportSound, exit), 1);
 }
 
+// A traveller put inside the other teleporter of a pair was sent straight back by it, and back
+// again, at every contact: the player was held between the two for good (two effects and two
+// sounds at each contact). Now he arrives and walks on; stepping in again takes him back.
+TEST_F(TeleporterLevelTest, APairThatNamesEachOtherTakesThePlayerAcrossAndBack)
+{
+    Teleporter* west = find<Teleporter>("west");
+    Teleporter* east = find<Teleporter>("east");
+    ASSERT_TRUE(west && east);
+    walkInto(west);
+    ASSERT_NEAR(player->pos.x, east->pos.x, 15.0f) << "not taken across: " << player->pos.toString();
+    for (int i = 0; i < 20; ++i) {
+        player->vel.x = 200.0f;
+        frame(25);
+    }
+    EXPECT_GT(player->pos.x, east->pos.x + 40.0f) << "held in the pair at " << player->pos.toString();
+
+    // Back into the east one from its right: over to the west one, and on out of it.
+    player->setPosition(Vector(east->pos.x + 50, 9, 0));
+    Body::updateWorldVertices(player);
+    int sentBack = 0;
+    for (int i = 0; i < 40; ++i) {
+        const Vector before = player->pos;
+        player->vel.x = -200.0f;
+        frame(25);
+        if (distance2D(before, player->pos) > 100.0f)
+            ++sentBack;
+    }
+    EXPECT_EQ(sentBack, 1);
+    EXPECT_LT(player->pos.x, west->pos.x - 40.0f) << "held in the pair at " << player->pos.toString();
+}
+
 TEST_F(TeleporterLevelTest, ExitVelocityReplacesTheTravellersSpeed)
 {
     Teleporter* lift = find<Teleporter>("lift");
@@ -133,8 +167,10 @@ TEST_F(TeleporterLevelTest, ExitVelocityReplacesTheTravellersSpeed)
     EXPECT_FLOAT_EQ(player->vel.x, 0.0f);
     EXPECT_FLOAT_EQ(player->vel.y, 300.0f);
 
-    // Without "changevelocity" the speed goes along.
+    // Without "changevelocity" the speed goes along (a moment later: a traveller just put
+    // somewhere is not taken on by a teleporter it touches there at once).
     Teleporter* gate = find<Teleporter>("gate");
+    play(100);
     player->vel = Vector(0, -250, 0);
     ASSERT_TRUE(touchWith(gate, player));
     EXPECT_FLOAT_EQ(player->vel.y, -250.0f);
