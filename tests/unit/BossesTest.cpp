@@ -309,6 +309,7 @@ TEST_F(Bosses, BossFightComesBackFromASaveGameMidWay)
     ASSERT_NE(boss, nullptr);
     EXPECT_EQ(boss->health, 640);
     EXPECT_EQ(boss->damageState, 1);
+    EXPECT_EQ(boss->texture, "data/images/blockboss2.png") << "the look that tells which block hurts it now";
     EXPECT_EQ(boss->addLevel, 1);
     EXPECT_FLOAT_EQ(boss->nextAdds, 34567.5f);
     EXPECT_FLOAT_EQ(boss->nextDamageSwitch, 23456.25f);

@@ -112,7 +112,9 @@ void BlockBoss::setLevel(int newLevel)
     level = newLevel;
     if (newLevel != 1)
         return;
-    setTexture(kImages[0]);
+    // The look of the state it is in (state 0 but after a save game), which tells the
+    // player which block hurts it.
+    setTexture(kImages[damageState]);
     shotgun.delay = 800.0f;
     shotgun.numshots = 4;
     shotgun.damage = 5;
@@ -198,6 +200,9 @@ void BlockBoss::readState(TiXmlElement* custom)
     addLevel = adds == 1 ? 1 : 0;
     const int state = getIntAttribute(custom, "damagestate");
     damageState = state >= 0 && state <= 2 ? state : 0;
+    // Other levels take the state's look from the first switch on.
+    if (level == 1 || nextDamageSwitch > kStateMs)
+        setTexture(kImages[damageState]);
     if (custom->Attribute("home")) {
         getSavedVector(custom, "home", home, kLevelDistanceLimit);
         homeRestored = true;
