@@ -16,6 +16,7 @@
 #include "objects/LevelChange.h"
 #include "objects/Spawner.h"
 #include "objects/Trigger.h"
+#include "objects/enemies/BlockBoss.h"
 #include "objects/enemies/SpawnerGrunt.h"
 #include "support/TestFiles.h"
 #include "LevelObjectsTestGame.h"
@@ -192,6 +193,25 @@ TEST_F(MisspeltSpawnTest, AnUnknownKindToSpawnIsReportedOnceAndNothingIsSpawned)
         << log;
     EXPECT_EQ(log.find("Defaulting to Body for: "), std::string::npos) << log;
     EXPECT_EQ(gameInstance.bodies.size(), before);
+}
+
+// A block boss calls its reinforcements by idname every twenty seconds; a misspelt name made
+// every call pass without a word.
+TEST_F(AuthoredLevelTest, ABlockBossCallingOnNoObjectNamesTheFileTheBossAndTheName)
+{
+    const std::string log =
+        load({fixture("blockboss", "boss", 100, 0, "", {{"adds1", "gaurds"}, {"adds2", "guards"}, {"level", "1"}}),
+              fixture("recorder", "guards", 300, 0)});
+    EXPECT_EQ(occurrences(log, "maps/authored.xml: object 'boss' of type \"blockboss\" calls \"gaurds\" (\"adds1\") for "
+                               "reinforcements, but no object of the level is named so"),
+              1)
+        << log;
+    EXPECT_EQ(occurrences(log, "\"guards\""), 0) << "the name that is there links: " << log;
+    BlockBoss* boss = find<BlockBoss>("boss");
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(boss->firstAdds, nullptr);
+    ASSERT_NE(boss->secondAdds, nullptr);
+    EXPECT_EQ(boss->secondAdds->idname, "guards");
 }
 
 // Wave events that cannot fire as written were dropped without a word.

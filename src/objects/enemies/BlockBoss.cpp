@@ -92,6 +92,16 @@ void BlockBoss::init()
         watch(firstAdds);
     if (secondAdds && secondAdds != firstAdds)
         watch(secondAdds);
+    reportMissingAdds("adds1", firstAddsName, firstAdds);
+    reportMissingAdds("adds2", secondAddsName, secondAdds);
+}
+
+void BlockBoss::reportMissingAdds(const char* param, const std::string& name, const GameBody* found) const
+{
+    if (!name.empty() && !found)
+        reportLevelObjectProblem(this, "calls \"" + name + "\" (\"" + param +
+                                           "\") for reinforcements, but no object of the level is named so; "
+                                           "those calls bring nothing");
 }
 
 void BlockBoss::forgetBody(Body* gone)

@@ -38,6 +38,8 @@ public:
 
     // What a block of that type deals in the current state; 0 when it does not match.
     int blockDamage(int blockType) const;
+    // Tells the level's author that a reinforcement name matched no object.
+    void reportMissingAdds(const char* param, const std::string& name, const GameBody* found) const;
 
     float nextPainTime;
     float nextDamageSwitch;
