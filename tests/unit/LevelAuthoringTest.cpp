@@ -214,6 +214,35 @@ TEST_F(AuthoredLevelTest, ABlockBossCallingOnNoObjectNamesTheFileTheBossAndTheNa
     EXPECT_EQ(boss->secondAdds->idname, "guards");
 }
 
+// A level number the kind has no settings for left it as made (a block boss of 50 health, an egg
+// layer of 50) without a word.
+TEST_F(AuthoredLevelTest, AnEnemyOfALevelItsKindDoesNotHaveIsReported)
+{
+    struct Case {
+        std::string type, level, expected;
+    } cases[] = {
+        {"blockboss", "3", "has \"level\" 3, but its kind has level 1 only"},
+        {"kamikazegrunt", "-1", "has \"level\" -1, but its kind has levels 1 to 2"},
+        {"chaingungrunt", "six", "has \"level\" 0 (or no number), but its kind has levels 1 to 5"},
+        {"bacteria", "5", "has \"level\" 5, but its kind has levels 1 to 4"},
+        {"chaingungrunt", "5", ""},
+        {"egg", "2", ""},
+        {"turret", "7", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type + " " + c.level);
+        const std::string log = load({fixture(c.type, "foe", 100, 0, "", {{"level", c.level}})});
+        if (c.expected.empty()) {
+            EXPECT_EQ(occurrences(log, "\"level\""), 0) << log;
+            continue;
+        }
+        EXPECT_EQ(occurrences(log, "maps/authored.xml: object 'foe' of type \"" + c.type + "\" " + c.expected +
+                                       "; it keeps the health, weapons and pictures it was made with"),
+                  1)
+            << log;
+    }
+}
+
 // Wave events that cannot fire as written were dropped without a word.
 class WaveFileMistakesTest : public LevelObjectsTest {
 protected:

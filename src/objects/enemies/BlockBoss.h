@@ -33,6 +33,7 @@ public:
     bool canBeDamagedBy(int damageType) override;
     void setLevel(int newLevel) override;
     void setLevelStats(int newLevel) override;
+    int highestLevel() const override { return 1; }
     // Reinforcements that leave the level are never called again.
     void forgetBody(Body* gone) override;
 

@@ -19,6 +19,7 @@ public:
     void spawnDeathEffects() override;
     void setLevel(int newLevel) override;
     void setLevelStats(int newLevel) override;
+    int highestLevel() const override { return 2; }
 
     virtual void hatch();
 

@@ -14,6 +14,7 @@
 #include "gameplay/CombatHelpers.h"
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/Player.h"
+#include "objects/LevelObjectValues.h"
 #include "objects/enemies/Sight.h"
 #include "presentation/sound/ISound.h"
 
@@ -80,6 +81,14 @@ void EnemyBase::syncState()
 
 void EnemyBase::applyStartState()
 {
+    // Placed by a level: a level the kind has no settings for would leave it with the health,
+    // weapons and pictures it was made with, which the author cannot tell from the level.
+    const int top = highestLevel();
+    if (top > 0 && (level < 1 || level > top)) {
+        const std::string known = top == 1 ? "level 1 only" : "levels 1 to " + std::to_string(top);
+        reportLevelObjectProblem(this, "has \"level\" " + std::to_string(level) + (level == 0 ? " (or no number)" : "") + ", but its kind has " + known +
+                                           "; it keeps the health, weapons and pictures it was made with");
+    }
     applyLevel(level);
 }
 

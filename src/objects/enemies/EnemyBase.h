@@ -52,6 +52,8 @@ public:
     virtual void clearTarget();
     // Called by setTarget before the target changes.
     virtual void onTargetAcquired();
+    // The kind's levels run from 1 to this; 0 for kinds whose level changes nothing.
+    virtual int highestLevel() const { return 0; }
 
     // The player's offset, distance and direction, and whether this enemy sees him (a live
     // player without notarget, nothing in the way). Only a player nearer than `reach` is
