@@ -243,6 +243,41 @@ TEST_F(AuthoredLevelTest, AnEnemyOfALevelItsKindDoesNotHaveIsReported)
     }
 }
 
+// A boss block no state accepts, and offspring of a level their kind does not have, played
+// on without a word.
+TEST_F(AuthoredLevelTest, ABlockTypeOrSpawnLevelNothingMatchesIsReportedOnce)
+{
+    writeFile("maps/authored.xml",
+              groundLevel({fixture("bossblock", "odd", 100, 0, "", {{"blocktype", "3"}}),
+                           fixture("egglayer", "layer", 200, 0, "", {{"spawnlevel", "3"}, {"spawndelay", "100"}}),
+                           fixture("spawnergrunt", "mother", 300, 0, "",
+                                   {{"spawntype", "kamikazegrunt"}, {"spawnlevel", "9"}, {"maxalive", "3"}}),
+                           fixture("spawnergrunt", "fine", 400, 0, "",
+                                   {{"spawntype", "chaingungrunt"}, {"spawnlevel", "5"}, {"maxalive", "2"}})}));
+    StdoutCapture out;
+    run("map authored");
+    for (int i = 0; i < 80; ++i)
+        frame();
+    const std::string log = out.text();
+    EXPECT_EQ(occurrences(log, "maps/authored.xml: object 'odd' of type \"bossblock\" has \"blocktype\" 3, but the "
+                               "block boss's states take 0, 1 or 2; it never hurts the boss"),
+              1)
+        << log;
+    EXPECT_EQ(occurrences(log, "maps/authored.xml: object 'layer' of type \"egglayer\" spawns \"egg\" at "
+                               "\"spawnlevel\" 3, but that kind has levels 1 to 2; they keep the health, weapons "
+                               "and pictures they were made with"),
+              1)
+        << log;
+    EXPECT_EQ(occurrences(log, "object 'mother' of type \"spawnergrunt\" spawns \"kamikazegrunt\" at \"spawnlevel\" "
+                               "9, but that kind has levels 1 to 2"),
+              1)
+        << log;
+    EXPECT_EQ(occurrences(log, "'fine'"), 0) << log;
+    SpawnerGrunt* mother = find<SpawnerGrunt>("mother");
+    ASSERT_NE(mother, nullptr);
+    EXPECT_EQ(mother->numalive, 3) << "it spawns all the same";
+}
+
 // Wave events that cannot fire as written were dropped without a word.
 class WaveFileMistakesTest : public LevelObjectsTest {
 protected:

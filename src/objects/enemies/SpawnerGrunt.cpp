@@ -51,7 +51,7 @@ void SpawnerGrunt::spawnOffspring(float now)
     child->makeRectangleWhite(16.0f, 16.0f);
     adopt(child, now);
     if (EnemyBase* enemy = dynamic_cast<EnemyBase*>(child))
-        enemy->applyLevel(spawnLevel);
+        applySpawnLevel(enemy);
     float dx = 0.0f, dy = 0.0f;
     randomDirection(&dx, &dy);
     const Vector at = spawnSpotTowards(pos + Vector(dx, dy, 0.0f) * kSpawnDistance, kOffspringHalfDiagonal);
