@@ -298,12 +298,7 @@ TEST_F(Bosses, BossFightComesBackFromASaveGameMidWay)
     const Vector home = boss->home;
     const float fireEnd = destroyer->nextFireEnd;
 
-    run("savegame bossfight");
-    frame();
-    ASSERT_TRUE(gameInstance.loadLevel("test", ""));
-    play(200);
-    run("loadgame bossfight");
-    ASSERT_TRUE(gameInstance.levelLoaded);
+    ASSERT_NO_FATAL_FAILURE(saveAndReload("bossfight"));
 
     boss = dynamic_cast<BlockBoss*>(findByIdName("boss"));
     ASSERT_NE(boss, nullptr);

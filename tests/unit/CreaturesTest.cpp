@@ -230,11 +230,7 @@ TEST_F(Eggs, ACrackedEggSavedAndLoadedStillHatchesOnTime)
     play(100);
     ASSERT_TRUE(egg->cracked);
     const float hatchTime = egg->hatchTime;
-    saveAs("cracked");
-    ASSERT_TRUE(gameInstance.loadLevel("test", ""));
-    play(200);
-    run("loadgame cracked");
-    ASSERT_TRUE(gameInstance.levelLoaded);
+    ASSERT_NO_FATAL_FAILURE(saveAndReload("cracked"));
     egg = dynamic_cast<Egg*>(findByIdName("cracking"));
     ASSERT_NE(egg, nullptr);
     EXPECT_TRUE(egg->cracked);

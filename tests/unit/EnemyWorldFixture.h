@@ -119,6 +119,17 @@ protected:
         return false;
     }
 
+    // Saves the fight as `name`, leaves for another level a moment and loads the save again;
+    // call through ASSERT_NO_FATAL_FAILURE.
+    void saveAndReload(const std::string& name)
+    {
+        saveAs(name);
+        ASSERT_TRUE(gameInstance.loadLevel("test", ""));
+        play(200);
+        run("loadgame " + name);
+        ASSERT_TRUE(gameInstance.levelLoaded);
+    }
+
     // The player held in place at (x, 8): he neither falls nor drifts between checks.
     void holdPlayerAt(float x)
     {
