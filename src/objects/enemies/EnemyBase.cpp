@@ -195,7 +195,7 @@ bool EnemyBase::fixedBodyBetween(const Vector& from, const Vector& to) const
         const Body* body = hit->body;
         // A new enemy set down over a movable body is pushed clear of it; a fixed one it may
         // be pushed through.
-        if (body && body != this && body->solid && body->invMass == 0.0f)
+        if (body && body != this && body->solid && body->isImmovable())
             return true;
     }
     return false;
