@@ -298,17 +298,13 @@ TEST_F(Bosses, BossFightComesBackFromASaveGameMidWay)
     const Vector home = boss->home;
     const float fireEnd = destroyer->nextFireEnd;
 
-    run("savegame bossfight");
-    frame();
-    ASSERT_TRUE(gameInstance.loadLevel("test", ""));
-    play(200);
-    run("loadgame bossfight");
-    ASSERT_TRUE(gameInstance.levelLoaded);
+    ASSERT_NO_FATAL_FAILURE(saveAndReload("bossfight"));
 
     boss = dynamic_cast<BlockBoss*>(findByIdName("boss"));
     ASSERT_NE(boss, nullptr);
     EXPECT_EQ(boss->health, 640);
     EXPECT_EQ(boss->damageState, 1);
+    EXPECT_EQ(boss->texture, "data/images/blockboss2.png") << "the look that tells which block hurts it now";
     EXPECT_EQ(boss->addLevel, 1);
     EXPECT_FLOAT_EQ(boss->nextAdds, 34567.5f);
     EXPECT_FLOAT_EQ(boss->nextDamageSwitch, 23456.25f);

@@ -220,6 +220,29 @@ TEST_F(Eggs, ASeenEggCracksAndHatchesFiveSwarmersThatChaseAndDieOfAge)
     EXPECT_TRUE(all<Swarmer>().empty());
 }
 
+// A cracked egg hatches whatever the player does; a save game taken while it was cracked
+// brought it back whole, to lie there until he came back.
+TEST_F(Eggs, ACrackedEggSavedAndLoadedStillHatchesOnTime)
+{
+    holdPlayerAt(8);
+    Egg* egg = spawn<Egg>("egg", 158, 8, 2);
+    egg->idname = "cracking";
+    play(100);
+    ASSERT_TRUE(egg->cracked);
+    const float hatchTime = egg->hatchTime;
+    ASSERT_NO_FATAL_FAILURE(saveAndReload("cracked"));
+    egg = dynamic_cast<Egg*>(findByIdName("cracking"));
+    ASSERT_NE(egg, nullptr);
+    EXPECT_TRUE(egg->cracked);
+    EXPECT_FLOAT_EQ(egg->hatchTime, hatchTime);
+    EXPECT_EQ(egg->texture, "data/images/eggcracked2.png");
+    // The player gone out of its sight: it hatches all the same.
+    player->notarget = true;
+    play(1200);
+    EXPECT_EQ(all<Swarmer>().size(), 5u);
+    EXPECT_EQ(all<Egg>().size(), 0u);
+}
+
 TEST_F(Eggs, AnEggFarOrHiddenStaysWholeAndSwarmersBumpOnlyIntoTheLevel)
 {
     holdPlayerAt(8);

@@ -58,11 +58,7 @@ TEST_F(EnemySave, ARoomOfEnemiesMidFightComesBackAsItWas)
     ASSERT_GE(made, 2);
     ASSERT_LT(made, 4);
 
-    saveAs("fight");
-    ASSERT_TRUE(gameInstance.loadLevel("test", ""));
-    play(500);
-    run("loadgame fight");
-    ASSERT_TRUE(gameInstance.levelLoaded);
+    ASSERT_NO_FATAL_FAILURE(saveAndReload("fight"));
 
     plasma = dynamic_cast<PlasmaGrunt*>(findByIdName("plasma"));
     ASSERT_NE(plasma, nullptr);

@@ -72,6 +72,17 @@ protected:
             frame(std::min(100.0f, milliseconds - done));
     }
 
+    // Saves the fight as `name`, leaves for another level a moment and loads the save again;
+    // call through ASSERT_NO_FATAL_FAILURE.
+    void saveAndReload(const std::string& name)
+    {
+        saveAs(name);
+        ASSERT_TRUE(gameInstance.loadLevel("test", ""));
+        play(200);
+        run("loadgame " + name);
+        ASSERT_TRUE(gameInstance.levelLoaded);
+    }
+
     // A body of that type name set down at (x, y) the way spawning objects do: a 16 by 16
     // rectangle (kinds may choose their own size), the level applied to enemies.
     template <class Kind = Body>

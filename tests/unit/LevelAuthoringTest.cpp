@@ -16,6 +16,7 @@
 #include "objects/LevelChange.h"
 #include "objects/Spawner.h"
 #include "objects/Trigger.h"
+#include "objects/enemies/BlockBoss.h"
 #include "objects/enemies/SpawnerGrunt.h"
 #include "support/TestFiles.h"
 #include "LevelObjectsTestGame.h"
@@ -237,6 +238,89 @@ TEST_F(MisspeltSpawnTest, AnUnknownKindToSpawnIsReportedOnceAndNothingIsSpawned)
         << log;
     EXPECT_EQ(log.find("Defaulting to Body for: "), std::string::npos) << log;
     EXPECT_EQ(gameInstance.bodies.size(), before);
+}
+
+// A block boss calls its reinforcements by idname every twenty seconds; a misspelt name made
+// every call pass without a word.
+TEST_F(AuthoredLevelTest, ABlockBossCallingOnNoObjectNamesTheFileTheBossAndTheName)
+{
+    const std::string log =
+        load({fixture("blockboss", "boss", 100, 0, "", {{"adds1", "gaurds"}, {"adds2", "guards"}, {"level", "1"}}),
+              fixture("recorder", "guards", 300, 0)});
+    EXPECT_EQ(occurrences(log, "maps/authored.xml: object 'boss' of type \"blockboss\" calls \"gaurds\" (\"adds1\") for "
+                               "reinforcements, but no object of the level is named so"),
+              1)
+        << log;
+    EXPECT_EQ(occurrences(log, "\"guards\""), 0) << "the name that is there links: " << log;
+    BlockBoss* boss = find<BlockBoss>("boss");
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(boss->firstAdds, nullptr);
+    ASSERT_NE(boss->secondAdds, nullptr);
+    EXPECT_EQ(boss->secondAdds->idname, "guards");
+}
+
+// A level number the kind has no settings for left it as made (a block boss of 50 health, an egg
+// layer of 50) without a word.
+TEST_F(AuthoredLevelTest, AnEnemyOfALevelItsKindDoesNotHaveIsReported)
+{
+    struct Case {
+        std::string type, level, expected;
+    } cases[] = {
+        {"blockboss", "3", "has \"level\" 3, but its kind has level 1 only"},
+        {"kamikazegrunt", "-1", "has \"level\" -1, but its kind has levels 1 to 2"},
+        {"chaingungrunt", "six", "has \"level\" 0 (or no number), but its kind has levels 1 to 5"},
+        {"bacteria", "5", "has \"level\" 5, but its kind has levels 1 to 4"},
+        {"chaingungrunt", "5", ""},
+        {"egg", "2", ""},
+        {"turret", "7", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type + " " + c.level);
+        const std::string log = load({fixture(c.type, "foe", 100, 0, "", {{"level", c.level}})});
+        if (c.expected.empty()) {
+            EXPECT_EQ(occurrences(log, "\"level\""), 0) << log;
+            continue;
+        }
+        EXPECT_EQ(occurrences(log, "maps/authored.xml: object 'foe' of type \"" + c.type + "\" " + c.expected +
+                                       "; it keeps the health, weapons and pictures it was made with"),
+                  1)
+            << log;
+    }
+}
+
+// A boss block no state accepts, and offspring of a level their kind does not have, played
+// on without a word.
+TEST_F(AuthoredLevelTest, ABlockTypeOrSpawnLevelNothingMatchesIsReportedOnce)
+{
+    writeFile("maps/authored.xml",
+              groundLevel({fixture("bossblock", "odd", 100, 0, "", {{"blocktype", "3"}}),
+                           fixture("egglayer", "layer", 200, 0, "", {{"spawnlevel", "3"}, {"spawndelay", "100"}}),
+                           fixture("spawnergrunt", "mother", 300, 0, "",
+                                   {{"spawntype", "kamikazegrunt"}, {"spawnlevel", "9"}, {"maxalive", "3"}}),
+                           fixture("spawnergrunt", "fine", 400, 0, "",
+                                   {{"spawntype", "chaingungrunt"}, {"spawnlevel", "5"}, {"maxalive", "2"}})}));
+    StdoutCapture out;
+    run("map authored");
+    for (int i = 0; i < 80; ++i)
+        frame();
+    const std::string log = out.text();
+    EXPECT_EQ(occurrences(log, "maps/authored.xml: object 'odd' of type \"bossblock\" has \"blocktype\" 3, but the "
+                               "block boss's states take 0, 1 or 2; it never hurts the boss"),
+              1)
+        << log;
+    EXPECT_EQ(occurrences(log, "maps/authored.xml: object 'layer' of type \"egglayer\" spawns \"egg\" at "
+                               "\"spawnlevel\" 3, but that kind has levels 1 to 2; they keep the health, weapons "
+                               "and pictures they were made with"),
+              1)
+        << log;
+    EXPECT_EQ(occurrences(log, "object 'mother' of type \"spawnergrunt\" spawns \"kamikazegrunt\" at \"spawnlevel\" "
+                               "9, but that kind has levels 1 to 2"),
+              1)
+        << log;
+    EXPECT_EQ(occurrences(log, "'fine'"), 0) << log;
+    SpawnerGrunt* mother = find<SpawnerGrunt>("mother");
+    ASSERT_NE(mother, nullptr);
+    EXPECT_EQ(mother->numalive, 3) << "it spawns all the same";
 }
 
 // Wave events that cannot fire as written were dropped without a word.

@@ -229,12 +229,7 @@ TEST_F(MinesAndMachines, BallOfDeathCarriesOnItsJourneyAfterASaveGame)
     holdUntil(8, 4000, [&] { return ball->isclosing && ball->pos.x < 1650; });
     ASSERT_TRUE(ball->isclosing);
     const float savedX = ball->pos.x;
-    run("savegame crusher");
-    frame();
-    ASSERT_TRUE(gameInstance.loadLevel("test", ""));
-    play(200);
-    run("loadgame crusher");
-    ASSERT_TRUE(gameInstance.levelLoaded);
+    ASSERT_NO_FATAL_FAILURE(saveAndReload("crusher"));
     ball = dynamic_cast<BallOfDeath*>(findByIdName("crusher"));
     ASSERT_NE(ball, nullptr);
     EXPECT_NEAR(ball->pos.x, savedX, 5);

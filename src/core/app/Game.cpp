@@ -1576,11 +1576,12 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
     }
     particleManager.reloadTextures(renderer);
     nextBodyId = 2;
+    // Set first: the objects name the level's file in what they report while they link.
+    currentLevelName = name;
 
     loadLevelObjects(document, path, &quadTree);
     failedLevelChange.clear();
     failedCutScene.clear();
-    currentLevelName = name;
     currentSpawnName = spawnName;
     levelViewPoint = spawnPointPosition(bodies, spawnName);
 
@@ -2186,6 +2187,7 @@ bool Game::loadGame(const std::string& name)
     saveName = name;
     unloadLevel();
     nextBodyId = savedNextId;
+    currentLevelName = level;
     if (!loadSavedLevelDocument(root, levelDocument, &quadTree, level)) {
         syncClockHold();
         return false;
@@ -2199,7 +2201,6 @@ bool Game::loadGame(const std::string& name)
                   << saturatingAdd(highestId, 1) << std::endl;
         nextBodyId = saturatingAdd(highestId, 1);
     }
-    currentLevelName = level;
     currentSpawnName.clear();
 
     // Released before the saved clocks are set, which a later resume would throw off.

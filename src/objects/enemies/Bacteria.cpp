@@ -14,6 +14,7 @@ const BiteLevel kLevels[4] = {{140, 5, "data/images/bacteria1.png"},
 const int kSplitSound = 33;
 const int kPlayerKind = 1;
 const float kGermSize = 16.0f;
+const float kGermHalfDiagonal = 11.4f;
 const float kChildMinDistance = 16.0f;
 const float kChildMaxDistance = 20.0f;
 
@@ -96,5 +97,6 @@ void Bacteria::split()
     child->applyLevel(next);
     float dx = 0.0f, dy = 0.0f;
     randomDirection(&dx, &dy);
-    placeInWorld(child, renderpos + Vector(dx, dy, 0.0f) * randomFloat(kChildMinDistance, kChildMaxDistance));
+    const float away = randomFloat(kChildMinDistance, kChildMaxDistance);
+    placeInWorld(child, spawnSpotTowards(renderpos + Vector(dx, dy, 0.0f) * away, child->radius));
 }

@@ -27,6 +27,7 @@ public:
     void setLevel(int newLevel) override;
     // Health of the levels in the kind's table.
     void setLevelStats(int newLevel) override;
+    int highestLevel() const override { return knownLevels; }
 
     float nextTouchDamage;
     int touchDamage;

@@ -92,6 +92,16 @@ void BlockBoss::init()
         watch(firstAdds);
     if (secondAdds && secondAdds != firstAdds)
         watch(secondAdds);
+    reportMissingAdds("adds1", firstAddsName, firstAdds);
+    reportMissingAdds("adds2", secondAddsName, secondAdds);
+}
+
+void BlockBoss::reportMissingAdds(const char* param, const std::string& name, const GameBody* found) const
+{
+    if (!name.empty() && !found)
+        reportLevelObjectProblem(this, "calls \"" + name + "\" (\"" + param +
+                                           "\") for reinforcements, but no object of the level is named so; "
+                                           "those calls bring nothing");
 }
 
 void BlockBoss::forgetBody(Body* gone)
@@ -112,7 +122,9 @@ void BlockBoss::setLevel(int newLevel)
     level = newLevel;
     if (newLevel != 1)
         return;
-    setTexture(kImages[0]);
+    // The look of the state it is in (state 0 but after a save game), which tells the
+    // player which block hurts it.
+    setTexture(kImages[damageState]);
     shotgun.delay = 800.0f;
     shotgun.numshots = 4;
     shotgun.damage = 5;
@@ -198,6 +210,9 @@ void BlockBoss::readState(TiXmlElement* custom)
     addLevel = adds == 1 ? 1 : 0;
     const int state = getIntAttribute(custom, "damagestate");
     damageState = state >= 0 && state <= 2 ? state : 0;
+    // Other levels take the state's look from the first switch on.
+    if (level == 1 || nextDamageSwitch > kStateMs)
+        setTexture(kImages[damageState]);
     if (custom->Attribute("home")) {
         getSavedVector(custom, "home", home, kLevelDistanceLimit);
         homeRestored = true;

@@ -33,11 +33,14 @@ public:
     bool canBeDamagedBy(int damageType) override;
     void setLevel(int newLevel) override;
     void setLevelStats(int newLevel) override;
+    int highestLevel() const override { return 1; }
     // Reinforcements that leave the level are never called again.
     void forgetBody(Body* gone) override;
 
     // What a block of that type deals in the current state; 0 when it does not match.
     int blockDamage(int blockType) const;
+    // Tells the level's author that a reinforcement name matched no object.
+    void reportMissingAdds(const char* param, const std::string& name, const GameBody* found) const;
 
     float nextPainTime;
     float nextDamageSwitch;

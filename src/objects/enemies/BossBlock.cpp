@@ -1,6 +1,7 @@
 #include "objects/enemies/BossBlock.h"
 
 #include "core/util/StringUtil.h"
+#include "objects/LevelObjectValues.h"
 
 namespace {
 
@@ -39,4 +40,12 @@ void BossBlock::setParams(const std::map<std::string, std::string>& levelParams)
         if (blockType >= 0 && blockType < 3)
             setTexture(kImages[blockType]);
     }
+}
+
+void BossBlock::init()
+{
+    GameBody::init();
+    if (blockType < 0 || blockType > 2)
+        reportLevelObjectProblem(this, "has \"blocktype\" " + std::to_string(blockType) +
+                                           ", but the block boss's states take 0, 1 or 2; it never hurts the boss");
 }

@@ -16,6 +16,8 @@ public:
     Body* newInstance() const override;
     // GameBody's names, then "blocktype" (0 to 2 pick the block's picture).
     void setParams(const std::map<std::string, std::string>& params) override;
+    // Tells the level's author about a block type that no state of the boss accepts.
+    void init() override;
 
     int blockType;
 };

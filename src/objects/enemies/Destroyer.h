@@ -28,6 +28,7 @@ public:
     void postInit() override;
     void setLevel(int newLevel) override;
     void setLevelStats(int newLevel) override;
+    int highestLevel() const override { return 1; }
 
     // The weapon of the weapon state.
     FireableWeapon& currentWeapon();

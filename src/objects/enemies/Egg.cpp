@@ -1,6 +1,9 @@
 #include "objects/enemies/Egg.h"
 
+#include <tinyxml.h>
+
 #include "core/util/Random.h"
+#include "core/util/XmlUtil.h"
 #include "gameplay/CombatHelpers.h"
 #include "gameplay/GameplaySingleton.h"
 #include "objects/LevelObjectValues.h"
@@ -101,6 +104,25 @@ void Egg::setLevelStats(int newLevel)
     const int i = levelSlot(newLevel, 2);
     if (i >= 0)
         health = kLevels[i].health;
+}
+
+void Egg::readState(TiXmlElement* custom)
+{
+    EnemyBase::readState(custom);
+    if (!custom)
+        return;
+    cracked = getSavedBool(custom, "cracked");
+    hatchTime = cracked ? getSavedFloat(custom, "hatchtime", kLevelTimeLimit) : 0.0f;
+    setLevel(level);
+}
+
+void Egg::writeState(TiXmlElement* custom)
+{
+    EnemyBase::writeState(custom);
+    if (!custom)
+        return;
+    setBoolAttribute(custom, "cracked", cracked);
+    setSavedFloat(custom, "hatchtime", hatchTime);
 }
 
 void Egg::hatch()

@@ -3,6 +3,8 @@
 
 #include "objects/enemies/EnemyBase.h"
 
+class TiXmlElement;
+
 // Lies where it falls until the player comes near in its sight, then cracks and a second
 // later hatches five swarmers of its level and dies. Always active: it falls anywhere.
 class Egg : public EnemyBase {
@@ -19,6 +21,10 @@ public:
     void spawnDeathEffects() override;
     void setLevel(int newLevel) override;
     void setLevelStats(int newLevel) override;
+    int highestLevel() const override { return 2; }
+    // Also whether it has cracked and when it hatches, so a save game does not make it whole.
+    void readState(TiXmlElement* custom) override;
+    void writeState(TiXmlElement* custom) override;
 
     virtual void hatch();
 

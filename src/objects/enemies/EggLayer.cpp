@@ -40,7 +40,7 @@ void EggLayer::spawnOffspring(float now)
     Egg* egg = new Egg();
     egg->makeRectangleWhite(kEggSize, kEggSize);
     adopt(egg, now);
-    egg->applyLevel(spawnLevel);
+    applySpawnLevel(egg);
 
     Vector offset;
     Vector throwVelocity;

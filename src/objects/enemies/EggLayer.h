@@ -16,6 +16,7 @@ public:
     void spawnOffspring(float now) override;
     void setLevel(int newLevel) override;
     void setLevelStats(int newLevel) override;
+    int highestLevel() const override { return 1; }
 
     // Eggs are thrown at a seen player nearer than this.
     static constexpr float kThrowRange = 290.0f;

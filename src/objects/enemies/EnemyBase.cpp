@@ -7,11 +7,14 @@
 
 #include "core/app/Game.h"
 #include "core/util/Random.h"
+#include "core/util/Ray.h"
 #include "core/util/StringUtil.h"
+#include "core/util/TraceResults.h"
 #include "core/util/XmlUtil.h"
 #include "gameplay/CombatHelpers.h"
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/Player.h"
+#include "objects/LevelObjectValues.h"
 #include "objects/enemies/Sight.h"
 #include "presentation/sound/ISound.h"
 
@@ -78,6 +81,14 @@ void EnemyBase::syncState()
 
 void EnemyBase::applyStartState()
 {
+    // Placed by a level: a level the kind has no settings for would leave it with the health,
+    // weapons and pictures it was made with, which the author cannot tell from the level.
+    const int top = highestLevel();
+    if (top > 0 && (level < 1 || level > top)) {
+        const std::string known = top == 1 ? "level 1 only" : "levels 1 to " + std::to_string(top);
+        reportLevelObjectProblem(this, "has \"level\" " + std::to_string(level) + (level == 0 ? " (or no number)" : "") + ", but its kind has " + known +
+                                           "; it keeps the health, weapons and pictures it was made with");
+    }
     applyLevel(level);
 }
 
@@ -171,6 +182,37 @@ void EnemyBase::placeInWorld(Body* body, const Vector& at)
     body->postInit();
     if (Game* game = gameplayGame())
         game->spawnBody(body);
+}
+
+bool EnemyBase::fixedBodyBetween(const Vector& from, const Vector& to) const
+{
+    Game* game = gameplayGame();
+    if (!game)
+        return false;
+    TraceResults hits;
+    game->quadTree.trace(Ray(from, to), hits, false);
+    for (TraceResult* hit : hits.results) {
+        const Body* body = hit->body;
+        // A new enemy set down over a movable body is pushed clear of it; a fixed one it may
+        // be pushed through.
+        if (body && body != this && body->solid && body->isImmovable())
+            return true;
+    }
+    return false;
+}
+
+Vector EnemyBase::spawnSpotTowards(const Vector& at, float reach) const
+{
+    Vector along = at - pos;
+    along.w = 0.0f;
+    if (along.normalise() <= 0.0f)
+        return at;
+    if (!fixedBodyBetween(pos, at + along * reach))
+        return at;
+    const Vector across = pos + pos - at;
+    if (!fixedBodyBetween(pos, across - along * reach))
+        return across;
+    return pos;
 }
 
 int EnemyBase::boundedInt(const std::string& text, int low, int high)

@@ -52,6 +52,8 @@ public:
     virtual void clearTarget();
     // Called by setTarget before the target changes.
     virtual void onTargetAcquired();
+    // The kind's levels run from 1 to this; 0 for kinds whose level changes nothing.
+    virtual int highestLevel() const { return 0; }
 
     // The player's offset, distance and direction, and whether this enemy sees him (a live
     // player without notarget, nothing in the way). Only a player nearer than `reach` is
@@ -61,6 +63,13 @@ public:
     // Sets a new body down at `at` and hands it to the world: corners and bounds where it
     // stands, init, postInit, spawnBody.
     static void placeInWorld(Body* body, const Vector& at);
+    // Where offspring `reach` from their centre to their far corner may be set down when they
+    // come out of this enemy towards `at`: there, else as far the other way, else at this
+    // enemy's centre; never with a wall or other fixed body between, which they would appear
+    // on the far side of.
+    Vector spawnSpotTowards(const Vector& at, float reach) const;
+    // Whether a solid immovable body (level geometry, a door) lies on the segment.
+    bool fixedBodyBetween(const Vector& from, const Vector& to) const;
     // 0 for level 1 up to known - 1 for level `known`; -1 for levels a kind has no row for.
     static int levelSlot(int level, int known);
     // Sound key `key` once at this enemy's position; nothing without a sound system.

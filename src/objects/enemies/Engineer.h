@@ -15,6 +15,7 @@ public:
     void think(float dt) override;
     void setLevel(int newLevel) override;
     void setLevelStats(int newLevel) override;
+    int highestLevel() const override { return 5; }
 
     // The nearest hard drive or CPU within reach, or null.
     GameBody* nearestMachine();

@@ -18,6 +18,7 @@ public:
     Body* newInstance() const override;
     void think(float dt) override;
     void setLevelStats(int newLevel) override;
+    int highestLevel() const override { return 5; }
 
     // The nearest enemy-side body it can see within its reach, or null.
     GameBody* nearestEnemy();

@@ -15,6 +15,7 @@ public:
     void think(float dt) override;
     // Health from the kind's table for levels 1 to 5.
     void setLevelStats(int newLevel) override;
+    int highestLevel() const override { return 5; }
 
     // The health of the plain grunts (melee, shotgun, sniper) for levels 1 to 5.
     static const int standardHealth[5];

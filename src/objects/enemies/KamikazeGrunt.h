@@ -18,6 +18,7 @@ public:
     void think(float dt) override;
     void setLevel(int newLevel) override;
     void setLevelStats(int newLevel) override;
+    int highestLevel() const override { return 2; }
     void onTargetAcquired() override;
 
     virtual void explode();

@@ -17,6 +17,7 @@ public:
     void think(float dt) override;
     void setLevel(int newLevel) override;
     void setLevelStats(int newLevel) override;
+    int highestLevel() const override { return 5; }
 
     // The shot's direction towards `offset` with `error` units of sideways miss at the
     // target's distance; a unit vector, or zero for a zero offset.

@@ -10,6 +10,8 @@
 namespace {
 
 const char* const kImage = "data/images/spawnerenemy1.png";
+// Half the diagonal of the 16 by 16 offspring.
+const float kOffspringHalfDiagonal = 11.4f;
 
 } // namespace
 
@@ -49,10 +51,10 @@ void SpawnerGrunt::spawnOffspring(float now)
     child->makeRectangleWhite(16.0f, 16.0f);
     adopt(child, now);
     if (EnemyBase* enemy = dynamic_cast<EnemyBase*>(child))
-        enemy->applyLevel(spawnLevel);
+        applySpawnLevel(enemy);
     float dx = 0.0f, dy = 0.0f;
     randomDirection(&dx, &dy);
-    const Vector at = pos + Vector(dx, dy, 0.0f) * kSpawnDistance;
+    const Vector at = spawnSpotTowards(pos + Vector(dx, dy, 0.0f) * kSpawnDistance, kOffspringHalfDiagonal);
     placeInWorld(child, at);
     spawnEffects(at);
 }

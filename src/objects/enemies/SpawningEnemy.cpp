@@ -6,6 +6,7 @@
 #include "core/util/XmlUtil.h"
 #include "gameplay/CombatHelpers.h"
 #include "gameplay/GameplaySingleton.h"
+#include "objects/LevelObjectValues.h"
 #include "presentation/sound/ISound.h"
 
 namespace {
@@ -91,4 +92,17 @@ void SpawningEnemy::spawnEffects(const Vector& at)
     startParticleSystemAt("itemrespawn2", raised(at));
     if (ISound* sound = gameplaySound())
         sound->playKeyAt(kSpawnSound, at, 0);
+}
+
+void SpawningEnemy::applySpawnLevel(EnemyBase* child)
+{
+    const int top = child->highestLevel();
+    if (!reportedSpawnLevel && top > 0 && (spawnLevel < 1 || spawnLevel > top)) {
+        reportedSpawnLevel = true;
+        const std::string known = top == 1 ? "level 1 only" : "levels 1 to " + std::to_string(top);
+        reportLevelObjectProblem(this, "spawns \"" + child->type + "\" at \"spawnlevel\" " + std::to_string(spawnLevel) +
+                                           ", but that kind has " + known +
+                                           "; they keep the health, weapons and pictures they were made with");
+    }
+    child->applyLevel(spawnLevel);
 }

@@ -32,10 +32,14 @@ public:
     void adopt(GameBody* child, float now);
     // The flash and sound where offspring appears.
     static void spawnEffects(const Vector& at);
+    // Gives new offspring the spawn level; the first one of a kind that has no such level tells
+    // the level's author.
+    void applySpawnLevel(EnemyBase* child);
 
     float spawnDelay;
     float nextSpawn;
     int spawnLevel;
+    bool reportedSpawnLevel = false;
 
     static constexpr float kSize = 32.0f;
     static constexpr float kPatrolSpeed = 32.0f;
