@@ -2042,6 +2042,8 @@ void Game::setClocksHeld(bool held)
     if (held == clocksHeld)
         return;
     clocksHeld = held;
+    if (sound)
+        sound->holdChannels(held);
     if (!gameplay)
         return;
     if (held)

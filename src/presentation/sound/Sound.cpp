@@ -156,8 +156,12 @@ void Sound::resumeLoops(const std::vector<std::pair<int, int>>& loops)
     // On the same channel, so whoever started the loop can still stop it; unless it was stopped
     // while the mixer was closed.
     for (const auto& loop : loops) {
-        if (channelLoops[loop.first] == -1)
+        if (channelLoops[loop.first] == -1) {
             Mix_PlayChannelTimed(loop.first, samples[loop.second]->chunk, -1, -1);
+            // A restart from the menu must not bring the held world's loops back behind it.
+            if (channelsHeld)
+                Mix_Pause(loop.first);
+        }
     }
 }
 
@@ -561,7 +565,8 @@ void Sound::update(const Vector& listener)
                               : clampVolume(master);
         Mix_Volume(i, v);
         r->active = Mix_Playing(i) != 0;
-        if (r->active)
+        // A held channel is not heard and must not keep the menu's clicks from playing.
+        if (r->active && !Mix_Paused(i))
             ++playingCount;
     }
 }
@@ -574,4 +579,22 @@ void Sound::stopChannel(int channel)
     channelLoops[channel] = 0;
     if (mixerOpen)
         Mix_HaltChannel(channel);
+}
+
+void Sound::moveChannel(int channel, const Vector& pos)
+{
+    if (channel < 0 || channel >= channelCount)
+        return;
+    channels[channel]->position = pos;
+}
+
+void Sound::holdChannels(bool held)
+{
+    channelsHeld = held;
+    if (!mixerOpen)
+        return;
+    if (held)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
 }
