@@ -169,6 +169,61 @@ TEST_F(SoundTest, DefinitionsShareSamplesReplaceKeysAndSkipIncompleteRecords)
     EXPECT_EQ(sound->samples.size(), 4u);
 }
 
+TEST_F(SoundTest, BadDefinitionsAreReportedWithTheFileTheLineAndTheSound)
+{
+    ASSERT_TRUE(sound->init());
+    struct Case {
+        const char* element;
+        const char* message; // expected on standard output, "" for none
+    };
+    const Case cases[] = {
+        {"<sound id=\"1\" path=\"data/sounds/world/nothere.wav\" channel=\"-1\" volume=\"100\" positional=\"true\"/>",
+         "data/sounds/bad.xml line 2: <sound id=\"1\"> names a sound file that could not be loaded: "
+         "data/sounds/world/nothere.wav"},
+        {"<sound id=\"2\" path=\"data/sounds/world/bounce1.wav\" volum=\"50\"/>",
+         "data/sounds/bad.xml line 3: <sound id=\"2\"> unknown attribute \"volum\" ignored"},
+        {"<sound id=\"seven\" path=\"data/sounds/world/bounce2.wav\"/>",
+         "data/sounds/bad.xml line 4: <sound id=\"seven\"> \"id\" is not a whole number, sound skipped"},
+        {"<sound id=\"3\" path=\"data/sounds/world/switch.wav\" channel=\"any\" volume=\"loud\"/>",
+         "data/sounds/bad.xml line 5: <sound id=\"3\"> \"channel\" \"any\" is not a whole number, using -1"},
+        {"<sound id=\"4\" path=\"data/sounds/world/teleport.wav\" positional=\"yes\"/>",
+         "data/sounds/bad.xml line 6: <sound id=\"4\"> \"positional\" \"yes\" is neither true nor false, using false"},
+        {"<sound id=\"5\" path=\"data/sounds/world/jumppad.wav\" volume=\"-40\"/>",
+         "data/sounds/bad.xml: <sound> \"volume\" -40 is out of range 0..1000, using 0"},
+        {"<sound id=\"6\" path=\"data/sounds/world/grid_on.wav\" volume=\"99999999999\" channel=\"900\"/>",
+         "data/sounds/bad.xml: <sound> \"channel\" 900 is out of range -1..255, using 255"},
+        {"<sound id=\"7\" path=\"data/sounds/world/grid_off.wav\" channel=\" 2 \" volume=\"+80\" positional=\"false\"/>", ""},
+    };
+    std::string xml = "<defs>\n";
+    for (const Case& c : cases)
+        xml += std::string(c.element) + "\n";
+    writeFile(dir.file("data/sounds/bad.xml"), xml + "</defs>\n");
+    StdoutCapture out;
+    sound->loadSoundDefs("data/sounds/bad.xml");
+    const std::string log = out.text();
+    for (const Case& c : cases) {
+        if (*c.message)
+            EXPECT_NE(log.find(std::string(c.message) + "\n"), std::string::npos) << c.element << "\n" << log;
+    }
+    EXPECT_NE(log.find("<sound id=\"3\"> \"volume\" \"loud\" is not a whole number, using 100\n"), std::string::npos);
+    EXPECT_EQ(log.find("id=\"7\""), std::string::npos) << "a good sound was reported\n" << log;
+
+    // What the game makes of them: a slip in an id leaves the explosion key alone, the rest play.
+    EXPECT_EQ(sound->keyMap.count(0), 0u);
+    EXPECT_EQ(sound->keyMap.at(1), -1);
+    const SoundSample* words = sound->sample("data/sounds/world/switch.wav");
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->channel, -1);
+    EXPECT_EQ(words->volume, 100);
+    EXPECT_EQ(sound->sample("data/sounds/world/jumppad.wav")->volume, 0);
+    EXPECT_EQ(sound->sample("data/sounds/world/grid_on.wav")->volume, 1000);
+    const SoundSample* spaced = sound->sample("data/sounds/world/grid_off.wav");
+    EXPECT_EQ(spaced->channel, 2);
+    EXPECT_EQ(spaced->volume, 80);
+    for (int key = 2; key <= 7; ++key)
+        EXPECT_GE(sound->keyMap.at(key), 0) << key;
+}
+
 TEST_F(SoundTest, MissingFilesAreReportedAndRetried)
 {
     ASSERT_TRUE(sound->init());

@@ -3,6 +3,7 @@
 #include <SDL/SDL_mixer.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -57,6 +58,22 @@ Mix_Chunk* decodeFile(const std::string& path)
     if (!stream)
         return nullptr;
     return Mix_LoadWAV_RW(stream, 1);
+}
+
+// Optional spaces and sign, digits, optional trailing spaces: what a definition's number must be.
+bool isWholeNumber(const char* text)
+{
+    while (*text == ' ')
+        ++text;
+    if (*text == '-' || *text == '+')
+        ++text;
+    if (!std::isdigit(static_cast<unsigned char>(*text)))
+        return false;
+    while (std::isdigit(static_cast<unsigned char>(*text)))
+        ++text;
+    while (*text == ' ')
+        ++text;
+    return *text == '\0';
 }
 
 int clampVolume(int v)
@@ -530,19 +547,47 @@ void Sound::loadSoundDefs(const std::string& path)
         const char* id = def->Attribute("id");
         const char* file = def->Attribute("path");
         if (!id || !file) {
-            std::cout << "Sound def without id or path skipped in " << path << std::endl;
+            std::cout << "Sound def without id or path skipped in " << path << " line " << def->Row() << std::endl;
             continue;
+        }
+        // Where an author finds the element a message is about.
+        const std::string where =
+            path + " line " + intToString(def->Row()) + ": <" + def->Value() + " id=\"" + id + "\"> ";
+        // A typing slip in an id would otherwise read as 0 and take over the explosions' sound.
+        if (!isWholeNumber(id)) {
+            std::cout << where << "\"id\" is not a whole number, sound skipped" << std::endl;
+            continue;
+        }
+        for (const TiXmlAttribute* a = def->FirstAttribute(); a; a = a->Next()) {
+            const std::string name = a->Name();
+            if (name != "id" && name != "path" && name != "channel" && name != "volume" && name != "positional")
+                std::cout << where << "unknown attribute \"" << name << "\" ignored" << std::endl;
         }
         const char* channel = def->Attribute("channel");
         const char* volume = def->Attribute("volume");
+        const char* positional = def->Attribute("positional");
+        if (channel && !isWholeNumber(channel)) {
+            std::cout << where << "\"channel\" \"" << channel << "\" is not a whole number, using -1" << std::endl;
+            channel = nullptr;
+        }
+        if (volume && !isWholeNumber(volume)) {
+            std::cout << where << "\"volume\" \"" << volume << "\" is not a whole number, using 100" << std::endl;
+            volume = nullptr;
+        }
+        if (positional && std::string(positional) != "true" && std::string(positional) != "false")
+            std::cout << where << "\"positional\" \"" << positional << "\" is neither true nor false, using false"
+                      << std::endl;
         // -1 plays on any free channel; a volume is a percentage of the positional loudness.
         const int channelNumber =
             channel ? boundDefinitionInt(parseLeadingInt(channel), -1, kMaxSoundChannel, path, def->Value(), "channel")
                     : -1;
         const int percent =
             volume ? boundDefinitionInt(parseLeadingInt(volume), 0, kMaxSoundPercent, path, def->Value(), "volume") : 100;
-        registerKeyWith(parseLeadingInt(id), channelNumber, percent, parseBool(def->Attribute("positional")),
-                        toNativePath(file));
+        const int key = parseLeadingInt(id);
+        const std::string samplePath = toNativePath(file);
+        registerKeyWith(key, channelNumber, percent, parseBool(positional), samplePath);
+        if (keyMap[key] < 0)
+            std::cout << where << "names a sound file that could not be loaded: " << samplePath << std::endl;
     }
 }
 
