@@ -463,6 +463,46 @@ TEST_F(SoundTest, VolumeCommandsAndVariable)
     EXPECT_EQ(findCommand("soundrestart")->description, "restart the sound system");
 }
 
+TEST_F(SoundTest, VolumeAndBufferOutsideWhatTheMixerTakesAreHeldToItAndSaidSo)
+{
+    // As a hand-edited config leaves them before the sound starts.
+    setGameVar("volume", "500");
+    setGameVar("soundbuffer", "0");
+    {
+        StdoutCapture out;
+        start();
+        const std::string log = out.text();
+        EXPECT_NE(log.find("volume 500 is out of range 0..128, using 128\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("soundbuffer 0 is out of range 256..32768, using 256\n"), std::string::npos) << log;
+    }
+    EXPECT_EQ(getGameVar("volume")->intValue, 128);
+    EXPECT_EQ(countConsole("Volume must be between 0 and 128"), 0) << "the start-up refused the config's volume";
+
+    struct Case {
+        const char* line;
+        int volume;
+        int buffer;
+    };
+    const Case cases[] = {
+        {"volume 300", 128, 256},   {"volume -5", 0, 256},           {"volume 64", 64, 256},
+        {"soundbuffer 70000", 64, 70000}, {"soundrestart", 64, 32768}, {"soundbuffer 2048", 64, 2048},
+        {"soundrestart", 64, 2048},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        executeCommandLine(c.line);
+        // The next frame's update, as the game makes it.
+        sound->update(Vector());
+        EXPECT_EQ(getGameVar("volume")->intValue, c.volume);
+        EXPECT_EQ(sound->volume(), c.volume);
+        EXPECT_EQ(Mix_Volume(0, -1), c.volume);
+        EXPECT_EQ(getGameVar("soundbuffer")->intValue, c.buffer);
+    }
+    // The sound menu's buffer slider starts at 0.
+    ASSERT_TRUE(sound->reopen(22050, 2, 0));
+    EXPECT_EQ(getGameVar("soundbuffer")->intValue, 256);
+}
+
 TEST_F(SoundTest, PlaysoundLoadsTheNamedOrTheTestSample)
 {
     start();

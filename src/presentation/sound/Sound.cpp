@@ -36,6 +36,10 @@ const char* const volumeRangeMessage = "Volume must be between 0 and 128";
 // other than 1 or 2 the mixer refuses by itself, and a failed open falls back.)
 const int kMinFrequency = 8000;
 const int kMaxFrequency = 96000;
+// Mixer chunk sizes in samples: SDL keeps the size in 16 bits (65536 would wrap to 0), and a
+// real device fed a few samples at a time (the sound menu's slider starts at 0) stutters.
+const int kMinBuffer = 256;
+const int kMaxBuffer = 32768;
 
 // The variable's value held to lo..hi; a value outside is told and replaced, so the written
 // configuration holds what the mixer was opened with.
@@ -136,7 +140,8 @@ bool Sound::openAudio()
 
     std::cout << "Audio Format: " << AUDIO_S16LSB << std::endl;
     const int frequency = boundedSetting(soundfrequency, kMinFrequency, kMaxFrequency);
-    if (Mix_OpenAudio(frequency, AUDIO_S16LSB, soundchannels->intValue, soundbuffer->intValue) != 0) {
+    const int buffer = boundedSetting(soundbuffer, kMinBuffer, kMaxBuffer);
+    if (Mix_OpenAudio(frequency, AUDIO_S16LSB, soundchannels->intValue, buffer) != 0) {
         std::cout << "Sound init Failed: " << SDL_GetError() << std::endl;
         // Channel calls on a closed mixer dereference its freed channel table.
         return false;
@@ -225,10 +230,18 @@ bool Sound::init()
 {
     lookupVariables();
     liveSound = this;
-    volumeVar->onChange = [](GameVar*) {
+    // "volume 500" typed or read from the config is held to the mixer's range here, so that the
+    // commands, the sound menu and the written config all see the volume that is heard.
+    volumeVar->onChange = [](GameVar* var) {
+        if (var->intValue < 0 || var->intValue > MIX_MAX_VOLUME) {
+            // Sets the bounded value, which calls this again.
+            boundedSetting(var, 0, MIX_MAX_VOLUME);
+            return;
+        }
         if (liveSound)
             liveSound->applyVolume();
     };
+    boundedSetting(volumeVar, 0, MIX_MAX_VOLUME);
     enabled = openAudio();
     registerCommands();
     if (enabled)
