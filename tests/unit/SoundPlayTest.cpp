@@ -16,6 +16,7 @@
 namespace {
 
 const char* const humPath = "data/sounds/ambient/machine_hum.wav";
+const char* const dripPath = "data/sounds/ambient/drip.wav";
 
 class SoundPlayTest : public LevelFixtureTest {
 protected:
@@ -24,6 +25,9 @@ protected:
     {
         std::vector<FixtureObject> objects = fixtureGround();
         objects.push_back(FixtureObject{"soundbody", "hum", 100, 0, 116, 16, {{"sound", humPath}}});
+        // Plays once when the player comes near; far beyond the hum's reach.
+        objects.push_back(
+            FixtureObject{"soundbody", "drip", 1300, 0, 1316, 16, {{"sound", dripPath}, {"loops", "0"}}});
         return fixtureLevel(objects);
     }
 
@@ -120,4 +124,37 @@ TEST_F(SoundPlayTest, TheLightningHumGoesWithTheGunOfAFlyingPlayer)
     run("-attack");
     play(50);
     EXPECT_FALSE(Mix_Playing(channel));
+}
+
+TEST_F(SoundPlayTest, ASoundThatEndedLeavesTheNextSoundOnItsChannelAlone)
+{
+    run("give all");
+    run("god");
+    placePlayer(1250, 1);
+    SoundBody* drip = find<SoundBody>("drip");
+    ASSERT_TRUE(playUntil(1000, [&] { return drip->playing; }));
+    const int channel = drip->channel;
+    // The drop falls once; its channel is free again while the body still counts as playing.
+    ASSERT_TRUE(playUntil(5000, [&] { return !Mix_Playing(channel); }));
+    ASSERT_TRUE(drip->playing);
+
+    // The gun's hum takes the first free channel: the drip's.
+    run("useitem lightninggun");
+    // The switch has its own click; the hum comes after it.
+    ASSERT_TRUE(playUntil(5000, [&] { return !Mix_Playing(channel); }));
+    run("+attack");
+    play(100);
+    ASSERT_EQ(lightning()->loopChannel, channel);
+    ASSERT_TRUE(heard(channel));
+
+    // Flying away from the drip while firing.
+    for (float x = 1200; x >= 700; x -= 100) {
+        placePlayer(x, 1);
+        play(50);
+    }
+    // The drip's next think sees the player gone.
+    play(300);
+    EXPECT_FALSE(drip->playing);
+    EXPECT_TRUE(heard(channel)) << "leaving the drip behind silenced the gun";
+    run("-attack");
 }

@@ -51,4 +51,7 @@ public:
     // its breath and goes on where it stopped when the world runs again; sounds started in the
     // meantime (the menu's clicks) play as usual.
     virtual void holdChannels(bool held) {}
+    // Whether the channel still plays the file: a sound that ended leaves its channel to the
+    // next sound, which whoever started the first must not stop.
+    virtual bool channelPlaysFile(int channel, const std::string& path) { return true; }
 };

@@ -656,3 +656,11 @@ void Sound::holdChannels(bool held)
     else
         Mix_Resume(-1);
 }
+
+bool Sound::channelPlaysFile(int channel, const std::string& path)
+{
+    if (channel < 0 || channel >= channelCount || !mixerOpen || !Mix_Playing(channel))
+        return false;
+    const int sample = findSample(path);
+    return sample >= 0 && channels[channel]->sampleIndex == sample;
+}

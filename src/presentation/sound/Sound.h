@@ -65,6 +65,7 @@ public:
     void stopChannel(int channel) override;
     void moveChannel(int channel, const Vector& pos) override;
     void holdChannels(bool held) override;
+    bool channelPlaysFile(int channel, const std::string& path) override;
 
     virtual SoundSample* sample(const std::string& path);
     virtual int loadSampleWith(int key, int channel, int volume, bool positional, const std::string& path);
