@@ -503,6 +503,38 @@ TEST_F(SoundTest, VolumeAndBufferOutsideWhatTheMixerTakesAreHeldToItAndSaidSo)
     EXPECT_EQ(getGameVar("soundbuffer")->intValue, 256);
 }
 
+TEST_F(SoundTest, BrokenSoundFilesAreReportedAsBrokenAndTheGameGoesOn)
+{
+    start();
+    const std::string wav = readFile(pistolPath);
+    const std::string ogg = readFile("data/sounds/test/test.ogg");
+    std::string scrambled = ogg;
+    for (std::size_t i = 200; i < scrambled.size(); i += 7)
+        scrambled[i] = static_cast<char>(scrambled[i] ^ 0x55);
+    struct Case {
+        const char* path;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"cut.wav", wav.substr(0, 30)}, {"empty.wav", ""},       {"noise.wav", std::string(5000, '\x7f')},
+        {"cut.ogg", ogg.substr(0, ogg.size() / 3)}, {"scrambled.ogg", scrambled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        writeFile(c.path, c.bytes);
+        StdoutCapture out;
+        EXPECT_EQ(sound->playFile(c.path, 0, 100), -1);
+        const std::string log = out.text();
+        EXPECT_NE(log.find(std::string("Couldn't find sound: ") + c.path + "\n"), std::string::npos) << log;
+        EXPECT_NE(log.find(std::string("Sound file ") + c.path + " could not be read: "), std::string::npos) << log;
+    }
+    // A file that is not there is only missing.
+    StdoutCapture out;
+    EXPECT_EQ(sound->playFile("gone.wav", 0, 100), -1);
+    EXPECT_EQ(out.text().find("could not be read"), std::string::npos) << out.text();
+    EXPECT_GE(sound->playFile(pistolPath, 0, 100), 0);
+}
+
 TEST_F(SoundTest, PlaysoundLoadsTheNamedOrTheTestSample)
 {
     start();

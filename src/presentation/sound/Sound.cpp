@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 
 #include <tinyxml.h>
@@ -514,8 +515,13 @@ int Sound::loadSampleWith(int key, int channel, int volume, bool positional, con
         return -1;
     Mix_Chunk* chunk = mixerOpen ? decodeFile(path) : nullptr;
     if (!chunk) {
-        if (reportedMissing.insert(path).second)
+        if (reportedMissing.insert(path).second) {
             std::cout << "Couldn't find sound: " << path << std::endl;
+            // The file is there but not a sound the mixer can read: say why, so that the author
+            // does not look for a missing file.
+            if (mixerOpen && std::ifstream(path.c_str(), std::ios::binary).good())
+                std::cout << "Sound file " << path << " could not be read: " << Mix_GetError() << std::endl;
+        }
         return -1;
     }
     reportedMissing.erase(path);
