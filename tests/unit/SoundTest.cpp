@@ -337,6 +337,38 @@ TEST_F(SoundTest, BusyMixerRefusesPlacedPlaysBeforePlainOnes)
     EXPECT_GE(sound->playKeyAt(0, Vector(), 0), 0);
 }
 
+TEST_F(SoundTest, AHeldWorldsChannelsLeaveTheMenusClicksFree)
+{
+    start();
+    const int index = sound->findSample(loopPath);
+    ASSERT_GE(index, 0);
+    std::vector<int> loops;
+    for (int i = 0; i < 12; ++i)
+        loops.push_back(sound->play(index, -1));
+    sound->update(Vector());
+    ASSERT_EQ(sound->playingCount, 12);
+    ASSERT_EQ(sound->playFile(pistolPath, 0, 100), -1);
+
+    // The pause runs no update: holding the world is what frees the clicks.
+    sound->holdChannels(true);
+    for (int ch : loops)
+        EXPECT_TRUE(Mix_Paused(ch)) << ch;
+    const int click = sound->playFile(pistolPath, 0, 100);
+    ASSERT_GE(click, 0);
+    EXPECT_FALSE(Mix_Paused(click));
+    // The menu's own updates count only what is heard.
+    sound->update(Vector());
+    EXPECT_LE(sound->playingCount, 1);
+    EXPECT_GE(sound->playFile("data/sounds/gui/MouseTick.wav", 0, 100), 0);
+
+    sound->holdChannels(false);
+    for (int ch : loops)
+        EXPECT_TRUE(Mix_Playing(ch) && !Mix_Paused(ch)) << ch;
+    sound->update(Vector());
+    EXPECT_GE(sound->playingCount, 12);
+    EXPECT_EQ(sound->playFile(pistolPath, 0, 100), -1);
+}
+
 struct AttenuationCase {
     const char* name;
     Vector listener;

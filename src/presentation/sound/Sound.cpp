@@ -657,9 +657,12 @@ void Sound::holdChannels(bool held)
     channelsHeld = held;
     if (!mixerOpen)
         return;
-    if (held)
+    if (held) {
         Mix_Pause(-1);
-    else
+        // Nothing of the world is heard now; the pause runs no update to count again, and a
+        // long fight's count must not keep the menu's clicks from playing.
+        playingCount = 0;
+    } else
         Mix_Resume(-1);
 }
 
