@@ -59,18 +59,17 @@ TEST_F(SoundPlayTest, AmbientLoopsHoldWhileTheWorldStandsStillAndGoOnAfter)
     const int channel = hum()->channel;
     ASSERT_TRUE(heard(channel));
 
-    struct Case {
-        const char* what;
-        const char* hold;
-        const char* release;
-    };
-    const Case cases[] = {{"pause", "pause", "pause"}, {"menu", "ESCAPE", "ESCAPE"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        if (std::string(c.hold) == "ESCAPE")
-            pressEscape();
-        else
-            run(c.hold);
+    // The pause and the menu each stand the world still and let it go with the same key.
+    for (const char* how : {"pause", "menu"}) {
+        SCOPED_TRACE(how);
+        const bool menu = std::string(how) == "menu";
+        auto toggle = [&] {
+            if (menu)
+                pressEscape();
+            else
+                run("pause");
+        };
+        toggle();
         play(100);
         EXPECT_TRUE(held(channel)) << "the ambient loop played on while the world stood still";
         // The menu's own sounds still play over the held world.
@@ -80,10 +79,7 @@ TEST_F(SoundPlayTest, AmbientLoopsHoldWhileTheWorldStandsStillAndGoOnAfter)
         run("soundrestart");
         EXPECT_TRUE(held(channel)) << "a restart in the pause woke the loop";
 
-        if (std::string(c.release) == "ESCAPE")
-            pressEscape();
-        else
-            run(c.release);
+        toggle();
         play(100);
         EXPECT_TRUE(heard(channel)) << "the loop did not come back when play went on";
         EXPECT_EQ(hum()->channel, channel);
