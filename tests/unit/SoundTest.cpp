@@ -369,6 +369,22 @@ TEST_F(SoundTest, AHeldWorldsChannelsLeaveTheMenusClicksFree)
     EXPECT_EQ(sound->playFile(pistolPath, 0, 100), -1);
 }
 
+TEST_F(SoundTest, LoopsOutOfEarshotDoNotSilenceTheGame)
+{
+    start();
+    const int far = loopedKey(100, true);
+    // Six ambient loops left running far away, as bodies the player teleported from leave them.
+    for (int i = 0; i < 6; ++i)
+        ASSERT_GE(sound->playKeyAt(far, Vector(2000.0f + 10.0f * i, 0, 0), -1), 0);
+    sound->update(Vector());
+    EXPECT_EQ(sound->playingCount, 0);
+    EXPECT_GE(sound->playKeyAt(0, Vector(), 0), 0) << "an explosion beside the player was refused";
+    // Heard again once the player is back: they count again.
+    sound->update(Vector(2000, 0, 0));
+    EXPECT_GE(sound->playingCount, 6);
+    EXPECT_EQ(sound->playKeyAt(0, Vector(2000, 0, 0), 0), -1);
+}
+
 struct AttenuationCase {
     const char* name;
     Vector listener;

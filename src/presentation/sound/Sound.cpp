@@ -629,8 +629,11 @@ void Sound::update(const Vector& listener)
                               : clampVolume(master);
         Mix_Volume(i, v);
         r->active = Mix_Playing(i) != 0;
-        // A held channel is not heard and must not keep the menu's clicks from playing.
-        if (r->active && !Mix_Paused(i))
+        // Only what is heard counts against new sounds: a held channel (the menu's clicks must
+        // play), or a loop left running out of earshot (a sound body or an electro tower the
+        // player teleported away from, which stop only at their next think near him), would
+        // otherwise silence the game.
+        if (r->active && !Mix_Paused(i) && v > 0)
             ++playingCount;
     }
 }
