@@ -28,10 +28,8 @@ SoundBody::SoundBody(const std::string& typeName) : SoundBody()
 SoundBody::~SoundBody()
 {
     // A loop left running would go on for ever in whatever level comes next.
-    if (playing) {
-        if (ISound* soundSystem = gameplaySound())
-            soundSystem->stopChannel(channel);
-    }
+    if (playing)
+        stopOwnSound();
 }
 
 Body* SoundBody::newInstance() const
@@ -53,6 +51,14 @@ void SoundBody::setParams(const std::map<std::string, std::string>& params)
     }
 }
 
+void SoundBody::stopOwnSound()
+{
+    ISound* soundSystem = gameplaySound();
+    // A sound whose loops ran out left the channel to another sound (a gun's hum, another body).
+    if (soundSystem && soundSystem->channelPlaysFile(channel, sound))
+        soundSystem->stopChannel(channel);
+}
+
 void SoundBody::think(float)
 {
     Player* player = gameplayPlayer();
@@ -72,8 +78,7 @@ void SoundBody::think(float)
         if (channel == -1)
             playing = false;
     } else if (playing && d2 > kSoundBodyRangeSquared) {
-        if (ISound* soundSystem = gameplaySound())
-            soundSystem->stopChannel(channel);
+        stopOwnSound();
         playing = false;
     }
 }

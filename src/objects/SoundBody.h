@@ -30,4 +30,8 @@ public:
     int volume;
     // -1 loops for ever.
     int loops;
+
+private:
+    // Halts the channel when it still plays this body's sound.
+    void stopOwnSound();
 };

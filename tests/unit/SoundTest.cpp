@@ -169,6 +169,61 @@ TEST_F(SoundTest, DefinitionsShareSamplesReplaceKeysAndSkipIncompleteRecords)
     EXPECT_EQ(sound->samples.size(), 4u);
 }
 
+TEST_F(SoundTest, BadDefinitionsAreReportedWithTheFileTheLineAndTheSound)
+{
+    ASSERT_TRUE(sound->init());
+    struct Case {
+        const char* element;
+        const char* message; // expected on standard output, "" for none
+    };
+    const Case cases[] = {
+        {"<sound id=\"1\" path=\"data/sounds/world/nothere.wav\" channel=\"-1\" volume=\"100\" positional=\"true\"/>",
+         "data/sounds/bad.xml line 2: <sound id=\"1\"> names a sound file that could not be loaded: "
+         "data/sounds/world/nothere.wav"},
+        {"<sound id=\"2\" path=\"data/sounds/world/bounce1.wav\" volum=\"50\"/>",
+         "data/sounds/bad.xml line 3: <sound id=\"2\"> unknown attribute \"volum\" ignored"},
+        {"<sound id=\"seven\" path=\"data/sounds/world/bounce2.wav\"/>",
+         "data/sounds/bad.xml line 4: <sound id=\"seven\"> \"id\" is not a whole number, sound skipped"},
+        {"<sound id=\"3\" path=\"data/sounds/world/switch.wav\" channel=\"any\" volume=\"loud\"/>",
+         "data/sounds/bad.xml line 5: <sound id=\"3\"> \"channel\" \"any\" is not a whole number, using -1"},
+        {"<sound id=\"4\" path=\"data/sounds/world/teleport.wav\" positional=\"yes\"/>",
+         "data/sounds/bad.xml line 6: <sound id=\"4\"> \"positional\" \"yes\" is neither true nor false, using false"},
+        {"<sound id=\"5\" path=\"data/sounds/world/jumppad.wav\" volume=\"-40\"/>",
+         "data/sounds/bad.xml: <sound> \"volume\" -40 is out of range 0..1000, using 0"},
+        {"<sound id=\"6\" path=\"data/sounds/world/grid_on.wav\" volume=\"99999999999\" channel=\"900\"/>",
+         "data/sounds/bad.xml: <sound> \"channel\" 900 is out of range -1..255, using 255"},
+        {"<sound id=\"7\" path=\"data/sounds/world/grid_off.wav\" channel=\" 2 \" volume=\"+80\" positional=\"false\"/>", ""},
+    };
+    std::string xml = "<defs>\n";
+    for (const Case& c : cases)
+        xml += std::string(c.element) + "\n";
+    writeFile(dir.file("data/sounds/bad.xml"), xml + "</defs>\n");
+    StdoutCapture out;
+    sound->loadSoundDefs("data/sounds/bad.xml");
+    const std::string log = out.text();
+    for (const Case& c : cases) {
+        if (*c.message)
+            EXPECT_NE(log.find(std::string(c.message) + "\n"), std::string::npos) << c.element << "\n" << log;
+    }
+    EXPECT_NE(log.find("<sound id=\"3\"> \"volume\" \"loud\" is not a whole number, using 100\n"), std::string::npos);
+    EXPECT_EQ(log.find("id=\"7\""), std::string::npos) << "a good sound was reported\n" << log;
+
+    // What the game makes of them: a slip in an id leaves the explosion key alone, the rest play.
+    EXPECT_EQ(sound->keyMap.count(0), 0u);
+    EXPECT_EQ(sound->keyMap.at(1), -1);
+    const SoundSample* words = sound->sample("data/sounds/world/switch.wav");
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(words->channel, -1);
+    EXPECT_EQ(words->volume, 100);
+    EXPECT_EQ(sound->sample("data/sounds/world/jumppad.wav")->volume, 0);
+    EXPECT_EQ(sound->sample("data/sounds/world/grid_on.wav")->volume, 1000);
+    const SoundSample* spaced = sound->sample("data/sounds/world/grid_off.wav");
+    EXPECT_EQ(spaced->channel, 2);
+    EXPECT_EQ(spaced->volume, 80);
+    for (int key = 2; key <= 7; ++key)
+        EXPECT_GE(sound->keyMap.at(key), 0) << key;
+}
+
 TEST_F(SoundTest, MissingFilesAreReportedAndRetried)
 {
     ASSERT_TRUE(sound->init());
@@ -280,6 +335,54 @@ TEST_F(SoundTest, BusyMixerRefusesPlacedPlaysBeforePlainOnes)
     sound->update(Vector());
     EXPECT_EQ(sound->playingCount, 0);
     EXPECT_GE(sound->playKeyAt(0, Vector(), 0), 0);
+}
+
+TEST_F(SoundTest, AHeldWorldsChannelsLeaveTheMenusClicksFree)
+{
+    start();
+    const int index = sound->findSample(loopPath);
+    ASSERT_GE(index, 0);
+    std::vector<int> loops;
+    for (int i = 0; i < 12; ++i)
+        loops.push_back(sound->play(index, -1));
+    sound->update(Vector());
+    ASSERT_EQ(sound->playingCount, 12);
+    ASSERT_EQ(sound->playFile(pistolPath, 0, 100), -1);
+
+    // The pause runs no update: holding the world is what frees the clicks.
+    sound->holdChannels(true);
+    for (int ch : loops)
+        EXPECT_TRUE(Mix_Paused(ch)) << ch;
+    const int click = sound->playFile(pistolPath, 0, 100);
+    ASSERT_GE(click, 0);
+    EXPECT_FALSE(Mix_Paused(click));
+    // The menu's own updates count only what is heard.
+    sound->update(Vector());
+    EXPECT_LE(sound->playingCount, 1);
+    EXPECT_GE(sound->playFile("data/sounds/gui/MouseTick.wav", 0, 100), 0);
+
+    sound->holdChannels(false);
+    for (int ch : loops)
+        EXPECT_TRUE(Mix_Playing(ch) && !Mix_Paused(ch)) << ch;
+    sound->update(Vector());
+    EXPECT_GE(sound->playingCount, 12);
+    EXPECT_EQ(sound->playFile(pistolPath, 0, 100), -1);
+}
+
+TEST_F(SoundTest, LoopsOutOfEarshotDoNotSilenceTheGame)
+{
+    start();
+    const int far = loopedKey(100, true);
+    // Six ambient loops left running far away, as bodies the player teleported from leave them.
+    for (int i = 0; i < 6; ++i)
+        ASSERT_GE(sound->playKeyAt(far, Vector(2000.0f + 10.0f * i, 0, 0), -1), 0);
+    sound->update(Vector());
+    EXPECT_EQ(sound->playingCount, 0);
+    EXPECT_GE(sound->playKeyAt(0, Vector(), 0), 0) << "an explosion beside the player was refused";
+    // Heard again once the player is back: they count again.
+    sound->update(Vector(2000, 0, 0));
+    EXPECT_GE(sound->playingCount, 6);
+    EXPECT_EQ(sound->playKeyAt(0, Vector(2000, 0, 0), 0), -1);
 }
 
 struct AttenuationCase {
@@ -406,6 +509,78 @@ TEST_F(SoundTest, VolumeCommandsAndVariable)
     EXPECT_EQ(findCommand("volumeup")->description, "increase the volume");
     EXPECT_EQ(findCommand("volumedown")->description, "decrease the volume");
     EXPECT_EQ(findCommand("soundrestart")->description, "restart the sound system");
+}
+
+TEST_F(SoundTest, VolumeAndBufferOutsideWhatTheMixerTakesAreHeldToItAndSaidSo)
+{
+    // As a hand-edited config leaves them before the sound starts.
+    setGameVar("volume", "500");
+    setGameVar("soundbuffer", "0");
+    {
+        StdoutCapture out;
+        start();
+        const std::string log = out.text();
+        EXPECT_NE(log.find("volume 500 is out of range 0..128, using 128\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("soundbuffer 0 is out of range 256..32768, using 256\n"), std::string::npos) << log;
+    }
+    EXPECT_EQ(getGameVar("volume")->intValue, 128);
+    EXPECT_EQ(countConsole("Volume must be between 0 and 128"), 0) << "the start-up refused the config's volume";
+
+    struct Case {
+        const char* line;
+        int volume;
+        int buffer;
+    };
+    const Case cases[] = {
+        {"volume 300", 128, 256},   {"volume -5", 0, 256},           {"volume 64", 64, 256},
+        {"soundbuffer 70000", 64, 70000}, {"soundrestart", 64, 32768}, {"soundbuffer 2048", 64, 2048},
+        {"soundrestart", 64, 2048},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        executeCommandLine(c.line);
+        // The next frame's update, as the game makes it.
+        sound->update(Vector());
+        EXPECT_EQ(getGameVar("volume")->intValue, c.volume);
+        EXPECT_EQ(sound->volume(), c.volume);
+        EXPECT_EQ(Mix_Volume(0, -1), c.volume);
+        EXPECT_EQ(getGameVar("soundbuffer")->intValue, c.buffer);
+    }
+    // The sound menu's buffer slider starts at 0.
+    ASSERT_TRUE(sound->reopen(22050, 2, 0));
+    EXPECT_EQ(getGameVar("soundbuffer")->intValue, 256);
+}
+
+TEST_F(SoundTest, BrokenSoundFilesAreReportedAsBrokenAndTheGameGoesOn)
+{
+    start();
+    const std::string wav = readFile(pistolPath);
+    const std::string ogg = readFile("data/sounds/test/test.ogg");
+    std::string scrambled = ogg;
+    for (std::size_t i = 200; i < scrambled.size(); i += 7)
+        scrambled[i] = static_cast<char>(scrambled[i] ^ 0x55);
+    struct Case {
+        const char* path;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"cut.wav", wav.substr(0, 30)}, {"empty.wav", ""},       {"noise.wav", std::string(5000, '\x7f')},
+        {"cut.ogg", ogg.substr(0, ogg.size() / 3)}, {"scrambled.ogg", scrambled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        writeFile(c.path, c.bytes);
+        StdoutCapture out;
+        EXPECT_EQ(sound->playFile(c.path, 0, 100), -1);
+        const std::string log = out.text();
+        EXPECT_NE(log.find(std::string("Couldn't find sound: ") + c.path + "\n"), std::string::npos) << log;
+        EXPECT_NE(log.find(std::string("Sound file ") + c.path + " could not be read: "), std::string::npos) << log;
+    }
+    // A file that is not there is only missing.
+    StdoutCapture out;
+    EXPECT_EQ(sound->playFile("gone.wav", 0, 100), -1);
+    EXPECT_EQ(out.text().find("could not be read"), std::string::npos) << out.text();
+    EXPECT_GE(sound->playFile(pistolPath, 0, 100), 0);
 }
 
 TEST_F(SoundTest, PlaysoundLoadsTheNamedOrTheTestSample)

@@ -2043,6 +2043,8 @@ void Game::setClocksHeld(bool held)
     if (held == clocksHeld)
         return;
     clocksHeld = held;
+    if (sound)
+        sound->holdChannels(held);
     if (!gameplay)
         return;
     if (held)

@@ -65,6 +65,10 @@ bool LightningWeapon::fire(Body* owner, const Vector& origin, const Vector& dire
         ISound* sound = gameplaySound();
         loopChannel = sound ? sound->playKeyOnChannelAt(kLoopSound, -1, start, -1) : -1;
         looping = true;
+    } else if (loopChannel != -1) {
+        // The hum goes with the gun, or a player flying while firing would leave it behind.
+        if (ISound* sound = gameplaySound())
+            sound->moveChannel(loopChannel, start);
     }
     return true;
 }

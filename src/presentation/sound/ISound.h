@@ -44,4 +44,14 @@ public:
     // Once per world update with the player's position; positional channels fade from it.
     virtual void update(const Vector& listener) = 0;
     virtual void stopChannel(int channel) = 0;
+
+    // A sound that lasts (a loop) follows its source: the channel fades from pos from now on.
+    virtual void moveChannel(int channel, const Vector& pos) {}
+    // While the world stands still (pause, menu, cut-scene, loading) what it made sounds holds
+    // its breath and goes on where it stopped when the world runs again; sounds started in the
+    // meantime (the menu's clicks) play as usual.
+    virtual void holdChannels(bool held) {}
+    // Whether the channel still plays the file: a sound that ended leaves its channel to the
+    // next sound, which whoever started the first must not stop.
+    virtual bool channelPlaysFile(int channel, const std::string& path) { return true; }
 };

@@ -3,8 +3,10 @@
 #include <SDL/SDL_mixer.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 
 #include <tinyxml.h>
@@ -35,6 +37,10 @@ const char* const volumeRangeMessage = "Volume must be between 0 and 128";
 // other than 1 or 2 the mixer refuses by itself, and a failed open falls back.)
 const int kMinFrequency = 8000;
 const int kMaxFrequency = 96000;
+// Mixer chunk sizes in samples: SDL keeps the size in 16 bits (65536 would wrap to 0), and a
+// real device fed a few samples at a time (the sound menu's slider starts at 0) stutters.
+const int kMinBuffer = 256;
+const int kMaxBuffer = 32768;
 
 // The variable's value held to lo..hi; a value outside is told and replaced, so the written
 // configuration holds what the mixer was opened with.
@@ -57,6 +63,22 @@ Mix_Chunk* decodeFile(const std::string& path)
     if (!stream)
         return nullptr;
     return Mix_LoadWAV_RW(stream, 1);
+}
+
+// Optional spaces and sign, digits, optional trailing spaces: what a definition's number must be.
+bool isWholeNumber(const char* text)
+{
+    while (*text == ' ')
+        ++text;
+    if (*text == '-' || *text == '+')
+        ++text;
+    if (!std::isdigit(static_cast<unsigned char>(*text)))
+        return false;
+    while (std::isdigit(static_cast<unsigned char>(*text)))
+        ++text;
+    while (*text == ' ')
+        ++text;
+    return *text == '\0';
 }
 
 int clampVolume(int v)
@@ -119,7 +141,8 @@ bool Sound::openAudio()
 
     std::cout << "Audio Format: " << AUDIO_S16LSB << std::endl;
     const int frequency = boundedSetting(soundfrequency, kMinFrequency, kMaxFrequency);
-    if (Mix_OpenAudio(frequency, AUDIO_S16LSB, soundchannels->intValue, soundbuffer->intValue) != 0) {
+    const int buffer = boundedSetting(soundbuffer, kMinBuffer, kMaxBuffer);
+    if (Mix_OpenAudio(frequency, AUDIO_S16LSB, soundchannels->intValue, buffer) != 0) {
         std::cout << "Sound init Failed: " << SDL_GetError() << std::endl;
         // Channel calls on a closed mixer dereference its freed channel table.
         return false;
@@ -156,8 +179,12 @@ void Sound::resumeLoops(const std::vector<std::pair<int, int>>& loops)
     // On the same channel, so whoever started the loop can still stop it; unless it was stopped
     // while the mixer was closed.
     for (const auto& loop : loops) {
-        if (channelLoops[loop.first] == -1)
+        if (channelLoops[loop.first] == -1) {
             Mix_PlayChannelTimed(loop.first, samples[loop.second]->chunk, -1, -1);
+            // A restart from the menu must not bring the held world's loops back behind it.
+            if (channelsHeld)
+                Mix_Pause(loop.first);
+        }
     }
 }
 
@@ -204,10 +231,18 @@ bool Sound::init()
 {
     lookupVariables();
     liveSound = this;
-    volumeVar->onChange = [](GameVar*) {
+    // "volume 500" typed or read from the config is held to the mixer's range here, so that the
+    // commands, the sound menu and the written config all see the volume that is heard.
+    volumeVar->onChange = [](GameVar* var) {
+        if (var->intValue < 0 || var->intValue > MIX_MAX_VOLUME) {
+            // Sets the bounded value, which calls this again.
+            boundedSetting(var, 0, MIX_MAX_VOLUME);
+            return;
+        }
         if (liveSound)
             liveSound->applyVolume();
     };
+    boundedSetting(volumeVar, 0, MIX_MAX_VOLUME);
     enabled = openAudio();
     registerCommands();
     if (enabled)
@@ -480,8 +515,13 @@ int Sound::loadSampleWith(int key, int channel, int volume, bool positional, con
         return -1;
     Mix_Chunk* chunk = mixerOpen ? decodeFile(path) : nullptr;
     if (!chunk) {
-        if (reportedMissing.insert(path).second)
+        if (reportedMissing.insert(path).second) {
             std::cout << "Couldn't find sound: " << path << std::endl;
+            // The file is there but not a sound the mixer can read: say why, so that the author
+            // does not look for a missing file.
+            if (mixerOpen && std::ifstream(path.c_str(), std::ios::binary).good())
+                std::cout << "Sound file " << path << " could not be read: " << Mix_GetError() << std::endl;
+        }
         return -1;
     }
     reportedMissing.erase(path);
@@ -526,19 +566,47 @@ void Sound::loadSoundDefs(const std::string& path)
         const char* id = def->Attribute("id");
         const char* file = def->Attribute("path");
         if (!id || !file) {
-            std::cout << "Sound def without id or path skipped in " << path << std::endl;
+            std::cout << "Sound def without id or path skipped in " << path << " line " << def->Row() << std::endl;
             continue;
+        }
+        // Where an author finds the element a message is about.
+        const std::string where =
+            path + " line " + intToString(def->Row()) + ": <" + def->Value() + " id=\"" + id + "\"> ";
+        // A typing slip in an id would otherwise read as 0 and take over the explosions' sound.
+        if (!isWholeNumber(id)) {
+            std::cout << where << "\"id\" is not a whole number, sound skipped" << std::endl;
+            continue;
+        }
+        for (const TiXmlAttribute* a = def->FirstAttribute(); a; a = a->Next()) {
+            const std::string name = a->Name();
+            if (name != "id" && name != "path" && name != "channel" && name != "volume" && name != "positional")
+                std::cout << where << "unknown attribute \"" << name << "\" ignored" << std::endl;
         }
         const char* channel = def->Attribute("channel");
         const char* volume = def->Attribute("volume");
+        const char* positional = def->Attribute("positional");
+        if (channel && !isWholeNumber(channel)) {
+            std::cout << where << "\"channel\" \"" << channel << "\" is not a whole number, using -1" << std::endl;
+            channel = nullptr;
+        }
+        if (volume && !isWholeNumber(volume)) {
+            std::cout << where << "\"volume\" \"" << volume << "\" is not a whole number, using 100" << std::endl;
+            volume = nullptr;
+        }
+        if (positional && std::string(positional) != "true" && std::string(positional) != "false")
+            std::cout << where << "\"positional\" \"" << positional << "\" is neither true nor false, using false"
+                      << std::endl;
         // -1 plays on any free channel; a volume is a percentage of the positional loudness.
         const int channelNumber =
             channel ? boundDefinitionInt(parseLeadingInt(channel), -1, kMaxSoundChannel, path, def->Value(), "channel")
                     : -1;
         const int percent =
             volume ? boundDefinitionInt(parseLeadingInt(volume), 0, kMaxSoundPercent, path, def->Value(), "volume") : 100;
-        registerKeyWith(parseLeadingInt(id), channelNumber, percent, parseBool(def->Attribute("positional")),
-                        toNativePath(file));
+        const int key = parseLeadingInt(id);
+        const std::string samplePath = toNativePath(file);
+        registerKeyWith(key, channelNumber, percent, parseBool(positional), samplePath);
+        if (keyMap[key] < 0)
+            std::cout << where << "names a sound file that could not be loaded: " << samplePath << std::endl;
     }
 }
 
@@ -561,7 +629,11 @@ void Sound::update(const Vector& listener)
                               : clampVolume(master);
         Mix_Volume(i, v);
         r->active = Mix_Playing(i) != 0;
-        if (r->active)
+        // Only what is heard counts against new sounds: a held channel (the menu's clicks must
+        // play), or a loop left running out of earshot (a sound body or an electro tower the
+        // player teleported away from, which stop only at their next think near him), would
+        // otherwise silence the game.
+        if (r->active && !Mix_Paused(i) && v > 0)
             ++playingCount;
     }
 }
@@ -574,4 +646,33 @@ void Sound::stopChannel(int channel)
     channelLoops[channel] = 0;
     if (mixerOpen)
         Mix_HaltChannel(channel);
+}
+
+void Sound::moveChannel(int channel, const Vector& pos)
+{
+    if (channel < 0 || channel >= channelCount)
+        return;
+    channels[channel]->position = pos;
+}
+
+void Sound::holdChannels(bool held)
+{
+    channelsHeld = held;
+    if (!mixerOpen)
+        return;
+    if (held) {
+        Mix_Pause(-1);
+        // Nothing of the world is heard now; the pause runs no update to count again, and a
+        // long fight's count must not keep the menu's clicks from playing.
+        playingCount = 0;
+    } else
+        Mix_Resume(-1);
+}
+
+bool Sound::channelPlaysFile(int channel, const std::string& path)
+{
+    if (channel < 0 || channel >= channelCount || !mixerOpen || !Mix_Playing(channel))
+        return false;
+    const int sample = findSample(path);
+    return sample >= 0 && channels[channel]->sampleIndex == sample;
 }

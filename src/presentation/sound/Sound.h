@@ -63,6 +63,9 @@ public:
 
     void update(const Vector& listener) override;
     void stopChannel(int channel) override;
+    void moveChannel(int channel, const Vector& pos) override;
+    void holdChannels(bool held) override;
+    bool channelPlaysFile(int channel, const std::string& path) override;
 
     virtual SoundSample* sample(const std::string& path);
     virtual int loadSampleWith(int key, int channel, int volume, bool positional, const std::string& path);
@@ -88,6 +91,8 @@ public:
     // Whether the mixer is open right now; SDL_mixer crashes on channel calls while it is closed,
     // which "soundrestart" can leave it in while enabled stays true.
     bool mixerOpen = false;
+    // The game's channels are paused (holdChannels).
+    bool channelsHeld = false;
 
 private:
     void lookupVariables();
