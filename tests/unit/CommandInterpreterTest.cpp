@@ -313,6 +313,23 @@ TEST_F(ExecTest, ByteOrderMarkBeforeTheFirstLineIsSkipped)
         EXPECT_EQ(text.find("Unknown Command"), std::string::npos) << text;
 }
 
+// A config damaged by a crash or a bad disk (zero bytes, a line of junk) loses only the bad
+// lines, and each is reported with its file and line, also from a script it runs.
+TEST_F(ExecTest, ADamagedScriptLosesOnlyItsBadLinesAndNamesThem)
+{
+    script("inner.txt", "yy\n");
+    using namespace std::string_literals;
+    script("s.txt", "a 1\n\xC3\x28zz top\nb\0\0\0 x\n\nc\nexec inner.txt\nd\n"s);
+    run("exec s.txt");
+    run("zz");
+    EXPECT_EQ(log, (std::vector<std::string>{"a(1)", "c()", "d()"}));
+    EXPECT_EQ(consoleTexts(console), (std::vector<std::string>{
+        "Found: data/s.txt", "Unknown Command: \xC3\x28zz (data/s.txt line 2)",
+        "Skipped a damaged line (zero bytes) (data/s.txt line 3)", "Found: data/inner.txt",
+        "Unknown Command: yy (data/inner.txt line 1)", "executed data/inner.txt", "executed data/s.txt",
+        "Unknown Command: zz"}));
+}
+
 TEST_F(ExecTest, SelfExecStopsAtDepthLimitNamingTheScript)
 {
     script("self.txt", "a\nexec self.txt\n");

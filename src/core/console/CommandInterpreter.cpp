@@ -22,6 +22,25 @@ struct DepthGuard {
     ~DepthGuard() { --execDepth; }
 };
 
+// The script line being run, so that a line the game cannot run is reported with its place.
+struct ScriptPlace {
+    const std::string* path = nullptr;
+    std::size_t line = 0;
+};
+ScriptPlace scriptPlace;
+
+struct ScriptPlaceGuard {
+    ScriptPlace saved = scriptPlace;
+    ~ScriptPlaceGuard() { scriptPlace = saved; }
+};
+
+std::string placeOfScriptLine()
+{
+    if (!scriptPlace.path)
+        return std::string();
+    return " (" + *scriptPlace.path + " line " + std::to_string(scriptPlace.line) + ")";
+}
+
 // The buffer must end up empty even when a handler throws half-way through it.
 struct BufferClearer {
     ~BufferClearer() { commandBuffer.clear(); }
@@ -177,7 +196,7 @@ void executeCommandLine(const std::string& line)
         return;
     }
     if (!executeVariableCommand(commandName)) {
-        std::string message = "Unknown Command: " + commandName;
+        std::string message = "Unknown Command: " + commandName + placeOfScriptLine();
         std::cout << message << std::endl;
         consolePrint(message);
     }
@@ -309,12 +328,27 @@ void execScript()
         text.erase(0, 3);
 
     DepthGuard depth;
-    std::vector<std::string> scriptLines;
-    tokenize(text, "\n", scriptLines);
-    for (std::string& line : scriptLines) {
+    ScriptPlaceGuard placeGuard;
+    scriptPlace.path = &path;
+    scriptPlace.line = 0;
+    std::string::size_type start = 0;
+    while (start < text.size()) {
+        std::string::size_type end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        ++scriptPlace.line;
         // Scripts saved with CR LF line ends would otherwise keep the CR on their last word.
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        // A file damaged by a crash or a bad disk holds zero bytes; only that line is lost.
+        if (line.find('\0') != std::string::npos) {
+            std::string message = "Skipped a damaged line (zero bytes)" + placeOfScriptLine();
+            std::cout << message << std::endl;
+            consolePrint(message);
+            continue;
+        }
         commandBuffer = line;
         executeCommandBuffer();
     }
