@@ -1005,22 +1005,22 @@ void Renderer::takeScreenshot()
         ilDeleteImages(1, &image);
         return;
     }
+    // Both kinds take the first free number, so a recording never overwrites the pictures of an
+    // earlier run; the counter stops at 9999 however long a recording runs.
+    const std::string prefix = movie ? "screenshots/movie" : "screenshots/screenshot";
     std::string name;
-    if (movie) {
-        name = "screenshots/movie" + fourDigits(screenshotCounter) + ".png";
+    while (screenshotCounter < 9999) {
+        name = prefix + fourDigits(screenshotCounter) + ".png";
+        FILE* existing = std::fopen(name.c_str(), "rb");
+        if (!existing)
+            break;
+        std::fclose(existing);
         ++screenshotCounter;
-    } else {
-        while (screenshotCounter < 9999) {
-            name = "screenshots/screenshot" + fourDigits(screenshotCounter) + ".png";
-            FILE* existing = std::fopen(name.c_str(), "rb");
-            if (!existing)
-                break;
-            std::fclose(existing);
-            ++screenshotCounter;
-        }
     }
     if (!movie)
         movieFailureTold = false;
+    if (movie && screenshotCounter < 9999)
+        ++screenshotCounter;
     if (screenshotCounter < 9999) {
         if (!movie) {
             std::string message = "Writing screenshot to " + name;
@@ -1034,10 +1034,12 @@ void Renderer::takeScreenshot()
             consolePrint(message);
             movieFailureTold = movie;
         }
-    } else if (!movie) {
+    } else if (!movie || !movieFailureTold) {
+        // A recording that runs out of numbers is told once, not at every frame.
         std::string message = "Screenshots dir is full, copy the pictures elsewhere and try again";
         std::cout << message << std::endl;
         consolePrint(message);
+        movieFailureTold = movie;
     }
     ilDeleteImages(1, &image);
 }
