@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/app/Game.h"
@@ -239,6 +240,40 @@ TEST_F(GameConfigTest, UnwritablePlaceLeavesNothingBehind)
     game.writeConfig(false, "taken");
     EXPECT_EQ(readFile(dir.file("taken/keep.txt")), "kept");
     EXPECT_FALSE(fileExists(dir.file("taken.partial")));
+}
+
+// A player who keeps the config behind a link, locks it read-only or keeps it private finds it
+// that way after the exit write.
+TEST_F(GameConfigTest, TheConfigIsReplacedWhereItLivesAndKeepsItsLockAndMode)
+{
+    fillState();
+    const std::string config = dir.file("data/config.txt");
+    mkdir(dir.file("dotfiles").c_str(), 0755);
+    writeFile(dir.file("dotfiles/bx.txt"), "old\n");
+    ASSERT_EQ(symlink("../dotfiles/bx.txt", config.c_str()), 0);
+    EXPECT_TRUE(game.writeConfig(true, "data/config.txt"));
+    struct stat info;
+    ASSERT_EQ(lstat(config.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link was replaced by a file";
+    EXPECT_EQ(readFile(dir.file("dotfiles/bx.txt")).substr(0, std::string(automaticHeader).size()), automaticHeader);
+    EXPECT_FALSE(fileExists(dir.file("dotfiles/bx.txt.partial")));
+
+    std::remove(config.c_str());
+    writeFile(config, "bind k locked\n");
+    chmod(config.c_str(), 0444);
+    {
+        StdoutCapture out;
+        EXPECT_FALSE(game.writeConfig(true, "data/config.txt"));
+        EXPECT_NE(out.text().find("Couldn't write keybinds and variables to data/config.txt (the file is read-only)"),
+                  std::string::npos) << out.text();
+    }
+    EXPECT_EQ(readFile(config), "bind k locked\n");
+
+    chmod(config.c_str(), 0600);
+    EXPECT_TRUE(game.writeConfig(true, "data/config.txt"));
+    ASSERT_EQ(stat(config.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_NE(readFile(config).find("bind p pause"), std::string::npos);
 }
 
 // The start-up scripts, recorded by a command that each script calls with its own name.
