@@ -308,6 +308,17 @@ TEST_F(StartupScriptTest, ShippedDefaultsStandInForAMissingConfig)
     writeFile(dir.file("data/config.txt"), "");
     game.runStartupScripts();
     EXPECT_EQ(marks, (std::vector<std::string>{"defaults", "user"}));
+    EXPECT_FALSE(consoleHas(*game.console, "data/config.txt is not")) << "an emptied config is no fault";
+
+    // Something in its place that cannot be read is reported, not passed over in silence.
+    marks.clear();
+    std::remove(dir.file("data/config.txt").c_str());
+    mkdir(dir.file("data/config.txt").c_str(), 0755);
+    game.runStartupScripts();
+    EXPECT_EQ(marks, (std::vector<std::string>{"defaults", "user"}));
+    EXPECT_TRUE(consoleHas(*game.console,
+                           "data/config.txt is not a file the game can read; the shipped defaults are used instead"))
+        << ::testing::PrintToString(consoleTexts(*game.console));
 }
 
 TEST_F(StartupScriptTest, AutoexecRunsLastAndOnlyFromDisk)

@@ -423,7 +423,16 @@ void Game::runStartupScripts()
 {
     // A new player has no config.txt yet; the shipped defaults stand in for it until the first
     // exit writes one.
-    runStartupScript(dataFileHasText(automaticConfigPath) ? "exec config.txt" : "exec defaultconfig.txt");
+    const bool haveConfig = dataFileHasText(automaticConfigPath);
+    struct stat info;
+    if (!haveConfig && ::stat(automaticConfigPath, &info) == 0 && !(S_ISREG(info.st_mode) && info.st_size == 0)) {
+        // Something is there that cannot be read: the player must know why the settings are gone.
+        const std::string message = std::string(automaticConfigPath)
+            + " is not a file the game can read; the shipped defaults are used instead";
+        std::cout << message << std::endl;
+        consolePrintWarning(message);
+    }
+    runStartupScript(haveConfig ? "exec config.txt" : "exec defaultconfig.txt");
     runStartupScript("exec userconfig.txt");
     std::FILE* autoexec = std::fopen("data/autoexec.txt", "r");
     if (autoexec) {
