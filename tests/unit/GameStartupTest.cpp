@@ -264,6 +264,9 @@ INSTANTIATE_TEST_SUITE_P(
                       VideoCase{"MissingVariables", "0", "", "", "", false, 0, 0, 0},
                       VideoCase{"NoSizeButFullScreen", "0", "0", "0", "1", false, 0, 0, 0},
                       VideoCase{"RefusedMode", "0", "1024", "768", "1", true, 640, 480, 0},
+                      // A window too small to see would come back at every start.
+                      VideoCase{"TooSmallToSee", "0", "1", "1", "0", false, 320, 240, 0},
+                      VideoCase{"TooLowToSee", "0", "800", "40", "0", false, 800, 240, 0},
                       VideoCase{"FirstRunAtTheDesktopSize", "1", "800", "600", "0", false, 0, 0, 1},
                       VideoCase{"FirstRunFullScreenRefused", "1", "800", "600", "0", true, 640, 480, 0}),
     [](const ::testing::TestParamInfo<VideoCase>& info) { return std::string(info.param.name); });
@@ -292,6 +295,14 @@ TEST_F(StartupVideoModeTest, ChangingTheModeStoresWhatTheWindowTook)
     // No size at all keeps the window as it is.
     game.changeVideoMode(0, 0, false, 32);
     expectMode(640, 480, 0);
+
+    setGameVar("vidwidth", "2");
+    setGameVar("vidheight", "900");
+    setGameVar("vidfullscreen", "0");
+    commandBuffer = "vidrestart";
+    executeCommandBuffer();
+    expectMode(320, 900, 0);
+    EXPECT_EQ(game.console->lines.back()->text, "Video mode 2 x 900 is too small to play in; using 320 x 900");
 }
 
 // The start-up scripts, with a command that throws part-way through the last one.

@@ -159,6 +159,24 @@ bool replaceConfigFile(const std::string& path, const std::string& text)
     return true;
 }
 
+// A window too small to see would be stored and come back at every start, with no console in
+// view to mend it.
+void keepPlayableSize(int& width, int& height)
+{
+    const int smallestWidth = 320;
+    const int smallestHeight = 240;
+    if (width >= smallestWidth && height >= smallestHeight)
+        return;
+    const int w = std::max(width, smallestWidth);
+    const int h = std::max(height, smallestHeight);
+    const std::string message = "Video mode " + std::to_string(width) + " x " + std::to_string(height)
+        + " is too small to play in; using " + std::to_string(w) + " x " + std::to_string(h);
+    std::cout << message << std::endl;
+    consolePrintWarning(message);
+    width = w;
+    height = h;
+}
+
 std::string firstArgOr(const std::string& fallback)
 {
     return commandArgCount > 0 ? commandArgs[0] : fallback;
@@ -485,7 +503,10 @@ bool Game::setStartupVideoMode()
         std::cout << "Current Desktop Res: " << w << " x " << h << std::endl;
         ok = renderer->setVideoMode(w, h, true);
     } else if (vidwidth->intValue > 0 && vidheight->intValue > 0) {
-        ok = renderer->setVideoMode(vidwidth->intValue, vidheight->intValue, vidfullscreen->intValue > 0);
+        int width = vidwidth->intValue;
+        int height = vidheight->intValue;
+        keepPlayableSize(width, height);
+        ok = renderer->setVideoMode(width, height, vidfullscreen->intValue > 0);
     } else {
         // Variables that were never set ask for a window of no size; the one open now stays.
         std::cout << "No video mode stored (" << vidwidth->intValue << " x " << vidheight->intValue
@@ -1376,6 +1397,7 @@ void Game::changeVideoMode(int width, int height, bool fullscreen, int bitsPerPi
         width = renderer->width();
         height = renderer->height();
     }
+    keepPlayableSize(width, height);
     renderer->setVideoMode(width, height, fullscreen);
     storeObtainedVideoMode();
     followVideoMode();
