@@ -276,6 +276,26 @@ TEST_F(GameConfigTest, TheConfigIsReplacedWhereItLivesAndKeepsItsLockAndMode)
     EXPECT_NE(readFile(config).find("bind p pause"), std::string::npos);
 }
 
+// "writeconfig" takes a path from the run directory and "exec" a name inside data/: the shipped
+// example must write a file that its own exec line reads back.
+TEST_F(GameConfigTest, TheShippedUserConfigExampleReadsBackWhatItWrites)
+{
+    registerInputAndConsole();
+    game.registerCommands();
+    copyGameDir(dir.path());
+    fillState();
+    game.console->clear();
+    const std::string text = readFile(dir.file("data/userconfig.txt"));
+    std::smatch written, read;
+    ASSERT_TRUE(std::regex_search(text, written, std::regex("//bind f11 (writeconfig [^\\n]+)"))) << text;
+    ASSERT_TRUE(std::regex_search(text, read, std::regex("//(exec [^\\n]+)"))) << text;
+    run(written[1].str());
+    game.gameplayInput->binds.clear();
+    run(read[1].str());
+    EXPECT_FALSE(consoleHas(*game.console, "Couldn't")) << ::testing::PrintToString(consoleTexts(*game.console));
+    EXPECT_EQ(game.gameplayInput->binds["p"], "pause");
+}
+
 // The start-up scripts, recorded by a command that each script calls with its own name.
 class StartupScriptTest : public GameConfigTest {
 protected:

@@ -291,6 +291,8 @@ TEST_F(StartupVideoModeTest, ChangingTheModeStoresWhatTheWindowTook)
     executeCommandBuffer();
     expectMode(640, 480, 0);
     EXPECT_EQ(game.console->screenWidth, 640);
+    EXPECT_EQ(game.console->lines.back()->text,
+              "The display refused 1024 x 768 full screen; falling back to 640 x 480 windowed");
 
     // No size at all keeps the window as it is.
     game.changeVideoMode(0, 0, false, 32);

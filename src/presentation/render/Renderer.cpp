@@ -134,6 +134,9 @@ bool Renderer::setVideoMode(int width, int height, bool fs)
     if (!surface) {
         std::cout << "Error: Video Mode change failed" << std::endl;
         std::cout << "Falling back to 640x480 : windowed" << std::endl;
+        // Typed as "vidrestart" or stored in the config, the refusal must show where the player looks.
+        consolePrintWarning("The display refused " + std::to_string(width) + " x " + std::to_string(height)
+                            + (fs ? " full screen" : " windowed") + "; falling back to 640 x 480 windowed");
         surface = requestMode(640, 480, 0, baseFlags);
         width = 640;
         height = 480;
