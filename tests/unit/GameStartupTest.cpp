@@ -118,11 +118,17 @@ TEST_F(MainLoopTest, ACommandThatThrowsWhileEventsAreHandledCostsOnlyThatPass)
 TEST_F(MainLoopTest, AFrameThatThrowsIsDroppedAndTheNextOneRuns)
 {
     game.throwInFrame = true;
-    ASSERT_NO_THROW(runMainLoopPass(game));
+    {
+        // Told in the log once, however many frames fail the same way.
+        StdoutCapture out;
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NO_THROW(runMainLoopPass(game));
+        EXPECT_EQ(out.text(), "A frame failed and was dropped: frame failed\n");
+    }
     game.throwInFrame = false;
     push(SDLK_F6);
     ASSERT_NO_THROW(runMainLoopPass(game));
-    EXPECT_EQ(game.frames, 2);
+    EXPECT_EQ(game.frames, 4);
     EXPECT_EQ(marks, (Lines{"six"}));
 }
 
