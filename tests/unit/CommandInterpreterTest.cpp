@@ -330,6 +330,22 @@ TEST_F(ExecTest, ADamagedScriptLosesOnlyItsBadLinesAndNamesThem)
         "Unknown Command: zz"}));
 }
 
+// A picture or other binary file copied over config.txt is thousands of junk lines; the console
+// shows the first twenty and how many more there were, and the good lines still run.
+TEST_F(ExecTest, AJunkFileReportsItsFirstBadLinesAndCountsTheRest)
+{
+    std::string junk;
+    for (int i = 1; i <= 30; ++i)
+        junk += "junk" + std::to_string(i) + (i == 25 ? "\na\n" : "\n");
+    script("junk.txt", junk);
+    run("exec junk.txt");
+    EXPECT_EQ(log, (std::vector<std::string>{"a()"}));
+    const std::vector<std::string> texts = consoleTexts(console);
+    ASSERT_EQ(texts.size(), 23u) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts[20], "Unknown Command: junk20 (data/junk.txt line 20)");
+    EXPECT_EQ(texts[21], "... and 10 more lines of data/junk.txt that could not be run");
+}
+
 TEST_F(ExecTest, SelfExecStopsAtDepthLimitNamingTheScript)
 {
     script("self.txt", "a\nexec self.txt\n");

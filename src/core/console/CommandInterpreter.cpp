@@ -26,13 +26,29 @@ struct DepthGuard {
 struct ScriptPlace {
     const std::string* path = nullptr;
     std::size_t line = 0;
+    // A junk or binary file would bury the console in reports: the first few are enough.
+    int reported = 0;
+    int unreported = 0;
 };
+const int scriptReportsShown = 20;
 ScriptPlace scriptPlace;
 
 struct ScriptPlaceGuard {
     ScriptPlace saved = scriptPlace;
     ~ScriptPlaceGuard() { scriptPlace = saved; }
 };
+
+// Reports a line of the running script (or a typed line) that could not be run.
+void reportBadLine(const std::string& message)
+{
+    if (scriptPlace.path && scriptPlace.reported >= scriptReportsShown) {
+        ++scriptPlace.unreported;
+        return;
+    }
+    ++scriptPlace.reported;
+    std::cout << message << std::endl;
+    consolePrint(message);
+}
 
 std::string placeOfScriptLine()
 {
@@ -196,9 +212,7 @@ void executeCommandLine(const std::string& line)
         return;
     }
     if (!executeVariableCommand(commandName)) {
-        std::string message = "Unknown Command: " + commandName + placeOfScriptLine();
-        std::cout << message << std::endl;
-        consolePrint(message);
+        reportBadLine("Unknown Command: " + commandName + placeOfScriptLine());
     }
 }
 
@@ -329,8 +343,8 @@ void execScript()
 
     DepthGuard depth;
     ScriptPlaceGuard placeGuard;
+    scriptPlace = ScriptPlace();
     scriptPlace.path = &path;
-    scriptPlace.line = 0;
     std::string::size_type start = 0;
     while (start < text.size()) {
         std::string::size_type end = text.find('\n', start);
@@ -344,13 +358,17 @@ void execScript()
             line.pop_back();
         // A file damaged by a crash or a bad disk holds zero bytes; only that line is lost.
         if (line.find('\0') != std::string::npos) {
-            std::string message = "Skipped a damaged line (zero bytes)" + placeOfScriptLine();
-            std::cout << message << std::endl;
-            consolePrint(message);
+            reportBadLine("Skipped a damaged line (zero bytes)" + placeOfScriptLine());
             continue;
         }
         commandBuffer = line;
         executeCommandBuffer();
+    }
+    if (scriptPlace.unreported > 0) {
+        std::string message = "... and " + std::to_string(scriptPlace.unreported) + " more lines of " + path
+            + " that could not be run";
+        std::cout << message << std::endl;
+        consolePrint(message);
     }
     consolePrint("executed " + path);
 }
