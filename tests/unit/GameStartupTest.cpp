@@ -273,6 +273,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // A window too small to see would come back at every start.
                       VideoCase{"TooSmallToSee", "0", "1", "1", "0", false, 320, 240, 0},
                       VideoCase{"TooLowToSee", "0", "800", "40", "0", false, 800, 240, 0},
+                      // Its lower part, and the menus centred in it, would be out of sight.
+                      VideoCase{"WiderThanTheDesktop", "0", "5000", "600", "0", false, 0, 600, 0},
                       VideoCase{"FirstRunAtTheDesktopSize", "1", "800", "600", "0", false, 0, 0, 1},
                       VideoCase{"FirstRunFullScreenRefused", "1", "800", "600", "0", true, 640, 480, 0}),
     [](const ::testing::TestParamInfo<VideoCase>& info) { return std::string(info.param.name); });

@@ -159,22 +159,40 @@ bool replaceConfigFile(const std::string& path, const std::string& text)
     return true;
 }
 
-// A window too small to see would be stored and come back at every start, with no console in
-// view to mend it.
-void keepPlayableSize(int& width, int& height)
+// The desktop's size, as the renderer's first window took it; 0 until the renderer has started.
+int desktopWidth = 0;
+int desktopHeight = 0;
+
+void reportVideoModeChange(int width, int height, int w, int h, const std::string& why)
+{
+    const std::string message = "Video mode " + std::to_string(width) + " x " + std::to_string(height) + why
+        + std::to_string(w) + " x " + std::to_string(h);
+    std::cout << message << std::endl;
+    consolePrintWarning(message);
+}
+
+// A window too small to see, or one reaching past the desktop (where the menus, centred in it,
+// are out of sight), would be stored and come back at every start with no console in view to
+// mend it.
+void keepPlayableSize(int& width, int& height, bool fullscreen)
 {
     const int smallestWidth = 320;
     const int smallestHeight = 240;
-    if (width >= smallestWidth && height >= smallestHeight)
-        return;
-    const int w = std::max(width, smallestWidth);
-    const int h = std::max(height, smallestHeight);
-    const std::string message = "Video mode " + std::to_string(width) + " x " + std::to_string(height)
-        + " is too small to play in; using " + std::to_string(w) + " x " + std::to_string(h);
-    std::cout << message << std::endl;
-    consolePrintWarning(message);
-    width = w;
-    height = h;
+    if (width < smallestWidth || height < smallestHeight) {
+        const int w = std::max(width, smallestWidth);
+        const int h = std::max(height, smallestHeight);
+        reportVideoModeChange(width, height, w, h, " is too small to play in; using ");
+        width = w;
+        height = h;
+    }
+    if (!fullscreen && desktopWidth >= smallestWidth && desktopHeight >= smallestHeight
+        && (width > desktopWidth || height > desktopHeight)) {
+        const int w = std::min(width, desktopWidth);
+        const int h = std::min(height, desktopHeight);
+        reportVideoModeChange(width, height, w, h, " is larger than the desktop; using ");
+        width = w;
+        height = h;
+    }
 }
 
 std::string firstArgOr(const std::string& fallback)
@@ -476,8 +494,12 @@ void Game::runStartupScript(const std::string& command)
 bool Game::startRenderer()
 {
     for (int attempt = 1;; ++attempt) {
-        if (renderer->init())
+        if (renderer->init()) {
+            // Its first window has the desktop's size.
+            desktopWidth = renderer->width();
+            desktopHeight = renderer->height();
             return true;
+        }
         std::cout << "Error Initialising renderer: " << SDL_GetError() << std::endl;
         SDL_Quit();
         if (attempt >= rendererAttempts)
@@ -505,7 +527,7 @@ bool Game::setStartupVideoMode()
     } else if (vidwidth->intValue > 0 && vidheight->intValue > 0) {
         int width = vidwidth->intValue;
         int height = vidheight->intValue;
-        keepPlayableSize(width, height);
+        keepPlayableSize(width, height, vidfullscreen->intValue > 0);
         ok = renderer->setVideoMode(width, height, vidfullscreen->intValue > 0);
     } else {
         // Variables that were never set ask for a window of no size; the one open now stays.
@@ -1397,7 +1419,7 @@ void Game::changeVideoMode(int width, int height, bool fullscreen, int bitsPerPi
         width = renderer->width();
         height = renderer->height();
     }
-    keepPlayableSize(width, height);
+    keepPlayableSize(width, height, fullscreen);
     renderer->setVideoMode(width, height, fullscreen);
     storeObtainedVideoMode();
     followVideoMode();
