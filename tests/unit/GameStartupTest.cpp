@@ -291,12 +291,15 @@ TEST_F(StartupVideoModeTest, ChangingTheModeStoresWhatTheWindowTook)
     game.changeVideoMode(800, 600, false, 32);
     expectMode(800, 600, 0);
 
+    auto vidrestart = [](const char* width, const char* height, const char* fullscreen) {
+        setGameVar("vidwidth", width);
+        setGameVar("vidheight", height);
+        setGameVar("vidfullscreen", fullscreen);
+        commandBuffer = "vidrestart";
+        executeCommandBuffer();
+    };
     refuseFullscreen();
-    setGameVar("vidwidth", "1024");
-    setGameVar("vidheight", "768");
-    setGameVar("vidfullscreen", "1");
-    commandBuffer = "vidrestart";
-    executeCommandBuffer();
+    vidrestart("1024", "768", "1");
     expectMode(640, 480, 0);
     EXPECT_EQ(game.console->screenWidth, 640);
     EXPECT_EQ(game.console->lines.back()->text,
@@ -306,11 +309,7 @@ TEST_F(StartupVideoModeTest, ChangingTheModeStoresWhatTheWindowTook)
     game.changeVideoMode(0, 0, false, 32);
     expectMode(640, 480, 0);
 
-    setGameVar("vidwidth", "2");
-    setGameVar("vidheight", "900");
-    setGameVar("vidfullscreen", "0");
-    commandBuffer = "vidrestart";
-    executeCommandBuffer();
+    vidrestart("2", "900", "0");
     expectMode(320, 900, 0);
     EXPECT_EQ(game.console->lines.back()->text, "Video mode 2 x 900 is too small to play in; using 320 x 900");
 }
