@@ -313,6 +313,39 @@ TEST_F(ExecTest, ByteOrderMarkBeforeTheFirstLineIsSkipped)
         EXPECT_EQ(text.find("Unknown Command"), std::string::npos) << text;
 }
 
+// A config damaged by a crash or a bad disk (zero bytes, a line of junk) loses only the bad
+// lines, and each is reported with its file and line, also from a script it runs.
+TEST_F(ExecTest, ADamagedScriptLosesOnlyItsBadLinesAndNamesThem)
+{
+    script("inner.txt", "yy\n");
+    using namespace std::string_literals;
+    script("s.txt", "a 1\n\xC3\x28zz top\nb\0\0\0 x\n\nc\nexec inner.txt\nd\n"s);
+    run("exec s.txt");
+    run("zz");
+    EXPECT_EQ(log, (std::vector<std::string>{"a(1)", "c()", "d()"}));
+    EXPECT_EQ(consoleTexts(console), (std::vector<std::string>{
+        "Found: data/s.txt", "Unknown Command: \xC3\x28zz (data/s.txt line 2)",
+        "Skipped a damaged line (zero bytes) (data/s.txt line 3)", "Found: data/inner.txt",
+        "Unknown Command: yy (data/inner.txt line 1)", "executed data/inner.txt", "executed data/s.txt",
+        "Unknown Command: zz"}));
+}
+
+// A picture or other binary file copied over config.txt is thousands of junk lines; the console
+// shows the first twenty and how many more there were, and the good lines still run.
+TEST_F(ExecTest, AJunkFileReportsItsFirstBadLinesAndCountsTheRest)
+{
+    std::string junk;
+    for (int i = 1; i <= 30; ++i)
+        junk += "junk" + std::to_string(i) + (i == 25 ? "\na\n" : "\n");
+    script("junk.txt", junk);
+    run("exec junk.txt");
+    EXPECT_EQ(log, (std::vector<std::string>{"a()"}));
+    const std::vector<std::string> texts = consoleTexts(console);
+    ASSERT_EQ(texts.size(), 23u) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts[20], "Unknown Command: junk20 (data/junk.txt line 20)");
+    EXPECT_EQ(texts[21], "... and 10 more lines of data/junk.txt that could not be run");
+}
+
 TEST_F(ExecTest, SelfExecStopsAtDepthLimitNamingTheScript)
 {
     script("self.txt", "a\nexec self.txt\n");

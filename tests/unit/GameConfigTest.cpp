@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "core/app/Game.h"
@@ -241,6 +242,60 @@ TEST_F(GameConfigTest, UnwritablePlaceLeavesNothingBehind)
     EXPECT_FALSE(fileExists(dir.file("taken.partial")));
 }
 
+// A player who keeps the config behind a link, locks it read-only or keeps it private finds it
+// that way after the exit write.
+TEST_F(GameConfigTest, TheConfigIsReplacedWhereItLivesAndKeepsItsLockAndMode)
+{
+    fillState();
+    const std::string config = dir.file("data/config.txt");
+    mkdir(dir.file("dotfiles").c_str(), 0755);
+    writeFile(dir.file("dotfiles/bx.txt"), "old\n");
+    ASSERT_EQ(symlink("../dotfiles/bx.txt", config.c_str()), 0);
+    EXPECT_TRUE(game.writeConfig(true, "data/config.txt"));
+    struct stat info;
+    ASSERT_EQ(lstat(config.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link was replaced by a file";
+    EXPECT_EQ(readFile(dir.file("dotfiles/bx.txt")).substr(0, std::string(automaticHeader).size()), automaticHeader);
+    EXPECT_FALSE(fileExists(dir.file("dotfiles/bx.txt.partial")));
+
+    std::remove(config.c_str());
+    writeFile(config, "bind k locked\n");
+    chmod(config.c_str(), 0444);
+    {
+        StdoutCapture out;
+        EXPECT_FALSE(game.writeConfig(true, "data/config.txt"));
+        EXPECT_NE(out.text().find("Couldn't write keybinds and variables to data/config.txt (the file is read-only)"),
+                  std::string::npos) << out.text();
+    }
+    EXPECT_EQ(readFile(config), "bind k locked\n");
+
+    chmod(config.c_str(), 0600);
+    EXPECT_TRUE(game.writeConfig(true, "data/config.txt"));
+    ASSERT_EQ(stat(config.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_NE(readFile(config).find("bind p pause"), std::string::npos);
+}
+
+// "writeconfig" takes a path from the run directory and "exec" a name inside data/: the shipped
+// example must write a file that its own exec line reads back.
+TEST_F(GameConfigTest, TheShippedUserConfigExampleReadsBackWhatItWrites)
+{
+    registerInputAndConsole();
+    game.registerCommands();
+    copyGameDir(dir.path());
+    fillState();
+    game.console->clear();
+    const std::string text = readFile(dir.file("data/userconfig.txt"));
+    std::smatch written, read;
+    ASSERT_TRUE(std::regex_search(text, written, std::regex("//bind f11 (writeconfig [^\\n]+)"))) << text;
+    ASSERT_TRUE(std::regex_search(text, read, std::regex("//(exec [^\\n]+)"))) << text;
+    run(written[1].str());
+    game.gameplayInput->binds.clear();
+    run(read[1].str());
+    EXPECT_FALSE(consoleHas(*game.console, "Couldn't")) << ::testing::PrintToString(consoleTexts(*game.console));
+    EXPECT_EQ(game.gameplayInput->binds["p"], "pause");
+}
+
 // The start-up scripts, recorded by a command that each script calls with its own name.
 class StartupScriptTest : public GameConfigTest {
 protected:
@@ -273,6 +328,17 @@ TEST_F(StartupScriptTest, ShippedDefaultsStandInForAMissingConfig)
     writeFile(dir.file("data/config.txt"), "");
     game.runStartupScripts();
     EXPECT_EQ(marks, (std::vector<std::string>{"defaults", "user"}));
+    EXPECT_FALSE(consoleHas(*game.console, "data/config.txt is not")) << "an emptied config is no fault";
+
+    // Something in its place that cannot be read is reported, not passed over in silence.
+    marks.clear();
+    std::remove(dir.file("data/config.txt").c_str());
+    mkdir(dir.file("data/config.txt").c_str(), 0755);
+    game.runStartupScripts();
+    EXPECT_EQ(marks, (std::vector<std::string>{"defaults", "user"}));
+    EXPECT_TRUE(consoleHas(*game.console,
+                           "data/config.txt is not a file the game can read; the shipped defaults are used instead"))
+        << ::testing::PrintToString(consoleTexts(*game.console));
 }
 
 TEST_F(StartupScriptTest, AutoexecRunsLastAndOnlyFromDisk)

@@ -118,11 +118,17 @@ TEST_F(MainLoopTest, ACommandThatThrowsWhileEventsAreHandledCostsOnlyThatPass)
 TEST_F(MainLoopTest, AFrameThatThrowsIsDroppedAndTheNextOneRuns)
 {
     game.throwInFrame = true;
-    ASSERT_NO_THROW(runMainLoopPass(game));
+    {
+        // Told in the log once, however many frames fail the same way.
+        StdoutCapture out;
+        for (int i = 0; i < 3; ++i)
+            ASSERT_NO_THROW(runMainLoopPass(game));
+        EXPECT_EQ(out.text(), "A frame failed and was dropped: frame failed\n");
+    }
     game.throwInFrame = false;
     push(SDLK_F6);
     ASSERT_NO_THROW(runMainLoopPass(game));
-    EXPECT_EQ(game.frames, 2);
+    EXPECT_EQ(game.frames, 4);
     EXPECT_EQ(marks, (Lines{"six"}));
 }
 
@@ -264,6 +270,11 @@ INSTANTIATE_TEST_SUITE_P(
                       VideoCase{"MissingVariables", "0", "", "", "", false, 0, 0, 0},
                       VideoCase{"NoSizeButFullScreen", "0", "0", "0", "1", false, 0, 0, 0},
                       VideoCase{"RefusedMode", "0", "1024", "768", "1", true, 640, 480, 0},
+                      // A window too small to see would come back at every start.
+                      VideoCase{"TooSmallToSee", "0", "1", "1", "0", false, 320, 240, 0},
+                      VideoCase{"TooLowToSee", "0", "800", "40", "0", false, 800, 240, 0},
+                      // Its lower part, and the menus centred in it, would be out of sight.
+                      VideoCase{"WiderThanTheDesktop", "0", "5000", "600", "0", false, 0, 600, 0},
                       VideoCase{"FirstRunAtTheDesktopSize", "1", "800", "600", "0", false, 0, 0, 1},
                       VideoCase{"FirstRunFullScreenRefused", "1", "800", "600", "0", true, 640, 480, 0}),
     [](const ::testing::TestParamInfo<VideoCase>& info) { return std::string(info.param.name); });
@@ -280,18 +291,27 @@ TEST_F(StartupVideoModeTest, ChangingTheModeStoresWhatTheWindowTook)
     game.changeVideoMode(800, 600, false, 32);
     expectMode(800, 600, 0);
 
+    auto vidrestart = [](const char* width, const char* height, const char* fullscreen) {
+        setGameVar("vidwidth", width);
+        setGameVar("vidheight", height);
+        setGameVar("vidfullscreen", fullscreen);
+        commandBuffer = "vidrestart";
+        executeCommandBuffer();
+    };
     refuseFullscreen();
-    setGameVar("vidwidth", "1024");
-    setGameVar("vidheight", "768");
-    setGameVar("vidfullscreen", "1");
-    commandBuffer = "vidrestart";
-    executeCommandBuffer();
+    vidrestart("1024", "768", "1");
     expectMode(640, 480, 0);
     EXPECT_EQ(game.console->screenWidth, 640);
+    EXPECT_EQ(game.console->lines.back()->text,
+              "The display refused 1024 x 768 full screen; falling back to 640 x 480 windowed");
 
     // No size at all keeps the window as it is.
     game.changeVideoMode(0, 0, false, 32);
     expectMode(640, 480, 0);
+
+    vidrestart("2", "900", "0");
+    expectMode(320, 900, 0);
+    EXPECT_EQ(game.console->lines.back()->text, "Video mode 2 x 900 is too small to play in; using 320 x 900");
 }
 
 // The start-up scripts, with a command that throws part-way through the last one.

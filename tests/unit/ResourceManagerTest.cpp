@@ -215,7 +215,8 @@ TEST_F(ResourceManagerTest, ReadTextResource)
     StdoutCapture quiet;
     EXPECT_EQ(readTextResource("data/config.txt"), "bind a +attack\n");
     EXPECT_EQ(readTextResource("data/both.txt"), "from the disk");
-    EXPECT_EQ(readTextResource("data/zero.txt"), "abc");
+    // Every byte: a zero byte in a damaged script must not hide what follows it.
+    EXPECT_EQ(readTextResource("data/zero.txt"), std::string("abc\0def", 7));
     EXPECT_EQ(readTextResource("empty.xml"), "");
     EXPECT_EQ(readTextResource("data/nothing.txt"), "");
 }

@@ -111,6 +111,37 @@ TEST_F(ScreenshotTest, MovieFramesAreNumberedOnFromTheScreenshots)
     EXPECT_FALSE(fileExists("screenshots/movie0000.png"));
 }
 
+// A second recording, in a later run, must keep the frames of the first; once the numbers run
+// out the recording says so once and writes nothing more.
+TEST_F(ScreenshotTest, ARecordingKeepsEarlierFramesAndStopsAtTheLastNumber)
+{
+    writeTestImage("screenshots/movie0000.png", 4, 4, [](int, int) { return Rgba{1, 2, 3, 255}; });
+    writeTestImage("screenshots/movie0001.png", 4, 4, [](int, int) { return Rgba{1, 2, 3, 255}; });
+    drawPicture();
+    ScopedGameVar recording("movierecord", "25");
+    window->renderer().takeScreenshot();
+    window->renderer().takeScreenshot();
+    expectPicture("screenshots/movie0002.png", 160, 120);
+    expectPicture("screenshots/movie0003.png", 160, 120);
+    int w = 0, h = 0;
+    std::vector<Rgba> older;
+    ASSERT_TRUE(readTestImage("screenshots/movie0001.png", w, h, older));
+    EXPECT_EQ(w, 4) << "a frame of the earlier recording was overwritten";
+
+    for (int n = 4; n < 9999; ++n) {
+        const std::string number = std::to_string(10000 + n).substr(1);
+        writeFile("screenshots/movie" + number + ".png", "");
+    }
+    StdoutCapture out;
+    for (int i = 0; i < 3; ++i)
+        window->renderer().takeScreenshot();
+    const std::string log = out.text();
+    const std::size_t first = log.find("Screenshots dir is full");
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("Screenshots dir is full", first + 1), std::string::npos) << "told at every frame: " << log;
+    EXPECT_FALSE(fileExists("screenshots/movie9999.png"));
+}
+
 // A missing folder (or a full disk) loses the picture; the player must be told, not told it was
 // written.
 TEST_F(ScreenshotTest, APictureThatCannotBeWrittenIsReportedWithItsName)

@@ -5,11 +5,13 @@
 #include <SDL/SDL_mixer.h>
 #include <sys/stat.h>
 #include <tinyxml.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -109,10 +111,88 @@ bool dataFileHasText(const std::string& path)
     return entry != nullptr;
 }
 
-bool configNotWritten(const std::string& path)
+bool configNotWritten(const std::string& path, const char* why = "")
 {
-    std::cout << "Couldn't write keybinds and variables to " << path << std::endl;
+    std::cout << "Couldn't write keybinds and variables to " << path << why << std::endl;
     return false;
+}
+
+// A config kept elsewhere behind a link (with the player's other settings) is written where
+// it lives: moving a new file over the link would cut it off.
+std::string linkedFile(const std::string& path)
+{
+    struct stat link;
+    if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string target(real);
+    std::free(real);
+    return target;
+}
+
+// Written beside the target, put on the disk and moved over it, so a crash or a full disk
+// half-way leaves the previous configuration in place rather than a truncated one. A file the
+// player made read-only is left alone, as writing into it would have.
+bool replaceConfigFile(const std::string& path, const std::string& text)
+{
+    const std::string target = linkedFile(path);
+    struct stat existing;
+    const bool exists = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    if (exists && (existing.st_mode & 0222) == 0)
+        return configNotWritten(path, " (the file is read-only)");
+    const std::string partial = target + ".partial";
+    std::FILE* out = std::fopen(partial.c_str(), "w");
+    if (!out)
+        return configNotWritten(path);
+    bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+    written = std::fflush(out) == 0 && written;
+    written = ::fsync(::fileno(out)) == 0 && written;
+    if (exists)
+        ::fchmod(::fileno(out), existing.st_mode & 07777);
+    written = std::fclose(out) == 0 && written;
+    if (!written || std::rename(partial.c_str(), target.c_str()) != 0) {
+        std::remove(partial.c_str());
+        return configNotWritten(path);
+    }
+    return true;
+}
+
+// The desktop's size, as the renderer's first window took it; 0 until the renderer has started.
+int desktopWidth = 0;
+int desktopHeight = 0;
+
+void reportVideoModeChange(int width, int height, int w, int h, const std::string& why)
+{
+    const std::string message = "Video mode " + std::to_string(width) + " x " + std::to_string(height) + why
+        + std::to_string(w) + " x " + std::to_string(h);
+    std::cout << message << std::endl;
+    consolePrintWarning(message);
+}
+
+// A window too small to see, or one reaching past the desktop (where the menus, centred in it,
+// are out of sight), would be stored and come back at every start with no console in view to
+// mend it.
+void keepPlayableSize(int& width, int& height, bool fullscreen)
+{
+    const int smallestWidth = 320;
+    const int smallestHeight = 240;
+    if (width < smallestWidth || height < smallestHeight) {
+        const int w = std::max(width, smallestWidth);
+        const int h = std::max(height, smallestHeight);
+        reportVideoModeChange(width, height, w, h, " is too small to play in; using ");
+        width = w;
+        height = h;
+    }
+    if (!fullscreen && desktopWidth >= smallestWidth && desktopHeight >= smallestHeight
+        && (width > desktopWidth || height > desktopHeight)) {
+        const int w = std::min(width, desktopWidth);
+        const int h = std::min(height, desktopHeight);
+        reportVideoModeChange(width, height, w, h, " is larger than the desktop; using ");
+        width = w;
+        height = h;
+    }
 }
 
 std::string firstArgOr(const std::string& fallback)
@@ -379,7 +459,16 @@ void Game::runStartupScripts()
 {
     // A new player has no config.txt yet; the shipped defaults stand in for it until the first
     // exit writes one.
-    runStartupScript(dataFileHasText(automaticConfigPath) ? "exec config.txt" : "exec defaultconfig.txt");
+    const bool haveConfig = dataFileHasText(automaticConfigPath);
+    struct stat info;
+    if (!haveConfig && ::stat(automaticConfigPath, &info) == 0 && !(S_ISREG(info.st_mode) && info.st_size == 0)) {
+        // Something is there that cannot be read: the player must know why the settings are gone.
+        const std::string message = std::string(automaticConfigPath)
+            + " is not a file the game can read; the shipped defaults are used instead";
+        std::cout << message << std::endl;
+        consolePrintWarning(message);
+    }
+    runStartupScript(haveConfig ? "exec config.txt" : "exec defaultconfig.txt");
     runStartupScript("exec userconfig.txt");
     std::FILE* autoexec = std::fopen("data/autoexec.txt", "r");
     if (autoexec) {
@@ -405,8 +494,12 @@ void Game::runStartupScript(const std::string& command)
 bool Game::startRenderer()
 {
     for (int attempt = 1;; ++attempt) {
-        if (renderer->init())
+        if (renderer->init()) {
+            // Its first window has the desktop's size.
+            desktopWidth = renderer->width();
+            desktopHeight = renderer->height();
             return true;
+        }
         std::cout << "Error Initialising renderer: " << SDL_GetError() << std::endl;
         SDL_Quit();
         if (attempt >= rendererAttempts)
@@ -432,7 +525,10 @@ bool Game::setStartupVideoMode()
         std::cout << "Current Desktop Res: " << w << " x " << h << std::endl;
         ok = renderer->setVideoMode(w, h, true);
     } else if (vidwidth->intValue > 0 && vidheight->intValue > 0) {
-        ok = renderer->setVideoMode(vidwidth->intValue, vidheight->intValue, vidfullscreen->intValue > 0);
+        int width = vidwidth->intValue;
+        int height = vidheight->intValue;
+        keepPlayableSize(width, height, vidfullscreen->intValue > 0);
+        ok = renderer->setVideoMode(width, height, vidfullscreen->intValue > 0);
     } else {
         // Variables that were never set ask for a window of no size; the one open now stays.
         std::cout << "No video mode stored (" << vidwidth->intValue << " x " << vidheight->intValue
@@ -1323,6 +1419,7 @@ void Game::changeVideoMode(int width, int height, bool fullscreen, int bitsPerPi
         width = renderer->width();
         height = renderer->height();
     }
+    keepPlayableSize(width, height, fullscreen);
     renderer->setVideoMode(width, height, fullscreen);
     storeObtainedVideoMode();
     followVideoMode();
@@ -1354,37 +1451,20 @@ void Game::applyVideoVars()
 
 bool Game::writeConfig(bool automatic, const std::string& path)
 {
-    // Written beside the target and moved over it, so a write that fails half-way leaves the
-    // previous configuration in place rather than a truncated one.
-    const std::string partial = path + ".partial";
-    {
-        std::ofstream out(partial.c_str(), std::ios::out | std::ios::trunc);
-        if (!out)
-            return configNotWritten(path);
-        if (automatic || path == automaticConfigPath) {
-            out << "//Brontavurex Config file generated automatically by Brontavurex, do not modify\n";
-            out << "//This file is overwritten everytime Brontavurex exits\n";
-            out << "//Edit data/userconfig.txt if you want to set your own values\n";
-        } else {
-            out << "//Brontavurex Config file generated by the user command 'writeconfig'\n";
-            out << "//Contains the config of Brontavurex when the writeconfig command was executed\n";
-        }
-        out << "\n";
-        if (gameplayInput)
-            gameplayInput->writeBindings(out);
-        writeGameVars(out);
-        out.flush();
-        if (!out) {
-            out.close();
-            std::remove(partial.c_str());
-            return configNotWritten(path);
-        }
+    std::ostringstream text;
+    if (automatic || path == automaticConfigPath) {
+        text << "//Brontavurex Config file generated automatically by Brontavurex, do not modify\n";
+        text << "//This file is overwritten everytime Brontavurex exits\n";
+        text << "//Edit data/userconfig.txt if you want to set your own values\n";
+    } else {
+        text << "//Brontavurex Config file generated by the user command 'writeconfig'\n";
+        text << "//Contains the config of Brontavurex when the writeconfig command was executed\n";
     }
-    if (std::rename(partial.c_str(), path.c_str()) != 0) {
-        std::remove(partial.c_str());
-        return configNotWritten(path);
-    }
-    return true;
+    text << "\n";
+    if (gameplayInput)
+        gameplayInput->writeBindings(text);
+    writeGameVars(text);
+    return replaceConfigFile(path, text.str());
 }
 
 ISound* Game::getSound()

@@ -2,6 +2,9 @@
 
 #include <SDL/SDL.h>
 #include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <string>
 #if __has_include(<malloc.h>)
 #include <malloc.h>
 #endif
@@ -17,6 +20,21 @@ void pollEvents(Game& game)
     }
 }
 
+namespace {
+
+// A game that stops moving must leave a trace in the log; a fault repeated at every frame is
+// told once, not sixty times a second.
+void tellDroppedPass(const std::string& why)
+{
+    static std::string lastTold;
+    if (why == lastTold)
+        return;
+    lastTold = why;
+    std::cout << "A frame failed and was dropped: " << why << std::endl;
+}
+
+} // namespace
+
 void runMainLoopPass(Game& game)
 {
     try {
@@ -24,8 +42,11 @@ void runMainLoopPass(Game& game)
         if (game.isQuitting())
             return;
         game.runFrame();
-    } catch (...) {
+    } catch (const std::exception& error) {
         // A pass that fails is dropped as a whole; the loop goes on.
+        tellDroppedPass(error.what());
+    } catch (...) {
+        tellDroppedPass("an unknown error");
     }
 }
 

@@ -22,6 +22,41 @@ struct DepthGuard {
     ~DepthGuard() { --execDepth; }
 };
 
+// The script line being run, so that a line the game cannot run is reported with its place.
+struct ScriptPlace {
+    const std::string* path = nullptr;
+    std::size_t line = 0;
+    // A junk or binary file would bury the console in reports: the first few are enough.
+    int reported = 0;
+    int unreported = 0;
+};
+const int scriptReportsShown = 20;
+ScriptPlace scriptPlace;
+
+struct ScriptPlaceGuard {
+    ScriptPlace saved = scriptPlace;
+    ~ScriptPlaceGuard() { scriptPlace = saved; }
+};
+
+// Reports a line of the running script (or a typed line) that could not be run.
+void reportBadLine(const std::string& message)
+{
+    if (scriptPlace.path && scriptPlace.reported >= scriptReportsShown) {
+        ++scriptPlace.unreported;
+        return;
+    }
+    ++scriptPlace.reported;
+    std::cout << message << std::endl;
+    consolePrint(message);
+}
+
+std::string placeOfScriptLine()
+{
+    if (!scriptPlace.path)
+        return std::string();
+    return " (" + *scriptPlace.path + " line " + std::to_string(scriptPlace.line) + ")";
+}
+
 // The buffer must end up empty even when a handler throws half-way through it.
 struct BufferClearer {
     ~BufferClearer() { commandBuffer.clear(); }
@@ -177,9 +212,7 @@ void executeCommandLine(const std::string& line)
         return;
     }
     if (!executeVariableCommand(commandName)) {
-        std::string message = "Unknown Command: " + commandName;
-        std::cout << message << std::endl;
-        consolePrint(message);
+        reportBadLine("Unknown Command: " + commandName + placeOfScriptLine());
     }
 }
 
@@ -309,14 +342,33 @@ void execScript()
         text.erase(0, 3);
 
     DepthGuard depth;
-    std::vector<std::string> scriptLines;
-    tokenize(text, "\n", scriptLines);
-    for (std::string& line : scriptLines) {
+    ScriptPlaceGuard placeGuard;
+    scriptPlace = ScriptPlace();
+    scriptPlace.path = &path;
+    std::string::size_type start = 0;
+    while (start < text.size()) {
+        std::string::size_type end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        ++scriptPlace.line;
         // Scripts saved with CR LF line ends would otherwise keep the CR on their last word.
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        // A file damaged by a crash or a bad disk holds zero bytes; only that line is lost.
+        if (line.find('\0') != std::string::npos) {
+            reportBadLine("Skipped a damaged line (zero bytes)" + placeOfScriptLine());
+            continue;
+        }
         commandBuffer = line;
         executeCommandBuffer();
+    }
+    if (scriptPlace.unreported > 0) {
+        std::string message = "... and " + std::to_string(scriptPlace.unreported) + " more lines of " + path
+            + " that could not be run";
+        std::cout << message << std::endl;
+        consolePrint(message);
     }
     consolePrint("executed " + path);
 }

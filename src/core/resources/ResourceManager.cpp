@@ -122,5 +122,6 @@ std::string readTextResource(const std::string& name)
     std::unique_ptr<char[]> data(resourceManager.getFileBytes(name, &failed, &size));
     if (failed || !data || size == 0)
         return std::string();
-    return std::string(data.get());
+    // Every byte: a zero byte in a damaged file must not hide the rest of it.
+    return std::string(data.get(), size);
 }

@@ -43,6 +43,6 @@ bool loadXmlDocument(TiXmlDocument& document, const std::string& name);
 // over a whole UTF-8 sequence from its first byte, so a file ending in the first byte of one
 // would be read past the terminating NUL; such text is parsed from a copy padded with NULs.
 void parseXmlText(TiXmlDocument& document, const char* text, std::size_t size);
-// The whole file read through resourceManager, up to its first zero byte; "" when it cannot be
-// read, is empty or is not found.
+// The whole file read through resourceManager, zero bytes included; "" when it cannot be read,
+// is empty or is not found.
 std::string readTextResource(const std::string& name);

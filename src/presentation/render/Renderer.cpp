@@ -134,6 +134,9 @@ bool Renderer::setVideoMode(int width, int height, bool fs)
     if (!surface) {
         std::cout << "Error: Video Mode change failed" << std::endl;
         std::cout << "Falling back to 640x480 : windowed" << std::endl;
+        // Typed as "vidrestart" or stored in the config, the refusal must show where the player looks.
+        consolePrintWarning("The display refused " + std::to_string(width) + " x " + std::to_string(height)
+                            + (fs ? " full screen" : " windowed") + "; falling back to 640 x 480 windowed");
         surface = requestMode(640, 480, 0, baseFlags);
         width = 640;
         height = 480;
@@ -1005,22 +1008,22 @@ void Renderer::takeScreenshot()
         ilDeleteImages(1, &image);
         return;
     }
+    // Both kinds take the first free number, so a recording never overwrites the pictures of an
+    // earlier run; the counter stops at 9999 however long a recording runs.
+    const std::string prefix = movie ? "screenshots/movie" : "screenshots/screenshot";
     std::string name;
-    if (movie) {
-        name = "screenshots/movie" + fourDigits(screenshotCounter) + ".png";
+    while (screenshotCounter < 9999) {
+        name = prefix + fourDigits(screenshotCounter) + ".png";
+        FILE* existing = std::fopen(name.c_str(), "rb");
+        if (!existing)
+            break;
+        std::fclose(existing);
         ++screenshotCounter;
-    } else {
-        while (screenshotCounter < 9999) {
-            name = "screenshots/screenshot" + fourDigits(screenshotCounter) + ".png";
-            FILE* existing = std::fopen(name.c_str(), "rb");
-            if (!existing)
-                break;
-            std::fclose(existing);
-            ++screenshotCounter;
-        }
     }
     if (!movie)
         movieFailureTold = false;
+    if (movie && screenshotCounter < 9999)
+        ++screenshotCounter;
     if (screenshotCounter < 9999) {
         if (!movie) {
             std::string message = "Writing screenshot to " + name;
@@ -1034,10 +1037,12 @@ void Renderer::takeScreenshot()
             consolePrint(message);
             movieFailureTold = movie;
         }
-    } else if (!movie) {
+    } else if (!movie || !movieFailureTold) {
+        // A recording that runs out of numbers is told once, not at every frame.
         std::string message = "Screenshots dir is full, copy the pictures elsewhere and try again";
         std::cout << message << std::endl;
         consolePrint(message);
+        movieFailureTold = movie;
     }
     ilDeleteImages(1, &image);
 }
