@@ -20,7 +20,8 @@ source tools/xvfb.sh
 start_xvfb
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
-# One rasteriser thread: fewer driver threads for LeakSanitizer to stop at exit.
+# Mesa draws on the calling thread: tests run side by side, so a rasteriser thread per processor
+# for each of them would only crowd the machine.
 export LP_NUM_THREADS=0
 
 # The sanitizer's record of a thread's dynamic TLS blocks (Mesa's LLVM has one) misreads a block
