@@ -19,7 +19,7 @@ namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
 
-// The probe library's thread-local block is this big (24 bytes, so glibc asks malloc for 24).
+// Size of the probe library's thread-local data: glibc asks malloc for that much per thread.
 constexpr std::size_t kProbeBlock = 24;
 
 bool startsJustPastAPage(const void* p)
@@ -28,11 +28,11 @@ bool startsJustPastAPage(const void* p)
 }
 
 // Runs the leak check while another thread holds its thread-local block of the probe library
-// 16 bytes past the start of a page. The sanitizer's record of such blocks takes the 16 bytes
-// in front of one there for a header older C libraries wrote, and with the wrong bounds it
-// read the leak check crashed ("Tracer caught signal 11") at the exit of any test that happened
-// to get such a block from Mesa's LLVM, so that test's leak check never ran. Exits 0 once the
-// check has run; 3 when no block could be placed there.
+// 16 bytes past the start of a page. Where the sanitizer records such blocks, it takes the 16
+// bytes in front of one placed there for the header older C libraries wrote and scans the bogus
+// range it reads from them: the exit-time leak check crashed ("Tracer caught signal 11") in any
+// test whose block of Mesa's LLVM landed there, and that test's leak check never ran.
+// Exits 0 once the check has run, 3 when no block could be placed there.
 [[noreturn]] void leakCheckWithABlockJustPastAPage()
 {
     void* library = dlopen(BX_TLS_PROBE, RTLD_NOW);
