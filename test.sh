@@ -20,56 +20,21 @@ source tools/xvfb.sh
 start_xvfb
 export SDL_AUDIODRIVER=dummy
 export LIBGL_ALWAYS_SOFTWARE=1
-# One rasteriser thread: fewer driver threads for LeakSanitizer to stop at exit.
+# Mesa draws on the calling thread: tests run side by side, so a rasteriser thread per processor
+# for each of them would only crowd the machine.
 export LP_NUM_THREADS=0
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# The sanitizer's record of a thread's dynamic TLS blocks (Mesa's LLVM has one) misreads a block
+# that malloc places 16 bytes past a page start as one with an old C library's header, and the
+# leak check then crashed at exit ("Tracer caught signal 11"). The blocks are ordinary heap
+# chunks, reached through the thread's block table, so nothing goes unchecked without the record.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 echo "== tests =="
 ctest --test-dir build --output-on-failure -j"$jobs"
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
-# LeakSanitizer's exit-time tracer now and then crashes while driver threads wind down
-# ("Tracer caught signal 11"). Only a test that failed that way is run again; any other
-# failure counts at once.
-results=build-asan/Testing/Temporary
-rm -f "$results/LastTestsFailed.log"
-if ! ctest --test-dir build-asan --output-on-failure -j"$jobs"; then
-    [ -s "$results/LastTestsFailed.log" ] || { echo "the sanitizer run failed without failed tests"; exit 1; }
-    # Names of the tests whose output holds the tracer's crash.
-    # A test name may hold spaces (a parameter's text): the name is the whole rest of the line.
-    tracer="$(awk '/^[0-9]+\/[0-9]+ Testing: / { name = $0; sub(/^[0-9]+\/[0-9]+ Testing: /, "", name) }
-                   /Tracer caught signal/ && name != "" { print name }' \
-        "$results/LastTest.log" | sort -u)"
-    retry=()
-    while IFS=: read -r number name; do
-        if grep -qxF -- "$name" <<<"$tracer"; then
-            retry+=("$number")
-        else
-            echo "FAILED under the sanitizers (not the tracer crash): $name"
-            other=1
-        fi
-    done <"$results/LastTestsFailed.log"
-    [ -z "${other:-}" ] || exit 1
-    # The crash comes with the machine's load, so it may strike the same test again; only a
-    # run that fails some other way counts.
-    for number in "${retry[@]}"; do
-        for attempt in 1 2 3; do
-            echo "== again after LeakSanitizer's tracer crash: test $number, try $attempt =="
-            ctest --test-dir build-asan --output-on-failure -I "$number,$number" && break
-            grep -q "Tracer caught signal" "$results/LastTest.log" || exit 1
-            [ "$attempt" -lt 3 ] && continue
-            # Some tests crash the tracer every time. Then only the leak check could not run:
-            # the test itself must have passed, with no other sanitizer report.
-            if grep -qE '^\[  PASSED  \]|^PASS' "$results/LastTest.log" &&
-                ! grep -qE 'ERROR: AddressSanitizer|runtime error:|^\[  FAILED  \]|^FAIL' "$results/LastTest.log"; then
-                echo "WARNING: test $number passed, but LeakSanitizer's tracer crashed each time, so its leak check did not run"
-                break
-            fi
-            exit 1
-        done
-    done
-fi
+ctest --test-dir build-asan --output-on-failure -j"$jobs"
 echo "== fuzz targets, a short run each =="
 # libFuzzer with clang in build-fuzz/; a longer campaign: tools/fuzz.sh 600 (tests/fuzz/README.md).
 tools/fuzz.sh "${BX_FUZZ_SECONDS:-8}"

@@ -1,5 +1,7 @@
 #include "fuzz/FuzzSupport.h"
 
+#include <SDL/SDL.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -53,6 +55,14 @@ Game& startedGame()
     }
     started = true;
     return gameInstance;
+}
+
+void stopStartedGame()
+{
+    if (!gameInstance.renderer)
+        return;
+    gameInstance.shutdown();
+    SDL_Quit();
 }
 
 void stepWorld(Game& game, int count)

@@ -16,6 +16,10 @@ void enterScratchGameDir();
 // window are replaced by no-ops, so fuzzed console text cannot touch the machine.
 Game& startedGame();
 
+// Shuts the started game down as the game does when it quits (nothing when none was started),
+// so SDL's audio thread is not still running while the process ends and its leak check runs.
+void stopStartedGame();
+
 // Runs `count` steps of the world, 25 ms of game time each.
 void stepWorld(Game& game, int count);
 

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/FuzzSupport.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
@@ -45,5 +47,6 @@ int main(int argc, char** argv)
         LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
     std::cerr << "Replayed " << files.size() << " inputs" << std::endl;
+    stopStartedGame();
     return 0;
 }

@@ -239,6 +239,9 @@ TEST_F(PowerUpPickups, PowerUpsComeBackAfterTheirOwnOrTheLevelsDelay)
     QuadDamage* quad = pickup<QuadDamage>("quad");
     QuadDamage* slow = pickup<QuadDamage>("slowquad");
     ASSERT_TRUE(quad && slow);
+    // Thirty seconds of frames: without the glow pass, which is most of a frame's drawing and
+    // has nothing to do with the delays, they take a quarter of the time.
+    ScopedGameVar bloom("drawbloom", "0");
     EXPECT_EQ(slow->respawndelay, 10000.0f);
     touch(quad, player);
     touch(slow, player);
