@@ -16,7 +16,7 @@ for the benchmarks, corridor.xml a short corridor with two grunts, outpost.xml
 a corridor of gates, switches, triggers and teleporters with an exit to the
 cave, hazards.xml a hall of liquids, hazards and races; bunker.xml,
 serverroom.xml, blockarena.xml and tankyard.xml hold the emplacements, machines, bosses and
-the allied fighter. --out writes the levels somewhere else (the tests compare
+the allied fighter, and lead from one to the next (bunker, server room, tank yard, block arena). --out writes the levels somewhere else (the tests compare
 that with the committed ones); --preview draws each level with its textures
 (needs Debian's python3-pil) for checking by eye.
 
@@ -948,6 +948,17 @@ def room(name, W, H, floor_tex="concrete.png", wall_tex="bricks.png", back_tex="
     return L
 
 
+def exit_to(L, x0, H, level, cutscene=None):
+    """An exit 40 units wide on the floor at x0 with its sign: to the start of `level`, or
+    the cut-scene that closes an adventure."""
+    params = {"leveltarget": level, "targetspawn": "start"} if level else {"iscutscene": "true", "cutscene": cutscene}
+    L.add("exit", rect(x0, 0, x0 + 40, min(96, H - 40)), "panels.png", 64.0, origin=(x0, 0), z=0.1, solid=False,
+          colour=(120, 255, 140, 255), type="levelchange", idname="exit", params=params)
+    top = min(96, H - 40)
+    L.add("sign", rect(x0 - 4, top + 8, x0 + 44, top + 28), solid=False, z=0.1, type="textbody", idname="exitsign",
+          params={"text": "EXIT", "size": "14"})
+
+
 def make_bunker():
     """A bunker of watchers: a minefield, an electro tower guarding a low corridor, a turret
     nest on crates, a search light over the far hall that calls grunts out of a side door,
@@ -971,6 +982,8 @@ def make_bunker():
             "conewidth": "50", "untriggertimer": "4000", "timepaused": "800"}, targets="hallalarm")
     spawner(L, "hallalarm", 2300, 40, "chaingungrunt", {"maxalive": "2", "maxspawned": "4", "spawndelay": "2500"})
     placed(L, "ballofdeath", 2480, 8, 32, {"openoffset": "0,150,0", "speed": "90", "timeopen": "700"})
+    # Past the shaft the way on, down to the servers.
+    exit_to(L, 2540, H, "serverroom")
     return L
 
 
@@ -1011,6 +1024,8 @@ def make_blockarena():
     placed(L, "blockboss", 560, 4, 64, {"adds1": "westgate", "adds2": "eastgate"}, idname="blockboss")
     spawner(L, "westgate", 120, 300, "meleegrunt", {"maxalive": "2", "maxspawned": "6", "spawndelay": "1500"})
     spawner(L, "eastgate", 1000, 300, "shotgungrunt", {"maxalive": "2", "maxspawned": "6", "spawndelay": "1500"})
+    # Beyond the boss the way out, which closes the works' adventure.
+    exit_to(L, 1040, H, None, cutscene="data/cutscenes/works_end.xml")
     return L
 
 
@@ -1023,6 +1038,8 @@ def make_tankyard():
     for x0 in (520, 1500):
         L.add("barrier", rect(x0, 0, x0 + 48, 40), "metal.png", 64.0, colour=(170, 170, 170, 255))
     placed(L, "destroyer", 1100, 0, 32)
+    # At the far end of the yard the gate to the block boss's hall.
+    exit_to(L, 1740, H, "blockarena")
     return L
 
 

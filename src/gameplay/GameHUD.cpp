@@ -260,7 +260,8 @@ void GameHUD::update(float dt)
     float now = gameTime();
 
     if (player) {
-        healthText->setText(numberText(player->health));
+        // A killing blow takes health below zero; a dead player reads 0, not -35.
+        healthText->setText(numberText(std::max(0, player->health)));
         armourText->setText(numberText(player->armour));
     } else {
         healthText->setText("");
@@ -292,9 +293,14 @@ void GameHUD::update(float dt)
         // Until the swarm weapon exists its slot has no object; nothing to wait for then.
         auto swarm = inventory.weapons.find(numWeaponSlots);
         long long s = 0;
-        if (swarm != inventory.weapons.end() && swarm->second)
+        bool waiting = false;
+        if (swarm != inventory.weapons.end() && swarm->second) {
             s = truncated((swarm->second->nextFireTime - now) / 1000);
-        swarmTimerText->setText(s > 0 ? numberText(boundedFloatToInt(static_cast<double>(s))) : std::string("Ready!"));
+            // The last second counts as 0: the drones do not launch before it is over.
+            waiting = !swarm->second->isReady(now);
+        }
+        swarmTimerText->setText(waiting ? numberText(boundedFloatToInt(static_cast<double>(std::max(0LL, s))))
+                                        : std::string("Ready!"));
 
         int slot = inventory.activeSlot;
         currentWeaponIcon->setImage(imageDir + getWeaponIconName(slot), imageExt);

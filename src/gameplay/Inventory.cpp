@@ -60,6 +60,12 @@ bool isLoaded(int count)
     return count > 0 || count == kUnlimited;
 }
 
+// A count typed or read from a save: unlimited, or 0 to the cap the pickups keep to.
+int boundedAmmoCount(int count)
+{
+    return count == kUnlimited ? count : std::max(0, std::min(count, kAmmoCap));
+}
+
 // Decimal integer of a command argument; text that is no number gives 0, and values beyond
 // an int saturate.
 int argInt(int index)
@@ -163,7 +169,7 @@ void giveCommand()
     } else if (getAmmoIdByName(what) != -1) {
         const int type = getAmmoIdByName(what);
         if (hasArg(1))
-            inventory.ammo[type] = argInt(1);
+            inventory.ammo[type] = boundedAmmoCount(argInt(1));
         else
             inventory.addAmmo(type, 5);
     }
@@ -442,6 +448,12 @@ int Inventory::getAmmo(int type) const
     return found == ammo.end() ? 0 : found->second;
 }
 
+bool Inventory::slotLoaded(int slot) const
+{
+    const int type = ammoTypeOf(slot);
+    return type >= 0 && isLoaded(getAmmo(type));
+}
+
 void Inventory::addAmmo(int type, int n)
 {
     auto maximum = maxAmmo.find(type);
@@ -555,6 +567,8 @@ void Inventory::load(TiXmlElement* element)
     pendingSwitchTime = getFloatAttribute(inventory, "nextnoammochange");
     readNumberedTable(inventory->FirstChildElement("weapons"), owned);
     readNumberedTable(inventory->FirstChildElement("ammo"), ammo);
+    for (auto& entry : ammo)
+        entry.second = boundedAmmoCount(entry.second);
     readNextFireTimes(inventory->FirstChildElement("nextfire"));
 }
 

@@ -43,6 +43,8 @@ public:
     // Does not check ownership; callers do.
     void selectWeapon(int slot);
     int getAmmo(int type) const;
+    // True when the slot has ammunition of its type (unlimited counts).
+    bool slotLoaded(int slot) const;
     void addAmmo(int type, int n);
     void giveWeapon(int slot);
     void giveAllWeapons();

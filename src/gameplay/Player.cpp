@@ -123,7 +123,9 @@ void Player::think(float)
     inventory.owner = this;
 
     if (inventory.pendingSwitchTime > 0.0f && inventory.pendingSwitchTime < now) {
-        inventory.selectWeapon(inventory.pendingSlot);
+        // Ammunition picked up since the click keeps the weapon in hand.
+        if (!inventory.slotLoaded(inventory.activeSlot))
+            inventory.selectWeapon(inventory.pendingSlot);
         inventory.pendingSwitchTime = 0.0f;
         inventory.pendingSlot = -1;
     }

@@ -104,6 +104,9 @@ void SwarmMember::think(float dt)
     if (inlimbo)
         return;
     const float now = gameTime();
+    // A death time from an edited save never outlasts a launched drone's life.
+    if (!(swarmDeathTime <= now + kLifetime))
+        swarmDeathTime = now + kLifetime;
     if (swarmDeathTime < now) {
         GameBody::die();
         return;

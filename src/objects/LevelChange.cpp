@@ -93,12 +93,24 @@ void LevelChange::onTouch(TouchInfo* info)
     }
 }
 
+namespace {
+
+std::string levelFileName(const std::string& name)
+{
+    const std::string ext = ".xml";
+    const bool hasExt = name.size() >= ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0;
+    return hasExt ? name : name + ext;
+}
+
+} // namespace
+
 void LevelChange::setParams(const std::map<std::string, std::string>& params)
 {
     GameBody::setParams(params);
     for (const auto& param : params) {
         if (compareNoCase(param.first, "leveltarget") == 0)
-            leveltarget = param.second + ".xml";
+            // "cave" and "cave.xml" both name maps/cave.xml, as they do for "map".
+            leveltarget = levelFileName(param.second);
         else if (compareNoCase(param.first, "targetspawn") == 0)
             targetspawn = param.second;
         else if (compareNoCase(param.first, "iscutscene") == 0)

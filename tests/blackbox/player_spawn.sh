@@ -51,6 +51,8 @@ done
 # A key ends the title scene once its text shows; the level then runs behind no GUI. (Without
 # the key the scene ends by itself a few seconds later.)
 wait_for_picture "$work/title.png" "500x80+300+340" 30 10 "the title text"
+# The pointer comes to the window's middle while the title plays, and then rests.
+point_at "$centre_x" "$centre_y"
 press space
 # Wait until the picture shows the player centred: the camera trails it after the level start
 # (slow under the sanitizers on a busy machine).
@@ -88,6 +90,15 @@ read -r px py _ _ _ <<<"$(player_state)"
 awk -v x="$px" -v y="$py" -v sx="$start_x" -v sy="$start_y" 'BEGIN { exit !((x - sx) ^ 2 < 4 && (y - sy) ^ 2 < 4) }' ||
     fail "the player is at $px,$py, not at the start point $start_x,$start_y"
 grep -q "^Current Level: cave : " "$work/playerinfo.txt" || fail "the dump names another level: $(cat "$work/playerinfo.txt")"
+# The crosshair is under the pointer, at the middle of the view where the player stands, although
+# the mouse has not moved since the title scene.
+aim="$(grep -m1 '^Player Mouse Pos: ' "$work/playerinfo.txt")"
+aim="${aim#Player Mouse Pos: }"
+ax="$(echo "$aim" | cut -d, -f1)"
+ay="$(echo "$aim" | cut -d, -f2)"
+numbers "the aim point \"$aim\"" "$ax" "$ay"
+awk -v x="$px" -v y="$py" -v ax="$ax" -v ay="$ay" 'BEGIN { exit !((x - ax) ^ 2 + (y - ay) ^ 2 < 400) }' ||
+    fail "the crosshair aims at $ax,$ay, not under the resting pointer by the player at $px,$py"
 
 press F9
 wait_for_exit

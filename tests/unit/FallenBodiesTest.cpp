@@ -40,10 +40,15 @@ TEST_F(FallenBodies, CashThatFallsOutOfTheLevelIsRemoved)
 
 TEST_F(FallenBodies, CashOnTheFloorAndCashThrownUpStay)
 {
-    dropCash(4, 150, 200, Vector(400, 40, 0));
+    // Thrown at random, cash slides and bounces up to some 800 units, and only what lies within
+    // 800 units of the player moves: with the player at 1000 and the cash at 1300 no draw can run
+    // it off either end of the floor (from x = 400 with the player at the start a few ran it off
+    // the west end, and out of the level, as they should).
+    holdPlayerAt(1000);
+    dropCash(4, 150, 200, Vector(1300, 40, 0));
     // Thrown far above the level: out of its tree for a while, and back down again.
     Body* high = nullptr;
-    dropCash(1, 0, 0, Vector(400, 1000, 0));
+    dropCash(1, 0, 0, Vector(1300, 1000, 0));
     for (CashPickup* cash : all<CashPickup>()) {
         if (cash->pos.y > 900)
             high = cash;

@@ -322,6 +322,10 @@ TEST_F(GameHudTest, StatusTextsFollowThePlayer)
     EXPECT_FALSE(hud.quadIcon->visible);
     EXPECT_FALSE(hud.invincText->visible);
     EXPECT_FALSE(hud.raceIcon->visible);
+    // A killing blow leaves the health below zero while the player lies dead.
+    player.health = -35;
+    hud.update(0.025f);
+    EXPECT_EQ("0", hud.healthText->text);
 
     // Ammunition: unlimited, missing entry, a slot whose weapon the tables lack.
     struct AmmoCase {
@@ -363,7 +367,7 @@ TEST_F(GameHudTest, PowerUpAndSwarmTimersCountWholeSeconds)
     setNow(5000);
 
     // Milliseconds left -> the text. The invincibility timer runs apart from the other two,
-    // so one shown in the other's place fails.
+    // so one shown in the other's place fails. The swarm reads "Ready!" only once it can fire.
     struct TimerCase {
         float left;
         const char* seconds;
@@ -373,7 +377,7 @@ TEST_F(GameHudTest, PowerUpAndSwarmTimersCountWholeSeconds)
     };
     const TimerCase cases[] = {
         {12500, "12", "12", 7300, "7"},         {1000, "1", "1", 2999, "2"},
-        {999, "0", "Ready!", -999, "0"},        {1, "0", "Ready!", 45000, "45"},
+        {999, "0", "0", -999, "0"},             {1, "0", "0", 45000, "45"},
         {0, "0", "Ready!", 1001, "1"},          {-1500, "-1", "Ready!", -2500, "-2"},
     };
     for (const TimerCase& c : cases) {

@@ -304,7 +304,8 @@ TEST_F(HostileValuesTest, SavedAmmunitionAndIdsSaturate)
         ASSERT_NE(ammo, nullptr);
         ammo->SetAttribute("a3", "99999999999");
     });
-    EXPECT_EQ(player->inventory.getAmmo(3), INT_MAX);
+    // Held to the most a pickup could reach.
+    EXPECT_EQ(player->inventory.getAmmo(3), kAmmoCap);
     player->inventory.addAmmo(3, INT_MAX);
     EXPECT_EQ(player->inventory.getAmmo(3), kAmmoCap);
 

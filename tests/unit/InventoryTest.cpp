@@ -275,6 +275,23 @@ TEST_F(InventoryTest, LastShellFiresThenClicksAndTheSwitchComesEightHundredMsLat
     EXPECT_EQ(log, (EventLog{"unfire shotgun", "name 2", "sound 9"}));
 }
 
+TEST_F(InventoryTest, AmmunitionPickedUpBeforeTheEmptySwitchKeepsTheWeaponInHand)
+{
+    putWeapon(4, "shotgun");
+    inventory().giveWeapon(4);
+    inventory().ammo[3] = 0;
+    inventory().selectWeapon(4);
+    fireSlot(4, 1000);
+    EXPECT_EQ(inventory().pendingSwitchTime, 1800.0f);
+
+    inventory().addAmmo(3, 10);
+    setTime(1801);
+    player.think(0.025f);
+    EXPECT_EQ(inventory().activeSlot, 4);
+    EXPECT_EQ(inventory().pendingSwitchTime, 0.0f);
+    EXPECT_EQ(inventory().pendingSlot, -1);
+}
+
 struct BestWeaponCase {
     const char* name;
     std::map<int, int> extraOwned;
@@ -643,6 +660,13 @@ TEST_F(InventoryTest, LoadingWithoutAnInventoryOrWithBadEntries)
     EXPECT_TRUE(inventory().ammo.empty());
     EXPECT_EQ(inventory().activeSlot, 3);
     EXPECT_EQ(inventory().pendingSlot, 0);
+
+    // Counts from an edited save keep to what play could reach.
+    TiXmlDocument edited;
+    edited.Parse("<Player><inventory><ammo a3=\"2147483647\" a4=\"-2147483648\" a5=\"-1\" a6=\"40\" /></inventory></Player>");
+    ASSERT_FALSE(edited.Error());
+    inventory().load(edited.RootElement());
+    EXPECT_EQ(inventory().ammo, (std::map<int, int>{{3, 999}, {4, 0}, {5, -1}, {6, 40}}));
 }
 
 // ---- console commands ----
@@ -679,6 +703,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, InventoryGiveTest,
                                            GiveCase{"give shotgunammo", 0, 3, 15},
                                            GiveCase{"give shotgunammo 33", 0, 3, 33},
                                            GiveCase{"give shotgunammo lots", 0, 3, 0},
+                                           // Typed counts keep to what a pickup could reach; -1 is unlimited.
+                                           GiveCase{"give shotgunammo 99999999", 0, 3, 999},
+                                           GiveCase{"give shotgunammo -7", 0, 3, 0},
+                                           GiveCase{"give shotgunammo -1", 0, 3, -1},
                                            GiveCase{"give railgunammo", 0, 7, 5}, GiveCase{"give all", 9, 3, 999},
                                            GiveCase{"giveall", 7, 8, 999}, GiveCase{"give modest", 8, 3, 50},
                                            GiveCase{"give ammo", 0, 4, 999}, GiveCase{"give weapons", 6, 5, 0},

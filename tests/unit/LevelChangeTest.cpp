@@ -105,7 +105,7 @@ TEST_F(LevelChangeTest, NoLineUnlessLevelTimesAreRecorded)
     }
 }
 
-TEST_F(LevelChangeTest, OnlyThePlayerLeavesAndANameWithXmlFindsNoLevel)
+TEST_F(LevelChangeTest, OnlyThePlayerLeavesAndANameWithXmlFindsTheSameLevel)
 {
     LevelChange* exit = find<LevelChange>("exit");
     LevelChange* twice = find<LevelChange>("twice");
@@ -113,13 +113,13 @@ TEST_F(LevelChangeTest, OnlyThePlayerLeavesAndANameWithXmlFindsNoLevel)
     touchBy(exit, find<Body>("crate"));
     EXPECT_FALSE(gameInstance.pendingLevelChange) << "a pushed body passes through";
 
-    EXPECT_EQ(twice->leveltarget, "second.xml.xml");
+    EXPECT_EQ(twice->leveltarget, "second.xml");
     touchByPlayer(twice);
     StdoutCapture out;
     frame();
-    EXPECT_NE(out.text().find("Could not load level file: maps/second.xml.xml"), std::string::npos) << out.text();
-    EXPECT_EQ(gameInstance.currentLevelName, "fixture") << "the current level stays";
-    EXPECT_NE(findByIdName("exit"), nullptr);
+    EXPECT_EQ(out.text().find("Could not load level file"), std::string::npos) << out.text();
+    EXPECT_EQ(gameInstance.currentLevelName, "second.xml");
+    EXPECT_NE(findByIdName("marker"), nullptr) << "the second level is loaded";
 }
 
 TEST_F(LevelChangeTest, ACutSceneExitShowsTheViewerInsteadOfLoadingALevel)

@@ -266,7 +266,8 @@ TEST_F(MenusInGameTest, TheAdventureListComesFromTheFilesAndBeginStartsTheFirstL
     EXPECT_NE(std::string::npos, printed.find("Can't load save file: data/adventures/03_broken.xml")) << printed;
 
     NewAdventureMenu* menu = ui->newAdventureMenu;
-    EXPECT_EQ((std::vector<std::string>{"The Proving Ground", "Into the Caverns", ""}), rows(menu->adventureList));
+    EXPECT_EQ((std::vector<std::string>{"The Proving Ground", "Into the Caverns", "The Iron Works", ""}),
+              rows(menu->adventureList));
     EXPECT_EQ(0, menu->adventureList->getSelectedIndex());
     EXPECT_NE(std::string::npos, menu->descriptionView->getContainer()->text.find("new pilot"));
     EXPECT_EQ("save002", menu->saveNameBox->text);
@@ -280,7 +281,7 @@ TEST_F(MenusInGameTest, TheAdventureListComesFromTheFilesAndBeginStartsTheFirstL
     EXPECT_FLOAT_EQ(view->y, view->getContainer()->y);
     EXPECT_FLOAT_EQ(view->y, view->scrollbar->grabber->y);
     shoot("newadventure_rescrolled");
-    click(menu->adventureList->items[2]);
+    click(menu->adventureList->items[3]);
     EXPECT_EQ("", menu->descriptionView->getContainer()->text) << "no description";
 
     // A taken name and an empty one are refused; nothing starts and the save name stays.
@@ -400,7 +401,7 @@ TEST_F(MenusInGameTest, ANewAdventureStartsWithAFreshPlayer)
     const struct {
         int row;
         const char* level;
-    } adventures[] = {{0, "test"}, {1, "cave"}};
+    } adventures[] = {{0, "test"}, {1, "cave"}, {2, "bunker"}};
     for (const auto& adventure : adventures) {
         {
             StdoutCapture quiet;

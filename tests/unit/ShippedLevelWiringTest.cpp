@@ -113,7 +113,7 @@ TEST(ShippedLevelWiring, EveryNameALevelUsesLeadsToSomething)
 }
 
 // Each adventure leads from its first level (or its opening scene) through the exits and the
-// scenes between levels to the vault: none ends in a level the player cannot leave.
+// scenes between levels to its closing scene: none ends in a level the player cannot leave.
 TEST(ShippedLevelWiring, EveryAdventureLeadsThroughItsLevelsToTheVault)
 {
     const std::string game = BX_GAME_DIR;
@@ -175,7 +175,9 @@ TEST(ShippedLevelWiring, EveryAdventureLeadsThroughItsLevelsToTheVault)
                 ends.push_back(level);
         }
         EXPECT_EQ(ends, std::vector<std::string>{}) << "the levels without a way on";
-        EXPECT_EQ(finales, std::vector<std::string>{"big"}) << "the levels whose exit closes the adventure";
+        // The caverns end in the vault, the works in the block boss's hall.
+        const std::vector<std::string> finale = {file == "03_iron_works.xml" ? "blockarena" : "big"};
+        EXPECT_EQ(finales, finale) << "the levels whose exit closes the adventure";
     }
 }
 

@@ -275,6 +275,21 @@ TEST_F(SwarmTest, DroneDiesOnceTheClockPassesItsDeathTime)
     setTime(1);
     fromLevel->think(0.1f);
     EXPECT_TRUE(fromLevel->cancleanup);
+
+    // From an edited save: a death time far off ends with a launched drone's life.
+    for (const char* text : {"1e30", "3e38", "2000000"}) {
+        SCOPED_TRACE(text);
+        TiXmlElement custom("custom");
+        custom.SetAttribute("deathtime", text);
+        SwarmMember* edited = place(new SwarmMember(), 500, 500, 0);
+        edited->readState(&custom);
+        setTime(2000);
+        edited->think(0.1f);
+        EXPECT_FALSE(edited->cancleanup);
+        setTime(2000 + 15001);
+        edited->think(0.1f);
+        EXPECT_TRUE(edited->cancleanup);
+    }
 }
 
 TEST_F(SwarmTest, SavedStateKeepsLifetimeAndDeathTime)

@@ -72,6 +72,17 @@ void InputManager::endGUIProjection(bool use)
         renderer->end2D();
 }
 
+void InputManager::followPointer(int x, int y)
+{
+    if (!gameTarget)
+        return;
+    gameTarget->pointerHeld = pointerHeldByWindow();
+    if (!gameTarget->pointerHeld) {
+        gameTarget->mouseX = static_cast<float>(x);
+        gameTarget->mouseY = static_cast<float>(y);
+    }
+}
+
 bool InputManager::handleEvent(const SDL_Event& event)
 {
     switch (event.type) {
@@ -87,12 +98,8 @@ bool InputManager::handleEvent(const SDL_Event& event)
     case SDL_MOUSEMOTION:
         if (gameTarget) {
             gameTarget->pointerHeld = pointerHeldByWindow();
-            // A free pointer moves on over the menu and the console: when play comes back the
-            // crosshair is where the pointer is, not where the menu found it.
-            if (!gameTarget->pointerHeld && getCurrentTarget() != gameTarget) {
-                gameTarget->mouseX = event.motion.x;
-                gameTarget->mouseY = event.motion.y;
-            }
+            if (getCurrentTarget() != gameTarget)
+                followPointer(event.motion.x, event.motion.y);
         }
         onMouseMotion(event.motion.x, event.motion.y, event.motion.xrel, event.motion.yrel);
         break;

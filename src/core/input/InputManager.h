@@ -49,6 +49,10 @@ public:
     virtual void beginGUIProjection(bool use);
     virtual void endGUIProjection(bool use);
 
+    // The crosshair follows a free pointer while the game does not hear of its moves (menu,
+    // console, the title scene), so play resumes with it under the pointer.
+    void followPointer(int x, int y);
+
     // One SDL event, as the main loop's event pump dispatches it. True for a quit request, which
     // reaches no target.
     bool handleEvent(const SDL_Event& event);

@@ -3,6 +3,7 @@
 #include <SDL/SDL.h>
 
 #include "core/app/Game.h"
+#include "core/input/InputManager.h"
 #include "frontend/gui/GUIEnvironment.h"
 #include "presentation/render/IRenderer.h"
 
@@ -47,6 +48,12 @@ void Cinematic::pollEvents()
         case SDL_MOUSEBUTTONUP:
             if (elapsed > 0.3f && skippable)
                 running = false;
+            break;
+        case SDL_MOUSEMOTION:
+            // The pointer entering the window while the scene plays is the only move the
+            // crosshair may ever hear of before the player moves the mouse.
+            if (InputManager* input = gameInstance.getInputManager())
+                input->followPointer(event.motion.x, event.motion.y);
             break;
         case SDL_QUIT:
             if (skippable) {
