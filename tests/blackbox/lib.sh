@@ -176,6 +176,23 @@ hold_key() {
     timeout 10 xdotool keyup "$1" 2>/dev/null || fail "xdotool could not release $1"
 }
 
+# hold_until <key> <seconds> <test...>: a real key held down in the game window until the test
+# (a command, run after each fresh player dump with F7) passes, for at most that many seconds;
+# then the key is let go. A fixed hold may cover only a few frames on a loaded machine. Fails
+# (returns 1) when the time runs out.
+hold_until() {
+    local key="$1" until=$((SECONDS + $2))
+    shift 2
+    key_down "$key"
+    until player_dump F7 "the player dump" && "$@"; do
+        if [ "$SECONDS" -ge "$until" ] || past_deadline; then
+            release
+            return 1
+        fi
+    done
+    release
+}
+
 # player_dump <key> <what>: presses the key bound to "playerinfo" and waits for the complete
 # playerinfo.txt it writes.
 player_dump() {

@@ -27,24 +27,31 @@ press space
 wait_for_frame F7 "the level to take the game's keys"
 wait_for_rest F7
 
+# flown_right / lifted: the dump just taken shows the player moved on from (x0, y3) by D / W.
+flown_right() {
+    read -r x1 _ vx1 _ <<<"$(player_state)"
+    awk -v a="$x0" -v b="$x1" -v v="$vx1" 'BEGIN { exit !(b > a + 15 && v > 50) }'
+}
+lifted() {
+    read -r _ y4 _ vy4 _ <<<"$(player_state)"
+    awk -v a="$y3" -v b="$y4" -v v="$vy4" 'BEGIN { exit !(b > a + 5 && v > 20) }'
+}
+
 player_values F7 x0 y0 _ _
-hold_key d 0.6
-player_values F7 x1 y1 vx1 _
-awk -v a="$x0" -v b="$x1" -v v="$vx1" 'BEGIN { exit !(b > a + 15 && v > 50) }' ||
-    fail "holding D did not fly the player right (x from $x0 to $x1, x speed $vx1)"
+x1="" vx1=""
+hold_until d 10 flown_right || fail "holding D did not fly the player right (x from $x0 to $x1, x speed $vx1)"
 
 # Let go: the thrusters stop. The player glides on (the drag is slight), but with D stuck the
 # thrust would add another 300 units/s of speed every second. Two seconds of play to see that.
+player_values F7 x1 y1 vx1 _
 sleep 2
 player_values F7 x2 y2 vx2 vy2
 awk -v a="$vx1" -v b="$vx2" -v c="$vy2" 'BEGIN { exit !(b * b + c * c < (a + 60) * (a + 60)) }' ||
     fail "the player still speeds up after D was let go (x speed from $vx1 to $vx2, y speed $vy2)"
 
 player_values F7 _ y3 _ _
-hold_key w 0.5
-player_values F7 _ y4 _ vy4
-awk -v a="$y3" -v b="$y4" -v v="$vy4" 'BEGIN { exit !(b > a + 5 && v > 20) }' ||
-    fail "holding W did not lift the player (y from $y3 to $y4, y speed $vy4)"
+y4="" vy4=""
+hold_until w 10 lifted || fail "holding W did not lift the player (y from $y3 to $y4, y speed $vy4)"
 
 press F9
 wait_for_exit

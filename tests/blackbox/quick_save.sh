@@ -88,15 +88,20 @@ size="$(readable_picture "$work/saves/quick.png" "the quick save's picture")"
 [ "$size" = "320x240" ] || fail "the quick save's picture is $size, not 320x240"
 cp "$work/saves/quick.png" "$work/first.png"
 
-hold_key d 0.8
-position x1 y1
-awk -v a="$x0" -v b="$x1" 'BEGIN { exit !(b > a + 20) }' || fail "the player did not fly off (x $x0 to $x1)"
+# flown_off: the dump just taken shows the player more than 20 units right of the save.
+flown_off() {
+    local x
+    read -r x _ <<<"$(player_state)"
+    awk -v a="$x0" -v b="$x" 'BEGIN { exit !(b > a + 20) }'
+}
+
+hold_until d 10 flown_off || fail "the player did not fly off (x $x0 to $(player_state | cut -d' ' -f1))"
 loaded "the first quick load"
 position x2 y2
 near "$x0" "$y0" "$x2" "$y2" "the quick load did not bring the player back to the saved place"
 
 # Saved again under the same name, somewhere else: the second save is the one that loads.
-hold_key d 0.8
+hold_until d 10 flown_off || fail "the player did not fly off again (x $x0 to $(player_state | cut -d' ' -f1))"
 stopped_at _ _
 # The picture is written after the save file: without the first one, the one read is the new.
 rm -f "$work/saves/quick.png"
