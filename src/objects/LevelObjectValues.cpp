@@ -118,11 +118,15 @@ bool spawnableType(const Body* spawner, const std::string& type, bool& reported)
 {
     Game* game = gameplayGame();
     const BodyFactory* factory = game ? game->getBodyFactory() : nullptr;
-    if (factory && factory->knows(type))
+    // The Game keeps one player for the whole run; a spawned one would outlive every level.
+    const bool player = type == "player";
+    if (!player && factory && factory->knows(type))
         return true;
     if (!reported && spawner) {
         reported = true;
-        reportLevelObjectProblem(spawner, "spawns \"" + type + "\", a type this game does not know; it spawns nothing");
+        reportLevelObjectProblem(spawner, player ? "spawns \"player\", but the game has one player of its own; it spawns "
+                                                   "nothing"
+                                                 : "spawns \"" + type + "\", a type this game does not know; it spawns nothing");
     }
     return false;
 }

@@ -240,6 +240,38 @@ TEST_F(MisspeltSpawnTest, AnUnknownKindToSpawnIsReportedOnceAndNothingIsSpawned)
     EXPECT_EQ(gameInstance.bodies.size(), before);
 }
 
+// The Game keeps its one player for the whole run: a "player" placed by a level or spawned by an
+// object was never deleted, so it leaked and went on into every later level.
+TEST_F(AuthoredLevelTest, APlayerPlacedOrSpawnedByTheLevelIsRefusedWithItsReason)
+{
+    const std::string log =
+        load({fixture("player", "twin", 100, 0),
+              fixture("spawner", "hatch", 200, 40, "", {{"spawnedtype", "player"}, {"untriggertimer", "100"}})});
+    EXPECT_EQ(occurrences(log, "object 'twin' of type \"player\" is a player, whom levels do not place"), 1) << log;
+    EXPECT_NE(log.find("maps/authored.xml"), std::string::npos) << log;
+    Spawner* hatch = find<Spawner>("hatch");
+    ASSERT_NE(hatch, nullptr);
+    StdoutCapture out;
+    for (int i = 0; i < 60; ++i) {
+        if (i % 10 == 0)
+            hatch->trigger(player);
+        frame();
+    }
+    EXPECT_EQ(occurrences(out.text(), "maps/authored.xml: object 'hatch' of type \"spawner\" spawns \"player\", but the "
+                                      "game has one player of its own; it spawns nothing"),
+              1)
+        << out.text();
+    auto players = [] {
+        int count = 0;
+        for (const Body* body : gameInstance.bodies)
+            count += body->type == "player";
+        return count;
+    };
+    EXPECT_EQ(players(), 1);
+    run("map fixture");
+    EXPECT_EQ(players(), 1) << "a player of the last level came along";
+}
+
 // A block boss calls its reinforcements by idname every twenty seconds; a misspelt name made
 // every call pass without a word.
 TEST_F(AuthoredLevelTest, ABlockBossCallingOnNoObjectNamesTheFileTheBossAndTheName)

@@ -589,6 +589,12 @@ Body* readLevelObject(TiXmlElement* element, bool skipEntities)
 
     std::string cut;
     const std::string& typeName = cText(*type, cut);
+    // The Game keeps one player for the whole run; another made here would outlive every level.
+    if (typeName == "player") {
+        rejectObject(element, element, "is a player, whom levels do not place (a \"spawnpoint\" with \"startpoint\" "
+                                       "\"true\" sets where he starts)");
+        return nullptr;
+    }
     Body* body = levelFactory()->create(typeName);
     body->idname = idname->c_str();
     // The factory's own line names only the type; an author needs the file and the object.
