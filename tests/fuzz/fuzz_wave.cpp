@@ -6,28 +6,17 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "gameplay/GameBody.h"
+#include "support/LevelObjectText.h"
 #include "support/TestFiles.h"
 
 namespace {
 
+using leveltext::attribute;
+
 std::string object(const std::string& type, const std::string& idname, float x, float y, float w, float h,
                    const std::string& attributes = "")
 {
-    auto corner = [](float cx, float cy) {
-        return "<v origin=\"" + std::to_string(cx) + "," + std::to_string(cy) +
-               ",0\" colour=\"255,255,255,255\" texcoords=\"0,0\"/>";
-    };
-    return "<P type=\"" + type + "\" idname=\"" + idname +
-           "\"><params targets=\"\" solid=\"true\" outlined=\"false\" outlinecolour=\"0,0,0,255\" outlinewidth=\"1\" "
-           "texhscale=\"1\" texhshift=\"0\" texvscale=\"1\" texvshift=\"0\" texrotate=\"0\" texture=\"\" "
-           "textured=\"false\" visible=\"true\" z-shift=\"0\" mass=\"0\"/><verts>" +
-           corner(x, y) + corner(x + w, y) + corner(x + w, y + h) + corner(x, y + h) + "</verts><attributes>" +
-           attributes + "</attributes></P>";
-}
-
-std::string attribute(const std::string& name, const std::string& value)
-{
-    return "<a name=\"" + name + "\" value=\"" + value + "\"/>";
+    return leveltext::levelObject(type, idname, x, y, w, h, true, attributes);
 }
 
 } // namespace

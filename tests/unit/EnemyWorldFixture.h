@@ -10,31 +10,13 @@
 #include "core/world/BodyFactory.h"
 #include "gameplay/GameBody.h"
 #include "objects/enemies/EnemyBase.h"
+#include "support/LevelObjectText.h"
 #include "unit/GameRulesTestGame.h"
 
 namespace enemytest {
 
-inline std::string levelObject(const std::string& type, const std::string& idname, float x, float y, float w, float h,
-                               bool solid = true, const std::string& attributes = "", float mass = 0,
-                               const std::string& targets = "")
-{
-    auto corner = [](float cx, float cy) {
-        return "<v origin=\"" + std::to_string(cx) + "," + std::to_string(cy) +
-               ",0\" colour=\"255,255,255,255\" texcoords=\"0,0\"/>";
-    };
-    return "<P type=\"" + type + "\" idname=\"" + idname + "\"><params targets=\"" + targets + "\" solid=\"" +
-           (solid ? "true" : "false") +
-           "\" outlined=\"false\" outlinecolour=\"0,0,0,255\" outlinewidth=\"1\" texhscale=\"1\" texhshift=\"0\" "
-           "texvscale=\"1\" texvshift=\"0\" texrotate=\"0\" texture=\"\" textured=\"false\" visible=\"true\" "
-           "z-shift=\"0\" mass=\"" +
-           std::to_string(mass) + "\"/><verts>" + corner(x, y) + corner(x + w, y) + corner(x + w, y + h) +
-           corner(x, y + h) + "</verts><attributes>" + attributes + "</attributes></P>";
-}
-
-inline std::string attribute(const std::string& name, const std::string& value)
-{
-    return "<a name=\"" + name + "\" value=\"" + value + "\"/>";
-}
+using leveltext::attribute;
+using leveltext::levelObject;
 
 // A floor from -400 to 2400 under y = 0 and the player's start at x = 0 (his centre ends up
 // at (8, 8)); `extra` objects go in as they are.

@@ -202,8 +202,9 @@ TEST_F(SoundTest, BadDefinitionsAreReportedWithTheFileTheLineAndTheSound)
     sound->loadSoundDefs("data/sounds/bad.xml");
     const std::string log = out.text();
     for (const Case& c : cases) {
-        if (*c.message)
+        if (*c.message) {
             EXPECT_NE(log.find(std::string(c.message) + "\n"), std::string::npos) << c.element << "\n" << log;
+        }
     }
     EXPECT_NE(log.find("<sound id=\"3\"> \"volume\" \"loud\" is not a whole number, using 100\n"), std::string::npos);
     EXPECT_EQ(log.find("id=\"7\""), std::string::npos) << "a good sound was reported\n" << log;
