@@ -359,80 +359,68 @@ Body* makeBlock(float xmin, float ymin, float w, float h)
     return makeStaticBlock(xmin, ymin, w, h, "ledge");
 }
 
-struct LedgeField {
-    explicit LedgeField(int crateCount)
+// Where crate i starts and how fast it slides: crate i goes onto ledge i mod 1,000, so every
+// ledge gets its share; on a ledge the crates stand in three columns, 2 units apart, with a
+// little jitter and sideways speed so that the piles spread and some crates go over the edge.
+struct CrateStart {
+    float x, y, vx;
+};
+
+float ledgeLeft(int c) { return kLedgePitchX * static_cast<float>(c) + (kLedgePitchX - kLedgeW) / 2; }
+float ledgeBottom(int r) { return kLedgePitchY * static_cast<float>(r); }
+constexpr int kLedges = kLedgeRows * kLedgeColumns;
+
+std::vector<CrateStart> crateStarts(int crateCount)
+{
+    std::mt19937 rng(4321u);
+    std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
+    const int perLedgeStride = std::max(1, kLedges / std::max(1, crateCount));
+    std::vector<CrateStart> starts;
+    for (int i = 0; i < crateCount; ++i) {
+        const int ledge = (i * perLedgeStride) % kLedges;
+        const int onLedge = (i * perLedgeStride) / kLedges;
+        const int c = ledge % kLedgeColumns, r = ledge / kLedgeColumns;
+        const float x = ledgeLeft(c) + kLedgeW / 2 + 8.0f * static_cast<float>(onLedge % 3 - 1) + jitter(rng);
+        const float y = ledgeBottom(r) + kLedgeH + 3.0f + kSmallCrate / 2 + 7.0f * static_cast<float>(onLedge / 3);
+        const float vx = 20.0f * jitter(rng);
+        starts.push_back({x, y, vx});
+    }
+    return starts;
+}
+
+// The level as bodies: the ledges first, then the crates at their starts.
+std::vector<Body*> makeLedgeLevel(const std::vector<CrateStart>& starts, std::vector<Body*>& crates)
+{
+    std::vector<Body*> level;
+    for (int r = 0; r < kLedgeRows; ++r) {
+        for (int c = 0; c < kLedgeColumns; ++c)
+            level.push_back(makeBlock(ledgeLeft(c), ledgeBottom(r), kLedgeW, kLedgeH));
+    }
+    for (const CrateStart& start : starts) {
+        Body* crate = new Body();
+        crate->type = "crate";
+        crate->entity = true;
+        crate->makeRectangleWhite(kSmallCrate, kSmallCrate);
+        crate->setPosition(Vector(start.x, start.y, 0));
+        Body::updateWorldVertices(crate);
+        crate->setLevelMass(kCrateMass);
+        crate->vel.setXY(start.vx, 0);
+        crate->calculateBounds();
+        crates.push_back(crate);
+        level.push_back(crate);
+    }
+    return level;
+}
+
+// What a run of the field shows, from the crates' bodies whichever engine moved them, so that
+// ours and the peer's are judged by the same code.
+struct LedgeTally {
+    explicit LedgeTally(const std::vector<Body*>& crates) : crates(crates)
     {
-        setTickSource([this] { return ticks; });
-        game.lookUpVariables();
-        std::vector<Body*> level;
-        for (int r = 0; r < kLedgeRows; ++r) {
-            for (int c = 0; c < kLedgeColumns; ++c)
-                level.push_back(makeBlock(ledgeLeft(c), ledgeBottom(r), kLedgeW, kLedgeH));
-        }
-        ledges = static_cast<int>(level.size());
-
-        // Crate i goes onto ledge i mod 1,000, so every ledge gets its share; on a ledge the
-        // crates stand in three columns, 2 units apart, with a little jitter and sideways speed
-        // so that the piles spread and some crates go over the edge.
-        std::mt19937 rng(4321u);
-        std::uniform_real_distribution<float> jitter(-1.0f, 1.0f);
-        const int perLedgeStride = std::max(1, ledges / std::max(1, crateCount));
-        for (int i = 0; i < crateCount; ++i) {
-            const int ledge = (i * perLedgeStride) % ledges;
-            const int onLedge = (i * perLedgeStride) / ledges;
-            const int c = ledge % kLedgeColumns, r = ledge / kLedgeColumns;
-            const float x = ledgeLeft(c) + kLedgeW / 2 + 8.0f * static_cast<float>(onLedge % 3 - 1) + jitter(rng);
-            const float y = ledgeBottom(r) + kLedgeH + 3.0f + kSmallCrate / 2 + 7.0f * static_cast<float>(onLedge / 3);
-            Body* crate = new Body();
-            crate->type = "crate";
-            crate->entity = true;
-            crate->makeRectangleWhite(kSmallCrate, kSmallCrate);
-            crate->setPosition(Vector(x, y, 0));
-            Body::updateWorldVertices(crate);
-            crate->setLevelMass(kCrateMass);
-            crate->vel.setXY(20.0f * jitter(rng), 0);
-            crate->calculateBounds();
-            crates.push_back(crate);
-            level.push_back(crate);
-        }
-
-        game.quadTree.setSplittable(true);
-        game.quadTree.buildAround(level, 2);
-        for (Body* body : level) {
-            const bool isCrate = body->entity;
-            game.addBody(body, isCrate);
-            if (isCrate)
-                game.addActiveBody(body);
-            game.quadTree.insert(body);
-        }
-        game.quadTree.setSplittable(false);
         previous.reserve(crates.size());
-        for (Body* crate : crates)
+        for (const Body* crate : crates)
             previous.push_back(crate->pos);
         through.assign(crates.size(), false);
-    }
-
-    ~LedgeField()
-    {
-        game.deleteAllBodies();
-        game.bodies.clear();
-        game.activeBodies.clear();
-        game.deleteSubsystems();
-        setTickSource(nullptr);
-    }
-
-    static float ledgeLeft(int c) { return kLedgePitchX * static_cast<float>(c) + (kLedgePitchX - kLedgeW) / 2; }
-    static float ledgeBottom(int r) { return kLedgePitchY * static_cast<float>(r); }
-
-    // One frame of one step, timed in milliseconds.
-    double frame()
-    {
-        ticks += kFrameMs;
-        const auto start = std::chrono::steady_clock::now();
-        game.updateTicks();
-        game.updateWorld();
-        const auto end = std::chrono::steady_clock::now();
-        return std::chrono::duration<double, std::milli>(end - start).count();
     }
 
     // Marks the crates whose centre crossed the middle line of a ledge in the last step while
@@ -471,8 +459,9 @@ struct LedgeField {
 
     int passedThrough() const { return static_cast<int>(std::count(through.begin(), through.end(), true)); }
 
-    // The deepest overlap of a resting crate with a ledge or another crate.
-    float deepestRestingOverlap()
+    // The deepest overlap of a resting crate with a ledge or another crate, among the bodies
+    // the tree holds near it.
+    float deepestRestingOverlap(QuadTree& tree) const
     {
         float deepest = 0;
         std::vector<Body*> near;
@@ -480,13 +469,66 @@ struct LedgeField {
             if (!crate->quadTreeNode || distance2D(crate->vel, Vector()) > kRestingSpeed)
                 continue;
             near.clear();
-            game.quadTree.queryRadius(crate->pos, 2 * kLedgeW, near);
+            tree.queryRadius(crate->pos, 2 * kLedgeW, near);
             for (Body* other : near) {
                 if (other != crate)
                     deepest = std::max(deepest, polygonOverlapDepth(*crate, *other));
             }
         }
         return deepest;
+    }
+
+    // Crates still in the field (filed in the tree) and slower than the resting speed.
+    int resting() const
+    {
+        int n = 0;
+        for (const Body* crate : crates)
+            n += crate->quadTreeNode && distance2D(crate->vel, Vector()) <= kRestingSpeed;
+        return n;
+    }
+
+    const std::vector<Body*>& crates;
+    std::vector<Vector> previous;
+    std::vector<bool> through;
+};
+
+struct LedgeField {
+    explicit LedgeField(int crateCount)
+    {
+        setTickSource([this] { return ticks; });
+        game.lookUpVariables();
+        std::vector<Body*> level = makeLedgeLevel(crateStarts(crateCount), crates);
+        game.quadTree.setSplittable(true);
+        game.quadTree.buildAround(level, 2);
+        for (Body* body : level) {
+            const bool isCrate = body->entity;
+            game.addBody(body, isCrate);
+            if (isCrate)
+                game.addActiveBody(body);
+            game.quadTree.insert(body);
+        }
+        game.quadTree.setSplittable(false);
+        tally.reset(new LedgeTally(crates));
+    }
+
+    ~LedgeField()
+    {
+        game.deleteAllBodies();
+        game.bodies.clear();
+        game.activeBodies.clear();
+        game.deleteSubsystems();
+        setTickSource(nullptr);
+    }
+
+    // One frame of one step, timed in milliseconds.
+    double frame()
+    {
+        ticks += kFrameMs;
+        const auto start = std::chrono::steady_clock::now();
+        game.updateTicks();
+        game.updateWorld();
+        const auto end = std::chrono::steady_clock::now();
+        return std::chrono::duration<double, std::milli>(end - start).count();
     }
 
     // FNV-1a over every crate's position and velocity bits: a faster build must print the same.
@@ -506,20 +548,10 @@ struct LedgeField {
         return h;
     }
 
-    int resting() const
-    {
-        int n = 0;
-        for (const Body* crate : crates)
-            n += crate->quadTreeNode && distance2D(crate->vel, Vector()) <= kRestingSpeed;
-        return n;
-    }
-
     float ticks = 0.0f;
     Game game;
     std::vector<Body*> crates;
-    std::vector<Vector> previous;
-    std::vector<bool> through;
-    int ledges = 0;
+    std::unique_ptr<LedgeTally> tally;
 };
 
 void BM_LedgeField(benchmark::State& state)
@@ -534,7 +566,7 @@ void BM_LedgeField(benchmark::State& state)
             std::streambuf* saved = std::cout.rdbuf(quiet.rdbuf());
             for (int i = 0; i < kLedgeSteps; ++i) {
                 times.push_back(field.frame());
-                field.checkPassThrough();
+                field.tally->checkPassThrough();
             }
             std::cout.rdbuf(saved);
         }
@@ -542,9 +574,9 @@ void BM_LedgeField(benchmark::State& state)
         const double median = times[times.size() / 2];
         state.SetIterationTime(median / 1000.0);
         state.counters["budget"] = median / kBudgetMs;
-        state.counters["through"] = field.passedThrough();
-        state.counters["rest_depth"] = field.deepestRestingOverlap();
-        state.counters["resting"] = field.resting();
+        state.counters["through"] = field.tally->passedThrough();
+        state.counters["rest_depth"] = field.tally->deepestRestingOverlap(field.game.quadTree);
+        state.counters["resting"] = field.tally->resting();
         state.counters["crates"] = static_cast<double>(field.crates.size());
         state.counters["state"] = static_cast<double>(field.fingerprint());
     }
