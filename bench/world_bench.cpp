@@ -15,7 +15,10 @@
 // Crates that slide off a ledge fall through the gaps and gather speed, so it shows whether fast
 // bodies get through thin ground. It reports the median step, its share of the 25 ms frame
 // budget, the crates that went through a ledge, the deepest overlap of a resting crate and a
-// fingerprint of the crates' final state, which a faster build must leave as it was.
+// fingerprint of the crates' final state, which a faster build must leave as it was. The same
+// field stepped by a peer physics library (Box2D) in the same run, without its continuous
+// collision and with it, is the baseline: the table gives ours / peer next to the goal, and the
+// peer's crates are judged by the same checks as ours, to show that the two scenes match.
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +37,8 @@
 #include <vector>
 
 #include <unistd.h>
+
+#include <box2d/box2d.h>
 
 #include "core/app/Game.h"
 #include "core/console/GameVar.h"
@@ -554,31 +559,159 @@ struct LedgeField {
     std::unique_ptr<LedgeTally> tally;
 };
 
+// Writes to standard output go nowhere while it lives: crates that fall off the bottom row
+// leave the tree with a line each, not wanted here.
+struct QuietStdout {
+    QuietStdout() : saved(std::cout.rdbuf(quiet.rdbuf())) {}
+    ~QuietStdout() { std::cout.rdbuf(saved); }
+    std::ostringstream quiet;
+    std::streambuf* saved;
+};
+
+// Runs the field's steps with its tally watching; the median step in milliseconds.
+template <class Field>
+double medianLedgeStep(Field& field)
+{
+    std::vector<double> times;
+    times.reserve(kLedgeSteps);
+    QuietStdout quiet;
+    for (int i = 0; i < kLedgeSteps; ++i) {
+        times.push_back(field.frame());
+        field.tally->checkPassThrough();
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+void setLedgeCounters(benchmark::State& state, double medianMs, const LedgeTally& tally, QuadTree& tree)
+{
+    state.SetIterationTime(medianMs / 1000.0);
+    state.counters["through"] = tally.passedThrough();
+    state.counters["rest_depth"] = tally.deepestRestingOverlap(tree);
+    state.counters["resting"] = tally.resting();
+    state.counters["crates"] = static_cast<double>(tally.crates.size());
+}
+
 void BM_LedgeField(benchmark::State& state)
 {
     for (auto _ : state) {
         LedgeField field(static_cast<int>(state.range(0)));
-        std::vector<double> times;
-        times.reserve(kLedgeSteps);
-        {
-            // Crates that fall off the bottom row leave the tree with a line each; not wanted here.
-            std::ostringstream quiet;
-            std::streambuf* saved = std::cout.rdbuf(quiet.rdbuf());
-            for (int i = 0; i < kLedgeSteps; ++i) {
-                times.push_back(field.frame());
-                field.tally->checkPassThrough();
-            }
-            std::cout.rdbuf(saved);
-        }
-        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-        const double median = times[times.size() / 2];
-        state.SetIterationTime(median / 1000.0);
+        const double median = medianLedgeStep(field);
+        setLedgeCounters(state, median, *field.tally, field.game.quadTree);
         state.counters["budget"] = median / kBudgetMs;
-        state.counters["through"] = field.tally->passedThrough();
-        state.counters["rest_depth"] = field.tally->deepestRestingOverlap(field.game.quadTree);
-        state.counters["resting"] = field.tally->resting();
-        state.counters["crates"] = static_cast<double>(field.crates.size());
         state.counters["state"] = static_cast<double>(field.fingerprint());
+    }
+}
+
+// --- the ledge field in a peer physics library, as a baseline in the same run ---------------
+
+// The peer works in metres, is tuned for moving bodies of 0.1 to 10 m and moves a body at most
+// 2 m in a step. At 0.1 m to the unit the crates are 0.5 m, the ledges 3 by 0.5 m, gravity is
+// 10 m/s/s and the step limit 800 units/s, more than any crate reaches before it leaves the
+// field (about 570); left at a metre to the unit, falling crates would be held to 80 units/s.
+constexpr float kPeerMetres = 0.1f;
+// The solver passes its documentation recommends.
+constexpr int kPeerVelocityIterations = 8;
+constexpr int kPeerPositionIterations = 3;
+
+// The same level stepped by the peer. Our bodies of the level stand beside it as stand-ins: the
+// crates take the peer's positions and velocities after each step, so that LedgeTally judges
+// them as it judges ours, and the tree around the same level holds them at the end.
+struct PeerField {
+    PeerField(int crateCount, bool continuous)
+        : world(b2Vec2(0.0f, getGameVar("gravity")->floatValue * kPeerMetres))
+    {
+        world.SetContinuousPhysics(continuous);
+        std::vector<Body*> level = makeLedgeLevel(crateStarts(crateCount), crates);
+        for (Body* body : level) {
+            standIns.emplace_back(body);
+            const float w = body->entity ? kSmallCrate : kLedgeW;
+            const float h = body->entity ? kSmallCrate : kLedgeH;
+            b2BodyDef def;
+            def.position.Set(body->pos.x * kPeerMetres, body->pos.y * kPeerMetres);
+            // Our bodies never turn.
+            def.fixedRotation = true;
+            if (body->entity) {
+                def.type = b2_dynamicBody;
+                def.linearVelocity.Set(body->vel.x * kPeerMetres, body->vel.y * kPeerMetres);
+            }
+            b2Body* peer = world.CreateBody(&def);
+            b2PolygonShape box;
+            box.SetAsBox(w / 2 * kPeerMetres, h / 2 * kPeerMetres);
+            b2FixtureDef fixture;
+            fixture.shape = &box;
+            // Our coefficients, though ours take a share of the sliding speed per contact where
+            // the peer's friction is Coulomb's; the peer mixes the two bodies' values, so both
+            // carry them.
+            fixture.friction = body->friction;
+            fixture.restitution = body->restitution;
+            fixture.density = body->entity ? body->mass / (w * h * kPeerMetres * kPeerMetres) : 0.0f;
+            peer->CreateFixture(&fixture);
+            if (body->entity)
+                peerCrates.push_back(peer);
+        }
+        // Filed as the level load files ours, crates left out until the end.
+        tree.setSplittable(true);
+        tree.buildAround(level, 2);
+        for (Body* body : level) {
+            if (!body->entity)
+                tree.insert(body);
+        }
+        tree.setSplittable(false);
+        tally.reset(new LedgeTally(crates));
+    }
+
+    double frame()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        world.Step(static_cast<float>(Game::stepSeconds), kPeerVelocityIterations, kPeerPositionIterations);
+        const auto end = std::chrono::steady_clock::now();
+        for (std::size_t i = 0; i < crates.size(); ++i) {
+            const b2Vec2& p = peerCrates[i]->GetPosition();
+            const b2Vec2& v = peerCrates[i]->GetLinearVelocity();
+            crates[i]->pos.setXY(p.x / kPeerMetres, p.y / kPeerMetres);
+            crates[i]->vel.setXY(v.x / kPeerMetres, v.y / kPeerMetres);
+        }
+        return std::chrono::duration<double, std::milli>(end - start).count();
+    }
+
+    // Files the stand-ins where the peer left the crates; one that left the tree's square stays
+    // out, as ours drops out of the tree. Writes "insertion failed at" lines for those.
+    void fileCrates()
+    {
+        for (Body* crate : crates) {
+            Body::updateWorldVertices(crate);
+            crate->calculateBounds();
+            tree.insert(crate);
+        }
+    }
+
+    // The mass the peer gave the first crate, to show that the density matches ours.
+    float crateMass() const { return peerCrates.empty() ? 0.0f : peerCrates.front()->GetMass(); }
+
+    b2World world;
+    std::vector<std::unique_ptr<Body>> standIns;
+    std::vector<Body*> crates;
+    std::vector<b2Body*> peerCrates;
+    QuadTree tree;
+    std::unique_ptr<LedgeTally> tally;
+};
+
+// Arguments: the crate count, and 1 with the peer's continuous collision, 0 without.
+void BM_PeerLedgeField(benchmark::State& state)
+{
+    for (auto _ : state) {
+        PeerField field(static_cast<int>(state.range(0)), state.range(1) != 0);
+        if (std::fabs(field.crateMass() - kCrateMass) > 1e-3f * kCrateMass) {
+            state.SkipWithError("the peer's crates do not have our mass");
+            break;
+        }
+        const double median = medianLedgeStep(field);
+        {
+            QuietStdout quiet;
+            field.fileCrates();
+        }
+        setLedgeCounters(state, median, *field.tally, field.tree);
     }
 }
 
@@ -599,7 +732,7 @@ public:
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "min")
                 fastest[run.run_name.str()] = ns;
             // The ledge field reports medians: of the steps within a run, then of the runs.
-            if (run.run_name.str().rfind("ledges/", 0) == 0 &&
+            if (run.run_name.str().rfind("ledges", 0) == 0 &&
                 (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")) {
                 LedgeFigures& f = ledgeFigures[run.run_name.str()];
                 f.ms = ns / 1e6;
@@ -657,16 +790,42 @@ public:
                         tree->second / scan->second, share);
         }
         if (!ledgeFigures.empty()) {
-            std::printf("\n%-7s %15s %14s %8s %17s %8s %9s\n", "crates", "median step ms", "budget share", "through",
-                        "deepest rest ovl", "resting", "state");
+            // Ours against the peer without its continuous collision (as the goals were set),
+            // and with it.
+            std::printf("\n%-7s %15s %14s %8s %17s %8s %9s %9s %9s %13s %9s %9s\n", "crates", "median step ms",
+                        "budget share", "through", "deepest rest ovl", "resting", "state", "peer ms", "ours/peer",
+                        "goal", "ccd ms", "ours/ccd");
             for (int n : kLedgeSizes) {
-                auto it = ledgeFigures.find("ledges/" + std::to_string(n) + "/iterations:1/manual_time");
-                if (it == ledgeFigures.end())
+                const LedgeFigures* f = ledgeRun("ledges/", n);
+                if (!f)
                     continue;
-                const LedgeFigures& f = it->second;
-                std::printf("%-7d %15.3f %13.1f%% %8.0f %17.3f %8.0f  %08x\n", n, f.ms, 100.0 * f.ms / kBudgetMs,
-                            f.value("through"), f.value("rest_depth"), f.value("resting"),
-                            static_cast<unsigned>(f.value("state")));
+                std::printf("%-7d %15.3f %13.1f%% %8.0f %17.3f %8.0f  %08x", n, f->ms, 100.0 * f->ms / kBudgetMs,
+                            f->value("through"), f->value("rest_depth"), f->value("resting"),
+                            static_cast<unsigned>(f->value("state")));
+                const LedgeFigures* peer = ledgeRun("ledges_peer/", n, "/0");
+                const LedgeFigures* ccd = ledgeRun("ledges_peer/", n, "/1");
+                if (peer) {
+                    const double ratio = f->ms / peer->ms;
+                    const double goal = ledgeGoal(n);
+                    std::printf(" %9.3f %9.3f %5s%4.1f %-3s", peer->ms, ratio, "<=", goal, ratio <= goal ? "met" : "no");
+                } else {
+                    std::printf(" %9s %9s %13s", "-", "-", "-");
+                }
+                if (ccd)
+                    std::printf(" %9.3f %9.3f", ccd->ms, f->ms / ccd->ms);
+                std::printf("\n");
+            }
+            // The peer's run judged by the same code as ours, to show the scenes match.
+            std::printf("\n%-14s %7s %15s %8s %17s %8s\n", "peer", "crates", "median step ms", "through",
+                        "deepest rest ovl", "resting");
+            for (const char* mode : {"/0", "/1"}) {
+                for (int n : kLedgeSizes) {
+                    const LedgeFigures* f = ledgeRun("ledges_peer/", n, mode);
+                    if (!f)
+                        continue;
+                    std::printf("%-14s %7d %15.3f %8.0f %17.3f %8.0f\n", mode[1] == '0' ? "no ccd" : "ccd", n, f->ms,
+                                f->value("through"), f->value("rest_depth"), f->value("resting"));
+                }
             }
         }
         std::fflush(stdout);
@@ -683,6 +842,16 @@ private:
         }
     };
     std::map<std::string, LedgeFigures> ledgeFigures;
+
+    const LedgeFigures* ledgeRun(const char* name, int n, const char* mode = "") const
+    {
+        auto it = ledgeFigures.find(name + std::to_string(n) + mode + "/iterations:1/manual_time");
+        return it == ledgeFigures.end() ? nullptr : &it->second;
+    }
+
+    // The most that ours / peer may be: at 10,000 crates a step of about 6 ms against the
+    // peer's 30; at fewer, half of what was measured, when ours took about twice the peer's.
+    static double ledgeGoal(int n) { return n >= 10000 ? 0.2 : 1.0; }
 
     std::map<std::string, double> nanos;
     std::map<std::string, double> fastest;
@@ -716,6 +885,14 @@ int main(int argc, char** argv)
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
+    for (int continuous : {0, 1}) {
+        for (int n : kLedgeSizes)
+            benchmark::RegisterBenchmark("ledges_peer", BM_PeerLedgeField)
+                ->Args({n, continuous})
+                ->Iterations(1)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+    }
     for (int n : kScanSizes)
         benchmark::RegisterBenchmark("collide/bruteforce", BM_CollideScan)
             ->Arg(n)

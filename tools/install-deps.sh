@@ -5,7 +5,7 @@ packages=(
   cmake g++ make pkg-config
   libsdl1.2-dev libsdl-mixer1.2-dev zlib1g-dev libdeflate-dev libdevil-dev
   libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libtinyxml-dev
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libbox2d-dev
   clang libclang-rt-dev ccache
   xvfb xauth xdotool zip unzip sox libsox-fmt-all imagemagick ttf-bitstream-vera python3 python3-pil
 )
