@@ -814,9 +814,22 @@ TEST_F(MenusInGameTest, SoundApplySetsTheVolumeAndReopensTheDevice)
     int volume = 0, music = 0, frequency = 0, channels = 0, buffer = 0;
     sound->getSettings(volume, music, frequency, channels, buffer);
     EXPECT_EQ(64, volume);
-    EXPECT_EQ(22050, frequency);
+    // The panel has no frequency or channel control: the config's 44100 Hz is kept, in the
+    // device and in what the exit writes.
+    EXPECT_EQ(44100, frequency);
     EXPECT_EQ(2, channels);
     EXPECT_EQ(512, buffer);
+    EXPECT_EQ("44100", getGameVar("soundfrequency")->value);
+
+    // A mono device stays mono.
+    ASSERT_TRUE(sound->reopen(32000, 1, 1024));
+    click(ui->optionsButton);
+    click(ui->optionsMenu->soundButton);
+    click(menu->applyButton);
+    sound->getSettings(volume, music, frequency, channels, buffer);
+    EXPECT_EQ(32000, frequency);
+    EXPECT_EQ(1, channels);
+    EXPECT_EQ("1", getGameVar("soundchannels")->value);
 
     // Reopened after a change elsewhere: the panel shows the device as it runs.
     ASSERT_TRUE(sound->reopen(44100, 2, 1024));
