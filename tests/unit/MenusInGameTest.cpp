@@ -47,6 +47,15 @@
 
 namespace {
 
+// "a, b, c" for a failure message.
+std::string joined(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const std::string& w : words)
+        text += (text.empty() ? "" : ", ") + w;
+    return text;
+}
+
 class MenusInGameTest : public RunningGameTest {
 protected:
     void SetUp() override
@@ -742,6 +751,45 @@ TEST_F(MenusInGameTest, VideoApplyChangesTheModeTheVariablesAndTheConfigFile)
     click(ui->optionsMenu->videoButton);
     EXPECT_EQ("Off", menu->vsyncBox->value);
     EXPECT_EQ(target, menu->resolutionBox->value);
+}
+
+// Under Xvfb the display lists 1280 x 1024 alone, as a real display lists only its full-screen
+// modes: a window of another size must still be what the panel shows and what "Apply" keeps.
+TEST_F(MenusInGameTest, VideoApplyForVsyncAloneKeepsAWindowOfAnUnlistedSize)
+{
+    IRenderer* r = gameInstance.getRenderer();
+    ASSERT_EQ(640, r->width());
+    click(ui->optionsButton);
+    click(ui->optionsMenu->videoButton);
+    VideoMenu* menu = ui->videoMenu;
+    EXPECT_EQ("640 x 480", menu->resolutionBox->value);
+    const std::vector<std::string> listed = menu->resolutionBox->values;
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(), [](const std::string& a, const std::string& b) {
+        Dimension da, db;
+        da.fromSizeString(a);
+        db.fromSizeString(b);
+        return da.width < db.width || (da.width == db.width && da.height < db.height);
+    })) << joined(listed);
+
+    click(menu->vsyncBox);
+    ASSERT_EQ("Off", menu->vsyncBox->value);
+    std::string printed = click(menu->applyButton);
+    EXPECT_NE(std::string::npos, printed.find("New Vid Mode: 640x480 : 0 : 32")) << printed;
+    EXPECT_EQ(640, r->width());
+    EXPECT_EQ(480, r->height());
+    EXPECT_EQ("0", getGameVar("vsync")->value);
+
+    // Another window size from the console: the panel offers that one, not the old one too.
+    {
+        StdoutCapture quiet;
+        gameInstance.changeVideoMode(800, 600, false, 32);
+    }
+    click(ui->optionsButton);
+    click(ui->optionsMenu->videoButton);
+    EXPECT_EQ("800 x 600", menu->resolutionBox->value);
+    const std::vector<std::string>& now = menu->resolutionBox->values;
+    EXPECT_EQ(now.end(), std::find(now.begin(), now.end(), "640 x 480")) << joined(now);
+    EXPECT_EQ(listed.size(), now.size()) << joined(now);
 }
 
 TEST_F(MenusInGameTest, VideoApplyWithoutAModeKeepsTheWindow)
