@@ -580,6 +580,39 @@ TEST_F(MenusInGameTest, ALevelLoadedOverACutSceneEndsIt)
     EXPECT_EQ(ui->mainMenu, ui->children[0]);
 }
 
+// A scene open while the window changes size (the console's vidrestart): its page is centred
+// in the new window with the page buttons below it, not left where the old size put it.
+TEST_F(MenusInGameTest, AnOpenCutSceneStaysCentredWhenTheWindowChangesSize)
+{
+    {
+        StdoutCapture quiet;
+        gameInstance.startCutScene("data/cutscenes/caverns_intro.xml");
+    }
+    CutSceneFrame* viewer = ui->cutSceneFrame;
+    ASSERT_TRUE(viewer->visible);
+    ASSERT_FALSE(viewer->pages.empty());
+    for (const auto& size : {std::pair<int, int>{1024, 768}, std::pair<int, int>{800, 600}}) {
+        SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
+        {
+            StdoutCapture quiet;
+            gameInstance.changeVideoMode(size.first, size.second, false, 32);
+        }
+        ASSERT_EQ(size.first, gameInstance.getRenderer()->width());
+        for (TransFrame* page : viewer->pages) {
+            EXPECT_FLOAT_EQ(static_cast<float>(size.first / 2 - 320), page->x);
+            EXPECT_FLOAT_EQ(static_cast<float>(size.second - (size.second / 2 - 240)), page->y);
+        }
+        // The first page's picture moved with it: 170 across and 30 down from its corner.
+        TransFrame* first = viewer->pages[0];
+        ASSERT_FALSE(first->children.empty());
+        EXPECT_FLOAT_EQ(first->x + 170, first->children[0]->x);
+        EXPECT_FLOAT_EQ(first->y - 30, first->children[0]->y);
+        // The page buttons stand below the page, inside the window.
+        EXPECT_LE(viewer->nextButton->y, first->y - first->h);
+    }
+    shoot("cutscene_resized");
+}
+
 TEST_F(MenusInGameTest, ShippedCutScenesLinkLevelsThatExist)
 {
     // Every shipped cut-scene reads, has pages, and ends in a shipped level or another file; only
