@@ -1008,6 +1008,16 @@ TEST_F(MenusInGameTest, TheControlsMenuShowsBindsMadeOnTheConsoleAndDrivesTheSen
     EXPECT_TRUE(menu->fireRow->capturing);
     EXPECT_EQ("+attack", gameInstance.getGameplayInput()->binds["f7"]) << "the row's first key keeps its bind";
     tap(SDLK_ESCAPE, 27);
+    // So does one left capturing while the player looked at another tab.
+    click(menu->fireRow);
+    ASSERT_TRUE(menu->fireRow->capturing);
+    click(menu->moreWeaponsButton);
+    click(menu->weaponsButton);
+    EXPECT_FALSE(menu->fireRow->capturing);
+    click(menu->fireRow);
+    EXPECT_TRUE(menu->fireRow->capturing);
+    EXPECT_EQ("+attack", gameInstance.getGameplayInput()->binds["f7"]) << "the row's first key keeps its bind";
+    tap(SDLK_ESCAPE, 27);
 
     // The slider dragged to its right end sets "sensitivity".
     click(menu->generalButton);
