@@ -144,14 +144,16 @@ TEST(AdventureFiles, ReadTheRootAttributesAndRefuseWhatIsNoAdventure)
         const char* start;
         const char* description;
         const char* intro;
+        // Why a refused file is skipped, after the line naming it.
+        const char* why;
     } cases[] = {
         {"<adventure name=\"Reef\" startlevel=\"cave\" description=\"Dive.\" introscene=\"data/cutscenes/a.xml\">"
          "<ignored name=\"x\"/></adventure>",
-         true, "Reef", "cave", "Dive.", "data/cutscenes/a.xml"},
-        {"<anything startlevel=\"test\"/>", true, "", "test", "", ""},
-        {"<adventure name=\"Half\"", false, "", "", "", ""},
-        {"<?xml version=\"1.0\"?><!-- no element -->", false, "", "", "", ""},
-        {"", false, "", "", "", ""},
+         true, "Reef", "cave", "Dive.", "data/cutscenes/a.xml", ""},
+        {"<anything startlevel=\"test\"/>", true, "", "test", "", "", ""},
+        {"<adventure\n name=\"Half\"", false, "", "", "", "", " is no adventure: line 2: Error parsing Element."},
+        {"<?xml version=\"1.0\"?><!-- no element -->", false, "", "", "", "", " is no adventure: it holds no element"},
+        {"", false, "", "", "", "", " is no adventure: the file is empty"},
     };
     int i = 0;
     for (const auto& c : cases) {
@@ -163,7 +165,7 @@ TEST(AdventureFiles, ReadTheRootAttributesAndRefuseWhatIsNoAdventure)
         EXPECT_EQ(c.loads, a.load(path));
         const std::string printed = out.text();
         if (!c.loads) {
-            EXPECT_EQ("Can't load save file: " + path + "\n", printed);
+            EXPECT_EQ(0u, printed.find("Can't load save file: " + path + "\n" + path + c.why)) << printed;
         }
         EXPECT_EQ(c.name, a.name);
         EXPECT_EQ(c.start, a.startLevel);
@@ -171,8 +173,10 @@ TEST(AdventureFiles, ReadTheRootAttributesAndRefuseWhatIsNoAdventure)
         EXPECT_EQ(c.intro, a.introScene);
     }
     Adventure missing;
-    StdoutCapture quiet;
+    StdoutCapture out;
     EXPECT_FALSE(missing.load(dir.file("none.xml")));
+    EXPECT_NE(std::string::npos, out.text().find(dir.file("none.xml") + " is no adventure: the file cannot be read"))
+        << out.text();
 }
 
 // Every shipped adventure names a shipped level and, when it has one, a shipped cut-scene.
@@ -180,7 +184,7 @@ TEST(AdventureFiles, ShippedAdventuresStartOnShippedLevels)
 {
     const std::string game = BX_GAME_DIR;
     int count = 0;
-    for (const char* file : {"01_proving_ground.xml", "02_caverns.xml"}) {
+    for (const char* file : {"01_proving_ground.xml", "02_caverns.xml", "03_iron_works.xml"}) {
         SCOPED_TRACE(file);
         Adventure a;
         ASSERT_TRUE(a.load(game + "/data/adventures/" + file));
@@ -192,7 +196,7 @@ TEST(AdventureFiles, ShippedAdventuresStartOnShippedLevels)
         }
         ++count;
     }
-    EXPECT_EQ(2, count);
+    EXPECT_EQ(3, count);
 }
 
 TEST(MenuImages, CommittedPicturesAreTheGeneratorsOutput)

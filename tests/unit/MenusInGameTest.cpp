@@ -47,6 +47,15 @@
 
 namespace {
 
+// "a, b, c" for a failure message.
+std::string joined(const std::vector<std::string>& words)
+{
+    std::string text;
+    for (const std::string& w : words)
+        text += (text.empty() ? "" : ", ") + w;
+    return text;
+}
+
 class MenusInGameTest : public RunningGameTest {
 protected:
     void SetUp() override
@@ -571,6 +580,39 @@ TEST_F(MenusInGameTest, ALevelLoadedOverACutSceneEndsIt)
     EXPECT_EQ(ui->mainMenu, ui->children[0]);
 }
 
+// A scene open while the window changes size (the console's vidrestart): its page is centred
+// in the new window with the page buttons below it, not left where the old size put it.
+TEST_F(MenusInGameTest, AnOpenCutSceneStaysCentredWhenTheWindowChangesSize)
+{
+    {
+        StdoutCapture quiet;
+        gameInstance.startCutScene("data/cutscenes/caverns_intro.xml");
+    }
+    CutSceneFrame* viewer = ui->cutSceneFrame;
+    ASSERT_TRUE(viewer->visible);
+    ASSERT_FALSE(viewer->pages.empty());
+    for (const auto& size : {std::pair<int, int>{1024, 768}, std::pair<int, int>{800, 600}}) {
+        SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
+        {
+            StdoutCapture quiet;
+            gameInstance.changeVideoMode(size.first, size.second, false, 32);
+        }
+        ASSERT_EQ(size.first, gameInstance.getRenderer()->width());
+        for (TransFrame* page : viewer->pages) {
+            EXPECT_FLOAT_EQ(static_cast<float>(size.first / 2 - 320), page->x);
+            EXPECT_FLOAT_EQ(static_cast<float>(size.second - (size.second / 2 - 240)), page->y);
+        }
+        // The first page's picture moved with it: 170 across and 30 down from its corner.
+        TransFrame* first = viewer->pages[0];
+        ASSERT_FALSE(first->children.empty());
+        EXPECT_FLOAT_EQ(first->x + 170, first->children[0]->x);
+        EXPECT_FLOAT_EQ(first->y - 30, first->children[0]->y);
+        // The page buttons stand below the page, inside the window.
+        EXPECT_LE(viewer->nextButton->y, first->y - first->h);
+    }
+    shoot("cutscene_resized");
+}
+
 TEST_F(MenusInGameTest, ShippedCutScenesLinkLevelsThatExist)
 {
     // Every shipped cut-scene reads, has pages, and ends in a shipped level or another file; only
@@ -744,6 +786,45 @@ TEST_F(MenusInGameTest, VideoApplyChangesTheModeTheVariablesAndTheConfigFile)
     EXPECT_EQ(target, menu->resolutionBox->value);
 }
 
+// Under Xvfb the display lists 1280 x 1024 alone, as a real display lists only its full-screen
+// modes: a window of another size must still be what the panel shows and what "Apply" keeps.
+TEST_F(MenusInGameTest, VideoApplyForVsyncAloneKeepsAWindowOfAnUnlistedSize)
+{
+    IRenderer* r = gameInstance.getRenderer();
+    ASSERT_EQ(640, r->width());
+    click(ui->optionsButton);
+    click(ui->optionsMenu->videoButton);
+    VideoMenu* menu = ui->videoMenu;
+    EXPECT_EQ("640 x 480", menu->resolutionBox->value);
+    const std::vector<std::string> listed = menu->resolutionBox->values;
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(), [](const std::string& a, const std::string& b) {
+        Dimension da, db;
+        da.fromSizeString(a);
+        db.fromSizeString(b);
+        return da.width < db.width || (da.width == db.width && da.height < db.height);
+    })) << joined(listed);
+
+    click(menu->vsyncBox);
+    ASSERT_EQ("Off", menu->vsyncBox->value);
+    std::string printed = click(menu->applyButton);
+    EXPECT_NE(std::string::npos, printed.find("New Vid Mode: 640x480 : 0 : 32")) << printed;
+    EXPECT_EQ(640, r->width());
+    EXPECT_EQ(480, r->height());
+    EXPECT_EQ("0", getGameVar("vsync")->value);
+
+    // Another window size from the console: the panel offers that one, not the old one too.
+    {
+        StdoutCapture quiet;
+        gameInstance.changeVideoMode(800, 600, false, 32);
+    }
+    click(ui->optionsButton);
+    click(ui->optionsMenu->videoButton);
+    EXPECT_EQ("800 x 600", menu->resolutionBox->value);
+    const std::vector<std::string>& now = menu->resolutionBox->values;
+    EXPECT_EQ(now.end(), std::find(now.begin(), now.end(), "640 x 480")) << joined(now);
+    EXPECT_EQ(listed.size(), now.size()) << joined(now);
+}
+
 TEST_F(MenusInGameTest, VideoApplyWithoutAModeKeepsTheWindow)
 {
     click(ui->optionsButton);
@@ -814,9 +895,22 @@ TEST_F(MenusInGameTest, SoundApplySetsTheVolumeAndReopensTheDevice)
     int volume = 0, music = 0, frequency = 0, channels = 0, buffer = 0;
     sound->getSettings(volume, music, frequency, channels, buffer);
     EXPECT_EQ(64, volume);
-    EXPECT_EQ(22050, frequency);
+    // The panel has no frequency or channel control: the config's 44100 Hz is kept, in the
+    // device and in what the exit writes.
+    EXPECT_EQ(44100, frequency);
     EXPECT_EQ(2, channels);
     EXPECT_EQ(512, buffer);
+    EXPECT_EQ("44100", getGameVar("soundfrequency")->value);
+
+    // A mono device stays mono.
+    ASSERT_TRUE(sound->reopen(32000, 1, 1024));
+    click(ui->optionsButton);
+    click(ui->optionsMenu->soundButton);
+    click(menu->applyButton);
+    sound->getSettings(volume, music, frequency, channels, buffer);
+    EXPECT_EQ(32000, frequency);
+    EXPECT_EQ(1, channels);
+    EXPECT_EQ("1", getGameVar("soundchannels")->value);
 
     // Reopened after a change elsewhere: the panel shows the device as it runs.
     ASSERT_TRUE(sound->reopen(44100, 2, 1024));
@@ -910,6 +1004,16 @@ TEST_F(MenusInGameTest, TheControlsMenuShowsBindsMadeOnTheConsoleAndDrivesTheSen
     click(ui->optionsMenu->controlsButton);
     EXPECT_FALSE(menu->fireRow->capturing);
     click(menu->weaponsButton);
+    click(menu->fireRow);
+    EXPECT_TRUE(menu->fireRow->capturing);
+    EXPECT_EQ("+attack", gameInstance.getGameplayInput()->binds["f7"]) << "the row's first key keeps its bind";
+    tap(SDLK_ESCAPE, 27);
+    // So does one left capturing while the player looked at another tab.
+    click(menu->fireRow);
+    ASSERT_TRUE(menu->fireRow->capturing);
+    click(menu->moreWeaponsButton);
+    click(menu->weaponsButton);
+    EXPECT_FALSE(menu->fireRow->capturing);
     click(menu->fireRow);
     EXPECT_TRUE(menu->fireRow->capturing);
     EXPECT_EQ("+attack", gameInstance.getGameplayInput()->binds["f7"]) << "the row's first key keeps its bind";

@@ -24,6 +24,16 @@ bool Adventure::load(const std::string& path)
     const TiXmlElement* root = text && !document.Error() ? document.RootElement() : nullptr;
     if (!root) {
         std::cout << "Can't load save file: " << path << std::endl;
+        // The line above is all the list says of a skipped file; its author needs the why.
+        if (!text)
+            std::cout << path << " is no adventure: the file cannot be read" << std::endl;
+        else if (document.ErrorId() == TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY)
+            std::cout << path << " is no adventure: the file is empty" << std::endl;
+        else if (document.Error())
+            std::cout << path << " is no adventure: line " << document.ErrorRow() << ": " << document.ErrorDesc()
+                      << std::endl;
+        else
+            std::cout << path << " is no adventure: it holds no element" << std::endl;
         return false;
     }
     if (const char* value = root->Attribute("name"))

@@ -19,6 +19,7 @@ void ControlsListener::actionPerformed(const std::string& command, GUIComponent*
         page = menu->moreWeaponsPage;
     if (!page)
         return;
+    menu->endCapture();
     menu->generalPage->visible = false;
     menu->weaponsPage->visible = false;
     menu->moreWeaponsPage->visible = false;

@@ -102,10 +102,7 @@ ControlsMenu::~ControlsMenu()
 
 void ControlsMenu::onShow()
 {
-    // A row left waiting for a key when the panel went away would take the next click on it
-    // as the new bind (the left button) instead of starting a capture.
-    for (KeyBindBox* row : rows())
-        row->capturing = false;
+    endCapture();
     refreshAllBinds();
     if (GameVar* sensitivity = findGameVar("sensitivity")) {
         sliderListener->drivesVariable = false;
@@ -143,6 +140,14 @@ std::vector<KeyBindBox*> ControlsMenu::rows()
     all.insert(all.end(), std::begin(weaponRows), std::end(weaponRows));
     all.insert(all.end(), {fireSwarmRow, nextWeaponRow, previousWeaponRow});
     return all;
+}
+
+void ControlsMenu::endCapture()
+{
+    // A row left waiting for a key when its page or the panel went away would take the next
+    // click on it as the new bind (the left button) instead of starting a capture.
+    for (KeyBindBox* row : rows())
+        row->capturing = false;
 }
 
 void ControlsMenu::refreshAllBinds()

@@ -29,6 +29,8 @@ public:
     virtual void addBindRow(TransFrame* page, KeyBindBox** field, const std::string& caption,
                             const std::string& command, int y);
     void refreshAllBinds();
+    // No row waits for a key any more; the panel or a page is being left.
+    void endCapture();
     // All twenty rows: General, then Weapons, then More Weapons.
     std::vector<KeyBindBox*> rows();
 

@@ -96,6 +96,19 @@ void CutSceneFrame::setBounds(float nx, float ny, float nw, float nh)
     prevButton->setBounds(x + w / 2 - 42, y - h + 42, 32, 32);
     nextButton->setBounds(x + w / 2 + 42, y - h + 42, 32, 32);
     pageLabel->setBounds(x + w / 2 - 40, y - h + 74, 100, 20);
+    // A scene open while the window changes size keeps its pages centred, as a new read would.
+    for (TransFrame* page : pages)
+        page->setPosition(x + pageLeft(), y - pageTop());
+}
+
+float CutSceneFrame::pageLeft() const
+{
+    return static_cast<float>(static_cast<int>(w / 2 - 320));
+}
+
+float CutSceneFrame::pageTop() const
+{
+    return static_cast<float>(static_cast<int>(h / 2 - 240));
 }
 
 void CutSceneFrame::draw(IRenderer* r)
@@ -218,8 +231,7 @@ void CutSceneFrame::readFile(const std::string& file)
         // A click on a page must not lift it over the page buttons, or a page that covers
         // them would leave the viewer with no way forward.
         page->raiseOnFocus = false;
-        page->setBounds(static_cast<float>(static_cast<int>(w / 2 - 320)),
-                        static_cast<float>(static_cast<int>(h / 2 - 240)), 640, 480);
+        page->setBounds(pageLeft(), pageTop(), 640, 480);
 
         for (const TiXmlElement* pic = pageElement->FirstChildElement("pic"); pic;
              pic = pic->NextSiblingElement("pic")) {

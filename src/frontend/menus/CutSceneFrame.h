@@ -50,5 +50,8 @@ public:
 
 private:
     void updatePageLabel();
+    // A page's offset from the viewer's top-left corner, y downward: centred in the viewer.
+    float pageLeft() const;
+    float pageTop() const;
     void returnToMenu();
 };

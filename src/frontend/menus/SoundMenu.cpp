@@ -91,6 +91,14 @@ void SoundMenu::apply()
     if (!sound)
         return;
     sound->setVolume(static_cast<int>(soundSlider->value));
-    sound->reopen(22050, 2, static_cast<int>(bufferSlider->value));
+    // The panel offers no frequency or channel count: the device keeps those it runs with (as
+    // the config chose them), or the usual 22050 Hz stereo when the sound system has none yet.
+    int volume = 0, music = 0, frequency = 0, channels = 0, buffer = 0;
+    sound->getSettings(volume, music, frequency, channels, buffer);
+    if (frequency <= 0)
+        frequency = 22050;
+    if (channels <= 0)
+        channels = 2;
+    sound->reopen(frequency, channels, static_cast<int>(bufferSlider->value));
     onShow();
 }

@@ -82,11 +82,43 @@ void VideoMenu::onShow()
     // A refusal belongs to the "Apply" that met it, not to the next visit.
     messageLabel->text.clear();
     if (IRenderer* r = guiRenderer()) {
+        offerWindowSize(r->width(), r->height());
         resolutionBox->setValue(formatResolution(r->width(), r->height()));
         fullScreenBox->setValue(r->isFullscreen() ? "Yes" : "No");
     }
     if (GameVar* vsync = findGameVar("vsync"))
         vsyncBox->setValue(vsync->intValue != 0 ? "On" : "Off");
+}
+
+void VideoMenu::offerWindowSize(int width, int height)
+{
+    // Showing a listed mode the window does not have would make an "Apply" meant for full
+    // screen or vertical sync alone resize the window as well.
+    const std::string size = formatResolution(width, height);
+    const std::string shown = resolutionBox->value;
+    std::vector<std::string>& values = resolutionBox->values;
+    if (!windowMode.empty() && windowMode != size) {
+        values.erase(std::remove(values.begin(), values.end(), windowMode), values.end());
+        windowMode.clear();
+    }
+    if (width > 0 && height > 0 && std::find(values.begin(), values.end(), size) == values.end()) {
+        // Kept in the box's ascending order, narrowest first.
+        auto place = values.begin();
+        while (place != values.end()) {
+            Dimension mode;
+            mode.fromSizeString(*place);
+            if (mode.width > width || (mode.width == width && mode.height > height))
+                break;
+            ++place;
+        }
+        values.insert(place, size);
+        windowMode = size;
+    }
+    // The box's place in its values follows the change.
+    if (std::find(values.begin(), values.end(), shown) != values.end())
+        resolutionBox->setValue(shown);
+    else if (!values.empty())
+        resolutionBox->setValue(values.front());
 }
 
 void VideoMenu::apply()

@@ -20,6 +20,10 @@ public:
     // refuses the chosen one, the mode in use is kept and messageLabel says so.
     virtual void apply();
 
+    // Adds the window's size to the resolutions when the display does not list it, in place
+    // of the size added for an earlier window.
+    void offerWindowSize(int width, int height);
+
     // "1024 x 768"
     static std::string formatResolution(int width, int height);
 
@@ -28,6 +32,9 @@ public:
     ValueBox* vsyncBox = nullptr;
     Button* applyButton = nullptr;
     Label* messageLabel = nullptr;
+    // The window's own size when the display lists it as no full-screen mode, offered among
+    // the listed ones; empty when the window has a listed size.
+    std::string windowMode;
     // Owned.
     VideoListener* listener = nullptr;
 };
