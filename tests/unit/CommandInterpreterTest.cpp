@@ -302,6 +302,18 @@ TEST_F(ExecTest, CarriageReturnsAtLineEndsAreStripped)
     EXPECT_EQ(log, (std::vector<std::string>{"bind(k,+attack)", "a()"}));
 }
 
+// Old Mac editors end lines with a CR alone: every line must still run as its own, with its
+// own line number, not the whole file as one command.
+TEST_F(ExecTest, ACarriageReturnAloneEndsALineToo)
+{
+    script("cr.txt", "set name John\rbind k +attack;+b\r\ra\r\nzz\r");
+    run("exec cr.txt");
+    EXPECT_EQ(findGameVar("name")->value, "John");
+    EXPECT_EQ(log, (std::vector<std::string>{"bind(k,+attack;+b)", "a()"}));
+    EXPECT_EQ(consoleTexts(console), (std::vector<std::string>{
+        "Found: data/cr.txt", "Unknown Command: zz (data/cr.txt line 5)", "executed data/cr.txt"}));
+}
+
 // Windows editors start a UTF-8 file with a byte-order mark; it must not become part of the
 // first command's name (which would then be unknown, with the mark invisible in the message).
 TEST_F(ExecTest, ByteOrderMarkBeforeTheFirstLineIsSkipped)
