@@ -210,6 +210,39 @@ TEST_F(ResourceManagerTest, LoadXmlDocumentFailures)
                                   ", column " + std::to_string(reference.ErrorCol()) + ")\n");
 }
 
+// Windows editors save "Unicode" text as UTF-16; TinyXML stopped at its first zero byte and
+// called the file "empty", which sent the author looking for the wrong fault.
+TEST_F(ResourceManagerTest, Utf16FilesAreNamedAsSuch)
+{
+    auto utf16 = [](const std::string& text, bool bigEndian, bool mark) {
+        std::string out = mark ? (bigEndian ? std::string("\xFE\xFF") : std::string("\xFF\xFE")) : std::string();
+        for (char c : text) {
+            out += bigEndian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+        }
+        return out;
+    };
+    const std::string xml = "<?xml version=\"1.0\" ?>\n<level name=\"one\" />\n";
+    const struct { const char* name; bool bigEndian; bool mark; } cases[] = {
+        {"le.xml", false, true}, {"be.xml", true, true}, {"bare.xml", false, false}, {"barebe.xml", true, false}};
+    for (const auto& c : cases) {
+        writeFile(c.name, utf16(xml, c.bigEndian, c.mark));
+        TiXmlDocument document;
+        StdoutCapture capture;
+        EXPECT_FALSE(loadXmlDocument(document, c.name)) << c.name;
+        EXPECT_EQ(capture.text(), std::string("Found on disk: ") + c.name + "\nFailed to parse: " + c.name +
+                                      " Error: the file is UTF-16 text, which the game cannot read; save it as UTF-8\n");
+    }
+    // UTF-8 text, with or without its mark, and one-byte files are read as before.
+    for (const std::string& text : {std::string("\xEF\xBB\xBF") + xml, xml}) {
+        writeFile("utf8.xml", text);
+        TiXmlDocument document;
+        StdoutCapture quiet;
+        EXPECT_TRUE(loadXmlDocument(document, "utf8.xml"));
+    }
+    EXPECT_FALSE(isUtf16Text("<", 1));
+    EXPECT_FALSE(isUtf16Text("a\0\0\0", 4));
+}
+
 TEST_F(ResourceManagerTest, ReadTextResource)
 {
     StdoutCapture quiet;

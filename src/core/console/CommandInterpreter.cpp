@@ -336,6 +336,13 @@ void execScript()
         consolePrint("Couldn't exec " + path);
         return;
     }
+    if (isUtf16Text(text.data(), text.size())) {
+        // Every line would hold zero bytes and be reported as damaged.
+        std::string message = "Couldn't exec " + path + ": " + utf16TextAdvice;
+        std::cout << message << std::endl;
+        consolePrint(message);
+        return;
+    }
     consolePrint("Found: " + path);
     // Windows editors begin UTF-8 files with a byte-order mark.
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)

@@ -70,6 +70,23 @@ char* ResourceManager::getFileBytes(const std::string& name, bool* failed, std::
     return bundle->zip->getBytes(bundle->entry, failed, size);
 }
 
+const char* const utf16TextAdvice = "the file is UTF-16 text, which the game cannot read; save it as UTF-8";
+
+bool isUtf16Text(const char* bytes, std::size_t size)
+{
+    if (size < 2)
+        return false;
+    const unsigned char b0 = static_cast<unsigned char>(bytes[0]);
+    const unsigned char b1 = static_cast<unsigned char>(bytes[1]);
+    if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF))
+        return true;
+    if (size < 4)
+        return false;
+    const bool low = b0 != 0 && b1 == 0 && bytes[2] != 0 && bytes[3] == 0;
+    const bool high = b0 == 0 && b1 != 0 && bytes[2] == 0 && bytes[3] != 0;
+    return low || high;
+}
+
 void parseXmlText(TiXmlDocument& document, const char* text, std::size_t size)
 {
     // The longest sequence is four bytes, so a lead byte among the last three could step past the NUL.
@@ -93,6 +110,11 @@ bool loadXmlDocument(TiXmlDocument& document, const std::string& name)
     std::unique_ptr<char[]> data(resourceManager.getFileBytes(name, &failed, &size));
     if (!failed && data && size != 0) {
         document.Clear();
+        // TinyXML stops at the first zero byte and would call the file empty.
+        if (isUtf16Text(data.get(), size)) {
+            std::cout << "Failed to parse: " << name << " Error: " << utf16TextAdvice << std::endl;
+            return false;
+        }
         parseXmlText(document, data.get(), size);
         if (document.Error()) {
             // Where, so the author of a hand-written file can find the fault.

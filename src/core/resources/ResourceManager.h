@@ -37,6 +37,11 @@ private:
 
 extern ResourceManager resourceManager;
 
+// Text saved as UTF-16 ("Unicode" in some Windows editors): by its byte-order mark, or by
+// ASCII characters each followed or preceded by a zero byte. The game reads only UTF-8.
+bool isUtf16Text(const char* bytes, std::size_t size);
+extern const char* const utf16TextAdvice;
+
 // Parses a data file read through resourceManager. Reports failures on standard output.
 bool loadXmlDocument(TiXmlDocument& document, const std::string& name);
 // TiXmlDocument::Parse of `size` bytes of text (a buffer holding a NUL after them). TinyXML steps
