@@ -28,9 +28,12 @@ protected:
         writeFile(staging + "/data/level.xml", "<level name=\"one\"><body type=\"door\"/></level>\n");
         writeFile(staging + "/data/broken.xml", "<level><body></level>\n");
         writeFile(staging + "/data\\back.xml", "<back/>");
+        writeFile(staging + "/data\\dup.txt", "stored with a backslash");
+        writeFile(staging + "/data/dup.txt", "stored with a slash");
+        writeFile(staging + "/data/sub/deep.txt", "deep");
         writeFile(staging + "/data/zero.txt", std::string("abc\0def", 7));
         writeFile(staging + "/empty.xml", "");
-        runZip(staging, "-r ../data.zip data 'data\\back.xml'");
+        runZip(staging, "-r ../data.zip data 'data\\back.xml' 'data\\dup.txt'");
         runZip(staging, "-Z store ../data.zip empty.xml");
         writeFile(dir.file("data/both.txt"), "from the disk");
 
@@ -85,7 +88,8 @@ TEST_F(ResourceManagerTest, DiskComesBeforeTheArchive)
 
 TEST_F(ResourceManagerTest, ArchiveNamesMatchExactly)
 {
-    const char* const misses[] = {"Data/Config.txt", "data/CONFIG.TXT", "data\\config.txt", "config.txt", "data/back.xml", ""};
+    const char* const misses[] = {"Data/Config.txt", "data/CONFIG.TXT", "data\\config.txt", "config.txt",
+                                  "../data/config.txt", "data/sub", "sub/deep.txt", ""};
     for (const char* name : misses) {
         std::unique_ptr<char[]> data;
         bool failed;
@@ -98,6 +102,34 @@ TEST_F(ResourceManagerTest, ArchiveNamesMatchExactly)
     }
     StdoutCapture quiet;
     EXPECT_EQ(readTextResource("data\\back.xml"), "<back/>");
+}
+
+// A name the disk would resolve to a file finds that member in the archive too, and a member a
+// Windows tool stored with backslashes is found under slashes; an exact name still wins.
+TEST_F(ResourceManagerTest, NamesMeaningTheSamePathFindTheMember)
+{
+    const struct { const char* name; const char* text; } cases[] = {
+        {"data/./sub//deep.txt", "deep"},
+        {"./data/sub/deep.txt", "deep"},
+        {"data/x/../sub/deep.txt", "deep"},
+        {"data/back.xml", "<back/>"},
+        {"data/dup.txt", "stored with a slash"},
+        {"data\\dup.txt", "stored with a backslash"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<char[]> data;
+        bool failed;
+        std::size_t size;
+        read(resourceManager, c.name, data, failed, size);
+        ASSERT_NE(data, nullptr) << c.name;
+        EXPECT_FALSE(failed) << c.name;
+        EXPECT_EQ(std::string(data.get(), size), c.text) << c.name;
+    }
+    TiXmlDocument document;
+    StdoutCapture quiet;
+    EXPECT_TRUE(loadXmlDocument(document, "data/sub/../back.xml"));
+    ASSERT_NE(document.RootElement(), nullptr);
+    EXPECT_STREQ(document.RootElement()->Value(), "back");
 }
 
 TEST_F(ResourceManagerTest, FirstArchiveHoldingTheNameWins)

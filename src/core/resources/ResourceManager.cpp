@@ -26,11 +26,45 @@ bool ResourceManager::addArchive(const std::string& path)
     return true;
 }
 
+std::string archiveLookupName(const std::string& name, bool slashesFromBackslashes)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    auto endPart = [&parts, &part] {
+        if (part == ".." && !parts.empty() && parts.back() != "..")
+            parts.pop_back();
+        else if (!part.empty() && part != ".")
+            parts.push_back(part);
+        part.clear();
+    };
+    for (char c : name) {
+        if (c == '/' || (slashesFromBackslashes && c == '\\'))
+            endPart();
+        else
+            part += c;
+    }
+    endPart();
+    std::string joined = !name.empty() && name[0] == '/' ? "/" : "";
+    for (std::size_t i = 0; i < parts.size(); ++i)
+        joined += (i == 0 ? "" : "/") + parts[i];
+    return joined;
+}
+
 ZipResultsBundle* ResourceManager::findEntry(const std::string& name)
 {
     for (const std::unique_ptr<ZipFile>& archive : archives) {
         for (const std::unique_ptr<ZipEntry>& entry : archive->getEntries()) {
             if (entry->name == name)
+                return new ZipResultsBundle(archive.get(), entry.get());
+        }
+    }
+    // The disk finds "data/./a.xml" and "data/x/../a.xml", and some Windows tools store
+    // data\a.xml for "data/a.xml": the archive must find the member the disk would find.
+    const std::string wanted = archiveLookupName(name, false);
+    for (const std::unique_ptr<ZipFile>& archive : archives) {
+        for (const std::unique_ptr<ZipEntry>& entry : archive->getEntries()) {
+            // Directory records ("data/") hold no file.
+            if (!entry->name.empty() && entry->name.back() != '/' && archiveLookupName(entry->name, true) == wanted)
                 return new ZipResultsBundle(archive.get(), entry.get());
         }
     }
