@@ -1641,9 +1641,12 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
     const std::string path = levelFilePath(name);
     // Read before anything is unloaded, so a bad name leaves the current level playable.
     TiXmlDocument document;
-    if (!loadLevelDocument(document, path)) {
+    std::string reason;
+    if (!loadLevelDocument(document, path, &reason)) {
         std::cout << "Could not load level file: " << path << std::endl;
         consolePrint("Failed to load level: " + path);
+        // The why was only in the log, where a player at the console does not look.
+        consolePrintWarning(path + ": " + reason);
         return false;
     }
 
@@ -2257,9 +2260,11 @@ bool Game::loadGame(const std::string& name)
     const int savedNextId = getIntAttribute(root, "nextbodyid");
     const std::string levelPath = levelFilePath(level);
     TiXmlDocument levelDocument;
-    if (!loadLevelDocument(levelDocument, levelPath)) {
+    std::string reason;
+    if (!loadLevelDocument(levelDocument, levelPath, &reason)) {
         std::cout << "Could not load level file: " << levelPath << std::endl;
         consolePrint("Failed to load level: " + levelPath);
+        consolePrintWarning(levelPath + ": " + reason);
         reportSaveLoadFailure("Can't load save file: " + path + ": its level \"" + level + "\" cannot be read");
         return false;
     }

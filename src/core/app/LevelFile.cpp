@@ -552,23 +552,30 @@ std::string levelFilePath(const std::string& name)
     return path;
 }
 
-bool loadLevelDocument(TiXmlDocument& document, const std::string& path)
+bool loadLevelDocument(TiXmlDocument& document, const std::string& path, std::string* reason)
 {
-    if (!loadXmlDocument(document, path)) {
+    std::string why;
+    if (!loadXmlDocument(document, path, &why)) {
         if (document.Error())
             std::cout << path << ", line " << document.ErrorRow() << ": " << document.ErrorDesc()
                       << std::endl;
+        if (reason)
+            *reason = why;
         return false;
     }
     document.SetValue(path);
     TiXmlElement* root = document.RootElement();
     if (!root) {
         std::cout << path << ": no root element" << std::endl;
+        if (reason)
+            *reason = "no root element";
         return false;
     }
     if (!root->FirstChildElement("Objects")) {
-        std::cout << placeOf(root) << "the root element \"" << root->Value() << "\" has no \"Objects\" element"
-                  << std::endl;
+        why = "the root element \"" + std::string(root->Value()) + "\" has no \"Objects\" element";
+        std::cout << placeOf(root) << why << std::endl;
+        if (reason)
+            *reason = "line " + intToString(root->Row()) + ": " + why;
         return false;
     }
     return true;

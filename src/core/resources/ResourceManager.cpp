@@ -1,6 +1,7 @@
 #include "core/resources/ResourceManager.h"
 
 #include <iostream>
+#include <sys/stat.h>
 
 #include "core/resources/FileOps.h"
 
@@ -137,7 +138,25 @@ void parseXmlText(TiXmlDocument& document, const char* text, std::size_t size)
     document.Parse(padded.c_str(), nullptr, TIXML_DEFAULT_ENCODING);
 }
 
-bool loadXmlDocument(TiXmlDocument& document, const std::string& name)
+namespace {
+
+// Why a data file gave no bytes: a directory, a file that cannot be read, or none at all.
+std::string unreadableReason(const std::string& name, bool gotBytes)
+{
+    if (gotBytes)
+        return "the file is empty";
+    struct stat info;
+    if (::stat(name.c_str(), &info) == 0)
+        return S_ISDIR(info.st_mode) ? "it is a directory, not a file" : "the file cannot be read";
+    std::unique_ptr<ZipResultsBundle> bundle(resourceManager.findEntry(name));
+    if (bundle)
+        return "its member in " + bundle->zip->getPath() + " cannot be read";
+    return "there is no such file on disk or in data.zip";
+}
+
+} // namespace
+
+bool loadXmlDocument(TiXmlDocument& document, const std::string& name, std::string* reason)
 {
     bool failed = false;
     std::size_t size = 0;
@@ -147,6 +166,8 @@ bool loadXmlDocument(TiXmlDocument& document, const std::string& name)
         // TinyXML stops at the first zero byte and would call the file empty.
         if (isUtf16Text(data.get(), size)) {
             std::cout << "Failed to parse: " << name << " Error: " << utf16TextAdvice << std::endl;
+            if (reason)
+                *reason = utf16TextAdvice;
             return false;
         }
         parseXmlText(document, data.get(), size);
@@ -154,10 +175,15 @@ bool loadXmlDocument(TiXmlDocument& document, const std::string& name)
             // Where, so the author of a hand-written file can find the fault.
             std::cout << "Failed to parse: " << name << " Error: " << document.ErrorDesc() << " (line "
                       << document.ErrorRow() << ", column " << document.ErrorCol() << ")" << std::endl;
+            if (reason)
+                *reason = "line " + std::to_string(document.ErrorRow()) + ", column " +
+                          std::to_string(document.ErrorCol()) + ": " + document.ErrorDesc();
             return false;
         }
         return true;
     }
+    if (reason)
+        *reason = unreadableReason(name, !failed && data);
 
     std::cout << "Error reading bytes for: " << name << std::endl;
     std::cout << "Reason: ";

@@ -48,7 +48,8 @@ bool isUtf16Text(const char* bytes, std::size_t size);
 extern const char* const utf16TextAdvice;
 
 // Parses a data file read through resourceManager. Reports failures on standard output.
-bool loadXmlDocument(TiXmlDocument& document, const std::string& name);
+// With `reason`, also says there why it failed, in words for the player or author.
+bool loadXmlDocument(TiXmlDocument& document, const std::string& name, std::string* reason = nullptr);
 // TiXmlDocument::Parse of `size` bytes of text (a buffer holding a NUL after them). TinyXML steps
 // over a whole UTF-8 sequence from its first byte, so a file ending in the first byte of one
 // would be read past the terminating NUL; such text is parsed from a copy padded with NULs.
