@@ -233,7 +233,10 @@ bool Game::init()
     registerScriptCommands();
     registerGameVarCommands();
 
-    loadGameVars(toNativePath("data/gamevars.xml"));
+    variablesDeclared = loadGameVars(toNativePath("data/gamevars.xml"));
+    if (!variablesDeclared)
+        consolePrintWarning("data/gamevars.xml could not be read: no setting of this run will be saved, and "
+                            "data/config.txt is kept as it is");
     inputManager.loadKeymap(toNativePath("data/keymaps.xml"));
 
     inputManager.setGUITarget(guiManager);
@@ -1451,6 +1454,10 @@ void Game::applyVideoVars()
 
 bool Game::writeConfig(bool automatic, const std::string& path)
 {
+    // Without the declarations no variable has a type, so every one would be left out: the
+    // player's settings would be lost from the file for good.
+    if (!variablesDeclared)
+        return configNotWritten(path, " (data/gamevars.xml could not be read, so the variables are unknown)");
     std::ostringstream text;
     if (automatic || path == automaticConfigPath) {
         text << "//Brontavurex Config file generated automatically by Brontavurex, do not modify\n";

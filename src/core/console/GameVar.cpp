@@ -128,17 +128,17 @@ void clearGameVars()
     gameVarRegistry.clear();
 }
 
-void loadGameVars(const std::string& path)
+bool loadGameVars(const std::string& path)
 {
     std::string nativePath = toNativePath(path);
     TiXmlDocument document;
     if (!loadXmlDocument(document, nativePath)) {
         std::cout << "Could not load gamevars file: " << nativePath << std::endl;
-        return;
+        return false;
     }
     TiXmlElement* root = document.FirstChildElement();
     if (!root)
-        return;
+        return true;
     for (TiXmlElement* record = root->FirstChildElement(); record; record = record->NextSiblingElement()) {
         auto attribute = [record](const char* key) {
             const char* text = record->Attribute(key);
@@ -157,6 +157,7 @@ void loadGameVars(const std::string& path)
         else
             std::cout << "ERROR: no type defined in gamevars.xml for gamevar: " << name << std::endl;
     }
+    return true;
 }
 
 bool writeGameVars(std::ostream& out)
