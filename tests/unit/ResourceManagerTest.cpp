@@ -220,8 +220,9 @@ TEST_F(ResourceManagerTest, LoadXmlDocumentFailures)
         {"empty.xml", "NOT Found on disk: empty.xml\nError reading bytes for: empty.xml\nReason:  numBytes==0\n"},
         {"data/missing.xml", "NOT Found on disk: data/missing.xml\nNULL ZipResultsBundle\nNULL PTR getting Zip file bytes\n"
                              "Error reading bytes for: data/missing.xml\nReason:  Error NULL filedata numBytes==0\n"},
-        {"data/level.xml", "NOT Found on disk: data/level.xml\nError reading bytes for: data/level.xml\n"
-                           "Reason:  NULL filedata numBytes==0\n"},
+        {"data/level.xml", "NOT Found on disk: data/level.xml\nZip member data/level.xml in data.zip uses compression "
+                           "method 12, which the game cannot read; store or deflate it\nError reading bytes for: "
+                           "data/level.xml\nReason:  NULL filedata numBytes==0\n"},
         {"data\\back.xml", "NOT Found on disk: data\\back.xml\nDamaged zip member: data\\back.xml in data.zip (CRC mismatch)\n"
                            "Error reading bytes for: data\\back.xml\nReason:  Error NULL filedata numBytes==0\n"},
     };

@@ -250,6 +250,8 @@ TEST_F(ZipFileTest, DamagedMembersAreReportedAndNeverReturned)
     }
 }
 
+// No data, and the archive's maker is told why: a method or a password the game cannot read
+// looked like a damaged file, or like nothing at all.
 TEST_F(ZipFileTest, UnknownMethodGivesNoDataWithoutFailure)
 {
     std::unique_ptr<ZipFile> zip = openChanged([](std::string& b) { putLe16(b, localHeader(b, "data/stored.txt") + 8, 99); });
@@ -258,7 +260,20 @@ TEST_F(ZipFileTest, UnknownMethodGivesNoDataWithoutFailure)
     StdoutCapture capture;
     EXPECT_EQ(zip->getBytes(entryNamed(*zip, "data/stored.txt"), &failed, &size), nullptr);
     EXPECT_FALSE(failed);
-    EXPECT_EQ(capture.text(), "");
+    EXPECT_EQ(capture.text(), "Zip member data/stored.txt in " + zip->getPath() +
+                                  " uses compression method 99, which the game cannot read; store or deflate it\n");
+}
+
+TEST_F(ZipFileTest, AnEncryptedMemberIsNamedAsSuch)
+{
+    std::unique_ptr<ZipFile> zip = openChanged([](std::string& b) { putLe16(b, localHeader(b, "data/stored.txt") + 6, 1); });
+    bool failed = false;
+    std::size_t size = 0;
+    StdoutCapture capture;
+    EXPECT_EQ(zip->getBytes(entryNamed(*zip, "data/stored.txt"), &failed, &size), nullptr);
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(capture.text(), "Zip member data/stored.txt in " + zip->getPath() +
+                                  " is encrypted, which the game cannot read; make the archive without a password\n");
 }
 
 TEST_F(ZipFileTest, MemberDataHoldingTheDirectorySignatureIsNotTakenForTheDirectory)
