@@ -111,6 +111,17 @@ bool dataFileHasText(const std::string& path)
     return entry != nullptr;
 }
 
+bool diskFileIsUtf16(const std::string& path)
+{
+    char start[4] = {};
+    std::size_t got = 0;
+    if (std::FILE* file = openRegularFile(path, nullptr)) {
+        got = std::fread(start, 1, sizeof start, file);
+        std::fclose(file);
+    }
+    return isUtf16Text(start, got);
+}
+
 bool configNotWritten(const std::string& path, const char* why = "")
 {
     std::cout << "Couldn't write keybinds and variables to " << path << why << std::endl;
@@ -462,14 +473,20 @@ void Game::runStartupScripts()
 {
     // A new player has no config.txt yet; the shipped defaults stand in for it until the first
     // exit writes one.
-    const bool haveConfig = dataFileHasText(automaticConfigPath);
+    bool haveConfig = dataFileHasText(automaticConfigPath);
     struct stat info;
-    if (!haveConfig && ::stat(automaticConfigPath, &info) == 0 && !(S_ISREG(info.st_mode) && info.st_size == 0)) {
+    const bool unreadable =
+        !haveConfig && ::stat(automaticConfigPath, &info) == 0 && !(S_ISREG(info.st_mode) && info.st_size == 0);
+    // exec refuses UTF-16 text, which would leave every key unbound.
+    const bool wide = haveConfig && diskFileIsUtf16(automaticConfigPath);
+    if (unreadable || wide) {
         // Something is there that cannot be read: the player must know why the settings are gone.
         const std::string message = std::string(automaticConfigPath)
-            + " is not a file the game can read; the shipped defaults are used instead";
+            + (wide ? " is UTF-16 text, which the game cannot read" : " is not a file the game can read")
+            + "; the shipped defaults are used instead";
         std::cout << message << std::endl;
         consolePrintWarning(message);
+        haveConfig = false;
     }
     runStartupScript(haveConfig ? "exec config.txt" : "exec defaultconfig.txt");
     runStartupScript("exec userconfig.txt");
