@@ -152,9 +152,18 @@ bool loadGameVars(const std::string& path)
             continue;
         }
         GameVar* var = defineGameVar(name, attribute("value"), attribute("description"));
-        if (const char* type = record->Attribute("type"))
+        if (const char* type = record->Attribute("type")) {
+            const int before = var->type;
             var->setType(type);
-        else
+            // setType keeps the old type for a text it does not know; an untyped variable is
+            // never written to the config, so the player's setting would be lost at every exit.
+            if (compareNoCase(type, "int") != 0 && compareNoCase(type, "float") != 0 &&
+                compareNoCase(type, "string") != 0)
+                std::cout << "ERROR: gamevar " << name << " in " << nativePath << " has the type \"" << type
+                          << "\", which is none of int, float and string; "
+                          << (before == GameVar::TYPE_NONE ? "it is not saved in the config" : "its type stays")
+                          << std::endl;
+        } else
             std::cout << "ERROR: no type defined in gamevars.xml for gamevar: " << name << std::endl;
     }
     return true;
