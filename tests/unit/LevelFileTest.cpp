@@ -837,6 +837,22 @@ TEST_F(LevelFileTest, CornerColoursAndTextureCoordinatesOfTheWrongCountAreToldOn
         "\"texcoords\" \"0\" that is not two numbers u,v; the corner takes 0,0"}));
 }
 
+TEST_F(LevelFileTest, ASecondObjectsElementIsToldNotRead)
+{
+    const std::string xml = "<Level>\n  <Objects>\n" + objectXml(object("probe", "first")) + "  </Objects>\n" +
+                            "  <Objects>\n" + objectXml(object("probe", "pasted").at(40, 0)) + "  </Objects>\n</Level>\n";
+    writeLevel("twice.xml", xml);
+    console.clear();
+    StdoutCapture out;
+    ASSERT_TRUE(loadLevelFile("twice", &gameInstance.quadTree));
+    ASSERT_EQ(1u, gameBodies().size());
+    EXPECT_EQ("first", gameBodies().front()->idname);
+    const int line = lineOf(xml, "  <Objects>\n" + objectXml(object("probe", "pasted").at(40, 0)));
+    const std::string told = "maps/twice.xml, line " + std::to_string(line) + ": a second \"Objects\" element, whose objects are not read; "
+                             "move them into the first";
+    EXPECT_TRUE(consoleHas(told)) << out.text();
+}
+
 TEST_F(LevelFileTest, DebugVariableListsTheBodiesAfterLinking)
 {
     writeLevel("dbg.xml", levelXml({object("probe", "a"), object("probe", "b").at(20, 0)}));

@@ -596,6 +596,10 @@ bool loadLevelDocument(TiXmlDocument& document, const std::string& path, std::st
             *reason = "line " + intToString(root->Row()) + ": " + why;
         return false;
     }
+    // Only the first is read; objects pasted into a second one would be lost without a word.
+    if (const TiXmlElement* second = root->FirstChildElement("Objects")->NextSiblingElement("Objects"))
+        reportLevelProblem(placeOf(second) + "a second \"Objects\" element, whose objects are not read; move them "
+                                             "into the first");
     return true;
 }
 
