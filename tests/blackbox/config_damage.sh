@@ -2,7 +2,7 @@
 # A config.txt damaged on disk (zero bytes, a junk line) and holding a window too small to see
 # costs the player only the bad lines: the start says which file and line, the game opens a
 # window that can be seen, and the exit writes every good setting back. A config the player made
-# read-only is left as it is.
+# read-only is left as it is, and so is every config while data/gamevars.xml cannot be read.
 #   config_damage.sh <brontavurex executable> <game directory> [timeout seconds]
 set -u
 
@@ -53,5 +53,21 @@ wait_for_exit
 grep -qxF "Couldn't write keybinds and variables to data/config.txt (the file is read-only)" "$work/outputlog.txt" ||
     fail "the kept read-only config was not reported"
 cmp -s "$config" "$work/locked.txt" || fail "the read-only config.txt was replaced"
+
+# A gamevars.xml a modder broke declares no variable: the exit would have written a config
+# without a single setting, losing them for good once the file was mended.
+chmod 644 "$config"
+cp "$config" "$work/kept.txt"
+head -c 2000 "$work/data/gamevars.xml" >"$work/gamevars.part"
+mv "$work/gamevars.part" "$work/data/gamevars.xml"
+printf '%s\n' "condump third.txt" "quit" >"$work/data/autoexec.txt"
+start_game
+wait_for_exit
+[ "$status" -eq 0 ] || fail "the start with a broken gamevars.xml ended with status $status"
+grep -qxF "Couldn't write keybinds and variables to data/config.txt (data/gamevars.xml could not be read, so the variables are unknown)" \
+    "$work/outputlog.txt" || fail "the config kept for the broken gamevars.xml was not reported"
+grep -qxF "data/gamevars.xml could not be read: no setting of this run will be saved, and data/config.txt is kept as it is" \
+    "$work/third.txt" || fail "the console did not warn of the broken gamevars.xml"
+cmp -s "$config" "$work/kept.txt" || fail "config.txt was written without the variables of the broken gamevars.xml"
 
 echo "PASS"

@@ -302,6 +302,32 @@ TEST_F(ExecTest, CarriageReturnsAtLineEndsAreStripped)
     EXPECT_EQ(log, (std::vector<std::string>{"bind(k,+attack)", "a()"}));
 }
 
+// Old Mac editors end lines with a CR alone: every line must still run as its own, with its
+// own line number, not the whole file as one command.
+TEST_F(ExecTest, ACarriageReturnAloneEndsALineToo)
+{
+    script("cr.txt", "set name John\rbind k +attack;+b\r\ra\r\nzz\r");
+    run("exec cr.txt");
+    EXPECT_EQ(findGameVar("name")->value, "John");
+    EXPECT_EQ(log, (std::vector<std::string>{"bind(k,+attack;+b)", "a()"}));
+    EXPECT_EQ(consoleTexts(console), (std::vector<std::string>{
+        "Found: data/cr.txt", "Unknown Command: zz (data/cr.txt line 5)", "executed data/cr.txt"}));
+}
+
+// A script saved as UTF-16 is refused once, by name, instead of a report of a damaged line
+// for each of its lines.
+TEST_F(ExecTest, AUtf16ScriptIsRefusedByName)
+{
+    script("wide.txt", std::string("\xFF\xFE" "a\0\n\0b\0\n\0", 10));
+    StdoutCapture capture;
+    run("exec wide.txt");
+    const std::string message =
+        "Couldn't exec data/wide.txt: the file is UTF-16 text, which the game cannot read; save it as UTF-8";
+    EXPECT_EQ(consoleTexts(console), std::vector<std::string>{message});
+    EXPECT_NE(capture.text().find(message), std::string::npos);
+    EXPECT_TRUE(log.empty());
+}
+
 // Windows editors start a UTF-8 file with a byte-order mark; it must not become part of the
 // first command's name (which would then be unknown, with the mark invisible in the message).
 TEST_F(ExecTest, ByteOrderMarkBeforeTheFirstLineIsSkipped)

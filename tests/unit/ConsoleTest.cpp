@@ -231,6 +231,34 @@ TEST_F(ConsoleTest, ViewFollowsUntilScrolledBack)
     EXPECT_EQ(console.scrollPosition, 0);
 }
 
+// A long session or a script printing in a loop must not grow the console without end: the
+// oldest lines go, and a view scrolled back stays on the line it showed.
+TEST_F(ConsoleTest, OnlyTheNewestLinesAreKept)
+{
+    const int kept = static_cast<int>(Console::maxLines);
+    for (int i = 0; i < kept; ++i)
+        console.print("line " + std::to_string(i));
+    ASSERT_EQ(console.lines.size(), Console::maxLines);
+    for (int i = 0; i < 10; ++i)
+        key("pageup");
+    const std::string viewed = console.lines[console.scrollPosition]->text;
+    for (int i = kept; i < kept + 500; ++i)
+        console.print("line " + std::to_string(i));
+    EXPECT_EQ(console.lines.size(), Console::maxLines);
+    EXPECT_EQ(console.lastIndex, kept - 1);
+    EXPECT_EQ(console.lines.front()->text, "line 500");
+    EXPECT_EQ(console.lines[console.scrollPosition]->text, viewed);
+
+    // Following the newest line, the view goes on following it.
+    for (int i = 0; i < kept && console.scrollPosition != console.lastIndex; ++i)
+        key("pagedown");
+    for (int i = 0; i < kept + 10; ++i)
+        console.printDebug("debug " + std::to_string(i));
+    EXPECT_EQ(console.lines.size(), Console::maxLines);
+    EXPECT_EQ(console.scrollPosition, console.lastIndex);
+    EXPECT_EQ(console.lines.back()->text, "debug " + std::to_string(kept + 9));
+}
+
 TEST_F(ConsoleTest, ClearPutsTheViewBackOnNewLines)
 {
     printLines(12);

@@ -339,6 +339,17 @@ TEST_F(StartupScriptTest, ShippedDefaultsStandInForAMissingConfig)
     EXPECT_TRUE(consoleHas(*game.console,
                            "data/config.txt is not a file the game can read; the shipped defaults are used instead"))
         << ::testing::PrintToString(consoleTexts(*game.console));
+
+    // Saved as UTF-16 by an editor: exec cannot run it, and without the defaults no key would
+    // be bound.
+    marks.clear();
+    rmdir(dir.file("data/config.txt").c_str());
+    writeFile(dir.file("data/config.txt"), std::string("\xFF\xFEm\0a\0r\0k\0\n\0", 12));
+    game.runStartupScripts();
+    EXPECT_EQ(marks, (std::vector<std::string>{"defaults", "user"}));
+    EXPECT_TRUE(consoleHas(*game.console, "data/config.txt is UTF-16 text, which the game cannot read; the shipped "
+                                          "defaults are used instead"))
+        << ::testing::PrintToString(consoleTexts(*game.console));
 }
 
 TEST_F(StartupScriptTest, AutoexecRunsLastAndOnlyFromDisk)

@@ -233,6 +233,7 @@ TEST_F(GameVarTest, LoadGameVarsFromRealXml)
               "  <var name=\"bare\"/>\n"
               "  <var value=\"7\" type=\"int\"/>\n"
               "  <var name=\"\" value=\"8\" type=\"int\"/>\n"
+              "  <var name=\"Flag\" value=\"1\" type=\"bool\"/>\n"
               "</gamevars>\n");
     StdoutCapture out;
     loadGameVars("data/gamevars.xml");
@@ -258,7 +259,12 @@ TEST_F(GameVarTest, LoadGameVarsFromRealXml)
     EXPECT_NE(printed.find("ERROR: a gamevar without a name in data/gamevars.xml is skipped (value \"7\")\n"),
               std::string::npos);
     EXPECT_EQ(findGameVar(""), nullptr) << "a nameless variable would write a bare value as a config line";
-    EXPECT_EQ(gameVarRegistry.size(), 4u);
+    // A type the game does not know leaves the variable untyped, so it is never saved: said.
+    EXPECT_EQ(findGameVar("flag")->type, GameVar::TYPE_NONE);
+    EXPECT_NE(printed.find("ERROR: gamevar Flag in data/gamevars.xml has the type \"bool\", which is none of int, "
+                           "float and string; it is not saved in the config\n"),
+              std::string::npos) << printed;
+    EXPECT_EQ(gameVarRegistry.size(), 5u);
 
     // Loading again only takes the values; descriptions stay.
     writeFile(dir.file("data/more.xml"),

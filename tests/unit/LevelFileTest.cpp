@@ -14,6 +14,7 @@
 
 #include "core/app/Game.h"
 #include "core/app/LevelFile.h"
+#include "core/console/ConLine.h"
 #include "core/console/Console.h"
 #include "core/console/GameVar.h"
 #include "core/resources/FileOps.h"
@@ -801,6 +802,55 @@ TEST_F(LevelFileTest, ObjectsAmongOtherNodesLoadInFileOrderAndABrokenOneIsReport
             << text;
         EXPECT_NE(std::string::npos, text.find("object skipped")) << text;
     }
+}
+
+// An author who writes a colour as r,g,b (or one texture number) got a corner of transparent
+// black (or 0,0) without a word. The object stays as the format reads it; the mistake is told
+// once per object, at the corner, as a console warning.
+TEST_F(LevelFileTest, CornerColoursAndTextureCoordinatesOfTheWrongCountAreToldOncePerObject)
+{
+    LevelObjectText rgb = object("probe", "rgb");
+    rgb.corners = {corner(0, 0, "255,0,0"), corner(10, 0, "255,0,0"), corner(10, 10, "255,0,0"),
+                   corner(0, 10, "255,0,0")};
+    LevelObjectText uv = object("probe", "uv").at(20, 0);
+    uv.corners = {corner(20, 0, "1,2,3,4", "0"), corner(30, 0, "1,2,3,4", "1,0"), corner(30, 10, "1,2,3,4", "1,1,1"),
+                  corner(20, 10, "1,2,3,4", "0,1")};
+    LevelObjectText good = object("probe", "good").at(40, 0);
+    const std::string xml = "<Level>\n  <Objects>\n" + objectXml(rgb) + objectXml(uv) + objectXml(good) +
+                            "  </Objects>\n</Level>\n";
+    writeLevel("corners.xml", xml);
+    console.clear();
+    StdoutCapture out;
+    ASSERT_TRUE(loadLevelFile("corners", &gameInstance.quadTree));
+    ASSERT_EQ(3u, gameBodies().size()) << "the objects are kept";
+    const int rgbLine = lineOf(xml, "colour=\"255,0,0\"");
+    const int uvLine = lineOf(xml, "texcoords=\"0\"");
+    std::vector<std::string> warnings;
+    for (const auto& line : console.lines) {
+        if (line->kind.has(ConLine::WARNING))
+            warnings.push_back(line->text);
+    }
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+        "maps/corners.xml, line " + std::to_string(rgbLine) + ": object 'rgb' of type \"probe\" has a corner "
+        "\"colour\" \"255,0,0\" that is not four numbers r,g,b,a; the corner is transparent black (0,0,0,0)",
+        "maps/corners.xml, line " + std::to_string(uvLine) + ": object 'uv' of type \"probe\" has a corner "
+        "\"texcoords\" \"0\" that is not two numbers u,v; the corner takes 0,0"}));
+}
+
+TEST_F(LevelFileTest, ASecondObjectsElementIsToldNotRead)
+{
+    const std::string xml = "<Level>\n  <Objects>\n" + objectXml(object("probe", "first")) + "  </Objects>\n" +
+                            "  <Objects>\n" + objectXml(object("probe", "pasted").at(40, 0)) + "  </Objects>\n</Level>\n";
+    writeLevel("twice.xml", xml);
+    console.clear();
+    StdoutCapture out;
+    ASSERT_TRUE(loadLevelFile("twice", &gameInstance.quadTree));
+    ASSERT_EQ(1u, gameBodies().size());
+    EXPECT_EQ("first", gameBodies().front()->idname);
+    const int line = lineOf(xml, "  <Objects>\n" + objectXml(object("probe", "pasted").at(40, 0)));
+    const std::string told = "maps/twice.xml, line " + std::to_string(line) + ": a second \"Objects\" element, whose objects are not read; "
+                             "move them into the first";
+    EXPECT_TRUE(consoleHas(told)) << out.text();
 }
 
 TEST_F(LevelFileTest, DebugVariableListsTheBodiesAfterLinking)

@@ -3,6 +3,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -203,7 +204,8 @@ TEST_F(LevelLoadTest, ThePlayerIsFiledLastWithIdOneAndPlacedOnTheSpawnPoint)
 struct BadLevel {
     const char* name;
     const char* file;     // written under maps/, or null for a missing file
-    const char* content;
+    std::string content;  // "DIR" makes a directory of that name
+    const char* why;      // how the console warning after the path begins
 };
 
 void PrintTo(const BadLevel& c, std::ostream* os)
@@ -222,7 +224,9 @@ TEST_P(LevelLoadFailureTest, KeepsTheCurrentLevelAndSaysWhy)
 
     const BadLevel& c = GetParam();
     std::string level = c.file ? c.file : "nothere";
-    if (c.file)
+    if (c.file && c.content == "DIR")
+        std::filesystem::create_directories("maps/" + level + ".xml");
+    else if (c.file)
         writeFile("maps/" + level + ".xml", c.content);
 
     StdoutCapture out;
@@ -230,6 +234,12 @@ TEST_P(LevelLoadFailureTest, KeepsTheCurrentLevelAndSaysWhy)
     const std::string path = "maps/" + level + ".xml";
     EXPECT_NE(out.text().find("Could not load level file: " + path + "\n"), std::string::npos) << out.text();
     EXPECT_TRUE(consoleHas("Failed to load level: " + path));
+    // Why, in the console too: a player at the console does not read the log.
+    const std::string why = path + ": " + c.why;
+    bool told = false;
+    for (const auto& line : gameInstance.console->lines)
+        told = told || (line->kind.has(ConLine::WARNING) && line->text.compare(0, why.size(), why) == 0);
+    EXPECT_TRUE(told) << why;
 
     EXPECT_EQ(std::vector<Body*>(gameInstance.bodies.begin(), gameInstance.bodies.end()), before);
     EXPECT_TRUE(gameInstance.levelLoaded);
@@ -240,9 +250,16 @@ TEST_P(LevelLoadFailureTest, KeepsTheCurrentLevelAndSaysWhy)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LevelLoadFailureTest,
-    ::testing::Values(BadLevel{"Missing", nullptr, ""},
-                      BadLevel{"NotWellFormed", "broken", "<Level><Objects><P type=\"default\"></Objects>"},
-                      BadLevel{"NoObjects", "empty", "<Level name=\"empty\"/>"}),
+    ::testing::Values(BadLevel{"Missing", nullptr, "", "there is no such file on disk or in data.zip"},
+                      BadLevel{"NotWellFormed", "broken", "<Level><Objects><P type=\"default\"></Objects>",
+                               "line 1, column "},
+                      BadLevel{"NoObjects", "empty", "<Level name=\"empty\"/>",
+                               "line 1: the root element \"Level\" has no \"Objects\" element"},
+                      BadLevel{"EmptyFile", "nothing", "", "the file is empty"},
+                      BadLevel{"OnlyAComment", "comment", "<!-- to do -->\n", "no root element"},
+                      BadLevel{"ADirectory", "folder", "DIR", "it is a directory, not a file"},
+                      BadLevel{"Utf16", "wide", std::string("\xFF\xFE<\0L\0/\0>\0", 10),
+                               "the file is UTF-16 text, which the game cannot read; save it as UTF-8"}),
     [](const ::testing::TestParamInfo<BadLevel>& info) { return std::string(info.param.name); });
 
 TEST_F(LevelLoadTest, TheEndingIsAddedOnlyWhenTheNameHoldsNoXml)

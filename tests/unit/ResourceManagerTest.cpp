@@ -28,9 +28,12 @@ protected:
         writeFile(staging + "/data/level.xml", "<level name=\"one\"><body type=\"door\"/></level>\n");
         writeFile(staging + "/data/broken.xml", "<level><body></level>\n");
         writeFile(staging + "/data\\back.xml", "<back/>");
+        writeFile(staging + "/data\\dup.txt", "stored with a backslash");
+        writeFile(staging + "/data/dup.txt", "stored with a slash");
+        writeFile(staging + "/data/sub/deep.txt", "deep");
         writeFile(staging + "/data/zero.txt", std::string("abc\0def", 7));
         writeFile(staging + "/empty.xml", "");
-        runZip(staging, "-r ../data.zip data 'data\\back.xml'");
+        runZip(staging, "-r ../data.zip data 'data\\back.xml' 'data\\dup.txt'");
         runZip(staging, "-Z store ../data.zip empty.xml");
         writeFile(dir.file("data/both.txt"), "from the disk");
 
@@ -85,7 +88,8 @@ TEST_F(ResourceManagerTest, DiskComesBeforeTheArchive)
 
 TEST_F(ResourceManagerTest, ArchiveNamesMatchExactly)
 {
-    const char* const misses[] = {"Data/Config.txt", "data/CONFIG.TXT", "data\\config.txt", "config.txt", "data/back.xml", ""};
+    const char* const misses[] = {"Data/Config.txt", "data/CONFIG.TXT", "data\\config.txt", "config.txt",
+                                  "../data/config.txt", "data/sub", "sub/deep.txt", ""};
     for (const char* name : misses) {
         std::unique_ptr<char[]> data;
         bool failed;
@@ -98,6 +102,34 @@ TEST_F(ResourceManagerTest, ArchiveNamesMatchExactly)
     }
     StdoutCapture quiet;
     EXPECT_EQ(readTextResource("data\\back.xml"), "<back/>");
+}
+
+// A name the disk would resolve to a file finds that member in the archive too, and a member a
+// Windows tool stored with backslashes is found under slashes; an exact name still wins.
+TEST_F(ResourceManagerTest, NamesMeaningTheSamePathFindTheMember)
+{
+    const struct { const char* name; const char* text; } cases[] = {
+        {"data/./sub//deep.txt", "deep"},
+        {"./data/sub/deep.txt", "deep"},
+        {"data/x/../sub/deep.txt", "deep"},
+        {"data/back.xml", "<back/>"},
+        {"data/dup.txt", "stored with a slash"},
+        {"data\\dup.txt", "stored with a backslash"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<char[]> data;
+        bool failed;
+        std::size_t size;
+        read(resourceManager, c.name, data, failed, size);
+        ASSERT_NE(data, nullptr) << c.name;
+        EXPECT_FALSE(failed) << c.name;
+        EXPECT_EQ(std::string(data.get(), size), c.text) << c.name;
+    }
+    TiXmlDocument document;
+    StdoutCapture quiet;
+    EXPECT_TRUE(loadXmlDocument(document, "data/sub/../back.xml"));
+    ASSERT_NE(document.RootElement(), nullptr);
+    EXPECT_STREQ(document.RootElement()->Value(), "back");
 }
 
 TEST_F(ResourceManagerTest, FirstArchiveHoldingTheNameWins)
@@ -188,8 +220,9 @@ TEST_F(ResourceManagerTest, LoadXmlDocumentFailures)
         {"empty.xml", "NOT Found on disk: empty.xml\nError reading bytes for: empty.xml\nReason:  numBytes==0\n"},
         {"data/missing.xml", "NOT Found on disk: data/missing.xml\nNULL ZipResultsBundle\nNULL PTR getting Zip file bytes\n"
                              "Error reading bytes for: data/missing.xml\nReason:  Error NULL filedata numBytes==0\n"},
-        {"data/level.xml", "NOT Found on disk: data/level.xml\nError reading bytes for: data/level.xml\n"
-                           "Reason:  NULL filedata numBytes==0\n"},
+        {"data/level.xml", "NOT Found on disk: data/level.xml\nZip member data/level.xml in data.zip uses compression "
+                           "method 12, which the game cannot read; store or deflate it\nError reading bytes for: "
+                           "data/level.xml\nReason:  NULL filedata numBytes==0\n"},
         {"data\\back.xml", "NOT Found on disk: data\\back.xml\nDamaged zip member: data\\back.xml in data.zip (CRC mismatch)\n"
                            "Error reading bytes for: data\\back.xml\nReason:  Error NULL filedata numBytes==0\n"},
     };
@@ -208,6 +241,39 @@ TEST_F(ResourceManagerTest, LoadXmlDocumentFailures)
     EXPECT_EQ(capture.text(), std::string("NOT Found on disk: data/broken.xml\nFailed to parse: data/broken.xml Error: ") +
                                   reference.ErrorDesc() + " (line " + std::to_string(reference.ErrorRow()) +
                                   ", column " + std::to_string(reference.ErrorCol()) + ")\n");
+}
+
+// Windows editors save "Unicode" text as UTF-16; TinyXML stopped at its first zero byte and
+// called the file "empty", which sent the author looking for the wrong fault.
+TEST_F(ResourceManagerTest, Utf16FilesAreNamedAsSuch)
+{
+    auto utf16 = [](const std::string& text, bool bigEndian, bool mark) {
+        std::string out = mark ? (bigEndian ? std::string("\xFE\xFF") : std::string("\xFF\xFE")) : std::string();
+        for (char c : text) {
+            out += bigEndian ? std::string(1, '\0') + c : std::string(1, c) + '\0';
+        }
+        return out;
+    };
+    const std::string xml = "<?xml version=\"1.0\" ?>\n<level name=\"one\" />\n";
+    const struct { const char* name; bool bigEndian; bool mark; } cases[] = {
+        {"le.xml", false, true}, {"be.xml", true, true}, {"bare.xml", false, false}, {"barebe.xml", true, false}};
+    for (const auto& c : cases) {
+        writeFile(c.name, utf16(xml, c.bigEndian, c.mark));
+        TiXmlDocument document;
+        StdoutCapture capture;
+        EXPECT_FALSE(loadXmlDocument(document, c.name)) << c.name;
+        EXPECT_EQ(capture.text(), std::string("Found on disk: ") + c.name + "\nFailed to parse: " + c.name +
+                                      " Error: the file is UTF-16 text, which the game cannot read; save it as UTF-8\n");
+    }
+    // UTF-8 text, with or without its mark, and one-byte files are read as before.
+    for (const std::string& text : {std::string("\xEF\xBB\xBF") + xml, xml}) {
+        writeFile("utf8.xml", text);
+        TiXmlDocument document;
+        StdoutCapture quiet;
+        EXPECT_TRUE(loadXmlDocument(document, "utf8.xml"));
+    }
+    EXPECT_FALSE(isUtf16Text("<", 1));
+    EXPECT_FALSE(isUtf16Text("a\0\0\0", 4));
 }
 
 TEST_F(ResourceManagerTest, ReadTextResource)

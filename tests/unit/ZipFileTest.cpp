@@ -250,15 +250,29 @@ TEST_F(ZipFileTest, DamagedMembersAreReportedAndNeverReturned)
     }
 }
 
-TEST_F(ZipFileTest, UnknownMethodGivesNoDataWithoutFailure)
+// No data, and the archive's maker is told why: a method or a password the game cannot read
+// looked like a damaged file, or like nothing at all. An unknown method is no failure.
+TEST_F(ZipFileTest, UnknownMethodsAndPasswordsGiveNoDataAndSayWhy)
 {
-    std::unique_ptr<ZipFile> zip = openChanged([](std::string& b) { putLe16(b, localHeader(b, "data/stored.txt") + 8, 99); });
-    bool failed = false;
-    std::size_t size = 0;
-    StdoutCapture capture;
-    EXPECT_EQ(zip->getBytes(entryNamed(*zip, "data/stored.txt"), &failed, &size), nullptr);
-    EXPECT_FALSE(failed);
-    EXPECT_EQ(capture.text(), "");
+    const struct {
+        std::size_t field;
+        int value;
+        bool failed;
+        const char* why;
+    } cases[] = {
+        {8, 99, false, " uses compression method 99, which the game cannot read; store or deflate it\n"},
+        {6, 1, true, " is encrypted, which the game cannot read; make the archive without a password\n"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<ZipFile> zip =
+            openChanged([&c](std::string& b) { putLe16(b, localHeader(b, "data/stored.txt") + c.field, c.value); });
+        bool failed = false;
+        std::size_t size = 0;
+        StdoutCapture capture;
+        EXPECT_EQ(zip->getBytes(entryNamed(*zip, "data/stored.txt"), &failed, &size), nullptr) << c.why;
+        EXPECT_EQ(failed, c.failed) << c.why;
+        EXPECT_EQ(capture.text(), "Zip member data/stored.txt in " + zip->getPath() + c.why);
+    }
 }
 
 TEST_F(ZipFileTest, MemberDataHoldingTheDirectorySignatureIsNotTakenForTheDirectory)

@@ -111,6 +111,17 @@ bool dataFileHasText(const std::string& path)
     return entry != nullptr;
 }
 
+bool diskFileIsUtf16(const std::string& path)
+{
+    char start[4] = {};
+    std::size_t got = 0;
+    if (std::FILE* file = openRegularFile(path, nullptr)) {
+        got = std::fread(start, 1, sizeof start, file);
+        std::fclose(file);
+    }
+    return isUtf16Text(start, got);
+}
+
 bool configNotWritten(const std::string& path, const char* why = "")
 {
     std::cout << "Couldn't write keybinds and variables to " << path << why << std::endl;
@@ -233,7 +244,10 @@ bool Game::init()
     registerScriptCommands();
     registerGameVarCommands();
 
-    loadGameVars(toNativePath("data/gamevars.xml"));
+    variablesDeclared = loadGameVars(toNativePath("data/gamevars.xml"));
+    if (!variablesDeclared)
+        consolePrintWarning("data/gamevars.xml could not be read: no setting of this run will be saved, and "
+                            "data/config.txt is kept as it is");
     inputManager.loadKeymap(toNativePath("data/keymaps.xml"));
 
     inputManager.setGUITarget(guiManager);
@@ -459,14 +473,20 @@ void Game::runStartupScripts()
 {
     // A new player has no config.txt yet; the shipped defaults stand in for it until the first
     // exit writes one.
-    const bool haveConfig = dataFileHasText(automaticConfigPath);
+    bool haveConfig = dataFileHasText(automaticConfigPath);
     struct stat info;
-    if (!haveConfig && ::stat(automaticConfigPath, &info) == 0 && !(S_ISREG(info.st_mode) && info.st_size == 0)) {
+    const bool unreadable =
+        !haveConfig && ::stat(automaticConfigPath, &info) == 0 && !(S_ISREG(info.st_mode) && info.st_size == 0);
+    // exec refuses UTF-16 text, which would leave every key unbound.
+    const bool wide = haveConfig && diskFileIsUtf16(automaticConfigPath);
+    if (unreadable || wide) {
         // Something is there that cannot be read: the player must know why the settings are gone.
         const std::string message = std::string(automaticConfigPath)
-            + " is not a file the game can read; the shipped defaults are used instead";
+            + (wide ? " is UTF-16 text, which the game cannot read" : " is not a file the game can read")
+            + "; the shipped defaults are used instead";
         std::cout << message << std::endl;
         consolePrintWarning(message);
+        haveConfig = false;
     }
     runStartupScript(haveConfig ? "exec config.txt" : "exec defaultconfig.txt");
     runStartupScript("exec userconfig.txt");
@@ -1451,6 +1471,10 @@ void Game::applyVideoVars()
 
 bool Game::writeConfig(bool automatic, const std::string& path)
 {
+    // Without the declarations no variable has a type, so every one would be left out: the
+    // player's settings would be lost from the file for good.
+    if (!variablesDeclared)
+        return configNotWritten(path, " (data/gamevars.xml could not be read, so the variables are unknown)");
     std::ostringstream text;
     if (automatic || path == automaticConfigPath) {
         text << "//Brontavurex Config file generated automatically by Brontavurex, do not modify\n";
@@ -1641,9 +1665,12 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
     const std::string path = levelFilePath(name);
     // Read before anything is unloaded, so a bad name leaves the current level playable.
     TiXmlDocument document;
-    if (!loadLevelDocument(document, path)) {
+    std::string reason;
+    if (!loadLevelDocument(document, path, &reason)) {
         std::cout << "Could not load level file: " << path << std::endl;
         consolePrint("Failed to load level: " + path);
+        // The why was only in the log, where a player at the console does not look.
+        consolePrintWarning(path + ": " + reason);
         return false;
     }
 
@@ -2257,9 +2284,11 @@ bool Game::loadGame(const std::string& name)
     const int savedNextId = getIntAttribute(root, "nextbodyid");
     const std::string levelPath = levelFilePath(level);
     TiXmlDocument levelDocument;
-    if (!loadLevelDocument(levelDocument, levelPath)) {
+    std::string reason;
+    if (!loadLevelDocument(levelDocument, levelPath, &reason)) {
         std::cout << "Could not load level file: " << levelPath << std::endl;
         consolePrint("Failed to load level: " + levelPath);
+        consolePrintWarning(levelPath + ": " + reason);
         reportSaveLoadFailure("Can't load save file: " + path + ": its level \"" + level + "\" cannot be read");
         return false;
     }

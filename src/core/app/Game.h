@@ -317,6 +317,8 @@ private:
     void loadSoundDefinitions();
     void loadParticleDefinitions();
     bool startingUp = false;
+    // Whether data/gamevars.xml was read; without it the config is never written.
+    bool variablesDeclared = true;
     bool soundDefinitionsLoaded = false;
     bool particleDefinitionsLoaded = false;
 };

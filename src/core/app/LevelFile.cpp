@@ -259,6 +259,16 @@ public:
         fail(at, std::string("has a ") + what + " that is no usable number");
     }
 
+    // A mistake the object survives, told once per object: one bad colour text is usually
+    // copied to every corner.
+    [[gnu::noinline]] void cornerMistake(const TiXmlElement* at, const std::string& problem)
+    {
+        if (cornerMistakeTold)
+            return;
+        cornerMistakeTold = true;
+        reportLevelProblem(placeOf(at) + describeObject(object) + " " + problem);
+    }
+
     void fail(const TiXmlElement* at, const std::string& problem)
     {
         if (!ok)
@@ -269,6 +279,7 @@ public:
 
     TiXmlElement* object;
     bool ok = true;
+    bool cornerMistakeTold = false;
 };
 
 // The attributes of "params", in the order they are checked (and written).
@@ -285,7 +296,8 @@ const std::string_view kParamsNames[kParamsAttributes] = {
 // reading.
 class ColourReader {
 public:
-    void read(const std::string& text, RGBAColour& colour)
+    // False when the text is not four numbers.
+    bool read(const std::string& text, RGBAColour& colour)
     {
         if (!known || !sameName(last, text)) {
             double rgba[4];
@@ -301,6 +313,7 @@ public:
             colour.b = value[2];
             colour.a = value[3];
         }
+        return four;
     }
 
 private:
@@ -380,7 +393,9 @@ void readCorners(ObjectReader& reader, Body* body)
         }
         static ColourReader cornerColours;
         RGBAColour cornerColour;
-        cornerColours.read(*colour, cornerColour);
+        if (!cornerColours.read(*colour, cornerColour))
+            reader.cornerMistake(v, "has a corner \"colour\" \"" + std::string(colour->c_str()) +
+                                        "\" that is not four numbers r,g,b,a; the corner is transparent black (0,0,0,0)");
         reader.finite(v, "corner colour", cornerColour.r, cornerColour.g, cornerColour.b, cornerColour.a);
         body->addVertex(static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2]));
         body->vertexColours.push_back(cornerColour);
@@ -391,6 +406,9 @@ void readCorners(ObjectReader& reader, Body* body)
             if (readCommaNumbers(texcoords->c_str(), uv, 2) == 2) {
                 coord.u = static_cast<float>(uv[0]);
                 coord.v = static_cast<float>(uv[1]);
+            } else {
+                reader.cornerMistake(v, "has a corner \"texcoords\" \"" + std::string(texcoords->c_str()) +
+                                            "\" that is not two numbers u,v; the corner takes 0,0");
             }
             reader.finite(v, "texture coordinate", coord.u, coord.v);
             body->texCoords.push_back(coord);
@@ -552,25 +570,36 @@ std::string levelFilePath(const std::string& name)
     return path;
 }
 
-bool loadLevelDocument(TiXmlDocument& document, const std::string& path)
+bool loadLevelDocument(TiXmlDocument& document, const std::string& path, std::string* reason)
 {
-    if (!loadXmlDocument(document, path)) {
+    std::string why;
+    if (!loadXmlDocument(document, path, &why)) {
         if (document.Error())
             std::cout << path << ", line " << document.ErrorRow() << ": " << document.ErrorDesc()
                       << std::endl;
+        if (reason)
+            *reason = why;
         return false;
     }
     document.SetValue(path);
     TiXmlElement* root = document.RootElement();
     if (!root) {
         std::cout << path << ": no root element" << std::endl;
+        if (reason)
+            *reason = "no root element";
         return false;
     }
     if (!root->FirstChildElement("Objects")) {
-        std::cout << placeOf(root) << "the root element \"" << root->Value() << "\" has no \"Objects\" element"
-                  << std::endl;
+        why = "the root element \"" + std::string(root->Value()) + "\" has no \"Objects\" element";
+        std::cout << placeOf(root) << why << std::endl;
+        if (reason)
+            *reason = "line " + intToString(root->Row()) + ": " + why;
         return false;
     }
+    // Only the first is read; objects pasted into a second one would be lost without a word.
+    if (const TiXmlElement* second = root->FirstChildElement("Objects")->NextSiblingElement("Objects"))
+        reportLevelProblem(placeOf(second) + "a second \"Objects\" element, whose objects are not read; move them "
+                                             "into the first");
     return true;
 }
 

@@ -19,9 +19,9 @@ void reportLevelProblem(const std::string& text);
 
 // Reads the document at path through the resource manager and checks that its root holds an
 // "Objects" element; on failure the reason is written to standard output (the callers add
-// their own "could not load" lines). The document is named after the path, so messages
-// about its objects can name the file.
-bool loadLevelDocument(TiXmlDocument& document, const std::string& path);
+// their own "could not load" lines), and into `reason` when given. The document is named after
+// the path, so messages about its objects can name the file.
+bool loadLevelDocument(TiXmlDocument& document, const std::string& path, std::string* reason = nullptr);
 
 // One "P" element as a shaped body made by the Game's factory. Null when skipEntities is
 // set and the object is an entity, and when the object is broken (with a message).

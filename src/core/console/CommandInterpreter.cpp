@@ -336,6 +336,13 @@ void execScript()
         consolePrint("Couldn't exec " + path);
         return;
     }
+    if (isUtf16Text(text.data(), text.size())) {
+        // Every line would hold zero bytes and be reported as damaged.
+        std::string message = "Couldn't exec " + path + ": " + utf16TextAdvice;
+        std::cout << message << std::endl;
+        consolePrint(message);
+        return;
+    }
     consolePrint("Found: " + path);
     // Windows editors begin UTF-8 files with a byte-order mark.
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
@@ -347,15 +354,15 @@ void execScript()
     scriptPlace.path = &path;
     std::string::size_type start = 0;
     while (start < text.size()) {
-        std::string::size_type end = text.find('\n', start);
+        // Lines end with LF, CR LF or (old Mac editors) a CR alone.
+        std::string::size_type end = text.find_first_of("\r\n", start);
         if (end == std::string::npos)
             end = text.size();
         std::string line = text.substr(start, end - start);
         start = end + 1;
+        if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
+            ++start;
         ++scriptPlace.line;
-        // Scripts saved with CR LF line ends would otherwise keep the CR on their last word.
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
         // A file damaged by a crash or a bad disk holds zero bytes; only that line is lost.
         if (line.find('\0') != std::string::npos) {
             reportBadLine("Skipped a damaged line (zero bytes)" + placeOfScriptLine());

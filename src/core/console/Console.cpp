@@ -129,6 +129,12 @@ void Console::addLine(ConLine* line)
     // An empty list counts as following, so the first line after start or "clear" is in view.
     const bool following = lines.empty() || scrollPosition == lastIndex;
     lines.emplace_back(line);
+    if (lines.size() > maxLines) {
+        lines.pop_front();
+        // A view scrolled back stays on the line it shows.
+        if (!following)
+            scrollPosition = std::max(0, scrollPosition - 1);
+    }
     lastIndex = static_cast<int>(lines.size()) - 1;
     if (following)
         scrollPosition = lastIndex;

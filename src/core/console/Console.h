@@ -1,4 +1,5 @@
 #pragma once
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,6 +18,8 @@ class IRenderer;
 class Console : public InputTarget {
 public:
     static constexpr std::size_t maxInputLength = 73;
+    // The newest lines kept; older ones are dropped, so a long session cannot grow without end.
+    static constexpr std::size_t maxLines = 10000;
 
     Console();
     ~Console() override;
@@ -75,7 +78,7 @@ public:
     int historyIndex = 0;
     int scrollPosition = 0; // newest line in view
     int lastIndex = 0;      // newest line in the list
-    std::vector<std::unique_ptr<ConLine>> lines; // oldest first
+    std::deque<std::unique_ptr<ConLine>> lines; // oldest first, at most maxLines
     std::vector<std::string> history;           // oldest first
     std::string input;
     std::string bestCompletion;

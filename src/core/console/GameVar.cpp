@@ -128,17 +128,17 @@ void clearGameVars()
     gameVarRegistry.clear();
 }
 
-void loadGameVars(const std::string& path)
+bool loadGameVars(const std::string& path)
 {
     std::string nativePath = toNativePath(path);
     TiXmlDocument document;
     if (!loadXmlDocument(document, nativePath)) {
         std::cout << "Could not load gamevars file: " << nativePath << std::endl;
-        return;
+        return false;
     }
     TiXmlElement* root = document.FirstChildElement();
     if (!root)
-        return;
+        return true;
     for (TiXmlElement* record = root->FirstChildElement(); record; record = record->NextSiblingElement()) {
         auto attribute = [record](const char* key) {
             const char* text = record->Attribute(key);
@@ -152,11 +152,21 @@ void loadGameVars(const std::string& path)
             continue;
         }
         GameVar* var = defineGameVar(name, attribute("value"), attribute("description"));
-        if (const char* type = record->Attribute("type"))
+        if (const char* type = record->Attribute("type")) {
+            const int before = var->type;
             var->setType(type);
-        else
+            // setType keeps the old type for a text it does not know; an untyped variable is
+            // never written to the config, so the player's setting would be lost at every exit.
+            if (compareNoCase(type, "int") != 0 && compareNoCase(type, "float") != 0 &&
+                compareNoCase(type, "string") != 0)
+                std::cout << "ERROR: gamevar " << name << " in " << nativePath << " has the type \"" << type
+                          << "\", which is none of int, float and string; "
+                          << (before == GameVar::TYPE_NONE ? "it is not saved in the config" : "its type stays")
+                          << std::endl;
+        } else
             std::cout << "ERROR: no type defined in gamevars.xml for gamevar: " << name << std::endl;
     }
+    return true;
 }
 
 bool writeGameVars(std::ostream& out)

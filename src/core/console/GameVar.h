@@ -52,7 +52,8 @@ void forEachGameVar(const std::function<void(const std::string&)>& callback);
 void clearGameVars();
 
 // Declarations: every element child of the root with "name", "value", "description" and "type".
-void loadGameVars(const std::string& path);
+// False when the file could not be read (nothing is declared then).
+bool loadGameVars(const std::string& path);
 // The variable section of the configuration file; false when the stream failed.
 bool writeGameVars(std::ostream& out);
 

@@ -25,7 +25,8 @@ public:
     // Keeps the archive even when it is missing or invalid (it then has no members); false only
     // for an empty path.
     bool addArchive(const std::string& path);
-    // First member of that exact name, archives in the order added. The caller deletes the result.
+    // First member of that exact name, archives in the order added; failing that, the first
+    // whose name means the same path (see archiveLookupName). The caller deletes the result.
     ZipResultsBundle* findEntry(const std::string& name);
     void closeArchives();
 
@@ -37,8 +38,18 @@ private:
 
 extern ResourceManager resourceManager;
 
+// A member path as the disk would resolve it: "." and empty parts dropped, "dir/.." undone
+// (a ".." above the start stays), with a backslash also a separator where `slashesFromBackslashes`.
+std::string archiveLookupName(const std::string& name, bool slashesFromBackslashes);
+
+// Text saved as UTF-16 ("Unicode" in some Windows editors): by its byte-order mark, or by
+// ASCII characters each followed or preceded by a zero byte. The game reads only UTF-8.
+bool isUtf16Text(const char* bytes, std::size_t size);
+extern const char* const utf16TextAdvice;
+
 // Parses a data file read through resourceManager. Reports failures on standard output.
-bool loadXmlDocument(TiXmlDocument& document, const std::string& name);
+// With `reason`, also says there why it failed, in words for the player or author.
+bool loadXmlDocument(TiXmlDocument& document, const std::string& name, std::string* reason = nullptr);
 // TiXmlDocument::Parse of `size` bytes of text (a buffer holding a NUL after them). TinyXML steps
 // over a whole UTF-8 sequence from its first byte, so a file ending in the first byte of one
 // would be read past the terminating NUL; such text is parsed from a copy padded with NULs.

@@ -251,13 +251,23 @@ char* ZipFile::getBytes(const ZipEntry* entry, bool* failed, std::size_t* size) 
         return nullptr;
     }
 
+    // Said plainly, since both look like a damaged file to whoever made the archive.
+    if ((local.flags | entry->flags) & 1) {
+        std::cout << "Zip member " << entry->name << " in " << path
+                  << " is encrypted, which the game cannot read; make the archive without a password" << std::endl;
+        *failed = true;
+        return nullptr;
+    }
     char* data = nullptr;
     if (local.method == 0)
         data = readStored(archive + dataStart, *entry, failed);
     else if (local.method == 8)
         data = readDeflated(archive + dataStart, *entry, failed);
-    else
+    else {
+        std::cout << "Zip member " << entry->name << " in " << path << " uses compression method " << local.method
+                  << ", which the game cannot read; store or deflate it" << std::endl;
         return nullptr;
+    }
     if (data == nullptr)
         return nullptr;
 
