@@ -1090,6 +1090,7 @@ void Game::limitMotion(float dt)
         area.ymax = py + y1 + std::max(dy, 0.0f) + margin;
         obstacleBodies.clear();
         obstaclePlaces.clear();
+        passedVolumes.clear();
         quadTree.queryBox(area, obstacleBodies, &obstaclePlaces);
         // What each obstacle's figures lack asked for before the first is looked at, so that
         // the misses overlap: a body met earlier in the pass is read again only for the pair's
@@ -1116,13 +1117,16 @@ void Game::limitMotion(float dt)
                 continue;
             const int place = obstaclePlaces[i];
             MotionFigures& o = figuresOf(other, place);
-            if (!o.blocks)
-                continue;
             // Boxes that never meet over the step: nothing to limit.
             const float rx = dx - o.ox, ry = dy - o.oy;
             if (px + x1 + std::max(rx, 0.0f) <= o.xmin || px + x0 + std::min(rx, 0.0f) >= o.xmax ||
                 py + y1 + std::max(ry, 0.0f) <= o.ymin || py + y0 + std::min(ry, 0.0f) >= o.ymax)
                 continue;
+            if (!o.blocks) {
+                if (!other->solid && !other->cancleanup && !other->localVertices.empty())
+                    passedVolumes.push_back({other, o.ox, o.oy});
+                continue;
+            }
             if (uprightBody == 0)
                 uprightBody = uprightMover(body, &upright) ? 1 : -1;
             UprightExtents& extents = placed(place) ? motionExtents[static_cast<std::size_t>(place)] : unplacedExtents;
@@ -1179,6 +1183,18 @@ void Game::limitMotion(float dt)
             dy *= fraction;
             changed = true;
         }
+        // A step longer than the body itself can carry it over a thin volume without its being
+        // inside at the end of any step, so no contact would ever be found.
+        for (const PassedVolume& v : passedVolumes) {
+            const float rx = dx - v.ox, ry = dy - v.oy;
+            if (std::fabs(rx) <= x1 - x0 - 2.0f * kContactDepth && std::fabs(ry) <= y1 - y0 - 2.0f * kContactDepth)
+                continue;
+            const Crossing crossing = crossingOf(body, dx, dy, v.body, v.ox, v.oy, kContactDepth);
+            if (crossing.ever && crossing.enter > 0.0f && crossing.leave < 1.0f)
+                passedTouches.push_back({body, v.body, crossing.enter,
+                                         Vector(crossing.normalX, crossing.normalY, 0.0f),
+                                         Vector(px + dx * crossing.enter, py + dy * crossing.enter, body->pos.z)});
+        }
         if (changed && scale > 0.0f) {
             body->frozenvel.x = dx / scale - c.x;
             body->frozenvel.y = dy / scale - c.y;
@@ -1205,6 +1221,13 @@ void Game::limitMotion(float dt)
             }
         }
     }
+    // After the pass: a touch may move bodies, or launch them, like any contact.
+    for (std::size_t i = 0; i < passedTouches.size(); ++i) {
+        PassedTouch& touch = passedTouches[i];
+        touch.mover->touch(touch.other, touch.mover, &touch.normal, touch.t, &touch.point);
+        touch.other->touch(touch.mover, touch.other, &touch.normal, touch.t, &touch.point);
+    }
+    passedTouches.clear();
 }
 
 void Game::updateBodies(float dt)

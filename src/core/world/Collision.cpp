@@ -1185,6 +1185,86 @@ EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, 
 
 namespace {
 
+// Narrows [crossing.enter, crossing.leave] to where the pair lies deeper than depth on the
+// axis (ax, ay) of unit length; false once the span is empty.
+bool narrowCrossing(float ax, float ay, const Body* mover, const Body* other, float rx, float ry, float depth,
+                    Crossing& crossing)
+{
+    const auto project = [ax, ay](const Body* body, float& lo, float& hi) {
+        const float base = body->pos.x * ax + body->pos.y * ay;
+        lo = hi = base;
+        bool first = true;
+        for (const Vector& c : body->localVertices) {
+            const float d = base + c.x * ax + c.y * ay;
+            if (first || d < lo)
+                lo = d;
+            if (first || d > hi)
+                hi = d;
+            first = false;
+        }
+    };
+    float a0, a1, b0, b1;
+    project(mover, a0, a1);
+    project(other, b0, b1);
+    const float v = rx * ax + ry * ay;
+    // Deeper than depth while a1 + v t - b0 > depth and b1 - a0 - v t > depth.
+    const float into = a1 - b0 - depth, outOf = b1 - a0 - depth;
+    float lo = -INFINITY, hi = INFINITY;
+    if (v > 0.0f) {
+        lo = -into / v;
+        hi = outOf / v;
+    } else if (v < 0.0f) {
+        lo = outOf / v;
+        hi = -into / v;
+    } else if (!(into > 0.0f && outOf > 0.0f)) {
+        return false;
+    }
+    if (lo > crossing.enter) {
+        crossing.enter = lo;
+        // Coming in over the other's low side along the axis, the normal points back down it.
+        crossing.normalX = v > 0.0f ? -ax : ax;
+        crossing.normalY = v > 0.0f ? -ay : ay;
+    }
+    crossing.leave = std::min(crossing.leave, hi);
+    return crossing.enter < crossing.leave;
+}
+
+// Each edge of the body gives the unit normal its side faces along.
+bool narrowByEdges(const Body* of, const Body* mover, const Body* other, float rx, float ry, float depth,
+                   Crossing& crossing)
+{
+    const CornerList& corners = of->localVertices;
+    const std::size_t n = corners.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector& a = corners[i];
+        const Vector& b = corners[i + 1 < n ? i + 1 : 0];
+        const float ex = b.x - a.x, ey = b.y - a.y;
+        const float length = std::sqrt(ex * ex + ey * ey);
+        if (!(length > 0.0f))
+            continue;
+        if (!narrowCrossing(-ey / length, ex / length, mover, other, rx, ry, depth, crossing))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Crossing crossingOf(const Body* mover, float mx, float my, const Body* other, float ox, float oy, float depth)
+{
+    Crossing crossing;
+    if (!mover || !other || mover->localVertices.empty() || other->localVertices.empty())
+        return crossing;
+    crossing.enter = -INFINITY;
+    crossing.leave = INFINITY;
+    const float rx = mx - ox, ry = my - oy;
+    crossing.ever = narrowByEdges(mover, mover, other, rx, ry, depth, crossing) &&
+                    narrowByEdges(other, mover, other, rx, ry, depth, crossing);
+    return crossing;
+}
+
+namespace {
+
 // The corners' x and y, and whether every figure limitEntry reads of the body (corners and
 // position) is finite: no float with all its exponent bits set.
 bool fourFiniteCorners(const Body* body, float (&x)[4], float (&y)[4])

@@ -59,6 +59,19 @@ struct EntryLimit {
 // every axis. Ground thinner than depth can never be entered that far.
 EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, float ox, float oy, float depth);
 
+// Where a mover going by (mx, my) over a step, while the other goes by (ox, oy), lies deeper
+// than depth in the other on every axis: from fraction enter to fraction leave of the step
+// (ever false when it never does; the ends are infinite for a pair that keeps its depth).
+// (normalX, normalY) is the unit normal of the axis it comes in by, out of the other towards
+// the mover. The world step asks it of bodies too fast to be seen inside a thin volume at the
+// end of any step.
+struct Crossing {
+    bool ever = false;
+    float enter = 0.0f, leave = 0.0f;
+    float normalX = 0.0f, normalY = 0.0f;
+};
+Crossing crossingOf(const Body* mover, float mx, float my, const Body* other, float ox, float oy, float depth);
+
 // limitEntry for two upright boxes (every edge along x or y), as the world step's motion limit
 // asks it: the mover's two axes worked out once, the other's corners as four world extents. For
 // such a pair limitEntry takes the mover's two axes and no other, so the same sums on the same
