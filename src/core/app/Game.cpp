@@ -971,6 +971,9 @@ void Game::collideBodies(float dt)
     // bound by its trips to memory and the records' lines would add to them (this pass and
     // limitMotion).
     setShapeRecordsUsed(activeBodies.size() < kLookAheadBodies);
+    setPushLimit([](const Body* pushed, const Body* pusher, float* px, float* py) {
+        gameInstance.limitPush(pushed, pusher, px, py);
+    });
     // Two movers ahead its body, one ahead its box and corners.
     ListLookAhead ahead(activeBodies, activeListEdits);
     const bool lookAhead = activeBodies.size() >= kLookAheadBodies;
@@ -999,6 +1002,50 @@ void Game::collideBody(Body* mover, float dt)
     // By index: a touch handler may take a body out of the world, and with it out of this list.
     for (std::size_t i = 0; i < candidateBodies.size(); ++i)
         ::collideBodies(candidateBodies[i], mover, dt);
+}
+
+void Game::limitPush(const Body* pushed, const Body* pusher, float* px, float* py)
+{
+    float dx = *px, dy = *py;
+    if (!(dx * dx + dy * dy > 0.0f) || pushed->localVertices.empty() || !pushed->solid)
+        return;
+    Body* body = const_cast<Body*>(pushed);
+    const BRect& own = *pushed->bounds;
+    const float margin = 1.0f;
+    BRect area;
+    area.xmin = pushed->pos.x - own.left + std::min(dx, 0.0f) - margin;
+    area.xmax = pushed->pos.x + own.right + std::max(dx, 0.0f) + margin;
+    area.ymin = pushed->pos.y - own.bottom + std::min(dy, 0.0f) - margin;
+    area.ymax = pushed->pos.y + own.top + std::max(dy, 0.0f) + margin;
+    pushObstacles.clear();
+    quadTree.queryBox(area, pushObstacles);
+    auto ground = [&](Body* other) {
+        return other != pushed && other != pusher && other->solid && other->isImmovable() && !other->nonmassmover &&
+               !other->localVertices.empty() && !other->cancleanup && other->canCollideWith(body) &&
+               body->canCollideWith(other);
+    };
+    // Already in the ground: no push further in, along it is fine. Then the push stops where it
+    // would first go too deep into any ground, as a step's motion does.
+    for (Body* other : pushObstacles) {
+        if (!ground(other))
+            continue;
+        const EntryLimit limit = limitEntry(pushed, dx, dy, other, 0.0f, 0.0f, kMaxEntryDepth);
+        const float into = dx * limit.normalX + dy * limit.normalY;
+        if (limit.alreadyDeep && into < 0.0f) {
+            dx -= limit.normalX * into;
+            dy -= limit.normalY * into;
+        }
+    }
+    float fraction = 1.0f;
+    for (Body* other : pushObstacles) {
+        if (!ground(other))
+            continue;
+        const EntryLimit limit = limitEntry(pushed, dx, dy, other, 0.0f, 0.0f, kMaxEntryDepth);
+        if (!limit.alreadyDeep)
+            fraction = std::min(fraction, limit.fraction);
+    }
+    *px = dx * fraction;
+    *py = dy * fraction;
 }
 
 namespace {

@@ -65,6 +65,8 @@ public:
     // Shortens the coming motion of bodies that would otherwise end the step deep inside
     // (or beyond) a solid body; runs between the collisions and the integration.
     virtual void limitMotion(float dt);
+    // Shortens a door's push on a body so that it does not carry the body into fixed ground.
+    void limitPush(const Body* pushed, const Body* pusher, float* px, float* py);
     // Files the player in the tree, growing the tree when the player stands outside it.
     void filePlayer();
 
@@ -251,6 +253,7 @@ public:
         Vector normal, point;
     };
     std::vector<PassedTouch> passedTouches;
+    std::vector<Body*> pushObstacles;
     std::vector<int> obstaclePlaces;
     // limitMotion's figures of the bodies it meets, by grid place, valid in the pass they carry.
     // Half a cache line each, so that a mover's look at one costs one line.

@@ -524,6 +524,7 @@ void respondAlong(Body* mover, Body* other, float nx, float ny);
 void separateAlong(Body* other, float px, float py, Body* mover);
 
 bool shapeRecordsUsed = true;
+PushLimit pushLimit = nullptr;
 
 // The body's shape record, made again whenever its corners differ from the record's copy in
 // any bit; nullptr for a shape the record does not hold (no corners, too many, a z or w that
@@ -598,6 +599,11 @@ std::vector<float> collisionAxisTimes(kDefaultAxisCount);
 void setShapeRecordsUsed(bool used)
 {
     shapeRecordsUsed = used;
+}
+
+void setPushLimit(PushLimit limit)
+{
+    pushLimit = limit;
 }
 
 bool collideBodies(Body* other, Body* mover, float dt)
@@ -784,10 +790,23 @@ void separateAlong(Body* other, float px, float py, Body* mover)
         v.z -= z;
         v.w -= w;
     };
+    // Caught between a door and the ground, a body stays where it is and the door passes over
+    // it: pushed on, it went through thin floors and pillars, out of the level.
     if (mover->isImmovable()) {
-        subtract(other->pos, px, py, pz, pw);
+        float qx = px, qy = py;
+        if (pushLimit && mover->nonmassmover) {
+            qx = -px;
+            qy = -py;
+            pushLimit(other, mover, &qx, &qy);
+            qx = -qx;
+            qy = -qy;
+        }
+        subtract(other->pos, qx, qy, pz, pw);
     } else if (other->isImmovable()) {
-        add(mover->pos, px, py, pz, pw);
+        float qx = px, qy = py;
+        if (pushLimit && other->nonmassmover)
+            pushLimit(mover, other, &qx, &qy);
+        add(mover->pos, qx, qy, pz, pw);
     } else {
         const float hx = px * 0.5f, hy = py * 0.5f, hz = pz * 0.5f, hw = pw * 0.5f;
         add(mover->pos, hx, hy, hz, hw);

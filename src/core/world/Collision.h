@@ -38,6 +38,12 @@ void projectPolygon(const Vector& axis, const Vector* corners, int count, float*
 // Picks the contact axis and time from the first axisCount entries of the scratch tables.
 bool findMinimumTranslation(int axisCount, float* t, Vector* normal);
 
+// Shortens the push (px, py) that a moving immovable body (a door, a ball of death) gives a
+// movable one, so that it does not drive it into fixed solid ground. The world sets it; unset,
+// every push is taken whole.
+using PushLimit = void (*)(const Body* pushed, const Body* pusher, float* px, float* py);
+void setPushLimit(PushLimit limit);
+
 void respondToCollision(Body* mover, Body* other, const Vector& normal);
 
 // Moves overlapping bodies apart by push, then respondToCollision.
