@@ -991,6 +991,9 @@ void Game::collideBodies(float dt)
     // bound by its trips to memory and the records' lines would add to them (this pass and
     // limitMotion).
     setShapeRecordsUsed(activeBodies.size() < kLookAheadBodies);
+    setPushLimit([](const Body* pushed, const Body* pusher, float* px, float* py) {
+        gameInstance.limitPush(pushed, pusher, px, py);
+    });
     // Two movers ahead its body, one ahead its box and corners.
     ListLookAhead ahead(activeBodies, activeListEdits);
     const bool lookAhead = activeBodies.size() >= kLookAheadBodies;
@@ -1019,6 +1022,50 @@ void Game::collideBody(Body* mover, float dt)
     // By index: a touch handler may take a body out of the world, and with it out of this list.
     for (std::size_t i = 0; i < candidateBodies.size(); ++i)
         ::collideBodies(candidateBodies[i], mover, dt);
+}
+
+void Game::limitPush(const Body* pushed, const Body* pusher, float* px, float* py)
+{
+    float dx = *px, dy = *py;
+    if (!(dx * dx + dy * dy > 0.0f) || pushed->localVertices.empty() || !pushed->solid)
+        return;
+    Body* body = const_cast<Body*>(pushed);
+    const BRect& own = *pushed->bounds;
+    const float margin = 1.0f;
+    BRect area;
+    area.xmin = pushed->pos.x - own.left + std::min(dx, 0.0f) - margin;
+    area.xmax = pushed->pos.x + own.right + std::max(dx, 0.0f) + margin;
+    area.ymin = pushed->pos.y - own.bottom + std::min(dy, 0.0f) - margin;
+    area.ymax = pushed->pos.y + own.top + std::max(dy, 0.0f) + margin;
+    pushObstacles.clear();
+    quadTree.queryBox(area, pushObstacles);
+    auto ground = [&](Body* other) {
+        return other != pushed && other != pusher && other->solid && other->isImmovable() && !other->nonmassmover &&
+               !other->localVertices.empty() && !other->cancleanup && other->canCollideWith(body) &&
+               body->canCollideWith(other);
+    };
+    // Already in the ground: no push further in, along it is fine. Then the push stops where it
+    // would first go too deep into any ground, as a step's motion does.
+    for (Body* other : pushObstacles) {
+        if (!ground(other))
+            continue;
+        const EntryLimit limit = limitEntry(pushed, dx, dy, other, 0.0f, 0.0f, kMaxEntryDepth);
+        const float into = dx * limit.normalX + dy * limit.normalY;
+        if (limit.alreadyDeep && into < 0.0f) {
+            dx -= limit.normalX * into;
+            dy -= limit.normalY * into;
+        }
+    }
+    float fraction = 1.0f;
+    for (Body* other : pushObstacles) {
+        if (!ground(other))
+            continue;
+        const EntryLimit limit = limitEntry(pushed, dx, dy, other, 0.0f, 0.0f, kMaxEntryDepth);
+        if (!limit.alreadyDeep)
+            fraction = std::min(fraction, limit.fraction);
+    }
+    *px = dx * fraction;
+    *py = dy * fraction;
 }
 
 namespace {
@@ -1110,6 +1157,7 @@ void Game::limitMotion(float dt)
         area.ymax = py + y1 + std::max(dy, 0.0f) + margin;
         obstacleBodies.clear();
         obstaclePlaces.clear();
+        passedVolumes.clear();
         quadTree.queryBox(area, obstacleBodies, &obstaclePlaces);
         // What each obstacle's figures lack asked for before the first is looked at, so that
         // the misses overlap: a body met earlier in the pass is read again only for the pair's
@@ -1136,13 +1184,16 @@ void Game::limitMotion(float dt)
                 continue;
             const int place = obstaclePlaces[i];
             MotionFigures& o = figuresOf(other, place);
-            if (!o.blocks)
-                continue;
             // Boxes that never meet over the step: nothing to limit.
             const float rx = dx - o.ox, ry = dy - o.oy;
             if (px + x1 + std::max(rx, 0.0f) <= o.xmin || px + x0 + std::min(rx, 0.0f) >= o.xmax ||
                 py + y1 + std::max(ry, 0.0f) <= o.ymin || py + y0 + std::min(ry, 0.0f) >= o.ymax)
                 continue;
+            if (!o.blocks) {
+                if (!other->solid && !other->cancleanup && !other->localVertices.empty())
+                    passedVolumes.push_back({other, o.ox, o.oy});
+                continue;
+            }
             if (uprightBody == 0)
                 uprightBody = uprightMover(body, &upright) ? 1 : -1;
             UprightExtents& extents = placed(place) ? motionExtents[static_cast<std::size_t>(place)] : unplacedExtents;
@@ -1199,6 +1250,18 @@ void Game::limitMotion(float dt)
             dy *= fraction;
             changed = true;
         }
+        // A step longer than the body itself can carry it over a thin volume without its being
+        // inside at the end of any step, so no contact would ever be found.
+        for (const PassedVolume& v : passedVolumes) {
+            const float rx = dx - v.ox, ry = dy - v.oy;
+            if (std::fabs(rx) <= x1 - x0 - 2.0f * kContactDepth && std::fabs(ry) <= y1 - y0 - 2.0f * kContactDepth)
+                continue;
+            const Crossing crossing = crossingOf(body, dx, dy, v.body, v.ox, v.oy, kContactDepth);
+            if (crossing.ever && crossing.enter > 0.0f && crossing.leave < 1.0f)
+                passedTouches.push_back({body, v.body, crossing.enter,
+                                         Vector(crossing.normalX, crossing.normalY, 0.0f),
+                                         Vector(px + dx * crossing.enter, py + dy * crossing.enter, body->pos.z)});
+        }
         if (changed && scale > 0.0f) {
             body->frozenvel.x = dx / scale - c.x;
             body->frozenvel.y = dy / scale - c.y;
@@ -1225,6 +1288,13 @@ void Game::limitMotion(float dt)
             }
         }
     }
+    // After the pass: a touch may move bodies, or launch them, like any contact.
+    for (std::size_t i = 0; i < passedTouches.size(); ++i) {
+        PassedTouch& touch = passedTouches[i];
+        touch.mover->touch(touch.other, touch.mover, &touch.normal, touch.t, &touch.point);
+        touch.other->touch(touch.mover, touch.other, &touch.normal, touch.t, &touch.point);
+    }
+    passedTouches.clear();
 }
 
 void Game::updateBodies(float dt)

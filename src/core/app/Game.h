@@ -34,6 +34,8 @@ public:
     // per step it looks at.
     static constexpr float kMaxEntryDepth = 0.2f;
     static constexpr float kMotionCheckDistance = 0.125f;
+    // The least overlap the collision counts as a contact.
+    static constexpr float kContactDepth = 0.125f;
     static constexpr double particleStepSeconds = 1.0 / 120.0;
     static constexpr double maxFrameSeconds = 0.25;
     // Bodies that are not always active collide and move only this close to the player.
@@ -63,6 +65,8 @@ public:
     // Shortens the coming motion of bodies that would otherwise end the step deep inside
     // (or beyond) a solid body; runs between the collisions and the integration.
     virtual void limitMotion(float dt);
+    // Shortens a door's push on a body so that it does not carry the body into fixed ground.
+    void limitPush(const Body* pushed, const Body* pusher, float* px, float* py);
     // Files the player in the tree, growing the tree when the player stands outside it.
     void filePlayer();
 
@@ -234,6 +238,22 @@ public:
         UprightExtents extents;
     };
     std::vector<MotionObstacle> motionObstacles;
+    // Volumes that do not block (liquids, grids, triggers, pickups) near a fast mover's path,
+    // and the ones it went through within a step without being inside at either end: those are
+    // touched after the pass, as a contact would have touched them.
+    struct PassedVolume {
+        Body* body;
+        float ox, oy;
+    };
+    std::vector<PassedVolume> passedVolumes;
+    struct PassedTouch {
+        Body* mover;
+        Body* other;
+        float t;
+        Vector normal, point;
+    };
+    std::vector<PassedTouch> passedTouches;
+    std::vector<Body*> pushObstacles;
     std::vector<int> obstaclePlaces;
     // limitMotion's figures of the bodies it meets, by grid place, valid in the pass they carry.
     // Half a cache line each, so that a mover's look at one costs one line.

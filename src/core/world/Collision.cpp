@@ -524,6 +524,7 @@ void respondAlong(Body* mover, Body* other, float nx, float ny);
 void separateAlong(Body* other, float px, float py, Body* mover);
 
 bool shapeRecordsUsed = true;
+PushLimit pushLimit = nullptr;
 
 // The body's shape record, made again whenever its corners differ from the record's copy in
 // any bit; nullptr for a shape the record does not hold (no corners, too many, a z or w that
@@ -598,6 +599,11 @@ std::vector<float> collisionAxisTimes(kDefaultAxisCount);
 void setShapeRecordsUsed(bool used)
 {
     shapeRecordsUsed = used;
+}
+
+void setPushLimit(PushLimit limit)
+{
+    pushLimit = limit;
 }
 
 bool collideBodies(Body* other, Body* mover, float dt)
@@ -784,10 +790,23 @@ void separateAlong(Body* other, float px, float py, Body* mover)
         v.z -= z;
         v.w -= w;
     };
+    // Caught between a door and the ground, a body stays where it is and the door passes over
+    // it: pushed on, it went through thin floors and pillars, out of the level.
     if (mover->isImmovable()) {
-        subtract(other->pos, px, py, pz, pw);
+        float qx = px, qy = py;
+        if (pushLimit && mover->nonmassmover) {
+            qx = -px;
+            qy = -py;
+            pushLimit(other, mover, &qx, &qy);
+            qx = -qx;
+            qy = -qy;
+        }
+        subtract(other->pos, qx, qy, pz, pw);
     } else if (other->isImmovable()) {
-        add(mover->pos, px, py, pz, pw);
+        float qx = px, qy = py;
+        if (pushLimit && other->nonmassmover)
+            pushLimit(mover, other, &qx, &qy);
+        add(mover->pos, qx, qy, pz, pw);
     } else {
         const float hx = px * 0.5f, hy = py * 0.5f, hz = pz * 0.5f, hw = pw * 0.5f;
         add(mover->pos, hx, hy, hz, hw);
@@ -1181,6 +1200,86 @@ EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, 
         return limitEntrySmall(moverCopy, moverCount, mover->pos.x, mover->pos.y, otherCopy, otherCount, other->pos.x,
                                other->pos.y, mx, my, ox, oy, depth);
     return limitEntryGeneric(mover, mx, my, other, ox, oy, depth);
+}
+
+namespace {
+
+// Narrows [crossing.enter, crossing.leave] to where the pair lies deeper than depth on the
+// axis (ax, ay) of unit length; false once the span is empty.
+bool narrowCrossing(float ax, float ay, const Body* mover, const Body* other, float rx, float ry, float depth,
+                    Crossing& crossing)
+{
+    const auto project = [ax, ay](const Body* body, float& lo, float& hi) {
+        const float base = body->pos.x * ax + body->pos.y * ay;
+        lo = hi = base;
+        bool first = true;
+        for (const Vector& c : body->localVertices) {
+            const float d = base + c.x * ax + c.y * ay;
+            if (first || d < lo)
+                lo = d;
+            if (first || d > hi)
+                hi = d;
+            first = false;
+        }
+    };
+    float a0, a1, b0, b1;
+    project(mover, a0, a1);
+    project(other, b0, b1);
+    const float v = rx * ax + ry * ay;
+    // Deeper than depth while a1 + v t - b0 > depth and b1 - a0 - v t > depth.
+    const float into = a1 - b0 - depth, outOf = b1 - a0 - depth;
+    float lo = -INFINITY, hi = INFINITY;
+    if (v > 0.0f) {
+        lo = -into / v;
+        hi = outOf / v;
+    } else if (v < 0.0f) {
+        lo = outOf / v;
+        hi = -into / v;
+    } else if (!(into > 0.0f && outOf > 0.0f)) {
+        return false;
+    }
+    if (lo > crossing.enter) {
+        crossing.enter = lo;
+        // Coming in over the other's low side along the axis, the normal points back down it.
+        crossing.normalX = v > 0.0f ? -ax : ax;
+        crossing.normalY = v > 0.0f ? -ay : ay;
+    }
+    crossing.leave = std::min(crossing.leave, hi);
+    return crossing.enter < crossing.leave;
+}
+
+// Each edge of the body gives the unit normal its side faces along.
+bool narrowByEdges(const Body* of, const Body* mover, const Body* other, float rx, float ry, float depth,
+                   Crossing& crossing)
+{
+    const CornerList& corners = of->localVertices;
+    const std::size_t n = corners.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector& a = corners[i];
+        const Vector& b = corners[i + 1 < n ? i + 1 : 0];
+        const float ex = b.x - a.x, ey = b.y - a.y;
+        const float length = std::sqrt(ex * ex + ey * ey);
+        if (!(length > 0.0f))
+            continue;
+        if (!narrowCrossing(-ey / length, ex / length, mover, other, rx, ry, depth, crossing))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Crossing crossingOf(const Body* mover, float mx, float my, const Body* other, float ox, float oy, float depth)
+{
+    Crossing crossing;
+    if (!mover || !other || mover->localVertices.empty() || other->localVertices.empty())
+        return crossing;
+    crossing.enter = -INFINITY;
+    crossing.leave = INFINITY;
+    const float rx = mx - ox, ry = my - oy;
+    crossing.ever = narrowByEdges(mover, mover, other, rx, ry, depth, crossing) &&
+                    narrowByEdges(other, mover, other, rx, ry, depth, crossing);
+    return crossing;
 }
 
 namespace {

@@ -38,6 +38,12 @@ void projectPolygon(const Vector& axis, const Vector* corners, int count, float*
 // Picks the contact axis and time from the first axisCount entries of the scratch tables.
 bool findMinimumTranslation(int axisCount, float* t, Vector* normal);
 
+// Shortens the push (px, py) that a moving immovable body (a door, a ball of death) gives a
+// movable one, so that it does not drive it into fixed solid ground. The world sets it; unset,
+// every push is taken whole.
+using PushLimit = void (*)(const Body* pushed, const Body* pusher, float* px, float* py);
+void setPushLimit(PushLimit limit);
+
 void respondToCollision(Body* mover, Body* other, const Vector& normal);
 
 // Moves overlapping bodies apart by push, then respondToCollision.
@@ -58,6 +64,19 @@ struct EntryLimit {
 // Where two convex polygons, moving in straight lines, first overlap by more than depth on
 // every axis. Ground thinner than depth can never be entered that far.
 EntryLimit limitEntry(const Body* mover, float mx, float my, const Body* other, float ox, float oy, float depth);
+
+// Where a mover going by (mx, my) over a step, while the other goes by (ox, oy), lies deeper
+// than depth in the other on every axis: from fraction enter to fraction leave of the step
+// (ever false when it never does; the ends are infinite for a pair that keeps its depth).
+// (normalX, normalY) is the unit normal of the axis it comes in by, out of the other towards
+// the mover. The world step asks it of bodies too fast to be seen inside a thin volume at the
+// end of any step.
+struct Crossing {
+    bool ever = false;
+    float enter = 0.0f, leave = 0.0f;
+    float normalX = 0.0f, normalY = 0.0f;
+};
+Crossing crossingOf(const Body* mover, float mx, float my, const Body* other, float ox, float oy, float depth);
 
 // limitEntry for two upright boxes (every edge along x or y), as the world step's motion limit
 // asks it: the mover's two axes worked out once, the other's corners as four world extents. For
