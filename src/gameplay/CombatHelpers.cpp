@@ -47,13 +47,20 @@ void flashGibOverlay(Game* game)
     flashOverlay(game, RGBAColour(255, 10, 20, 150));
 }
 
-// Shots ignore bodies they pass through, bodies that do not collide, and the shooter.
+// Shots ignore bodies they pass through, bodies that do not collide, and the shooter. The
+// player's shots also pass his own side (his drones and the friendly fighter), which crowd
+// round whatever he aims at; area damage spares them in the same way.
 bool shotIgnores(Body* body, Body* owner)
 {
     if (!body || body == owner || !body->solid)
         return true;
     GameBody* gameBody = dynamic_cast<GameBody*>(body);
-    return gameBody && gameBody->hitFlags.has(kHitFlagShotsPass);
+    if (!gameBody)
+        return false;
+    if (gameBody->hitFlags.has(kHitFlagShotsPass))
+        return true;
+    GameBody* shooter = dynamic_cast<GameBody*>(owner);
+    return shooter && shooter->sideFlags.has(kSidePlayer) && gameBody->sideFlags.has(kSidePlayer);
 }
 
 bool stopsRail(const Body* body)

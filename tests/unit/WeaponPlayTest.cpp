@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "gameplay/SwarmMember.h"
 #include "gameplay/weapons/FireableWeapon.h"
 #include "gameplay/weapons/LightningWeapon.h"
 #include "gameplay/weapons/Projectile.h"
@@ -35,6 +36,14 @@ std::string armouryLevel()
            object("clip", "seal", 300, 0, 16, 200) + "</Objects></Level>";
 }
 
+// A floor, the start and a friendly fighter.
+std::string escortLevel()
+{
+    return "<Level><Objects>" + object("default", "floor", -400, -40, 1200, 40) +
+           object("spawnpoint", "start", 0, 0, 16, 16, attribute("startpoint", "true")) +
+           object("friendly", "buddy", 60, 0, 16, 16) + "</Objects></Level>";
+}
+
 // A floor, the start and an electro tower.
 std::string towerLevel()
 {
@@ -49,6 +58,7 @@ protected:
     {
         writeFile("maps/armoury.xml", armouryLevel());
         writeFile("maps/towerroom.xml", towerLevel());
+        writeFile("maps/escort.xml", escortLevel());
     }
 
     void SetUp() override
@@ -283,3 +293,52 @@ TEST_F(WeaponPlayTest, GrenadesAndRocketsInFlightComeBackWithTheirFuseAndBlast)
 }
 
 } // namespace
+
+TEST_F(WeaponPlayTest, ThePlayersShotsPassHisDronesAndTheFriendlyToTheEnemyBehind)
+{
+    run("map escort");
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    run("give all");
+    Body* buddy = nullptr;
+    for (Body* body : gameInstance.bodies)
+        if (body->idname == "buddy")
+            buddy = body;
+    ASSERT_NE(buddy, nullptr);
+    GameBody* friendly = dynamic_cast<GameBody*>(buddy);
+    ASSERT_NE(friendly, nullptr);
+    SwarmMember* drone = new SwarmMember();
+    drone->makeRectangleWhite(16, 16);
+    drone->calculateBounds();
+    drone->swarmDeathTime = gameTime() + 60000.0f;
+    gameInstance.spawnBody(drone);
+    // Tall enough that no spread misses it.
+    DamageRecordingBody* enemy = target(200);
+    enemy->makeRectangleWhite(16, 160);
+    enemy->setPosition(Vector(200, 80, 0));
+    Body::updateWorldVertices(enemy);
+    enemy->calculateBounds();
+    gameInstance.quadTree.reinsert(enemy);
+    play(100);
+
+    // Pistol, plasma gun, shotgun, chaingun, railgun and lightning gun.
+    for (int slot : {2, 3, 4, 5, 8, 9}) {
+        SCOPED_TRACE(slot);
+        // Both allies stand in the line of fire, the drone right at the muzzle.
+        friendly->health = drone->health = 1000;
+        for (Body* ally : {static_cast<Body*>(friendly), static_cast<Body*>(drone)}) {
+            ally->vel = Vector(0, 0, 0);
+            ally->setPosition(Vector(ally == drone ? 40.0f : 100.0f, 60, 0));
+            Body::updateWorldVertices(ally);
+            gameInstance.quadTree.reinsert(ally);
+        }
+        player->setPosition(Vector(0, 60, 0));
+        Body::updateWorldVertices(player);
+        enemy->hits.clear();
+        weapon(slot)->resetDelay();
+        player->inventory.fire(player, player->pos, Vector(1, 0, 0), gameTime() + 5000.0f, slot);
+        EXPECT_EQ(friendly->health, 1000) << "the player's shot hurt the friendly fighter";
+        EXPECT_EQ(drone->health, 1000) << "the player's shot hurt his own drone";
+        EXPECT_FALSE(enemy->hits.empty()) << "the shot stopped short of the enemy behind them";
+        weapon(slot)->unfire(gameTime());
+    }
+}
