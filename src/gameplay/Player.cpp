@@ -340,6 +340,10 @@ void Player::giveQuadDamage(float factor)
 
 void Player::addCash(int n)
 {
+    // Cash is never spent: taking some away would step the upgrades back down, announced as
+    // an upgrade, with health left above its new maximum.
+    if (n < 0)
+        return;
     properties.cash = saturatingAdd(properties.cash, n);
     properties.checkUpgrade();
     playSound(kSoundCash);
