@@ -256,6 +256,35 @@ void piercingHitScanAttack(const Vector& start, const Vector& end, Body* owner, 
         *hitOut = hit;
 }
 
+namespace {
+
+bool fixedBodyOnLine(Game* game, const Vector& from, const Vector& to)
+{
+    TraceResults hits;
+    game->quadTree.trace(Ray(from, to), hits, false);
+    for (TraceResult* hit : hits.results)
+        if (hit && hit->body && hit->body->solid && hit->body->isImmovable())
+            return true;
+    return false;
+}
+
+} // namespace
+
+Vector releaseSpot(const Vector& origin, const Vector& spot, float reach)
+{
+    Game* game = gameplayGame();
+    Vector along = spot - origin;
+    along.w = 0.0f;
+    if (!game || !(along.normalise() > 0.0f))
+        return spot;
+    if (!fixedBodyOnLine(game, origin, spot + along * reach))
+        return spot;
+    const Vector behind = origin + origin - spot;
+    if (!fixedBodyOnLine(game, origin, behind - along * reach))
+        return behind;
+    return origin;
+}
+
 void flashExplosionOverlay()
 {
     if (Game* game = gameplayGame())

@@ -3,6 +3,7 @@
 #include <SDL/SDL_mixer.h>
 
 #include <string>
+#include <vector>
 
 #include "gameplay/SwarmMember.h"
 #include "gameplay/weapons/FireableWeapon.h"
@@ -44,6 +45,14 @@ std::string escortLevel()
            object("friendly", "buddy", 60, 0, 16, 16) + "</Objects></Level>";
 }
 
+// A floor, the start and a thin wall just right of it, as a room's side.
+std::string closetLevel()
+{
+    return "<Level><Objects>" + object("default", "floor", -400, -40, 1200, 40) +
+           enemytest::levelObject("spawnpoint", "start", 0, 0, 16, 16, false, attribute("startpoint", "true")) +
+           object("default", "side", 30, 0, 12, 300) + "</Objects></Level>";
+}
+
 // A floor, the start and an electro tower.
 std::string towerLevel()
 {
@@ -59,6 +68,7 @@ protected:
         writeFile("maps/armoury.xml", armouryLevel());
         writeFile("maps/towerroom.xml", towerLevel());
         writeFile("maps/escort.xml", escortLevel());
+        writeFile("maps/closet.xml", closetLevel());
     }
 
     void SetUp() override
@@ -341,4 +351,28 @@ TEST_F(WeaponPlayTest, ThePlayersShotsPassHisDronesAndTheFriendlyToTheEnemyBehin
         EXPECT_FALSE(enemy->hits.empty()) << "the shot stopped short of the enemy behind them";
         weapon(slot)->unfire(gameTime());
     }
+}
+
+TEST_F(WeaponPlayTest, DronesReleasedAtAWallComeOutOnThePlayersSide)
+{
+    run("map closet");
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    run("give all");
+    run("give cash 400"); // five drones
+    play(300);
+    const float wallLeft = 30.0f;
+    ASSERT_LT(player->pos.x + 8.0f, wallLeft + 1.0f);
+    weapon(10)->resetDelay();
+    // Aimed into the wall, and along the floor into it.
+    player->inventory.fire(player, player->pos, Vector(1, 0, 0), gameTime(), 10);
+    std::vector<Body*> drones;
+    for (Body* body : gameInstance.bodies)
+        if (body->type == "swarmmember")
+            drones.push_back(body);
+    ASSERT_EQ(drones.size(), 5u);
+    for (Body* drone : drones)
+        EXPECT_LT(drone->pos.x, wallLeft) << "a drone came out in the wall or beyond it";
+    play(1000);
+    for (Body* drone : drones)
+        EXPECT_LT(drone->pos.x, wallLeft) << "a drone ended up beyond the wall";
 }
