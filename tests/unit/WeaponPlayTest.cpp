@@ -2,6 +2,7 @@
 
 #include <SDL/SDL_mixer.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,14 @@ std::string closetLevel()
            object("default", "side", 30, 0, 12, 300) + "</Objects></Level>";
 }
 
+// A floor and the start far from the world's origin.
+std::string outpostLevel()
+{
+    return "<Level><Objects>" + object("default", "floor", 5000, -40, 1200, 40) +
+           enemytest::levelObject("spawnpoint", "start", 5500, 0, 16, 16, false, attribute("startpoint", "true")) +
+           "</Objects></Level>";
+}
+
 // A floor, the start and an electro tower.
 std::string towerLevel()
 {
@@ -69,6 +78,7 @@ protected:
         writeFile("maps/towerroom.xml", towerLevel());
         writeFile("maps/escort.xml", escortLevel());
         writeFile("maps/closet.xml", closetLevel());
+        writeFile("maps/faraway.xml", outpostLevel());
     }
 
     void SetUp() override
@@ -375,4 +385,27 @@ TEST_F(WeaponPlayTest, DronesReleasedAtAWallComeOutOnThePlayersSide)
     play(1000);
     for (Body* drone : drones)
         EXPECT_LT(drone->pos.x, wallLeft) << "a drone ended up beyond the wall";
+}
+
+TEST_F(WeaponPlayTest, DronesAreFiledInTheWorldWhereTheyAreReleased)
+{
+    run("map faraway");
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    play(300);
+    ASSERT_GT(player->pos.x, 5000.0f);
+    weapon(10)->resetDelay();
+    StdoutCapture out;
+    player->inventory.fire(player, player->pos, Vector(1, 0, 0), gameTime(), 10);
+    EXPECT_EQ(out.text().find("insertion failed"), std::string::npos) << out.text();
+    int drones = 0;
+    for (Body* body : gameInstance.bodies) {
+        if (body->type != "swarmmember")
+            continue;
+        ++drones;
+        std::vector<Body*> near;
+        gameInstance.quadTree.queryRadius(body->pos, 4.0f, near);
+        EXPECT_NE(std::find(near.begin(), near.end(), body), near.end())
+            << "a drone at " << body->pos.toString() << " is not found where it is";
+    }
+    EXPECT_EQ(drones, 3);
 }

@@ -79,6 +79,8 @@ bool SwarmWeapon::fire(Body* owner, const Vector& origin, const Vector& directio
         drone->init();
         drone->postInit();
         drone->setPosition(at);
+        // Filed by its corners: they must stand where the drone is, not round the origin.
+        Body::updateWorldVertices(drone);
         drone->applySwarmLevel();
         const float speed = randomFloat(0, kMaxReleaseSpeed);
         float x = 0;
