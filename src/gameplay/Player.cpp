@@ -172,6 +172,19 @@ void Player::init()
 {
     GameBody::init();
     finishRevive();
+    // A save game brings the powers back, but the load swept their effects away.
+    if (hasquad && !hasEffect(kQuadEffect))
+        startQuadEffect();
+    if (hasinvinc && !hasEffect(kInvincibleEffect))
+        startInvincibilityEffect();
+}
+
+bool Player::hasEffect(const std::string& id) const
+{
+    for (const ParticleSystem* system : particleSystems)
+        if (system && system->params && system->params->id == id)
+            return true;
+    return false;
 }
 
 void Player::finishRevive()
