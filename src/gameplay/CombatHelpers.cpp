@@ -47,13 +47,20 @@ void flashGibOverlay(Game* game)
     flashOverlay(game, RGBAColour(255, 10, 20, 150));
 }
 
-// Shots ignore bodies they pass through, bodies that do not collide, and the shooter.
+// Shots ignore bodies they pass through, bodies that do not collide, and the shooter. The
+// player's shots also pass his own side (his drones and the friendly fighter), which crowd
+// round whatever he aims at; area damage spares them in the same way.
 bool shotIgnores(Body* body, Body* owner)
 {
     if (!body || body == owner || !body->solid)
         return true;
     GameBody* gameBody = dynamic_cast<GameBody*>(body);
-    return gameBody && gameBody->hitFlags.has(kHitFlagShotsPass);
+    if (!gameBody)
+        return false;
+    if (gameBody->hitFlags.has(kHitFlagShotsPass))
+        return true;
+    GameBody* shooter = dynamic_cast<GameBody*>(owner);
+    return shooter && shooter->sideFlags.has(kSidePlayer) && gameBody->sideFlags.has(kSidePlayer);
 }
 
 bool stopsRail(const Body* body)
@@ -247,6 +254,35 @@ void piercingHitScanAttack(const Vector& start, const Vector& end, Body* owner, 
     }
     if (hitOut)
         *hitOut = hit;
+}
+
+namespace {
+
+bool fixedBodyOnLine(Game* game, const Vector& from, const Vector& to)
+{
+    TraceResults hits;
+    game->quadTree.trace(Ray(from, to), hits, false);
+    for (TraceResult* hit : hits.results)
+        if (hit && hit->body && hit->body->solid && hit->body->isImmovable())
+            return true;
+    return false;
+}
+
+} // namespace
+
+Vector releaseSpot(const Vector& origin, const Vector& spot, float reach)
+{
+    Game* game = gameplayGame();
+    Vector along = spot - origin;
+    along.w = 0.0f;
+    if (!game || !(along.normalise() > 0.0f))
+        return spot;
+    if (!fixedBodyOnLine(game, origin, spot + along * reach))
+        return spot;
+    const Vector behind = origin + origin - spot;
+    if (!fixedBodyOnLine(game, origin, behind - along * reach))
+        return behind;
+    return origin;
 }
 
 void flashExplosionOverlay()

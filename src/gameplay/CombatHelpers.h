@@ -41,6 +41,11 @@ void piercingHitScanAttack(const Vector& start, const Vector& end, Body* owner, 
     float knockback, int damage);
 
 // A white flash of the whole screen that fades in half a second (explosions).
+// Where a body let go at `spot`, on a line out from `origin`, appears: there when no wall,
+// door or other fixed body stands in the way (`reach`: the body's half size), else as far the
+// other way, else at `origin`. A wall by the thrower must not put it in the next room.
+Vector releaseSpot(const Vector& origin, const Vector& spot, float reach);
+
 void flashExplosionOverlay();
 
 // Pieces of a weapon's shot, shared by the hit-scan weapons.

@@ -172,6 +172,19 @@ void Player::init()
 {
     GameBody::init();
     finishRevive();
+    // A save game brings the powers back, but the load swept their effects away.
+    if (hasquad && !hasEffect(kQuadEffect))
+        startQuadEffect();
+    if (hasinvinc && !hasEffect(kInvincibleEffect))
+        startInvincibilityEffect();
+}
+
+bool Player::hasEffect(const std::string& id) const
+{
+    for (const ParticleSystem* system : particleSystems)
+        if (system && system->params && system->params->id == id)
+            return true;
+    return false;
 }
 
 void Player::finishRevive()
@@ -340,6 +353,10 @@ void Player::giveQuadDamage(float factor)
 
 void Player::addCash(int n)
 {
+    // Cash is never spent: taking some away would step the upgrades back down, announced as
+    // an upgrade, with health left above its new maximum.
+    if (n < 0)
+        return;
     properties.cash = saturatingAdd(properties.cash, n);
     properties.checkUpgrade();
     playSound(kSoundCash);

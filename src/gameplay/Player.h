@@ -83,4 +83,6 @@ private:
     void startEffect(const std::string& id);
     // Stops and detaches the first attached system of that definition; false when none.
     bool stopEffect(const std::string& id);
+    // Whether an effect of that definition follows the player.
+    bool hasEffect(const std::string& id) const;
 };

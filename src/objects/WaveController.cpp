@@ -46,8 +46,9 @@ void WaveController::update(float)
     if (!dropPastOnFirstStep)
         return;
     dropPastOnFirstStep = false;
-    const float elapsed = gameTime() - starttime;
-    while (!events.empty() && events.begin()->first < elapsed) {
+    // Taken again for every event: one that triggers this controller restarts its clock, and
+    // the rest then count from the new start.
+    while (!events.empty() && events.begin()->first < gameTime() - starttime) {
         unwatch(events.begin()->second.body);
         events.erase(events.begin());
     }
@@ -57,8 +58,9 @@ void WaveController::think(float)
 {
     if (!active)
         return;
-    const float elapsed = gameTime() - starttime;
-    while (!events.empty() && events.begin()->first < elapsed) {
+    // Taken again for every event: one that triggers this controller restarts its clock, and
+    // the rest then count from the new start.
+    while (!events.empty() && events.begin()->first < gameTime() - starttime) {
         // Off the list before it fires: the receiver may make bodies leave, which edits it.
         GameBody* body = events.begin()->second.body;
         events.erase(events.begin());

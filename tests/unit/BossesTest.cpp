@@ -344,6 +344,20 @@ TEST_F(Bosses, FriendlyHuntsTheNearestSeenEnemyAndItsPlasmaHurts)
     EXPECT_GT(ally->melee.nextFireTime, 0);
 }
 
+// It follows the player, so the player (or his drones) often stand between it and the enemy.
+TEST_F(Bosses, FriendlySeesPastThePlayerToTheEnemyAhead)
+{
+    holdPlayerAt(8);
+    Friendly* ally = spawn<Friendly>("friendly", -100, 8);
+    GameBody* enemy = spawn<GameBody>("kamikazegrunt", 150, 8);
+    enemy->thinks = false;
+    enemy->mass = 0;
+    enemy->invMass = 0;
+    enemy->health = 1000;
+    holdBothUntil(gameTime() + 400, 8, ally, -100, 8);
+    EXPECT_GT(ally->plasmaPistol.nextFireTime, 0) << "the player hid the enemy from the fighter";
+}
+
 TEST_F(Bosses, FriendlyFollowsThePlayerWhenNoEnemyIsAbout)
 {
     struct Case {

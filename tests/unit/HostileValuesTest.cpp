@@ -158,7 +158,7 @@ TEST_F(HostileValuesTest, ConsoleAndPickupAmountsSaturate)
         {"cash given past the top", {"give cash 2147483647", "give cash 2147483647"}, nullptr,
          [](Player* p) { return p->properties.cash; }, INT_MAX},
         {"cash taken past the bottom", {"give cash -2147483648", "give cash -99999999999"}, nullptr,
-         [](Player* p) { return p->properties.cash; }, INT_MIN},
+         [](Player* p) { return p->properties.cash; }, 0},
         {"a cash amount beyond an int", {"give cash 99999999999999"}, nullptr,
          [](Player* p) { return p->properties.cash; }, INT_MAX},
         {"health lowered by a pickup", {"give health -2147483647"},

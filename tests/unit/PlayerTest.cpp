@@ -293,6 +293,22 @@ INSTANTIATE_TEST_SUITE_P(TwelveSteps, PlayerCashStepTest, ::testing::ValuesIn(kS
                              return "cash" + std::to_string(info.param.key);
                          });
 
+// A negative amount (a console "give cash -100", a cash pickup an author gave "amount" -100)
+// would step the upgrades back down under an "Upgraded to" announcement.
+TEST_F(PlayerTest, CashTakenAwayChangesNothing)
+{
+    player.addCash(400);
+    player.giveHealth(1000);
+    log.clear();
+    player.addCash(-100);
+    EXPECT_TRUE(log.empty()) << log.front();
+    const PlayerProperties& p = player.properties;
+    EXPECT_EQ(p.cash, 400);
+    EXPECT_EQ(p.currentLevel, 12);
+    EXPECT_EQ(p.maxHealth, 500);
+    EXPECT_EQ(player.health, 500);
+}
+
 TEST_F(PlayerTest, OnePickupCrossingSeveralStepsAnnouncesOnlyTheHighest)
 {
     player.addCash(40);

@@ -20,6 +20,8 @@
 #include "objects/QuadDamage.h"
 #include "objects/ScreenWiper.h"
 #include "objects/WeaponBase.h"
+#include "presentation/fx/ParticleSystem.h"
+#include "presentation/fx/ParticleSystemParams.h"
 #include "presentation/hud/TextHudItem.h"
 #include "support/NullSound.h"
 #include "support/RenderTestSupport.h"
@@ -221,6 +223,37 @@ TEST_F(PowerUpPickups, TimedPowersGoOnlyToThePlayerAndKeepTheLargerDamageFactor)
     const int health = player->health;
     player->takeDamage(50, DamageType::rocket);
     EXPECT_EQ(player->health, health);
+}
+
+// The load sweeps away every particle system; the powers it restores bring their effects back.
+TEST_F(PowerUpPickups, PowersRestoredByASaveGameShowTheirEffectsAgain)
+{
+    auto effects = [this](const std::string& id) {
+        int n = 0;
+        for (ParticleSystem* system : player->particleSystems)
+            n += system && system->params && system->params->id == id ? 1 : 0;
+        return n;
+    };
+    touch(pickup<QuadDamage>("quad"), player);
+    touch(pickup<Invincibility>("invinc"), player);
+    ASSERT_EQ(effects("quadeffect"), 1);
+    ASSERT_EQ(effects("invincibleeffect"), 1);
+    saveAs("powered");
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        ASSERT_TRUE(gameInstance.loadGame("powered"));
+        frame();
+        ASSERT_TRUE(player->hasquad && player->hasinvinc);
+        EXPECT_EQ(effects("quadeffect"), 1);
+        EXPECT_EQ(effects("invincibleeffect"), 1);
+    }
+    // A save without the powers leaves no effect behind.
+    player->quadtime = player->invinctime = gameTime();
+    play(200);
+    ASSERT_FALSE(player->hasquad || player->hasinvinc);
+    saveAs("plain");
+    ASSERT_TRUE(gameInstance.loadGame("plain"));
+    EXPECT_EQ(effects("quadeffect") + effects("invincibleeffect"), 0);
 }
 
 TEST_F(PowerUpPickups, AQuadTakenDuringAQuadRaisesToTheMegaFactor)

@@ -139,6 +139,42 @@ TEST_F(SightTest, DroneLooksThroughThePlayerOthersDoNot)
     EXPECT_FALSE(canSee(player, viewer, false)) << "a drone never sees the player";
 }
 
+TEST_F(SightTest, ThePlayersSideLooksPastItsOwnEnemiesDoNot)
+{
+    target->sideFlags.flags = kSideEnemy;
+    struct Case {
+        const char* viewerType;
+        unsigned viewerSide;
+        const char* blockerType;
+        bool sees;
+    };
+    const Case cases[] = {
+        {"swarmmember", kSidePlayer, "swarmmember", true},
+        {"swarmmember", kSidePlayer, "friendly", true},
+        {"friendly", kSidePlayer, "swarmmember", true},
+        {"friendly", kSidePlayer, "friendly", true},
+        // An enemy's view of the player stops at his drones and his fighter, as its shots do.
+        {"grunt", kSideEnemy, "swarmmember", false},
+        {"grunt", kSideEnemy, "friendly", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.viewerType) + " past " + c.blockerType);
+        viewer->type = c.viewerType;
+        viewer->sideFlags.flags = c.viewerSide;
+        target->sideFlags.flags = c.viewerSide == kSidePlayer ? kSideEnemy : kSidePlayer;
+        GameBody* body = between(c.blockerType, kSidePlayer);
+        EXPECT_EQ(canSee(target, viewer, c.viewerSide == kSideEnemy), c.sees);
+        game.removeBodyNow(body);
+        delete body;
+    }
+    // The friendly, like the drones, sees past the player.
+    viewer->type = "friendly";
+    viewer->sideFlags.flags = kSidePlayer;
+    target->sideFlags.flags = kSideEnemy;
+    place(new Player(), 100, 0, kSidePlayer);
+    EXPECT_TRUE(canSee(target, viewer, false));
+}
+
 TEST_F(SightTest, TargetOffTheLineIsNotSeen)
 {
     // Nothing on the segment crosses the target's polygon when the target is not there.

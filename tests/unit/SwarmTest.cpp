@@ -323,6 +323,10 @@ TEST_F(SwarmTest, WeaponReleasesDronesBySwarmLevelInFront)
         size_t count;
         int damage;
     } rows[] = {{1, 3, 10}, {2, 3, 15}, {3, 4, 20}, {4, 4, 30}, {5, 5, 40}, {0, 4, 5}};
+    // Far enough inside the world's tree that the farthest drone is in it too.
+    player->setPosition(Vector(1000, 1000, 0));
+    Body::updateWorldVertices(player);
+    game.quadTree.reinsert(player);
     for (const auto& row : rows) {
         player->properties.swarmLevel = row.level;
         for (SwarmMember* old : dronesInWorld()) {

@@ -17,6 +17,7 @@ protected:
         return {fixture("wavecontroller", "waves", 1000, 0, "", {{"wavefile", "data/waves/test.xml"}}),
                 fixture("wavecontroller", "lost", 1000, 40, "", {{"wavefile", "data/waves/none.xml"}}),
                 fixture("wavecontroller", "empty", 1000, 80, "", {{"wavefile", "data/waves/empty.xml"}}),
+                fixture("wavecontroller", "again", 1000, 120, "", {{"wavefile", "data/waves/again.xml"}}),
                 fixture("recorder", "first", 1100, 0),
                 fixture("recorder", "twin", 1100, 40),
                 fixture("recorder", "second", 1100, 80),
@@ -39,6 +40,11 @@ protected:
                                          "<event time=\"0\" target=\"nobody\"/>"
                                          "<event time=\"0\"/>"
                                          "</wave>");
+        // Its first event triggers the controller itself; the second is due in the same think.
+        writeFile("data/waves/again.xml", "<wave>"
+                                          "<event time=\"300\" target=\"again\"/>"
+                                          "<event time=\"301\" target=\"first\"/>"
+                                          "</wave>");
         writeFile("data/waves/empty.xml", "<wave><pause time=\"0\" target=\"first\"/></wave>");
     }
 
@@ -102,6 +108,22 @@ TEST_F(WaveControllerTest, ASecondTriggerDelaysWhatIsStillPending)
     playUntilElapsed(restart, 1300);
     ASSERT_EQ(TriggerRecorder::hits().size(), 6u);
     EXPECT_GT(TriggerRecorder::hits().back().time - restart, 1000.0f);
+}
+
+TEST_F(WaveControllerTest, AnEventThatTriggersItsOwnControllerDelaysTheRestOfThatThinkToo)
+{
+    WaveController* controller = find<WaveController>("again");
+    ASSERT_NE(controller, nullptr);
+    controller->trigger(nullptr);
+    const float start = controller->starttime;
+    while (controller->starttime == start && gameTime() < start + 1000.0f)
+        frame();
+    const float restart = controller->starttime;
+    ASSERT_GT(restart, start) << "the first event triggered the controller again";
+    EXPECT_TRUE(TriggerRecorder::hits().empty()) << "the event at 301 fired by the old start";
+    playUntilElapsed(restart, 600);
+    ASSERT_EQ(hitNames(), (std::vector<std::string>{"first"}));
+    EXPECT_GT(TriggerRecorder::hits()[0].time - restart, 301.0f);
 }
 
 TEST_F(WaveControllerTest, AWaveFileThatCannotBeReadOrHoldsNoEventsNeverFires)

@@ -2,8 +2,11 @@
 
 #include <SDL/SDL_mixer.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "gameplay/SwarmMember.h"
 #include "gameplay/weapons/FireableWeapon.h"
 #include "gameplay/weapons/LightningWeapon.h"
 #include "gameplay/weapons/Projectile.h"
@@ -35,6 +38,30 @@ std::string armouryLevel()
            object("clip", "seal", 300, 0, 16, 200) + "</Objects></Level>";
 }
 
+// A floor, the start and a friendly fighter.
+std::string escortLevel()
+{
+    return "<Level><Objects>" + object("default", "floor", -400, -40, 1200, 40) +
+           object("spawnpoint", "start", 0, 0, 16, 16, attribute("startpoint", "true")) +
+           object("friendly", "buddy", 60, 0, 16, 16) + "</Objects></Level>";
+}
+
+// A floor, the start and a thin wall just right of it, as a room's side.
+std::string closetLevel()
+{
+    return "<Level><Objects>" + object("default", "floor", -400, -40, 1200, 40) +
+           enemytest::levelObject("spawnpoint", "start", 0, 0, 16, 16, false, attribute("startpoint", "true")) +
+           object("default", "side", 30, 0, 12, 300) + "</Objects></Level>";
+}
+
+// A floor and the start far from the world's origin.
+std::string outpostLevel()
+{
+    return "<Level><Objects>" + object("default", "floor", 5000, -40, 1200, 40) +
+           enemytest::levelObject("spawnpoint", "start", 5500, 0, 16, 16, false, attribute("startpoint", "true")) +
+           "</Objects></Level>";
+}
+
 // A floor, the start and an electro tower.
 std::string towerLevel()
 {
@@ -49,6 +76,9 @@ protected:
     {
         writeFile("maps/armoury.xml", armouryLevel());
         writeFile("maps/towerroom.xml", towerLevel());
+        writeFile("maps/escort.xml", escortLevel());
+        writeFile("maps/closet.xml", closetLevel());
+        writeFile("maps/faraway.xml", outpostLevel());
     }
 
     void SetUp() override
@@ -283,3 +313,99 @@ TEST_F(WeaponPlayTest, GrenadesAndRocketsInFlightComeBackWithTheirFuseAndBlast)
 }
 
 } // namespace
+
+TEST_F(WeaponPlayTest, ThePlayersShotsPassHisDronesAndTheFriendlyToTheEnemyBehind)
+{
+    run("map escort");
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    run("give all");
+    Body* buddy = nullptr;
+    for (Body* body : gameInstance.bodies)
+        if (body->idname == "buddy")
+            buddy = body;
+    ASSERT_NE(buddy, nullptr);
+    GameBody* friendly = dynamic_cast<GameBody*>(buddy);
+    ASSERT_NE(friendly, nullptr);
+    SwarmMember* drone = new SwarmMember();
+    drone->makeRectangleWhite(16, 16);
+    drone->calculateBounds();
+    drone->swarmDeathTime = gameTime() + 60000.0f;
+    gameInstance.spawnBody(drone);
+    // Tall enough that no spread misses it.
+    DamageRecordingBody* enemy = target(200);
+    enemy->makeRectangleWhite(16, 160);
+    enemy->setPosition(Vector(200, 80, 0));
+    Body::updateWorldVertices(enemy);
+    enemy->calculateBounds();
+    gameInstance.quadTree.reinsert(enemy);
+    play(100);
+
+    // Pistol, plasma gun, shotgun, chaingun, railgun and lightning gun.
+    for (int slot : {2, 3, 4, 5, 8, 9}) {
+        SCOPED_TRACE(slot);
+        // Both allies stand in the line of fire, the drone right at the muzzle.
+        friendly->health = drone->health = 1000;
+        for (Body* ally : {static_cast<Body*>(friendly), static_cast<Body*>(drone)}) {
+            ally->vel = Vector(0, 0, 0);
+            ally->setPosition(Vector(ally == drone ? 40.0f : 100.0f, 60, 0));
+            Body::updateWorldVertices(ally);
+            gameInstance.quadTree.reinsert(ally);
+        }
+        player->setPosition(Vector(0, 60, 0));
+        Body::updateWorldVertices(player);
+        enemy->hits.clear();
+        weapon(slot)->resetDelay();
+        player->inventory.fire(player, player->pos, Vector(1, 0, 0), gameTime() + 5000.0f, slot);
+        EXPECT_EQ(friendly->health, 1000) << "the player's shot hurt the friendly fighter";
+        EXPECT_EQ(drone->health, 1000) << "the player's shot hurt his own drone";
+        EXPECT_FALSE(enemy->hits.empty()) << "the shot stopped short of the enemy behind them";
+        weapon(slot)->unfire(gameTime());
+    }
+}
+
+TEST_F(WeaponPlayTest, DronesReleasedAtAWallComeOutOnThePlayersSide)
+{
+    run("map closet");
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    run("give all");
+    run("give cash 400"); // five drones
+    play(300);
+    const float wallLeft = 30.0f;
+    ASSERT_LT(player->pos.x + 8.0f, wallLeft + 1.0f);
+    weapon(10)->resetDelay();
+    // Aimed into the wall, and along the floor into it.
+    player->inventory.fire(player, player->pos, Vector(1, 0, 0), gameTime(), 10);
+    std::vector<Body*> drones;
+    for (Body* body : gameInstance.bodies)
+        if (body->type == "swarmmember")
+            drones.push_back(body);
+    ASSERT_EQ(drones.size(), 5u);
+    for (Body* drone : drones)
+        EXPECT_LT(drone->pos.x, wallLeft) << "a drone came out in the wall or beyond it";
+    play(1000);
+    for (Body* drone : drones)
+        EXPECT_LT(drone->pos.x, wallLeft) << "a drone ended up beyond the wall";
+}
+
+TEST_F(WeaponPlayTest, DronesAreFiledInTheWorldWhereTheyAreReleased)
+{
+    run("map faraway");
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    play(300);
+    ASSERT_GT(player->pos.x, 5000.0f);
+    weapon(10)->resetDelay();
+    StdoutCapture out;
+    player->inventory.fire(player, player->pos, Vector(1, 0, 0), gameTime(), 10);
+    EXPECT_EQ(out.text().find("insertion failed"), std::string::npos) << out.text();
+    int drones = 0;
+    for (Body* body : gameInstance.bodies) {
+        if (body->type != "swarmmember")
+            continue;
+        ++drones;
+        std::vector<Body*> near;
+        gameInstance.quadTree.queryRadius(body->pos, 4.0f, near);
+        EXPECT_NE(std::find(near.begin(), near.end(), body), near.end())
+            << "a drone at " << body->pos.toString() << " is not found where it is";
+    }
+    EXPECT_EQ(drones, 3);
+}

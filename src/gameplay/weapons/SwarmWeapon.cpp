@@ -71,13 +71,16 @@ bool SwarmWeapon::fire(Body* owner, const Vector& origin, const Vector& directio
     const float ownerRadius = owner ? owner->radius : 0.0f;
     const int count = droneCount(owner);
     for (int i = 1; i <= count; ++i) {
-        const Vector at = origin + direction * (ownerRadius + kDroneSpacing * static_cast<float>(i));
+        const Vector at = releaseSpot(origin, origin + direction * (ownerRadius + kDroneSpacing * static_cast<float>(i)),
+                                      kDroneSize * 0.75f);
         SwarmMember* drone = new SwarmMember();
         drone->makeRectangleWhite(kDroneSize, kDroneSize);
         drone->calculateBounds();
         drone->init();
         drone->postInit();
         drone->setPosition(at);
+        // Filed by its corners: they must stand where the drone is, not round the origin.
+        Body::updateWorldVertices(drone);
         drone->applySwarmLevel();
         const float speed = randomFloat(0, kMaxReleaseSpeed);
         float x = 0;

@@ -10,7 +10,6 @@
 namespace {
 
 // Body kinds the view passes through or treats apart.
-const int kPlayerKind = 1;
 const int kWaterKind = 11;
 const int kLavaKind = 12;
 // Sideways steering is weaker than vertical: drones and grunts climb fast, turn slowly.
@@ -34,7 +33,9 @@ bool letsViewPass(GameBody* hit, GameBody* viewer, bool passEnemies)
         return true;
     if (hit->type == "detail")
         return true;
-    return viewer->type == "swarmmember" && hit->bodyKind == kPlayerKind;
+    // The player's side looks past its own: the drones and the friendly fighter fly round the
+    // player and each other, and would otherwise hide the enemy from one another.
+    return viewer->sideFlags.has(kSidePlayer) && hit->sideFlags.has(kSidePlayer);
 }
 
 } // namespace
