@@ -89,10 +89,24 @@ void GUIManager::mouseMoved(float mx, float my, float dx, float dy)
     cursor = inputGUIMousePosition();
 }
 
+// Motion is hit-tested one event behind, so a pointer that jumped onto a button in one motion
+// and stopped there left it unhovered and its click was lost: a press or release brings the
+// hover up to where it lands.
+void GUIManager::hoverAt(GUIComponent* c)
+{
+    if (!c || c == hovered)
+        return;
+    if (hovered)
+        hovered->mouseLeave();
+    c->mouseEnter();
+    hovered = c;
+}
+
 void GUIManager::mouseDown(float mx, float my, int button)
 {
     Vector p = unprojectWindowPoint(mx, my);
     GUIComponent* c = root.componentAt(p.x, p.y);
+    hoverAt(c);
     if (c) {
         setFocus(c);
         c->mouseDown(mx, my, button);
@@ -104,6 +118,7 @@ void GUIManager::mouseUp(float mx, float my, int button)
 {
     Vector p = unprojectWindowPoint(mx, my);
     GUIComponent* c = root.componentAt(p.x, p.y);
+    hoverAt(c);
     if (c)
         c->mouseUp(mx, my, button);
     // The pressed component always hears the release, so its press ends; the mouse is not over

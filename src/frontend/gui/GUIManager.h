@@ -60,4 +60,5 @@ public:
 
 private:
     void forget(GUIComponent* c);
+    void hoverAt(GUIComponent* c);
 };
