@@ -252,6 +252,45 @@ TEST_F(GuiManagerTest, APointerThatJumpedOntoAComponentClicksIt)
     EXPECT_FALSE(other->pressed);
 }
 
+// A press whose release never reaches the GUI, or reaches it after the focus moved on, must not
+// leave a frame or slider dragging with no button held.
+TEST_F(GuiManagerTest, APressEndsWhenItsReleaseGoesElsewhereOrItsComponentLostTheFocus)
+{
+    LoggingComponent* frame = add("frame", 100, 300, 100, 100); // GUI x 100..200, y 200..300
+    LoggingComponent* other = add("other", 300, 300, 100, 100);
+    const struct {
+        const char* name;
+        bool consoleInBetween; // else the focus moves on (ESCAPE closing the panel) before the release
+    } cases[] = {{"the input went to the console and came back", true},
+                 {"the focus moved on before the release", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        move(150, 230);
+        move(150, 230);
+        gm.mouseDown(150, 230, 1);
+        ASSERT_TRUE(frame->pressed);
+        if (c.consoleInBetween) {
+            gm.onDeactivate(); // the release goes to the console
+            gm.onActivate();
+        } else {
+            gm.setFocus(other);
+            gm.mouseUp(350, 230, 1);
+        }
+        EXPECT_FALSE(gm.buttonHeld);
+        EXPECT_FALSE(frame->pressed);
+        EXPECT_EQ(nullptr, gm.pressedComponent);
+        // Motion over the frame with no button held is hover motion, not a drag of the focused one.
+        gm.setFocus(other);
+        log.clear();
+        move(150, 230, 3, 0);
+        move(151, 230, 4, 0);
+        EXPECT_FALSE(frame->pressed);
+        for (const std::string& line : without("unproject"))
+            EXPECT_NE("moved other 4,0", line);
+        gm.setFocus(frame);
+    }
+}
+
 TEST_F(GuiManagerTest, WithAButtonHeldTheFocusedComponentTakesEveryMotion)
 {
     LoggingComponent* frame = add("frame", 100, 300, 100, 100);
