@@ -175,7 +175,8 @@ TEST_F(GuiManagerTest, APressIsHitTestedAtTheGUIPointOfTheWindowPoint)
     EXPECT_TRUE(top->pressed);
     EXPECT_FALSE(bottom->pressed);
     // The component hears the window coordinates.
-    EXPECT_EQ((std::vector<std::string>{"unprojectMid 10 10", "down top 10,10"}), log);
+    // The press enters what it lands on first.
+    EXPECT_EQ((std::vector<std::string>{"unprojectMid 10 10", "over top", "down top 10,10"}), log);
     EXPECT_TRUE(gm.buttonHeld);
     gm.mouseUp(10, 10, 1);
     EXPECT_FALSE(gm.buttonHeld);
@@ -183,7 +184,7 @@ TEST_F(GuiManagerTest, APressIsHitTestedAtTheGUIPointOfTheWindowPoint)
     log.clear();
     gm.mouseDown(20, 460, 1); // GUI (20, 20)
     EXPECT_EQ(bottom, gm.focused);
-    EXPECT_EQ("down bottom 20,460", log.back());
+    EXPECT_EQ((std::vector<std::string>{"unprojectMid 20 460", "out top", "over bottom", "down bottom 20,460"}), log);
 
     // Outside the root (on its edge, even): nothing is hit, but the button counts as held. The
     // release reaches only the focused component, to end the press it still holds, unclicked.
@@ -191,7 +192,7 @@ TEST_F(GuiManagerTest, APressIsHitTestedAtTheGUIPointOfTheWindowPoint)
     gm.mouseDown(0, 0, 1);
     EXPECT_TRUE(gm.buttonHeld);
     gm.mouseUp(0, 0, 1);
-    EXPECT_EQ((std::vector<std::string>{"unprojectMid 0 0", "unprojectMid 0 0", "up bottom"}), log);
+    EXPECT_EQ((std::vector<std::string>{"unprojectMid 0 0", "unprojectMid 0 0", "out bottom", "up bottom"}), log);
     EXPECT_EQ(bottom, gm.focused);
     EXPECT_FALSE(bottom->pressed);
 }
@@ -219,6 +220,75 @@ TEST_F(GuiManagerTest, HoverFollowsTheCursorOfThePreviousMotion)
     EXPECT_TRUE(gm.root.hover);
     EXPECT_FLOAT_EQ(401, gm.cursor.x);
     EXPECT_FLOAT_EQ(429, gm.cursor.y);
+}
+
+// One motion event carries the pointer from far away onto a button and it stops there: the motion
+// was hit-tested where the pointer came from, yet the click lands on the button.
+TEST_F(GuiManagerTest, APointerThatJumpedOntoAComponentClicksIt)
+{
+    LoggingComponent* button = add("button", 100, 300, 100, 100); // GUI x 100..200, y 200..300
+    LoggingComponent* other = add("other", 300, 300, 100, 100);
+    move(50, 400);
+    move(50, 400);
+    move(150, 230, 100, -170);
+    ASSERT_FALSE(button->hover);
+    log.clear();
+    gm.mouseDown(150, 230, 1);
+    gm.mouseUp(150, 230, 1);
+    EXPECT_EQ((std::vector<std::string>{"over button", "down button 150,230", "up button", "click button"}),
+              without("unproject"));
+    EXPECT_EQ(button, gm.hovered);
+
+    // A press there, one jump onto the other and a release: the release lands on the other, the
+    // pressed button ends its press unclicked.
+    log.clear();
+    gm.mouseDown(150, 230, 1);
+    move(350, 230, 200, 0);
+    gm.mouseUp(350, 230, 1);
+    EXPECT_EQ((std::vector<std::string>{"down button 150,230", "moved button 200,0", "out button", "over other",
+                                        "up other", "up button"}),
+              without("unproject"));
+    EXPECT_FALSE(button->pressed);
+    EXPECT_FALSE(other->pressed);
+}
+
+// A press whose release never reaches the GUI, or reaches it after the focus moved on, must not
+// leave a frame or slider dragging with no button held.
+TEST_F(GuiManagerTest, APressEndsWhenItsReleaseGoesElsewhereOrItsComponentLostTheFocus)
+{
+    LoggingComponent* frame = add("frame", 100, 300, 100, 100); // GUI x 100..200, y 200..300
+    LoggingComponent* other = add("other", 300, 300, 100, 100);
+    const struct {
+        const char* name;
+        bool consoleInBetween; // else the focus moves on (ESCAPE closing the panel) before the release
+    } cases[] = {{"the input went to the console and came back", true},
+                 {"the focus moved on before the release", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        move(150, 230);
+        move(150, 230);
+        gm.mouseDown(150, 230, 1);
+        ASSERT_TRUE(frame->pressed);
+        if (c.consoleInBetween) {
+            gm.onDeactivate(); // the release goes to the console
+            gm.onActivate();
+        } else {
+            gm.setFocus(other);
+            gm.mouseUp(350, 230, 1);
+        }
+        EXPECT_FALSE(gm.buttonHeld);
+        EXPECT_FALSE(frame->pressed);
+        EXPECT_EQ(nullptr, gm.pressedComponent);
+        // Motion over the frame with no button held is hover motion, not a drag of the focused one.
+        gm.setFocus(other);
+        log.clear();
+        move(150, 230, 3, 0);
+        move(151, 230, 4, 0);
+        EXPECT_FALSE(frame->pressed);
+        for (const std::string& line : without("unproject"))
+            EXPECT_NE("moved other 4,0", line);
+        gm.setFocus(frame);
+    }
 }
 
 TEST_F(GuiManagerTest, WithAButtonHeldTheFocusedComponentTakesEveryMotion)

@@ -57,6 +57,8 @@ void GUIManager::forget(GUIComponent* c)
         hovered = nullptr;
     if (focused == c)
         focused = &root;
+    if (pressedComponent == c)
+        pressedComponent = nullptr;
 }
 
 static Vector inputGUIMousePosition()
@@ -89,13 +91,28 @@ void GUIManager::mouseMoved(float mx, float my, float dx, float dy)
     cursor = inputGUIMousePosition();
 }
 
+// Motion is hit-tested one event behind, so a pointer that jumped onto a button in one motion
+// and stopped there left it unhovered and its click was lost: a press or release brings the
+// hover up to where it lands.
+void GUIManager::hoverAt(GUIComponent* c)
+{
+    if (!c || c == hovered)
+        return;
+    if (hovered)
+        hovered->mouseLeave();
+    c->mouseEnter();
+    hovered = c;
+}
+
 void GUIManager::mouseDown(float mx, float my, int button)
 {
     Vector p = unprojectWindowPoint(mx, my);
     GUIComponent* c = root.componentAt(p.x, p.y);
+    hoverAt(c);
     if (c) {
         setFocus(c);
         c->mouseDown(mx, my, button);
+        pressedComponent = c;
     }
     buttonHeld = true;
 }
@@ -104,6 +121,7 @@ void GUIManager::mouseUp(float mx, float my, int button)
 {
     Vector p = unprojectWindowPoint(mx, my);
     GUIComponent* c = root.componentAt(p.x, p.y);
+    hoverAt(c);
     if (c)
         c->mouseUp(mx, my, button);
     // The pressed component always hears the release, so its press ends; the mouse is not over
@@ -112,6 +130,26 @@ void GUIManager::mouseUp(float mx, float my, int button)
         focused->mouseLeave();
         focused->mouseUp(mx, my, button);
     }
+    // ESCAPE may have closed the pressed one's panel and moved the focus on meanwhile: its press
+    // ends too, or the next motion over it would drag it with no button held.
+    if (pressedComponent && pressedComponent != c && pressedComponent != focused) {
+        pressedComponent->mouseLeave();
+        pressedComponent->mouseUp(mx, my, button);
+    }
+    pressedComponent = nullptr;
+    buttonHeld = false;
+}
+
+// The release of a press made before the input went to the console or the game comes there,
+// not here: without this the GUI went on taking every motion as a drag of the pressed frame or
+// slider.
+void GUIManager::dropPress()
+{
+    if (pressedComponent)
+        pressedComponent->pressed = false;
+    if (focused)
+        focused->pressed = false;
+    pressedComponent = nullptr;
     buttonHeld = false;
 }
 
@@ -129,6 +167,7 @@ void GUIManager::keyUp(int sdlKey, int unicode, const std::string& keyName)
 
 void GUIManager::onDeactivate()
 {
+    dropPress();
     GUIComponent* c = findComponent("maininterface");
     if (c)
         c->reset();
@@ -136,6 +175,7 @@ void GUIManager::onDeactivate()
 
 void GUIManager::onActivate()
 {
+    dropPress();
     GUIComponent* c = findComponent("maininterface");
     if (c)
         c->reset();

@@ -55,9 +55,13 @@ public:
     // Mouse position in GUI pixels as last recorded.
     Vector cursor;
     bool buttonHeld = false;
+    // The component the held press landed on, which may have lost the focus since. Not owned.
+    GUIComponent* pressedComponent = nullptr;
     bool shown = false;
     IGUIFactory* factory = nullptr;
 
 private:
     void forget(GUIComponent* c);
+    void hoverAt(GUIComponent* c);
+    void dropPress();
 };
