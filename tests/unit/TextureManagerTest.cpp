@@ -275,10 +275,10 @@ TEST_F(TextureManagerTest, AFileThatIsThereButUnreadableSaysWhy) {
         bool reason;
     };
     const Case cases[] = {
-        // Cut in the header, in the picture data, and just before the end chunk.
+        // Cut in the header, in the middle, and between whole chunks before the picture data.
         {"data/images/cuthead.png", whole.substr(0, 20), true},
         {"data/images/cut.png", whole.substr(0, whole.size() / 2), true},
-        {"data/images/cutend.png", whole.substr(0, whole.size() - 12), true},
+        {"data/images/cutchunks.png", whole.substr(0, whole.find("IDAT") - 4), true},
         {"data/images/notes.png", "these are my level notes, not a picture\n", true},
         {"data/images/empty.png", std::string(), true},
         {"data/images/gone.png", std::string(), false},
@@ -295,6 +295,12 @@ TEST_F(TextureManagerTest, AFileThatIsThereButUnreadableSaysWhy) {
                                      (c.reason ? "    (the file is damaged or not an image this game reads)\n" : "");
         EXPECT_EQ(expected, out.text());
     }
+
+    // Without only its end chunk the picture is all there, and DevIL draws it.
+    writeFile("data/images/noend.png", whole.substr(0, whole.size() - 12));
+    StdoutCapture out;
+    EXPECT_NE(fallbackId, textures.bind("data/images/noend.png", false));
+    EXPECT_EQ("", out.text());
 }
 
 // Checked for leaks by the sanitizer build as well.

@@ -64,7 +64,8 @@ bool uploadMipmaps(int width, int height, int bitsPerPixel) {
 
 // DevIL's PNG reader spins for good on a file cut short (a thumbnail written to a full disk,
 // a broken download), so the chunks of a PNG are walked first: each must lie wholly inside
-// the file, up to its end chunk. Files of other kinds pass.
+// the file, and the file must reach its end chunk or at least end after picture data (DevIL
+// reads those). Files of other kinds pass.
 bool pngLooksWhole(const std::string& path) {
     std::ifstream file(path.c_str(), std::ios::binary);
     if (!file) return true;
@@ -74,7 +75,9 @@ bool pngLooksWhole(const std::string& path) {
     file.seekg(0, std::ios::end);
     const std::streamoff size = file.tellg();
     std::streamoff at = 8;
-    while (at + 12 <= size) {
+    bool pictureData = false;
+    while (at < size) {
+        if (at + 12 > size) return false;
         file.seekg(at);
         unsigned char chunk[8] = {};
         if (!file.read(reinterpret_cast<char*>(chunk), 8)) return false;
@@ -82,9 +85,10 @@ bool pngLooksWhole(const std::string& path) {
         // The format caps a chunk at 2^31 - 1 bytes.
         if (length > 0x7fffffff || at + 12 + length > size) return false;
         if (std::equal(chunk + 4, chunk + 8, "IEND")) return true;
+        if (std::equal(chunk + 4, chunk + 8, "IDAT")) pictureData = true;
         at += 12 + length;
     }
-    return false;
+    return pictureData;
 }
 
 }  // namespace
