@@ -167,6 +167,11 @@ void GameHUD::createItems()
 
     createWeaponBar();
     createUpgradeScreen();
+
+    designFontSizes.clear();
+    for (HudItem* item : items)
+        if (TextHudItem* text = dynamic_cast<TextHudItem*>(item))
+            designFontSizes.emplace_back(text, text->fontSize);
 }
 
 void GameHUD::createWeaponBar()
@@ -230,7 +235,31 @@ void GameHUD::createUpgradeScreen()
 
 void GameHUD::onResize(int w, int h)
 {
+    fitFontsToWindow();
     layoutUpgradeScreen();
+}
+
+int GameHUD::fittingFontSize(int designSize) const
+{
+    if (windowWidth <= 0 || windowHeight <= 0)
+        return designSize;
+    const float scale = std::min(static_cast<float>(windowWidth) / designWidth,
+                                 static_cast<float>(windowHeight) / designHeight);
+    if (scale >= 1.0f)
+        return designSize;
+    // The sizes of "vera" the font renderer loads, smallest first.
+    const int sizes[] = {12, 14, 18};
+    int best = sizes[0];
+    for (int size : sizes)
+        if (size <= designSize && size <= designSize * scale)
+            best = size;
+    return best;
+}
+
+void GameHUD::fitFontsToWindow()
+{
+    for (auto& entry : designFontSizes)
+        entry.first->setFont(hudFont, fittingFontSize(entry.second));
 }
 
 void GameHUD::layoutUpgradeScreen()
@@ -238,15 +267,18 @@ void GameHUD::layoutUpgradeScreen()
     if (!upgradeTitle)
         return;
     upgradeBackground->setPosition(180, 415);
-    int h18 = static_cast<int>(truncated(textHeightIn(18, upgradeTitle->text)));
+    auto heightOf = [this](const TextHudItem* item) {
+        return static_cast<int>(truncated(textHeightIn(item->fontSize, item->text)));
+    };
+    int h18 = heightOf(upgradeTitle);
     upgradeTitle->setPosition(200, 410 - h18);
     int y = 410 - 2 * h18 - 5;
     currentLevelText->setPosition(200, y);
-    y -= 5 + static_cast<int>(truncated(textHeightIn(14, currentLevelText->text)));
+    y -= 5 + heightOf(currentLevelText);
     currentCashText->setPosition(200, y);
-    y -= 5 + static_cast<int>(truncated(textHeightIn(14, currentCashText->text)));
+    y -= 5 + heightOf(currentCashText);
     cashToNextText->setPosition(200, y);
-    y -= 15 + static_cast<int>(truncated(textHeightIn(14, cashToNextText->text)));
+    y -= 15 + heightOf(cashToNextText);
     for (UpgradeLevelText* text : upgradeTexts) {
         text->setPosition(200, y);
         y -= 20;
@@ -355,7 +387,9 @@ void GameHUD::draw(IRenderer* renderer, float dt)
     drawLowHealthFlash(renderer, dt);
     colourUpgradeTexts(renderer, dt);
     keepInsideRightEdge(weaponNameText);
+    keepInsideRightEdge(ammoText);
     keepInsideRightEdge(messageText);
+    keepInsideRightEdge(positionedMessageText);
     Hud::draw(renderer, dt);
 }
 

@@ -2,6 +2,8 @@
 #include <list>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/util/ColourCycler.h"
 #include "presentation/hud/Hud.h"
@@ -110,10 +112,17 @@ protected:
     FontRenderer* fontsForMeasuring();
     // Pixels in "vera" of that size.
     float textWidthIn(int size, const std::string& text);
-    // Long weapon names and messages in the big font would run off the right edge of small
-    // windows; such a text moves left just enough to stay whole.
+    // Long weapon names, counts and messages would run off the right edge of small windows;
+    // such a text moves left just enough to stay whole.
     void keepInsideRightEdge(TextHudItem* item);
     float textHeightIn(int size, const std::string& text);
     // Design positions of the upgrade screen from the font heights.
     void layoutUpgradeScreen();
+    // Fonts keep their pixel size, so in a window smaller than the design the lines, pushed
+    // closer together, overlap and run off its edges; there each text takes the largest HUD
+    // font no bigger than its own size scaled down with the window.
+    int fittingFontSize(int designSize) const;
+    void fitFontsToWindow();
+    // Every text item with the font size it was made with.
+    std::vector<std::pair<TextHudItem*, int>> designFontSizes;
 };

@@ -48,7 +48,7 @@ for marker in "${markers[@]}"; do
     [ -n "$found" ] || fail "\"$marker\" missing from outputlog.txt, or out of order"
     line=$((line + found))
 done
-grep -Eq '^AVG FPS:(-?[0-9.]+(e[-+]?[0-9]+)?|inf|nan)$' "$work/outputlog.txt" || fail "malformed AVG FPS line"
+grep -Eq '^AVG FPS:(-?[0-9.]+(e[-+]?[0-9]+)?)$' "$work/outputlog.txt" || fail "malformed AVG FPS line"
 [ "$(tail -n 1 "$work/outputlog.txt")" = "$(grep '^AVG FPS:' "$work/outputlog.txt")" ] ||
     fail "AVG FPS is not the last line of the log"
 

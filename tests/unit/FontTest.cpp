@@ -418,6 +418,37 @@ TEST_F(FontDrawTest, AMissingFontImageDrawsWithTheFallback) {
     EXPECT_NE(fallback, fonts->fontList()[0]->descriptor('A')->textureId);
 }
 
+// A glyph on an image that the index leaves out got texture 0 and drew as a solid block.
+TEST_F(FontDrawTest, AnImageLeftOutOfTheIndexIsReportedAndStillUsed) {
+    std::string xml = readFile("data/fonts/verabd_18.xml");
+    const std::string entry = "<image filename=\"verabd_18.png\" />";
+    ASSERT_NE(std::string::npos, xml.find(entry));
+    xml.replace(xml.find(entry), entry.size(), "");
+    writeFile("data/fonts/verabd_18.xml", xml);
+
+    fonts->selectFont("vera", 18);
+    beginText();
+    fonts->drawText(10, 100, "HUD");
+    const Ink shipped = findInk(*window, 0, 0, 320, 240);
+
+    window->renderer().resetTextures();
+    StdoutCapture out;
+    ASSERT_TRUE(fonts->init());
+    EXPECT_EQ(1, occurrences(out.text(), "data/fonts/verabd_18.xml: glyph 0 is on \"verabd_18.png\", which "
+                                         "<imageindex> does not list; using it anyway\n"))
+        << out.text();
+    EXPECT_EQ(1, occurrences(out.text(), "which <imageindex> does not list")) << "once per image: " << out.text();
+    EXPECT_GT(fonts->fontList()[2]->descriptor('H')->textureId, 0);
+
+    fonts->selectFont("vera", 18);
+    beginText();
+    fonts->drawText(10, 100, "HUD");
+    const Ink drawn = findInk(*window, 0, 0, 320, 240);
+    EXPECT_EQ(shipped.left, drawn.left);
+    EXPECT_EQ(shipped.right, drawn.right);
+    EXPECT_EQ(shipped.count, drawn.count) << "the letters, not solid blocks";
+}
+
 TEST_F(FontDrawTest, AMissingFontFileFailsInitButKeepsTheOthers) {
     std::remove("data/fonts/verabd_18.xml");
     StdoutCapture out;

@@ -606,6 +606,48 @@ TEST_F(GameHudTest, LongTextsOnTheRightStayInsideASmallWindow)
     EXPECT_EQ(504, hud.weaponNameText->x);
 }
 
+// Fonts keep their pixel size while the lines move closer together: in the smallest window
+// the 18 and 14 pixel texts collided and ran off its edges.
+TEST_F(GameHudTest, ASmallWindowTakesSmallerFontsAndKeepsTextsWhole)
+{
+    struct Case {
+        int w, h;
+        int status, weapon; // font sizes of the health and weapon-name texts
+    };
+    const Case cases[] = {
+        {320, 240, 12, 12}, {480, 360, 12, 12}, {560, 420, 12, 14}, {640, 240, 12, 12},
+        {640, 480, 14, 18}, {1280, 960, 14, 18}, {1920, 480, 14, 18},
+    };
+    for (const Case& c : cases) {
+        hud.resize(c.w, c.h);
+        EXPECT_EQ(c.status, hud.healthText->fontSize) << c.w << "x" << c.h;
+        EXPECT_EQ(c.weapon, hud.weaponNameText->fontSize) << c.w << "x" << c.h;
+        EXPECT_EQ(c.weapon, hud.ammoText->fontSize) << c.w << "x" << c.h;
+        EXPECT_EQ(c.weapon, hud.upgradeTitle->fontSize) << c.w << "x" << c.h;
+        EXPECT_EQ(c.status, hud.upgradeLevelItems[11]->fontSize) << c.w << "x" << c.h;
+    }
+
+    // The recording fonts measure 10 pixels a character.
+    hud.resize(320, 240);
+    hud.ammoText->setText("99999");                  // 50 pixels from 288
+    hud.announce(8, "Upgraded to Level 9 : Swarm!"); // 280 pixels of a 320 pixel window
+    hud.draw(&renderer, 0.0f);
+    EXPECT_EQ(320 - 10 - 50, hud.ammoText->x);
+    EXPECT_EQ(12, hud.positionedMessageText->fontSize);
+    EXPECT_GE(hud.positionedMessageText->x, 0);
+    EXPECT_LE(hud.positionedMessageText->x + 280, 320 - 10);
+    hud.announce(8, std::string(40, 'w')); // wider than the window: from its left edge
+    hud.draw(&renderer, 0.0f);
+    EXPECT_EQ(0, hud.positionedMessageText->x);
+
+    // Back at the design size every text has its own font and place again.
+    hud.resize(640, 480);
+    hud.ammoText->setText("23");
+    hud.draw(&renderer, 0.0f);
+    EXPECT_EQ(576, hud.ammoText->x);
+    EXPECT_EQ(18, hud.positionedMessageText->fontSize);
+}
+
 TEST_F(GameHudTest, TheWeaponBarShowsTwoSecondsAfterEachSwitch)
 {
     setNow(2000);

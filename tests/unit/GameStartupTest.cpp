@@ -3,6 +3,7 @@
 #include <SDL/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -361,3 +362,25 @@ TEST_F(StartupScriptErrorTest, AFailingLineEndsItsScriptButNotTheStartUp)
 }
 
 } // namespace
+
+// The exit line's rate: a run that quits within its first tick has no elapsed time to divide by.
+TEST(GameExitRate, IsANumberForEveryRunLength)
+{
+    struct Case {
+        int frames;
+        unsigned milliseconds;
+        float expected;
+    };
+    const Case cases[] = {
+        {0, 0, 0.0f},      // quit before the first tick and the first frame
+        {3, 0, 3000.0f},   // frames within the first tick: counted over one millisecond
+        {0, 500, 0.0f},
+        {120, 2000, 60.0f},
+        {-1, 10, 0.0f},    // a counter that wrapped reads as none
+    };
+    for (const Case& c : cases) {
+        const float rate = Game::averageFps(c.frames, c.milliseconds);
+        EXPECT_TRUE(std::isfinite(rate)) << c.frames << " frames in " << c.milliseconds << " ms";
+        EXPECT_FLOAT_EQ(c.expected, rate) << c.frames << " frames in " << c.milliseconds << " ms";
+    }
+}

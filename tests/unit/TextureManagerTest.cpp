@@ -165,7 +165,10 @@ TEST_F(TextureManagerTest, DepthsOfPngAndTgaFiles) {
         if (c.expectedBpp == 0) {
             EXPECT_EQ(fallbackId, id);
             EXPECT_EQ(fallbackId, boundTexture());
-            EXPECT_EQ("FAILED to load texture: " + path + "\n", printed);
+            const int bits = c.channels * (c.type == IL_UNSIGNED_SHORT ? 16 : 8);
+            EXPECT_EQ("FAILED to load texture: " + path + "\n    (" + std::to_string(bits) +
+                          " bits per pixel: only 24-bit RGB and 32-bit RGBA images are drawn)\n",
+                      printed);
             EXPECT_EQ(nullptr, textures.find(path));
             continue;
         }
@@ -258,6 +261,46 @@ TEST_F(TextureManagerTest, AFailedPathIsReportedOnceUntilReleased) {
         textures.bind("data/images/other.png", false);
         EXPECT_EQ(2, occurrences(out.text(), "FAILED to load texture: data/images/other.png\n"));
     }
+}
+
+// A picture that is there but cannot be read says so; a missing one needs no more than its name.
+// A PNG cut short (a save-game thumbnail written to a full disk) hung the game inside DevIL.
+TEST_F(TextureManagerTest, AFileThatIsThereButUnreadableSaysWhy) {
+    ASSERT_TRUE(saveSolid("data/images/whole.png", 16, 16, 3, IL_RGB, {10, 20, 30}));
+    const std::string whole = readFile("data/images/whole.png");
+    ASSERT_GT(whole.size(), 40u);
+    struct Case {
+        const char* path;
+        std::string bytes;  // empty: no file at all
+        bool reason;
+    };
+    const Case cases[] = {
+        // Cut in the header, in the middle, and between whole chunks before the picture data.
+        {"data/images/cuthead.png", whole.substr(0, 20), true},
+        {"data/images/cut.png", whole.substr(0, whole.size() / 2), true},
+        {"data/images/cutchunks.png", whole.substr(0, whole.find("IDAT") - 4), true},
+        {"data/images/notes.png", "these are my level notes, not a picture\n", true},
+        {"data/images/empty.png", std::string(), true},
+        {"data/images/gone.png", std::string(), false},
+    };
+    TextureManager textures;
+    const int fallbackId = textures.bindFallback();
+    ASSERT_GT(fallbackId, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        if (c.reason) writeFile(c.path, c.bytes);
+        StdoutCapture out;
+        EXPECT_EQ(fallbackId, textures.bind(c.path, false));
+        const std::string expected = std::string("FAILED to load texture: ") + c.path + "\n" +
+                                     (c.reason ? "    (the file is damaged or not an image this game reads)\n" : "");
+        EXPECT_EQ(expected, out.text());
+    }
+
+    // Without only its end chunk the picture is all there, and DevIL draws it.
+    writeFile("data/images/noend.png", whole.substr(0, whole.size() - 12));
+    StdoutCapture out;
+    EXPECT_NE(fallbackId, textures.bind("data/images/noend.png", false));
+    EXPECT_EQ("", out.text());
 }
 
 // Checked for leaks by the sanitizer build as well.

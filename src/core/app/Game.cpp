@@ -634,13 +634,19 @@ void Game::deleteSubsystems()
     bodyFactory = nullptr;
 }
 
+float Game::averageFps(int frames, unsigned milliseconds)
+{
+    const float seconds = static_cast<float>(std::max(1u, milliseconds)) / 1000.0f;
+    return static_cast<float>(std::max(0, frames)) / seconds;
+}
+
 void Game::quit()
 {
     SDL_WM_GrabInput(SDL_GRAB_OFF);
-    float seconds = static_cast<float>(SDL_GetTicks() - startTicks) / 1000.0f;
+    const unsigned milliseconds = SDL_GetTicks() - startTicks;
     SDL_CloseAudio();
     SDL_Quit();
-    std::cout << "AVG FPS:" << static_cast<float>(frameCount) / seconds << std::endl;
+    std::cout << "AVG FPS:" << averageFps(frameCount, milliseconds) << std::endl;
     setQuitting(true);
 }
 

@@ -54,6 +54,9 @@ public:
     virtual void registerCommands();
     virtual void shutdown();
     virtual void quit();
+    // Frames per second over a run; a run shorter than a tick counts as one millisecond, so
+    // the exit line never reads "nan" or "inf".
+    static float averageFps(int frames, unsigned milliseconds);
 
     virtual void runFrame();
     virtual void finishFrame();

@@ -1,5 +1,6 @@
 #include "presentation/render/Font.h"
 
+#include <algorithm>
 #include <iostream>
 #include <tinyxml.h>
 
@@ -88,6 +89,15 @@ bool Font::load(const std::string& file) {
     for (const TiXmlElement* e = imageIndex->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const char* filename = e->Attribute("filename");
         if (filename) images.push_back(filename);
+    }
+    // A glyph on an image the index leaves out would get no texture and draw as a solid
+    // block; its image is taken on, and the font's author told once per image.
+    for (size_t code = 0; code < glyphs.size(); ++code) {
+        const std::string& image = glyphs[code]->image;
+        if (image.empty() || std::find(images.begin(), images.end(), image) != images.end()) continue;
+        std::cout << path << ": glyph " << code << " is on \"" << image
+                  << "\", which <imageindex> does not list; using it anyway" << std::endl;
+        images.push_back(image);
     }
     return true;
 }

@@ -4,6 +4,8 @@
 #include <GL/glu.h>
 #include <IL/il.h>
 #include <IL/ilu.h>
+#include <algorithm>
+#include <fstream>
 #include <iostream>
 #include <vector>
 
@@ -60,6 +62,35 @@ bool uploadMipmaps(int width, int height, int bitsPerPixel) {
     return result == 0;
 }
 
+// DevIL's PNG reader spins for good on a file cut short (a thumbnail written to a full disk,
+// a broken download), so the chunks of a PNG are walked first: each must lie wholly inside
+// the file, and the file must reach its end chunk or at least end after picture data (DevIL
+// reads those). Files of other kinds pass.
+bool pngLooksWhole(const std::string& path) {
+    std::ifstream file(path.c_str(), std::ios::binary);
+    if (!file) return true;
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    unsigned char head[8] = {};
+    if (!file.read(reinterpret_cast<char*>(head), 8) || !std::equal(head, head + 8, signature)) return true;
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    std::streamoff at = 8;
+    bool pictureData = false;
+    while (at < size) {
+        if (at + 12 > size) return false;
+        file.seekg(at);
+        unsigned char chunk[8] = {};
+        if (!file.read(reinterpret_cast<char*>(chunk), 8)) return false;
+        const std::streamoff length = (std::streamoff(chunk[0]) << 24) | (chunk[1] << 16) | (chunk[2] << 8) | chunk[3];
+        // The format caps a chunk at 2^31 - 1 bytes.
+        if (length > 0x7fffffff || at + 12 + length > size) return false;
+        if (std::equal(chunk + 4, chunk + 8, "IEND")) return true;
+        if (std::equal(chunk + 4, chunk + 8, "IDAT")) pictureData = true;
+        at += 12 + length;
+    }
+    return pictureData;
+}
+
 }  // namespace
 
 TextureManager::~TextureManager() {
@@ -78,7 +109,10 @@ Texture* TextureManager::load(const std::string& path, bool clamp) {
     ilBindImage(image);
 
     Texture* texture = nullptr;
-    bool ok = ilLoadImage(const_cast<char*>(path.c_str())) == IL_TRUE;
+    // Said after the failure line: an author whose picture opens fine elsewhere needs the why.
+    std::string why;
+    bool ok = pngLooksWhole(path) && ilLoadImage(const_cast<char*>(path.c_str())) == IL_TRUE;
+    if (!ok && std::ifstream(path.c_str()).good()) why = "the file is damaged or not an image this game reads";
     if (ok) {
         // OpenGL wants the bottom row first, so texture coordinate t = 1 is the picture's top.
         iluFlipImage();
@@ -88,7 +122,10 @@ Texture* TextureManager::load(const std::string& path, bool clamp) {
         // Targa files come in as BGR(A); the upload below expects RGB(A) bytes.
         if (bpp == 32) ok = ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE) == IL_TRUE;
         else if (bpp == 24) ok = ilConvertImage(IL_RGB, IL_UNSIGNED_BYTE) == IL_TRUE;
-        else ok = false;
+        else {
+            ok = false;
+            why = std::to_string(bpp) + " bits per pixel: only 24-bit RGB and 32-bit RGBA images are drawn";
+        }
 
         if (ok) {
             texture = new Texture(h, w, bpp, path);
@@ -106,6 +143,7 @@ Texture* TextureManager::load(const std::string& path, bool clamp) {
                 destroy(texture);
                 texture = nullptr;
                 ok = false;
+                why = "the graphics driver refused its " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
             }
         }
     }
@@ -114,6 +152,7 @@ Texture* TextureManager::load(const std::string& path, bool clamp) {
 
     if (!ok) {
         std::cout << "FAILED to load texture: " << path << std::endl;
+        if (!why.empty()) std::cout << "    (" << why << ")" << std::endl;
         failed.insert(path);
         return nullptr;
     }
