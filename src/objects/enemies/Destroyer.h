@@ -24,7 +24,7 @@ public:
     void think(float dt) override;
     void readState(TiXmlElement* custom) override;
     void writeState(TiXmlElement* custom) override;
-    // Sets off to the right at patrol speed.
+    // Sets off to the right at patrol speed; one restored from a save keeps its saved heading.
     void postInit() override;
     void setLevel(int newLevel) override;
     void setLevelStats(int newLevel) override;
@@ -43,6 +43,8 @@ public:
     ShotgunWeapon shotgun;
     RocketWeapon rocketLauncher;
     GrenadeWeapon grenadeLauncher;
+    // Set by readState, so postInit leaves the saved velocity alone.
+    bool restored = false;
 
     static constexpr float kReach = 250.0f;
     static constexpr float kSpeed = 128.0f;

@@ -99,6 +99,8 @@ void EnemyBase::readState(TiXmlElement* custom)
         return;
     level = getIntAttribute(custom, "level");
     setLevel(level);
+    resumeTarget = custom->Attribute("targetsince") != nullptr;
+    resumedTargetSince = resumeTarget ? getSavedFloat(custom, "targetsince", kLevelTimeLimit) : 0.0f;
 }
 
 void EnemyBase::writeState(TiXmlElement* custom)
@@ -107,6 +109,9 @@ void EnemyBase::writeState(TiXmlElement* custom)
     if (!custom)
         return;
     setIntAttribute(custom, "level", level);
+    // Targets are only ever the player, whom the save holds apart.
+    if (target)
+        setSavedFloat(custom, "targetsince", targetSince);
 }
 
 void EnemyBase::spawnDeathEffects()
@@ -142,6 +147,13 @@ void EnemyBase::setLevelStats(int) {}
 
 void EnemyBase::setTarget(GameBody* newTarget)
 {
+    if (resumeTarget && newTarget && !target) {
+        resumeTarget = false;
+        target = newTarget;
+        targetSince = resumedTargetSince;
+        return;
+    }
+    resumeTarget = false;
     if (newTarget != target) {
         onTargetAcquired();
         targetSince = gameTime();
@@ -151,6 +163,7 @@ void EnemyBase::setTarget(GameBody* newTarget)
 
 void EnemyBase::clearTarget()
 {
+    resumeTarget = false;
     target = nullptr;
 }
 

@@ -86,6 +86,10 @@ public:
     // Not owned.
     GameBody* target;
     float targetSince;
+    // A save made while the enemy had the player in its sights says since when ("targetsince");
+    // the first sighting after the load takes him up again from then, without a new alert.
+    bool resumeTarget = false;
+    float resumedTargetSince = 0.0f;
     bool dropsCash;
     int dropMin;
     int dropMax;
