@@ -69,12 +69,17 @@ public:
         return found.empty() ? nullptr : found.front();
     }
 
+    // Every entity of the level but the player: enemies, their shots, offspring, drops.
     std::vector<Seen> look() const
     {
         std::vector<Seen> out;
-        for (EnemyBase* enemy : all<EnemyBase>()) {
-            const int heading = enemy->vel.x > 1.0f ? 1 : (enemy->vel.x < -1.0f ? -1 : 0);
-            out.push_back({enemy->autoid, enemy->type, enemy->level, enemy->health, enemy->pos.x, enemy->pos.y, heading});
+        for (GameBody* body : all<GameBody>()) {
+            if (!body->entity || body == player || body->type == "gib")
+                continue;
+            const EnemyBase* enemy = dynamic_cast<const EnemyBase*>(body);
+            const int heading = body->vel.x > 1.0f ? 1 : (body->vel.x < -1.0f ? -1 : 0);
+            out.push_back({body->autoid, body->type, enemy ? enemy->level : 0, body->health, body->pos.x, body->pos.y,
+                           heading});
         }
         std::sort(out.begin(), out.end(), [](const Seen& a, const Seen& b) { return a.id < b.id; });
         return out;
@@ -182,6 +187,29 @@ const Scene kScenes[] = {
      [](SaveContinuity& t) { t.play(1500); },
      6.0f},
 };
+
+// An enemy 150 units ahead of the player for a second before the save, 1.5 s after it.
+Scene fight(const char* name, const std::string& type, float w = 16, float h = 16, float y = 4, float slack = 2)
+{
+    return {name, levelObject(type, "foe", 600, y, w, h, true, attribute("level", "1"), 100),
+            [](SaveContinuity& t) {
+                t.player->health = t.player->maxhealth = 100000;
+                t.holdPlayerAt(450);
+                t.play(1000);
+            },
+            [](SaveContinuity& t) { t.play(1500); }, slack, 0};
+}
+
+const Scene kFights[] = {
+    fight("Sniper", "sniper"), fight("MeleeGrunt", "meleegrunt"), fight("RocketGrunt", "rocketgrunt"),
+    fight("PlasmaGrunt", "plasmagrunt"), fight("SpawnerGrunt", "spawnergrunt"), fight("EggLayer", "egglayer", 32, 32, 100, 12),
+    fight("Swarmer", "swarmer", 16, 16, 60), fight("ProximityGrenade", "proxygrenade"), fight("Friendly", "friendly", 16, 16, 60),
+    fight("Engineer", "engineer"), fight("SearchLight", "searchlight", 16, 16, 120), fight("BallOfDeath", "ballofdeath", 32, 32, 60),
+    fight("ChaingunGrunt", "chaingungrunt"), fight("BlockBoss", "blockboss", 64, 64, 4),
+};
+
+INSTANTIATE_TEST_SUITE_P(Fights, SaveContinuity, ::testing::ValuesIn(kFights),
+                         [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Moments, SaveContinuity, ::testing::ValuesIn(kScenes),
                          [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });

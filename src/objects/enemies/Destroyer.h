@@ -29,6 +29,11 @@ public:
     void setLevel(int newLevel) override;
     void setLevelStats(int newLevel) override;
     int highestLevel() const override { return 1; }
+    FireableWeapon* weaponAt(int i) override
+    {
+        FireableWeapon* guns[] = {&rocketLauncher, &grenadeLauncher, &shotgun};
+        return i >= 0 && i < 3 ? guns[i] : nullptr;
+    }
 
     // The weapon of the weapon state.
     FireableWeapon& currentWeapon();

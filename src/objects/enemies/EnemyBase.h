@@ -6,6 +6,7 @@
 #include "gameplay/GameBody.h"
 
 class Player;
+class FireableWeapon;
 class TiXmlElement;
 
 // What an enemy's look for the player found this think.
@@ -52,6 +53,10 @@ public:
     virtual void clearTarget();
     // Called by setTarget before the target changes.
     virtual void onTargetAcquired();
+    // The kind's guns in a fixed order, null past the last: their reload is saved
+    // ("weaponready", "weaponready1", ...), so a load does not let every gun fire at once.
+    virtual FireableWeapon* weaponAt(int) { return nullptr; }
+    static constexpr int kMaxSavedWeapons = 3;
     // The kind's levels run from 1 to this; 0 for kinds whose level changes nothing.
     virtual int highestLevel() const { return 0; }
 
