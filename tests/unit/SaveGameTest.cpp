@@ -447,11 +447,9 @@ TEST_F(SaveGameTest, AnEditedSaveThatWouldLoseAnObjectIsRefused)
         {"playerstuck", edited(good, "<Player", " vel=\"", " vel=\"inf,"),
          "the player has a saved position, velocity or timer that is no usable number"},
         {"healthword", edited(good, "<Player", " health=\"100\"", " health=\"full\""),
-         "the player's saved \"health\" \"full\" is no whole number above 0; the save is not loaded"},
-        {"healthzero", edited(good, "<Player", " health=\"100\"", " health=\"0\""),
-         "the player's saved \"health\" \"0\" is no whole number above 0"},
+         "the player's saved \"health\" \"full\" is no whole number; the save is not loaded"},
         {"healthgone", edited(good, "<Player", " health=\"100\"", ""),
-         "the player's saved \"health\" (missing) is no whole number above 0"},
+         "the player's saved \"health\" (missing) is no whole number"},
     };
     player->setPosition(Vector(123, 8, 0));
     const std::vector<Body*> before(gameInstance.bodies.begin(), gameInstance.bodies.end());

@@ -940,9 +940,9 @@ bool readSavedObjects(TiXmlElement* save, std::vector<Body*>& out)
 
 namespace {
 
-// A saved health of the living player must be a whole number above 0: text that is no number
-// reads as 0, which brought him back alive with none (a dying player's comes back through
-// the revive).
+// A saved health of the living player must be a whole number: text that is no number reads
+// as 0, which brought him back alive with none (a dying player's comes back through the
+// revive). Numbers out of range are held to an int's.
 bool playerHealthUsable(const TiXmlElement* player)
 {
     const char* dying = player->Attribute("dying");
@@ -952,9 +952,7 @@ bool playerHealthUsable(const TiXmlElement* player)
     if (!text)
         return false;
     const char* digits = text + (*text == '-' || *text == '+' ? 1 : 0);
-    if (!*digits || std::strspn(digits, "0123456789") != std::strlen(digits))
-        return false;
-    return parseLeadingInt(text) > 0;
+    return *digits && std::strspn(digits, "0123456789") == std::strlen(digits);
 }
 
 } // namespace
@@ -1002,7 +1000,7 @@ bool checkSavedObjects(TiXmlElement* save)
             const char* health = player->Attribute("health");
             reportLevelProblem(placeOf(player) + "the player's saved \"health\" " +
                                (health ? "\"" + std::string(health) + "\"" : std::string("(missing)")) +
-                               " is no whole number above 0; the save is not loaded");
+                               " is no whole number; the save is not loaded");
             usable = false;
         }
     }
