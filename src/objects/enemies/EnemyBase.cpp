@@ -26,10 +26,7 @@ const float kCashMaxSpeed = 200.0f;
 // Drop counts beyond this would flood the level with pickups.
 const int kMaxCashDrop = 20;
 
-} // namespace
-
-namespace {
-
+// The saved names of the kind's guns' reloads.
 std::string weaponReadyName(int i)
 {
     return i == 0 ? std::string("weaponready") : "weaponready" + std::to_string(i);
