@@ -356,7 +356,11 @@ void DefaultGameplay::tickClock()
     // A save made from the menu must not move a held clock.
     if (clock.paused)
         return;
+    // The frame spent saving steps no world: game time, which the objects' timers count in,
+    // stays where the world is.
+    const float elapsed = clock.now - clock.start;
     clock.tick();
+    clock.start = clock.now - elapsed;
 }
 
 void DefaultGameplay::pauseClocks()

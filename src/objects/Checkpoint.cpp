@@ -1,9 +1,12 @@
 #include "objects/Checkpoint.h"
 
+#include <tinyxml.h>
+
 #include "core/app/Game.h"
 #include "core/world/TouchInfo.h"
 #include "gameplay/GameHUD.h"
 #include "gameplay/GameplaySingleton.h"
+#include "objects/LevelObjectValues.h"
 
 namespace {
 
@@ -30,10 +33,16 @@ Body* Checkpoint::newInstance() const
 
 void Checkpoint::onTouch(TouchInfo* info)
 {
-    if (triggered || !info || !isPlayerBody(info->other))
+    if (!info || !isPlayerBody(info->other))
+        return;
+    const float now = gameTime();
+    const bool stayed = lastPlayerTouch > 0.0f && now - lastPlayerTouch <= kStayGapMs;
+    lastPlayerTouch = now;
+    if (triggered)
         return;
     arm();
-    saveCheckpoint(info->other->pos);
+    if (!stayed)
+        saveCheckpoint(info->other->pos);
 }
 
 void Checkpoint::trigger(GameBody*)
@@ -50,4 +59,18 @@ void Checkpoint::saveCheckpoint(const Vector& at)
         hud->announce(kAnchorBottomCentre, "Saving Checkpoint...");
     if (Game* game = gameplayGame())
         game->requestSave();
+}
+
+void Checkpoint::readState(TiXmlElement* custom)
+{
+    Trigger::readState(custom);
+    if (custom)
+        lastPlayerTouch = getSavedFloat(custom, "lasttouch", kLevelTimeLimit);
+}
+
+void Checkpoint::writeState(TiXmlElement* custom)
+{
+    Trigger::writeState(custom);
+    if (custom)
+        setSavedFloat(custom, "lasttouch", lastPlayerTouch);
 }

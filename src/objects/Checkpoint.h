@@ -13,11 +13,22 @@ public:
     ~Checkpoint() override;
 
     Body* newInstance() const override;
-    // Arms like a trigger, then saves; no target is fired.
+    // Arms like a trigger, then saves; no target is fired. A player who stays on it is not
+    // saved again each time it disarms: only coming back to it saves again.
     void onTouch(TouchInfo* info) override;
     // Saves at the player, armed or not, without arming.
     void trigger(GameBody* activator) override;
 
     // "Checkpoint" floats up at `at`, the HUD says so, and the Game saves at the next frame.
     void saveCheckpoint(const Vector& at);
+    // The trigger's attributes, then "lasttouch", so a load on the checkpoint does not save
+    // again at once.
+    void readState(TiXmlElement* custom) override;
+    void writeState(TiXmlElement* custom) override;
+
+    // Game time of the player's last touch; 0 for none yet.
+    float lastPlayerTouch = 0.0f;
+    // Touches closer together than this are one stay on the checkpoint (a slow frame runs
+    // several world steps at one game time, a long one jumps it by up to 250 ms).
+    static constexpr float kStayGapMs = 500.0f;
 };

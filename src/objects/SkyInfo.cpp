@@ -2,9 +2,13 @@
 
 #include <vector>
 
+#include <tinyxml.h>
+
 #include "core/app/Game.h"
 #include "core/util/StringUtil.h"
+#include "core/util/XmlUtil.h"
 #include "gameplay/GameplaySingleton.h"
+#include "presentation/fx/BaseSky.h"
 #include "presentation/fx/SkyManager.h"
 
 SkyInfo::SkyInfo()
@@ -56,4 +60,35 @@ void SkyInfo::init()
     // called "".
     if (!initialsky.empty())
         manager->switchSkyByName(initialsky);
+}
+
+void SkyInfo::readState(TiXmlElement* custom)
+{
+    GameBody::readState(custom);
+    if (!custom)
+        return;
+    const char* sky = custom->Attribute("currentsky");
+    savedSky = sky ? sky : "";
+}
+
+void SkyInfo::writeState(TiXmlElement* custom)
+{
+    GameBody::writeState(custom);
+    if (!custom)
+        return;
+    Game* game = gameplayGame();
+    SkyManager* manager = game ? game->getSkyManager() : nullptr;
+    if (manager && manager->currentSky)
+        setStringAttribute(custom, "currentsky", manager->currentSky->path);
+}
+
+void SkyInfo::syncState()
+{
+    GameBody::syncState();
+    Game* game = gameplayGame();
+    SkyManager* manager = game ? game->getSkyManager() : nullptr;
+    // Only a sky the level still lists: an edited save names nothing else.
+    if (manager && !savedSky.empty() && manager->findSky(savedSky))
+        manager->switchSky(savedSky);
+    savedSky.clear();
 }

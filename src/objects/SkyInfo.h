@@ -4,6 +4,8 @@
 
 #include "gameplay/GameBody.h"
 
+class TiXmlElement;
+
 // Declares, when the level starts, the skies the level uses and the one shown first.
 class SkyInfo : public GameBody {
 public:
@@ -17,7 +19,14 @@ public:
     void setParams(const std::map<std::string, std::string>& params) override;
     // Forgets the previous level's skies, loads this level's and shows the initial one.
     void init() override;
+    // GameBody's attributes, then "currentsky": the sky on screen when the game was saved,
+    // which a load shows again instead of the level's first one.
+    void readState(TiXmlElement* custom) override;
+    void writeState(TiXmlElement* custom) override;
+    void syncState() override;
 
     std::string skies;
     std::string initialsky;
+    // Read from a save; shown once the level's skies are loaded.
+    std::string savedSky;
 };

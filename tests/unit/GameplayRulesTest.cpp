@@ -532,9 +532,11 @@ TEST_F(GameplayRulesTest, TickClockMovesTheClockOnlyWhileNotHeld)
 {
     stepAt(2000.0f);
     ticks = 2500.0f;
+    const float before = gameTime();
     rules->tickClock();
     EXPECT_FLOAT_EQ(clock().last, 2000.0f);
     EXPECT_FLOAT_EQ(clock().now, 2500.0f);
+    EXPECT_FLOAT_EQ(gameTime(), before) << "the save's frame, in which no world steps, is no game time";
 }
 
 TEST_F(GameplayRulesTest, LevelLoadedWhileHeldStartsAtZeroWhenResumed)

@@ -344,9 +344,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "saves/noplayer.xml, line 1: the root element \"save\" has no \"Player\" element"},
         BadSave{"NoObjects", "noobjects", "<save version=\"1\" currentlevel=\"vault\"><Player/></save>",
                 "saves/noobjects.xml, line 1: the root element \"save\" has no \"Objects\" element"},
-        BadSave{"LevelGone", "levelgone", "<save version=\"1\" currentlevel=\"gone\" nextbodyid=\"3\"><Objects/><Player/></save>",
+        BadSave{"LevelGone", "levelgone", "<save version=\"1\" currentlevel=\"gone\" nextbodyid=\"3\"><Objects/><Player health=\"100\"/></save>",
                 "Could not load level file: maps/gone.xml"},
-        BadSave{"NoLevelNamed", "nolevel", "<save version=\"1\"><Objects/><Player/></save>",
+        BadSave{"NoLevelNamed", "nolevel", "<save version=\"1\"><Objects/><Player health=\"100\"/></save>",
                 "Can't load save file: saves/nolevel.xml: its level \"\" cannot be read"}),
     [](const ::testing::TestParamInfo<BadSave>& info) { return std::string(info.param.name); });
 
@@ -446,6 +446,10 @@ TEST_F(SaveGameTest, AnEditedSaveThatWouldLoseAnObjectIsRefused)
          "the player has a saved position, velocity or timer that is no usable number; the save is not loaded"},
         {"playerstuck", edited(good, "<Player", " vel=\"", " vel=\"inf,"),
          "the player has a saved position, velocity or timer that is no usable number"},
+        {"healthword", edited(good, "<Player", " health=\"100\"", " health=\"full\""),
+         "the player's saved \"health\" \"full\" is no whole number; the save is not loaded"},
+        {"healthgone", edited(good, "<Player", " health=\"100\"", ""),
+         "the player's saved \"health\" (missing) is no whole number"},
     };
     player->setPosition(Vector(123, 8, 0));
     const std::vector<Body*> before(gameInstance.bodies.begin(), gameInstance.bodies.end());
@@ -598,3 +602,4 @@ TEST_F(SaveGameTest, ASaveAskedForWithALevelLoadShowsTheNewLevel)
 }
 
 } // namespace
+

@@ -144,14 +144,6 @@ bool sameValue(const std::string& a, const std::string& b)
     return !std::getline(inB, pieceB, ',');
 }
 
-// What a load sets on purpose instead of the saved value: the destroyer sets out to the right.
-std::string expectedAfterLoad(const std::string& key, const std::string& name, const std::string& saved)
-{
-    if (key.rfind("destroyer ", 0) == 0 && name == "custom.vel")
-        return "128,0,0";
-    return saved;
-}
-
 // Every difference between a capture and the capture of its save loaded again, one line each.
 std::vector<std::string> differences(const WorldState& before, const WorldState& after)
 {
@@ -166,7 +158,7 @@ std::vector<std::string> differences(const WorldState& before, const WorldState&
             auto other = found->second.find(name);
             if (other == found->second.end())
                 out.push_back(key + " " + name + ": \"" + value + "\" then missing");
-            else if (!sameValue(expectedAfterLoad(key, name, value), other->second))
+            else if (!sameValue(value, other->second))
                 out.push_back(key + " " + name + ": \"" + value + "\" then \"" + other->second + "\"");
         }
         for (const auto& [name, value] : found->second) {

@@ -262,7 +262,7 @@ TEST_F(SkyGameTest, ASolidBodyBetweenTheEyeAndTheLightHidesTheLensFlare)
     EXPECT_GT(brightness(), 150);
 }
 
-TEST_F(SkyGameTest, PassingATransitionSwitchesTheSkyAndALoadedSaveShowsTheInitialSkyAgain)
+TEST_F(SkyGameTest, PassingATransitionSwitchesTheSkyAndALoadedSaveShowsTheSkyItWasSavedUnder)
 {
     run("map twoskies");
     settle();
@@ -284,16 +284,24 @@ TEST_F(SkyGameTest, PassingATransitionSwitchesTheSkyAndALoadedSaveShowsTheInitia
     keep(pixels, "transition_blue");
     EXPECT_TRUE(colourNear(pixelAt(pixels, width() / 2, height() - 4), 30, 30, 200, 4));
 
-    // Saved past the transition, the current sky is still not part of the save.
+    // Saved past the transition, the save comes back under the sky it was saved with; the save
+    // from before the transition under the first one.
     player->setPosition(Vector(500, 9, 0));
     play(300);
     EXPECT_EQ(currentSky(), "data/sky/blue.xml");
     run("savegame passed");
     frame();
-    run("loadgame passed");
+    run("loadgame atstart");
     settle();
     EXPECT_EQ(currentSky(), "data/sky/red.xml");
     EXPECT_TRUE(colourNear(pixelAt(picture(), width() / 2, height() - 4), 200, 30, 30, 4));
+    run("loadgame passed");
+    settle();
+    play(1200);
+    EXPECT_EQ(currentSky(), "data/sky/blue.xml");
+    pixels = picture();
+    keep(pixels, "loaded_blue");
+    EXPECT_TRUE(colourNear(pixelAt(pixels, width() / 2, height() - 4), 30, 30, 200, 4));
     EXPECT_EQ(skies().skies.size(), 2u) << "the level's skies are loaded once";
 }
 

@@ -148,6 +148,51 @@ TEST_F(TriggerTest, ArmedStateComesBackFromASaveAndDisarmsAtItsSavedTime)
 
 // ---- battery and slot ----
 
+// A checkpoint with the default timer under a player who stays on it.
+class CheckpointStayTest : public LevelObjectsTest {
+protected:
+    std::vector<FixtureObject> objects() const override
+    {
+        FixtureObject pad = fixture("checkpoint", "pad", 300, 0);
+        resized(pad, 48, 48);
+        return {pad};
+    }
+
+    // Frames of that much play with the player held on (or off) the pad; the saves written.
+    int savesWhileHeldAt(float x, float milliseconds)
+    {
+        int saves = 0;
+        const float until = gameTime() + milliseconds;
+        while (gameTime() < until) {
+            placePlayer(x, 20);
+            frame();
+            if (gameInstance.pendingSave) {
+                ++saves;
+                frame();
+            }
+        }
+        return saves;
+    }
+};
+
+TEST_F(CheckpointStayTest, AStayOnACheckpointSavesOnceAndComingBackSavesAgain)
+{
+    Checkpoint* pad = find<Checkpoint>("pad");
+    ASSERT_NE(pad, nullptr);
+    ASSERT_FLOAT_EQ(pad->untriggertimer, 0.0f);
+    EXPECT_EQ(savesWhileHeldAt(pad->pos.x, 2000), 1) << "it disarms every 200 ms, but the player never left";
+    EXPECT_TRUE(fileExists("saves/temp.xml"));
+    EXPECT_EQ(savesWhileHeldAt(-300, 1000), 0);
+    EXPECT_EQ(savesWhileHeldAt(pad->pos.x, 1000), 1) << "back on it after a second away";
+
+    // The save made on the pad, loaded: the player stands on it again and nothing is saved.
+    run("loadgame temp");
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    pad = find<Checkpoint>("pad");
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(savesWhileHeldAt(pad->pos.x, 1000), 0);
+}
+
 class BatteryTest : public LevelObjectsTest {
 protected:
     std::vector<FixtureObject> objects() const override

@@ -967,6 +967,25 @@ bool readSavedObjects(TiXmlElement* save, std::vector<Body*>& out)
     return true;
 }
 
+namespace {
+
+// A saved health of the living player must be a whole number: text that is no number reads
+// as 0, which brought him back alive with none (a dying player's comes back through the
+// revive). Numbers out of range are held to an int's.
+bool playerHealthUsable(const TiXmlElement* player)
+{
+    const char* dying = player->Attribute("dying");
+    if (dying && std::strcmp(dying, "true") == 0)
+        return true;
+    const char* text = player->Attribute("health");
+    if (!text)
+        return false;
+    const char* digits = text + (*text == '-' || *text == '+' ? 1 : 0);
+    return *digits && std::strspn(digits, "0123456789") == std::strlen(digits);
+}
+
+} // namespace
+
 bool checkSavedObjects(TiXmlElement* save)
 {
     TiXmlElement* objects = save ? save->FirstChildElement("Objects") : nullptr;
@@ -1004,6 +1023,13 @@ bool checkSavedObjects(TiXmlElement* save)
         if (!savedStateUsable(&probe)) {
             reportLevelProblem(placeOf(player) + "the player has a saved position, velocity or timer that is no usable "
                                      "number; the save is not loaded");
+            usable = false;
+        }
+        if (!playerHealthUsable(player)) {
+            const char* health = player->Attribute("health");
+            reportLevelProblem(placeOf(player) + "the player's saved \"health\" " +
+                               (health ? "\"" + std::string(health) + "\"" : std::string("(missing)")) +
+                               " is no whole number; the save is not loaded");
             usable = false;
         }
     }

@@ -1,8 +1,13 @@
 #include "objects/enemies/Bacteria.h"
 
+#include <tinyxml.h>
+
+#include "core/util/XmlUtil.h"
+
 #include "core/app/Game.h"
 #include "core/util/Random.h"
 #include "gameplay/GameplaySingleton.h"
+#include "objects/LevelObjectValues.h"
 #include "objects/enemies/Sight.h"
 
 namespace {
@@ -99,4 +104,22 @@ void Bacteria::split()
     randomDirection(&dx, &dy);
     const float away = randomFloat(kChildMinDistance, kChildMaxDistance);
     placeInWorld(child, spawnSpotTowards(renderpos + Vector(dx, dy, 0.0f) * away, child->radius));
+}
+
+void Bacteria::readState(TiXmlElement* custom)
+{
+    BitingEnemy::readState(custom);
+    if (!custom)
+        return;
+    splitPending = getSavedBool(custom, "splitpending");
+    splitTime = splitPending ? getSavedFloat(custom, "splittime", kLevelTimeLimit) : 0.0f;
+}
+
+void Bacteria::writeState(TiXmlElement* custom)
+{
+    BitingEnemy::writeState(custom);
+    if (!custom)
+        return;
+    setBoolAttribute(custom, "splitpending", splitPending);
+    setSavedFloat(custom, "splittime", splitTime);
 }

@@ -16,6 +16,10 @@ public:
     void think(float dt) override;
     // Passes through the player; bumps into everything else.
     bool canCollideWith(Body* other) override;
+    // EnemyBase's attributes, then "splitpending" and "splittime": a split scheduled before a
+    // save still comes on time after the load, whether or not the player is in sight.
+    void readState(TiXmlElement* custom) override;
+    void writeState(TiXmlElement* custom) override;
 
     // Both halves take the next level; nothing from level 4 on, below level 1, or when the
     // level already holds as many germs as it may.

@@ -200,7 +200,7 @@ void BlockBoss::think(float dt)
 
 void BlockBoss::readState(TiXmlElement* custom)
 {
-    EnemyBase::readState(custom);
+    PatrollingEnemy::readState(custom);
     if (!custom)
         return;
     nextPainTime = getSavedFloat(custom, "nextpain", kLevelTimeLimit);
@@ -221,7 +221,7 @@ void BlockBoss::readState(TiXmlElement* custom)
 
 void BlockBoss::writeState(TiXmlElement* custom)
 {
-    EnemyBase::writeState(custom);
+    PatrollingEnemy::writeState(custom);
     if (!custom)
         return;
     setSavedFloat(custom, "nextpain", nextPainTime);

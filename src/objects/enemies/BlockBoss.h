@@ -34,6 +34,11 @@ public:
     void setLevel(int newLevel) override;
     void setLevelStats(int newLevel) override;
     int highestLevel() const override { return 1; }
+    FireableWeapon* weaponAt(int i) override
+    {
+        FireableWeapon* guns[] = {&shotgun, &rocketLauncher};
+        return i >= 0 && i < 2 ? guns[i] : nullptr;
+    }
     // Reinforcements that leave the level are never called again.
     void forgetBody(Body* gone) override;
 

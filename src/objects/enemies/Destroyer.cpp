@@ -62,7 +62,9 @@ void Destroyer::postInit()
 {
     EnemyBase::postInit();
     patrolSpeed = kSpeed;
-    vel.setXYZ(kSpeed, 0.0f, 0.0f);
+    if (!restored)
+        vel.setXYZ(kSpeed, 0.0f, 0.0f);
+    restored = false;
 }
 
 void Destroyer::setLevel(int newLevel)
@@ -130,9 +132,10 @@ void Destroyer::think(float dt)
 
 void Destroyer::readState(TiXmlElement* custom)
 {
-    EnemyBase::readState(custom);
+    PatrollingEnemy::readState(custom);
     if (!custom)
         return;
+    restored = true;
     nextFire = getSavedFloat(custom, "nextfire", kLevelTimeLimit);
     nextFireEnd = getSavedFloat(custom, "nextfireend", kLevelTimeLimit);
     fireDuration = getSavedFloat(custom, "nextfireduration", kLevelTimeLimit);
@@ -144,7 +147,7 @@ void Destroyer::readState(TiXmlElement* custom)
 
 void Destroyer::writeState(TiXmlElement* custom)
 {
-    EnemyBase::writeState(custom);
+    PatrollingEnemy::writeState(custom);
     if (!custom)
         return;
     setSavedFloat(custom, "nextfire", nextFire);

@@ -24,11 +24,16 @@ public:
     void think(float dt) override;
     void readState(TiXmlElement* custom) override;
     void writeState(TiXmlElement* custom) override;
-    // Sets off to the right at patrol speed.
+    // Sets off to the right at patrol speed; one restored from a save keeps its saved heading.
     void postInit() override;
     void setLevel(int newLevel) override;
     void setLevelStats(int newLevel) override;
     int highestLevel() const override { return 1; }
+    FireableWeapon* weaponAt(int i) override
+    {
+        FireableWeapon* guns[] = {&rocketLauncher, &grenadeLauncher, &shotgun};
+        return i >= 0 && i < 3 ? guns[i] : nullptr;
+    }
 
     // The weapon of the weapon state.
     FireableWeapon& currentWeapon();
@@ -43,6 +48,8 @@ public:
     ShotgunWeapon shotgun;
     RocketWeapon rocketLauncher;
     GrenadeWeapon grenadeLauncher;
+    // Set by readState, so postInit leaves the saved velocity alone.
+    bool restored = false;
 
     static constexpr float kReach = 250.0f;
     static constexpr float kSpeed = 128.0f;

@@ -17,6 +17,7 @@ public:
     ~ElectroTower() override;
     Body* newInstance() const override;
     void think(float dt) override;
+    FireableWeapon* weaponAt(int i) override { return i == 0 ? &lightning : nullptr; }
     // The magnetic pulse, as wide as the reach.
     void drawOverlay(IRenderer* renderer) override;
     void spawnDeathEffects() override;

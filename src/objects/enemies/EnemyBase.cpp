@@ -14,6 +14,7 @@
 #include "gameplay/CombatHelpers.h"
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/Player.h"
+#include "gameplay/weapons/FireableWeapon.h"
 #include "objects/LevelObjectValues.h"
 #include "objects/enemies/Sight.h"
 #include "presentation/sound/ISound.h"
@@ -24,6 +25,12 @@ const float kCashMinSpeed = 150.0f;
 const float kCashMaxSpeed = 200.0f;
 // Drop counts beyond this would flood the level with pickups.
 const int kMaxCashDrop = 20;
+
+// The saved names of the kind's guns' reloads.
+std::string weaponReadyName(int i)
+{
+    return i == 0 ? std::string("weaponready") : "weaponready" + std::to_string(i);
+}
 
 } // namespace
 
@@ -99,6 +106,16 @@ void EnemyBase::readState(TiXmlElement* custom)
         return;
     level = getIntAttribute(custom, "level");
     setLevel(level);
+    for (int i = 0; i < kMaxSavedWeapons; ++i) {
+        FireableWeapon* gun = weaponAt(i);
+        if (!gun)
+            break;
+        const std::string name = weaponReadyName(i);
+        if (custom->Attribute(name.c_str()))
+            gun->nextFireTime = getSavedFloat(custom, name.c_str(), kLevelTimeLimit);
+    }
+    resumeTarget = custom->Attribute("targetsince") != nullptr;
+    resumedTargetSince = resumeTarget ? getSavedFloat(custom, "targetsince", kLevelTimeLimit) : 0.0f;
 }
 
 void EnemyBase::writeState(TiXmlElement* custom)
@@ -107,6 +124,15 @@ void EnemyBase::writeState(TiXmlElement* custom)
     if (!custom)
         return;
     setIntAttribute(custom, "level", level);
+    for (int i = 0; i < kMaxSavedWeapons; ++i) {
+        FireableWeapon* gun = weaponAt(i);
+        if (!gun)
+            break;
+        setSavedFloat(custom, weaponReadyName(i).c_str(), gun->nextFireTime);
+    }
+    // Targets are only ever the player, whom the save holds apart.
+    if (target)
+        setSavedFloat(custom, "targetsince", targetSince);
 }
 
 void EnemyBase::spawnDeathEffects()
@@ -142,6 +168,13 @@ void EnemyBase::setLevelStats(int) {}
 
 void EnemyBase::setTarget(GameBody* newTarget)
 {
+    if (resumeTarget && newTarget && !target) {
+        resumeTarget = false;
+        target = newTarget;
+        targetSince = resumedTargetSince;
+        return;
+    }
+    resumeTarget = false;
     if (newTarget != target) {
         onTargetAcquired();
         targetSince = gameTime();
@@ -151,6 +184,7 @@ void EnemyBase::setTarget(GameBody* newTarget)
 
 void EnemyBase::clearTarget()
 {
+    resumeTarget = false;
     target = nullptr;
 }
 

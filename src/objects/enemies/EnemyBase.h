@@ -6,6 +6,7 @@
 #include "gameplay/GameBody.h"
 
 class Player;
+class FireableWeapon;
 class TiXmlElement;
 
 // What an enemy's look for the player found this think.
@@ -52,6 +53,10 @@ public:
     virtual void clearTarget();
     // Called by setTarget before the target changes.
     virtual void onTargetAcquired();
+    // The kind's guns in a fixed order, null past the last: their reload is saved
+    // ("weaponready", "weaponready1", ...), so a load does not let every gun fire at once.
+    virtual FireableWeapon* weaponAt(int) { return nullptr; }
+    static constexpr int kMaxSavedWeapons = 3;
     // The kind's levels run from 1 to this; 0 for kinds whose level changes nothing.
     virtual int highestLevel() const { return 0; }
 
@@ -86,6 +91,10 @@ public:
     // Not owned.
     GameBody* target;
     float targetSince;
+    // A save made while the enemy had the player in its sights says since when ("targetsince");
+    // the first sighting after the load takes him up again from then, without a new alert.
+    bool resumeTarget = false;
+    float resumedTargetSince = 0.0f;
     bool dropsCash;
     int dropMin;
     int dropMax;

@@ -19,6 +19,11 @@ public:
     void think(float dt) override;
     void setLevelStats(int newLevel) override;
     int highestLevel() const override { return 5; }
+    FireableWeapon* weaponAt(int i) override
+    {
+        FireableWeapon* guns[] = {&melee, &plasmaPistol};
+        return i >= 0 && i < 2 ? guns[i] : nullptr;
+    }
 
     // The nearest enemy-side body it can see within its reach, or null.
     GameBody* nearestEnemy();

@@ -16,6 +16,7 @@ public:
     // Health from the kind's table for levels 1 to 5.
     void setLevelStats(int newLevel) override;
     int highestLevel() const override { return 5; }
+    FireableWeapon* weaponAt(int i) override { return i == 0 ? weapon.get() : nullptr; }
 
     // The health of the plain grunts (melee, shotgun, sniper) for levels 1 to 5.
     static const int standardHealth[5];

@@ -1,9 +1,14 @@
 #include "objects/enemies/KamikazeGrunt.h"
 
+#include <tinyxml.h>
+
+#include "core/util/XmlUtil.h"
+
 #include "core/util/Random.h"
 #include "gameplay/CombatHelpers.h"
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/Player.h"
+#include "objects/LevelObjectValues.h"
 #include "objects/enemies/GunGrunt.h"
 #include "objects/enemies/Sight.h"
 #include "presentation/fx/ParticleSystem.h"
@@ -127,4 +132,22 @@ void KamikazeGrunt::setLevelStats(int newLevel)
 void KamikazeGrunt::onTargetAcquired()
 {
     playSoundHere(kAlertSound);
+}
+
+void KamikazeGrunt::readState(TiXmlElement* custom)
+{
+    PatrollingEnemy::readState(custom);
+    if (!custom)
+        return;
+    fuseEnd = getSavedFloat(custom, "fuseend", kLevelTimeLimit);
+    exploded = getSavedBool(custom, "exploded");
+}
+
+void KamikazeGrunt::writeState(TiXmlElement* custom)
+{
+    PatrollingEnemy::writeState(custom);
+    if (!custom)
+        return;
+    setSavedFloat(custom, "fuseend", fuseEnd);
+    setBoolAttribute(custom, "exploded", exploded);
 }

@@ -20,6 +20,10 @@ public:
     void setLevelStats(int newLevel) override;
     int highestLevel() const override { return 2; }
     void onTargetAcquired() override;
+    // The patrol, then "fuseend" and "exploded": a fuse lit before a save still burns after
+    // the load, and one that has gone off once never goes off again.
+    void readState(TiXmlElement* custom) override;
+    void writeState(TiXmlElement* custom) override;
 
     virtual void explode();
 

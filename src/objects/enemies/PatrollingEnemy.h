@@ -14,6 +14,12 @@ public:
     // collisions.
     void patrolStep(float now);
 
+    // EnemyBase's attributes, then "nextflip" and "headingright": without them every
+    // patroller turned round at its first think after a load. A save without them reads as
+    // before (turns at once).
+    void readState(TiXmlElement* custom) override;
+    void writeState(TiXmlElement* custom) override;
+
     float flipInterval;
     float nextFlip;
     float patrolSpeed;

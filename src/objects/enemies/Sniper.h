@@ -18,6 +18,7 @@ public:
     void setLevel(int newLevel) override;
     void setLevelStats(int newLevel) override;
     int highestLevel() const override { return 5; }
+    FireableWeapon* weaponAt(int i) override { return i == 0 ? &weapon : nullptr; }
 
     // The shot's direction towards `offset` with `error` units of sideways miss at the
     // target's distance; a unit vector, or zero for a zero offset.

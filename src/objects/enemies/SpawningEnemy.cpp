@@ -61,7 +61,7 @@ bool SpawningEnemy::canCollideWith(Body* other)
 
 void SpawningEnemy::readState(TiXmlElement* custom)
 {
-    EnemyBase::readState(custom);
+    PatrollingEnemy::readState(custom);
     if (!custom)
         return;
     nextSpawn = getFloatAttribute(custom, "nextspawn");
@@ -69,7 +69,7 @@ void SpawningEnemy::readState(TiXmlElement* custom)
 
 void SpawningEnemy::writeState(TiXmlElement* custom)
 {
-    EnemyBase::writeState(custom);
+    PatrollingEnemy::writeState(custom);
     if (!custom)
         return;
     setStringAttribute(custom, "nextspawn", formatDecimal(nextSpawn, 6));

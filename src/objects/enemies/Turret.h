@@ -15,6 +15,7 @@ public:
     ~Turret() override;
     Body* newInstance() const override;
     void think(float dt) override;
+    FireableWeapon* weaponAt(int i) override { return i == 0 ? &chaingun : nullptr; }
     // The laser sight along the aim.
     void drawOverlay(IRenderer* renderer) override;
 
