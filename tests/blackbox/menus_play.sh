@@ -48,15 +48,16 @@ wait_for_file "saves/save001.png" "the save game's picture"
 thumbnail="$(readable_picture "$work/saves/save001.png" "the save game's picture")"
 [ "$thumbnail" = "320x240" ] || fail "the save game's picture is $thumbnail, not 320x240"
 
-# Fly up and right for a moment, away from the saved place.
+# Fly up and right, away from the saved place, until the player is more than 5 units off it
+# (a fixed hold may cover only a few frames on a loaded machine).
+moved_away() {
+    read -r mx my _ <<<"$(player_state)"
+    awk -v x="$mx" -v y="$my" -v sx="$x" -v sy="$y" 'BEGIN { exit !((x - sx) ^ 2 + (y - sy) ^ 2 > 25) }'
+}
 focus_window
-timeout 5 xdotool keydown d keydown w 2>/dev/null
-# The flight itself: a second and a half of thrust.
-sleep 1.5
-timeout 5 xdotool keyup d keyup w 2>/dev/null
-player_values F7 mx my
-awk -v x="$mx" -v y="$my" -v sx="$x" -v sy="$y" 'BEGIN { exit !((x - sx) ^ 2 + (y - sy) ^ 2 > 25) }' ||
-    fail "the player did not move away from the save ($mx,$my against $x,$y)"
+timeout 5 xdotool keydown w 2>/dev/null || fail "xdotool could not press w"
+hold_until d 10 moved_away || fail "the player did not move away from the save ($mx,$my against $x,$y)"
+timeout 5 xdotool keyup w 2>/dev/null
 
 press Escape
 wait_for_log "Show GUI" "the menu coming back"

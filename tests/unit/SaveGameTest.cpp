@@ -101,6 +101,9 @@ protected:
 
 TEST_F(SaveGameTest, ASaveBringsBackTheObjectsThePlayerAndTheClocks)
 {
+    // Seventeen seconds of frames: the glow pass is most of a frame's drawing and nothing here
+    // looks at it (the save's picture is still drawn).
+    ScopedGameVar bloom("drawbloom", "0");
     play(10000);
     rules->startRace();
     play(2500);

@@ -9,6 +9,7 @@
 #include "objects/ElectroGrid.h"
 #include "objects/Trigger.h"
 #include "HazardLevelTest.h"
+#include "support/RenderTestSupport.h"
 
 namespace {
 
@@ -63,6 +64,8 @@ TEST_F(ThinVolumesTest, AFastFallThroughAThinVolumeTouchesIt)
 {
     Trigger* wire = find<Trigger>("wire");
     ASSERT_NE(wire, nullptr);
+    // Hundreds of frames: the glow pass is most of a frame's drawing and nothing here looks at it.
+    ScopedGameVar bloom("drawbloom", "0");
     struct Case {
         const char* what;
         float x;
@@ -87,6 +90,7 @@ TEST_F(ThinVolumesTest, AFastFallThroughAThinVolumeTouchesIt)
 
 TEST_F(ThinVolumesTest, AFallStoppedShortOrPassingBesideTouchesNothing)
 {
+    ScopedGameVar bloom("drawbloom", "0");
     for (float phase = 0; phase < 24; phase += 3) {
         SCOPED_TRACE(phase);
         // Stopped on the shelf two units above the lava.
