@@ -258,29 +258,31 @@ void piercingHitScanAttack(const Vector& start, const Vector& end, Body* owner, 
 
 namespace {
 
-bool fixedBodyOnLine(Game* game, const Vector& from, const Vector& to)
+// A body set down over a movable body is pushed clear of it; a fixed one it may be pushed
+// through.
+bool fixedBodyOnLine(Game* game, const Vector& from, const Vector& to, const Body* releaser)
 {
     TraceResults hits;
     game->quadTree.trace(Ray(from, to), hits, false);
     for (TraceResult* hit : hits.results)
-        if (hit && hit->body && hit->body->solid && hit->body->isImmovable())
+        if (hit && hit->body && hit->body != releaser && hit->body->solid && hit->body->isImmovable())
             return true;
     return false;
 }
 
 } // namespace
 
-Vector releaseSpot(const Vector& origin, const Vector& spot, float reach)
+Vector releaseSpot(const Vector& origin, const Vector& spot, float reach, const Body* releaser)
 {
     Game* game = gameplayGame();
     Vector along = spot - origin;
     along.w = 0.0f;
     if (!game || !(along.normalise() > 0.0f))
         return spot;
-    if (!fixedBodyOnLine(game, origin, spot + along * reach))
+    if (!fixedBodyOnLine(game, origin, spot + along * reach, releaser))
         return spot;
     const Vector behind = origin + origin - spot;
-    if (!fixedBodyOnLine(game, origin, behind - along * reach))
+    if (!fixedBodyOnLine(game, origin, behind - along * reach, releaser))
         return behind;
     return origin;
 }

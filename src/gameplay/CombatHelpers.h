@@ -44,7 +44,8 @@ void piercingHitScanAttack(const Vector& start, const Vector& end, Body* owner, 
 // Where a body let go at `spot`, on a line out from `origin`, appears: there when no wall,
 // door or other fixed body stands in the way (`reach`: the body's half size), else as far the
 // other way, else at `origin`. A wall by the thrower must not put it in the next room.
-Vector releaseSpot(const Vector& origin, const Vector& spot, float reach);
+// `releaser`, when given, does not count as being in the way.
+Vector releaseSpot(const Vector& origin, const Vector& spot, float reach, const Body* releaser = nullptr);
 
 void flashExplosionOverlay();
 

@@ -122,6 +122,14 @@ bool diskFileIsUtf16(const std::string& path)
     return isUtf16Text(start, got);
 }
 
+void reportUnreadableLevel(const std::string& path, const std::string& reason)
+{
+    std::cout << "Could not load level file: " << path << std::endl;
+    consolePrint("Failed to load level: " + path);
+    // The why is in the log too, but a player at the console does not look there.
+    consolePrintWarning(path + ": " + reason);
+}
+
 bool configNotWritten(const std::string& path, const char* why = "")
 {
     std::cout << "Couldn't write keybinds and variables to " << path << why << std::endl;
@@ -997,9 +1005,12 @@ void Game::collideBodies(float dt)
     // bound by its trips to memory and the records' lines would add to them (this pass and
     // limitMotion).
     setShapeRecordsUsed(activeBodies.size() < kLookAheadBodies);
-    setPushLimit([](const Body* pushed, const Body* pusher, float* px, float* py) {
-        gameInstance.limitPush(pushed, pusher, px, py);
-    });
+    // This world's tree, not the program's: a test may step a world of its own.
+    setPushLimit(
+        [](void* game, const Body* pushed, const Body* pusher, float* px, float* py) {
+            static_cast<Game*>(game)->limitPush(pushed, pusher, px, py);
+        },
+        this);
     // Two movers ahead its body, one ahead its box and corners.
     ListLookAhead ahead(activeBodies, activeListEdits);
     const bool lookAhead = activeBodies.size() >= kLookAheadBodies;
@@ -1743,10 +1754,7 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
     TiXmlDocument document;
     std::string reason;
     if (!loadLevelDocument(document, path, &reason)) {
-        std::cout << "Could not load level file: " << path << std::endl;
-        consolePrint("Failed to load level: " + path);
-        // The why was only in the log, where a player at the console does not look.
-        consolePrintWarning(path + ": " + reason);
+        reportUnreadableLevel(path, reason);
         return false;
     }
 
@@ -2362,9 +2370,7 @@ bool Game::loadGame(const std::string& name)
     TiXmlDocument levelDocument;
     std::string reason;
     if (!loadLevelDocument(levelDocument, levelPath, &reason)) {
-        std::cout << "Could not load level file: " << levelPath << std::endl;
-        consolePrint("Failed to load level: " + levelPath);
-        consolePrintWarning(levelPath + ": " + reason);
+        reportUnreadableLevel(levelPath, reason);
         reportSaveLoadFailure("Can't load save file: " + path + ": its level \"" + level + "\" cannot be read");
         return false;
     }

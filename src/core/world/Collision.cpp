@@ -525,6 +525,7 @@ void separateAlong(Body* other, float px, float py, Body* mover);
 
 bool shapeRecordsUsed = true;
 PushLimit pushLimit = nullptr;
+void* pushLimitContext = nullptr;
 
 // The body's shape record, made again whenever its corners differ from the record's copy in
 // any bit; nullptr for a shape the record does not hold (no corners, too many, a z or w that
@@ -601,9 +602,10 @@ void setShapeRecordsUsed(bool used)
     shapeRecordsUsed = used;
 }
 
-void setPushLimit(PushLimit limit)
+void setPushLimit(PushLimit limit, void* context)
 {
     pushLimit = limit;
+    pushLimitContext = context;
 }
 
 bool collideBodies(Body* other, Body* mover, float dt)
@@ -797,7 +799,7 @@ void separateAlong(Body* other, float px, float py, Body* mover)
         if (pushLimit && mover->nonmassmover) {
             qx = -px;
             qy = -py;
-            pushLimit(other, mover, &qx, &qy);
+            pushLimit(pushLimitContext, other, mover, &qx, &qy);
             qx = -qx;
             qy = -qy;
         }
@@ -805,7 +807,7 @@ void separateAlong(Body* other, float px, float py, Body* mover)
     } else if (other->isImmovable()) {
         float qx = px, qy = py;
         if (pushLimit && other->nonmassmover)
-            pushLimit(mover, other, &qx, &qy);
+            pushLimit(pushLimitContext, mover, other, &qx, &qy);
         add(mover->pos, qx, qy, pz, pw);
     } else {
         const float hx = px * 0.5f, hy = py * 0.5f, hz = pz * 0.5f, hw = pw * 0.5f;

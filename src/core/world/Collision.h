@@ -40,9 +40,9 @@ bool findMinimumTranslation(int axisCount, float* t, Vector* normal);
 
 // Shortens the push (px, py) that a moving immovable body (a door, a ball of death) gives a
 // movable one, so that it does not drive it into fixed solid ground. The world sets it; unset,
-// every push is taken whole.
-using PushLimit = void (*)(const Body* pushed, const Body* pusher, float* px, float* py);
-void setPushLimit(PushLimit limit);
+// every push is taken whole. `context` is handed back to each call (the world that set it).
+using PushLimit = void (*)(void* context, const Body* pushed, const Body* pusher, float* px, float* py);
+void setPushLimit(PushLimit limit, void* context);
 
 void respondToCollision(Body* mover, Body* other, const Vector& normal);
 

@@ -7,9 +7,7 @@
 
 #include "core/app/Game.h"
 #include "core/util/Random.h"
-#include "core/util/Ray.h"
 #include "core/util/StringUtil.h"
-#include "core/util/TraceResults.h"
 #include "core/util/XmlUtil.h"
 #include "gameplay/CombatHelpers.h"
 #include "gameplay/GameplaySingleton.h"
@@ -218,35 +216,9 @@ void EnemyBase::placeInWorld(Body* body, const Vector& at)
         game->spawnBody(body);
 }
 
-bool EnemyBase::fixedBodyBetween(const Vector& from, const Vector& to) const
-{
-    Game* game = gameplayGame();
-    if (!game)
-        return false;
-    TraceResults hits;
-    game->quadTree.trace(Ray(from, to), hits, false);
-    for (TraceResult* hit : hits.results) {
-        const Body* body = hit->body;
-        // A new enemy set down over a movable body is pushed clear of it; a fixed one it may
-        // be pushed through.
-        if (body && body != this && body->solid && body->isImmovable())
-            return true;
-    }
-    return false;
-}
-
 Vector EnemyBase::spawnSpotTowards(const Vector& at, float reach) const
 {
-    Vector along = at - pos;
-    along.w = 0.0f;
-    if (along.normalise() <= 0.0f)
-        return at;
-    if (!fixedBodyBetween(pos, at + along * reach))
-        return at;
-    const Vector across = pos + pos - at;
-    if (!fixedBodyBetween(pos, across - along * reach))
-        return across;
-    return pos;
+    return releaseSpot(pos, at, reach, this);
 }
 
 int EnemyBase::boundedInt(const std::string& text, int low, int high)

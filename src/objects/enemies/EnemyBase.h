@@ -73,8 +73,6 @@ public:
     // enemy's centre; never with a wall or other fixed body between, which they would appear
     // on the far side of.
     Vector spawnSpotTowards(const Vector& at, float reach) const;
-    // Whether a solid immovable body (level geometry, a door) lies on the segment.
-    bool fixedBodyBetween(const Vector& from, const Vector& to) const;
     // 0 for level 1 up to known - 1 for level `known`; -1 for levels a kind has no row for.
     static int levelSlot(int level, int known);
     // Sound key `key` once at this enemy's position; nothing without a sound system.
