@@ -145,7 +145,11 @@ protected:
         ASSERT_FALSE(gameInstance.pendingSave);
     }
 
-    static void pressEscape() { gameInstance.inputManager.onKeyDown(true, SDLK_ESCAPE, 27); }
+    static void pressEscape()
+    {
+        gameInstance.inputManager.onKeyDown(true, SDLK_ESCAPE, 27);
+        gameInstance.inputManager.onKeyUp(SDLK_ESCAPE, SDLK_ESCAPE);
+    }
 
     bool consoleHas(const std::string& text) const
     {

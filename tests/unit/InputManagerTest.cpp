@@ -152,6 +152,12 @@ protected:
     }
 
     void press(int sym, int unicode = 0) { input.onKeyDown(true, sym, unicode); }
+    // The key let go, with what its release delivered dropped from the log.
+    void letGo(int sym)
+    {
+        input.onKeyUp(sym, sym);
+        takeLog();
+    }
 
     std::vector<std::string> takeLog()
     {
@@ -277,6 +283,7 @@ TEST_F(InputManagerTest, EscapeOverARunningGameShowsTheGUIAndReachesNoTarget)
     EXPECT_FALSE(levelActive);
     EXPECT_EQ(input.currentTarget, "gui");
     EXPECT_EQ(input.previousTarget, "game");
+    letGo(27);
 
     // The second ESCAPE is the GUI's key like any other.
     press(27);
@@ -322,6 +329,7 @@ TEST_F(InputManagerTest, BackquoteOpensTheConsoleWithHooksAndClosesItByName)
     EXPECT_EQ(input.currentTarget, "console");
     EXPECT_EQ(input.previousTarget, "gui");
     EXPECT_EQ(console.input, "");
+    letGo(96);
 
     press('h', 'h');
     press('i', 'i');
@@ -341,6 +349,7 @@ TEST_F(InputManagerTest, ClosingTheConsoleReturnsToTheTargetItWasOpenedFrom)
     startPlaying();
     press(96);
     EXPECT_EQ(input.currentTarget, "console");
+    input.onKeyUp(96, 96);
     press(96);
     EXPECT_EQ(input.currentTarget, "game");
     EXPECT_EQ(takeLog(), (Log{"game onDeactivate", "console onActivate", "console keyDown 96 '`'",
@@ -400,6 +409,49 @@ TEST_F(InputManagerTest, EscapeThenHideGUIIsARoundTrip)
     EXPECT_EQ(out.text(), "Show GUI\nHide GUI\n");
     EXPECT_EQ(takeLog().back(), "game keyDown 32 0 'space'");
     EXPECT_TRUE(levelActive);
+}
+
+// SDL repeats a held key as more presses without a release between them.
+TEST_F(InputManagerTest, AHeldKeyRepeatsOnlyForTargetsThatTakeRepeats)
+{
+    startPlaying();
+    game.takesKeyRepeats = false;
+    StdoutCapture out;
+
+    // In play a key runs its bind once however long it is held; pressed again, it runs again.
+    press(97, 'a');
+    press(97, 'a');
+    press(97, 'a');
+    input.onKeyUp(97, 97);
+    press(97, 'a');
+    EXPECT_EQ(takeLog(), (Log{"game keyDown 97 97 'A'", "game keyUp 97 97 'A'", "game keyDown 97 97 'A'"}));
+    // A key released in another target is free again too.
+    letGo(97);
+
+    // A held ESCAPE shows the GUI once instead of showing and hiding it by turns.
+    press(27);
+    press(27);
+    press(27);
+    EXPECT_EQ(out.text(), "Show GUI\n");
+    EXPECT_EQ(takeLog(), (Log{"grabScreenImage", "game onDeactivate", "gui onActivate (gui shown)"}));
+    letGo(27);
+
+    // The console takes the repeats of the keys that type and erase, but a held backquote
+    // opens it once.
+    press(96, '`');
+    press(96, '`');
+    press(96, '`');
+    EXPECT_TRUE(console.open);
+    EXPECT_EQ(input.currentTarget, "console");
+    press('x', 'x');
+    press('x', 'x');
+    press('x', 'x');
+    EXPECT_EQ(console.input, "xxx");
+    input.keymap[8] = "backspace";
+    press(8, 8);
+    press(8, 8);
+    EXPECT_EQ(console.input, "x");
+    EXPECT_EQ(renderer.grabs, 1);
 }
 
 TEST_F(InputManagerTest, UnwiredManagerKeepsItsOwnFlags)

@@ -52,7 +52,11 @@ void runCommandText(const std::string& text)
 
 } // namespace
 
-GameInput::GameInput() = default;
+GameInput::GameInput()
+{
+    // One press, one run of the bind: "pause" or "screenshot" held must not fire many times.
+    takesKeyRepeats = false;
+}
 
 GameInput::~GameInput()
 {

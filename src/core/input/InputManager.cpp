@@ -42,6 +42,7 @@ InputManager::~InputManager()
     targets.clear();
     keymap.clear();
     modifierFlags.clear();
+    keysDown.clear();
 }
 
 Vector* InputManager::getMouseWorldPos()
@@ -124,9 +125,14 @@ void InputManager::onKeyDown(bool pressed, int sdlKey, int unicode)
         onKeyUp(sdlKey, sdlKey);
         return;
     }
+    // Keys SDL cannot name all come as code 0, so a press of one never counts as a repeat.
+    const bool repeat = sdlKey != 0 && !keysDown.insert(sdlKey).second;
+    if (repeat && (sdlKey == escapeKey || sdlKey == backquoteKey))
+        return;
     if (!handleSwitchKeys(sdlKey))
         return;
-    if (InputTarget* target = getCurrentTarget())
+    InputTarget* target = getCurrentTarget();
+    if (target && (!repeat || target->takesKeyRepeats))
         target->keyDown(sdlKey, unicode, keyName(sdlKey));
 }
 
@@ -166,6 +172,7 @@ bool InputManager::handleSwitchKeys(int sdlKey)
 
 void InputManager::onKeyUp(int first, int second)
 {
+    keysDown.erase(second);
     if (InputTarget* target = getCurrentTarget())
         target->keyUp(first, second, keyName(second));
 }

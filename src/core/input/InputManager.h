@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 
 #include <SDL/SDL_events.h>
@@ -57,7 +58,9 @@ public:
     // reaches no target.
     bool handleEvent(const SDL_Event& event);
 
-    // pressed false makes it a release.
+    // pressed false makes it a release. SDL repeats a held key as further presses with no
+    // release between them: those never switch the GUI or the console (a held ESCAPE or
+    // backquote would flip it back and forth) and reach only targets that take them.
     void onKeyDown(bool pressed, int sdlKey, int unicode);
     // A release carries no character, so the pump passes the key code twice; the name comes from
     // the second.
@@ -112,6 +115,9 @@ public:
     Vector mouseGUIPos;
     std::map<int, std::string> keymap;
     std::map<int, bool> modifierFlags;
+    // SDL codes of the keys pressed and not yet released. SDL releases every held key when the
+    // window loses the keyboard and when it takes a new video mode.
+    std::set<int> keysDown;
 
     IRenderer* renderer = nullptr;
     bool* guiShown = &ownGUIShown;

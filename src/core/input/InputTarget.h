@@ -28,4 +28,7 @@ public:
     Vector worldMousePosition; // on the near plane, world coordinates
     Vector guiMousePosition;   // GUI pixels, origin bottom-left
     bool guiProjection = false; // what usesGUIProjection() reports
+    // Whether a held key's repeated presses reach the target: text is typed and erased by them,
+    // but a key bound to a command would run it again and again for as long as it is held.
+    bool takesKeyRepeats = true;
 };
