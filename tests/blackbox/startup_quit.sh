@@ -60,4 +60,28 @@ for expected in "//key bindings" "bind p pause" "bind tab +showmap" "//variables
     grep -qxF -- "$expected" "$config" || fail "config.txt lacks the line \"$expected\""
 done
 
+# Started with standard output closed, as some launchers start programs: the log is still
+# written whole, and nothing printed lands in a file the game opens later.
+rm -f "$work/outputlog.txt" "$work/data/config.txt"
+preload="$(sanitizer_preload)"
+(cd "$work" && LD_PRELOAD="$preload${LD_PRELOAD:+ $LD_PRELOAD}" exec "$exe" >&- 2>"$work/stderr.txt") &
+pid=$!
+wait_for_exit
+[ "$status" -eq 0 ] || fail "with standard output closed: exit status $status"
+grep -qxF "======== GAME INIT ========" "$work/outputlog.txt" && grep -q '^AVG FPS:' "$work/outputlog.txt" ||
+    fail "with standard output closed the log was lost: $(head -c 300 "$work/outputlog.txt")"
+[ "$(head -n 1 "$work/data/config.txt")" = "//Brontavurex Config file generated automatically by Brontavurex, do not modify" ] ||
+    fail "with standard output closed config.txt begins: $(head -n 2 "$work/data/config.txt")"
+
+# A log that cannot be opened is named on standard error, and the log goes to standard output.
+rm -f "$work/outputlog.txt"
+mkdir "$work/outputlog.txt"
+(cd "$work" && LD_PRELOAD="$preload${LD_PRELOAD:+ $LD_PRELOAD}" exec "$exe" >"$work/stdout.txt" 2>"$work/stderr.txt") &
+pid=$!
+wait_for_exit
+[ "$status" -eq 0 ] || fail "with no log file: exit status $status"
+grep -qF "Could not open outputlog.txt (Is a directory); the log goes to standard output" "$work/stderr.txt" ||
+    fail "no word on standard error of the log that could not be opened: $(cat "$work/stderr.txt")"
+grep -q '^AVG FPS:' "$work/stdout.txt" || fail "with no log file the log did not go to standard output"
+
 echo "PASS"

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <iostream>
+#include <unistd.h>
 
 #include "core/app/StdoutRedirect.h"
 #include "support/TestFiles.h"
@@ -30,4 +32,43 @@ TEST(StdoutRedirect, UnwritablePathLeavesOutputAlone)
     EXPECT_FALSE(redirect.redirectTo("/nonexistent-dir/x/log.txt"));
     EXPECT_FALSE(redirect.isRedirected());
     redirect.restore();
+}
+
+// A game started with its standard output closed (some launchers do that) still writes its log,
+// and the files it opens later never take the output's place.
+TEST(StdoutRedirect, AClosedStandardOutputIsReplacedByTheFile)
+{
+    TempDir dir;
+    std::cout.flush();
+    std::fflush(stdout);
+    const int kept = ::dup(STDOUT_FILENO);
+    ASSERT_GE(kept, 0);
+    ::close(STDOUT_FILENO);
+    // As "game starting" does: the write fails and leaves the stream failed.
+    std::cout << "nowhere" << std::endl;
+
+    bool redirected = false;
+    int laterFile = -1;
+    bool openAfterRestore = true;
+    {
+        StdoutRedirect redirect;
+        redirected = redirect.redirectTo(dir.file("log.txt"));
+        std::cout << "logged" << std::endl;
+        std::printf("printed\n");
+        std::fflush(stdout);
+        laterFile = ::open(dir.file("save.xml").c_str(), O_WRONLY | O_CREAT, 0644);
+        std::cout << "still logged" << std::endl;
+        ::close(laterFile);
+        redirect.restore();
+        openAfterRestore = ::fcntl(STDOUT_FILENO, F_GETFD) != -1;
+    }
+    ::dup2(kept, STDOUT_FILENO);
+    ::close(kept);
+    std::cout.clear();
+
+    EXPECT_TRUE(redirected);
+    EXPECT_NE(laterFile, STDOUT_FILENO);
+    EXPECT_EQ(readFile(dir.file("log.txt")), "logged\nprinted\nstill logged\n");
+    EXPECT_EQ(readFile(dir.file("save.xml")), "");
+    EXPECT_FALSE(openAfterRestore) << "restoring brings back the closed output";
 }

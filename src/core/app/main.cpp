@@ -1,5 +1,7 @@
 #include <SDL/SDL.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "core/app/Game.h"
@@ -15,7 +17,11 @@ int main(int, char**)
     std::cout << "game starting" << std::endl;
     keepFrameMemory();
     StdoutRedirect log;
-    log.redirectTo("outputlog.txt");
+    if (!log.redirectTo("outputlog.txt")) {
+        const int why = errno;
+        std::cerr << "Could not open outputlog.txt (" << std::strerror(why) << "); the log goes to standard output"
+                  << std::endl;
+    }
 
     if (!gameInstance.init()) {
         // The reason is in the log; whoever started the game sees the failure in the status.
