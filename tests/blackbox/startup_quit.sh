@@ -60,6 +60,18 @@ for expected in "//key bindings" "bind p pause" "bind tab +showmap" "//variables
     grep -qxF -- "$expected" "$config" || fail "config.txt lacks the line \"$expected\""
 done
 
+# A save asked for together with the quit is written before the game goes.
+rm -f "$work/data/config.txt"
+printf '%s\n' "map test" "savegame leaving; quit" >"$work/data/autoexec.txt"
+start_game
+wait_for_exit
+[ "$status" -eq 0 ] || fail "saving and quitting: exit status $status"
+grep -q "</save>" "$work/saves/leaving.xml" 2>/dev/null ||
+    fail "\"savegame leaving; quit\" wrote no save: $(grep -i "sav" "$work/outputlog.txt")"
+size="$(readable_picture "$work/saves/leaving.png" "the picture of the save made at the quit")"
+[ -n "$size" ] || fail "the save made at the quit has no picture"
+echo "quit" >"$work/data/autoexec.txt"
+
 # Started with standard output closed, as some launchers start programs: the log is still
 # written whole, and nothing printed lands in a file the game opens later.
 rm -f "$work/outputlog.txt" "$work/data/config.txt"

@@ -79,6 +79,7 @@ protected:
         SDL_Quit();
     }
 
+    // A press and its release.
     static void push(int key)
     {
         SDL_Event event = {};
@@ -86,6 +87,9 @@ protected:
         event.key.type = SDL_KEYDOWN;
         event.key.state = SDL_PRESSED;
         event.key.keysym.sym = static_cast<SDLKey>(key);
+        ASSERT_EQ(SDL_PushEvent(&event), 0);
+        event.type = event.key.type = SDL_KEYUP;
+        event.key.state = SDL_RELEASED;
         ASSERT_EQ(SDL_PushEvent(&event), 0);
     }
 
@@ -142,6 +146,25 @@ TEST_F(MainLoopTest, AQuitEventLetsTheRestOfTheDrainThroughAndRunsNoFrame)
     EXPECT_TRUE(game.isQuitting());
     EXPECT_EQ(marks, (Lines{"six", "six"}));
     EXPECT_EQ(game.frames, 0);
+}
+
+// "savegame name; quit": the quit leaves no next frame for the save, so one more runs for it,
+// and only then; one that fails is dropped like any other frame.
+TEST_F(MainLoopTest, ASaveAskedForWithTheQuitGetsOneMoreFrame)
+{
+    pushQuit();
+    runMainLoopPass(game);
+    finishPendingSave(game);
+    EXPECT_EQ(game.frames, 0);
+
+    game.pendingSave = true;
+    finishPendingSave(game);
+    EXPECT_EQ(game.frames, 1);
+
+    game.throwInFrame = true;
+    StdoutCapture out;
+    EXPECT_NO_THROW(finishPendingSave(game));
+    EXPECT_EQ(game.frames, 2);
 }
 
 // A renderer whose start fails a given number of times first, as on a busy X server.

@@ -50,6 +50,19 @@ void runMainLoopPass(Game& game)
     }
 }
 
+void finishPendingSave(Game& game)
+{
+    if (!game.pendingSave)
+        return;
+    try {
+        game.runFrame();
+    } catch (const std::exception& error) {
+        tellDroppedPass(error.what());
+    } catch (...) {
+        tellDroppedPass("an unknown error");
+    }
+}
+
 void keepFrameMemory()
 {
 #ifdef __GLIBC__

@@ -12,6 +12,10 @@ void pollEvents(Game& game);
 // failed are handled by that next pass.
 void runMainLoopPass(Game& game);
 
+// After the loop: a save asked for in the pass that quit ("savegame name; quit" on a key, in a
+// script or typed) waits for a frame that would never come, so one more frame writes it.
+void finishPendingSave(Game& game);
+
 // Keeps memory freed at the end of a frame in the process for the next one. Mesa frees large
 // buffers after every frame; with the C library's default thresholds the top of the heap then
 // goes back to the kernel and returns as thousands of page faults in the next frame, or not,

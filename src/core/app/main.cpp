@@ -44,6 +44,7 @@ int main(int, char**)
 
     while (!gameInstance.isQuitting())
         runMainLoopPass(gameInstance);
+    finishPendingSave(gameInstance);
 
     gameInstance.shutdown();
     gameInstance.quit();
