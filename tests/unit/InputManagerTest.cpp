@@ -454,6 +454,26 @@ TEST_F(InputManagerTest, AHeldKeyRepeatsOnlyForTargetsThatTakeRepeats)
     EXPECT_EQ(renderer.grabs, 1);
 }
 
+// A key held while the input moves on is a new press for the target it reaches next, so a
+// held key goes on working once play resumes.
+TEST_F(InputManagerTest, AKeyHeldAcrossATargetChangeIsANewPressThere)
+{
+    startPlaying();
+    game.takesKeyRepeats = false;
+    press(97, 'a');
+    press(96, '`');
+    letGo(96);
+    press(97, 'a');
+    press(97, 'a');
+    EXPECT_EQ(console.input, "aa");
+    press(96, '`');
+    letGo(96);
+    press(97, 'a');
+    press(97, 'a');
+    EXPECT_EQ(input.currentTarget, "game");
+    EXPECT_EQ(takeLog(), (Log{"game keyDown 97 97 'A'"}));
+}
+
 TEST_F(InputManagerTest, UnwiredManagerKeepsItsOwnFlags)
 {
     InputManager bare;

@@ -126,12 +126,18 @@ void InputManager::onKeyDown(bool pressed, int sdlKey, int unicode)
         return;
     }
     // Keys SDL cannot name all come as code 0, so a press of one never counts as a repeat.
-    const bool repeat = sdlKey != 0 && !keysDown.insert(sdlKey).second;
-    if (repeat && (sdlKey == escapeKey || sdlKey == backquoteKey))
+    auto held = sdlKey != 0 ? keysDown.find(sdlKey) : keysDown.end();
+    const bool switchKey = sdlKey == escapeKey || sdlKey == backquoteKey;
+    if (held != keysDown.end() && switchKey)
         return;
-    if (!handleSwitchKeys(sdlKey))
+    if (!handleSwitchKeys(sdlKey)) {
+        keysDown[sdlKey] = nullptr;
         return;
+    }
     InputTarget* target = getCurrentTarget();
+    const bool repeat = held != keysDown.end() && held->second == target;
+    if (sdlKey != 0)
+        keysDown[sdlKey] = target;
     if (target && (!repeat || target->takesKeyRepeats))
         target->keyDown(sdlKey, unicode, keyName(sdlKey));
 }

@@ -1,6 +1,5 @@
 #pragma once
 #include <map>
-#include <set>
 #include <string>
 
 #include <SDL/SDL_events.h>
@@ -60,7 +59,8 @@ public:
 
     // pressed false makes it a release. SDL repeats a held key as further presses with no
     // release between them: those never switch the GUI or the console (a held ESCAPE or
-    // backquote would flip it back and forth) and reach only targets that take them.
+    // backquote would flip it back and forth) and reach only targets that take them. A key
+    // still held when the input moves to another target is a new press there.
     void onKeyDown(bool pressed, int sdlKey, int unicode);
     // A release carries no character, so the pump passes the key code twice; the name comes from
     // the second.
@@ -115,9 +115,10 @@ public:
     Vector mouseGUIPos;
     std::map<int, std::string> keymap;
     std::map<int, bool> modifierFlags;
-    // SDL codes of the keys pressed and not yet released. SDL releases every held key when the
-    // window loses the keyboard and when it takes a new video mode.
-    std::set<int> keysDown;
+    // SDL codes of the keys pressed and not yet released, each with the target its press went
+    // to (null for ESCAPE and backquote taken by the switch). SDL releases every held key when
+    // the window loses the keyboard.
+    std::map<int, const InputTarget*> keysDown;
 
     IRenderer* renderer = nullptr;
     bool* guiShown = &ownGUIShown;
