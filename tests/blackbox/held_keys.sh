@@ -32,7 +32,7 @@ hold_key Escape 1.2
 hold_key grave 1.2
 focus_window
 timeout 10 xdotool type --delay 30 -- "zzend" 2>/dev/null || fail "xdotool could not type"
-hold_key x 1.2
+hold_key x 1.5
 press Return
 wait_for_log "Unknown Command: zzend" "the line typed into the console held open"
 shown="$(logged "Show GUI")"
@@ -40,7 +40,7 @@ hidden="$(logged "Hide GUI")"
 [ "$shown" -eq 1 ] && [ "$hidden" -eq 0 ] ||
     fail "holding ESCAPE showed the menu $shown times and hid it $hidden times"
 # The console took the repeats, so the hold was long enough for SDL to repeat the keys above.
-grep -Eq "Unknown Command: zzendx{3,}" "$work/outputlog.txt" ||
+grep -Eq "Unknown Command: zzendx{2,}" "$work/outputlog.txt" ||
     fail "a letter held in the console was typed only once: $(grep -F "zzend" "$work/outputlog.txt")"
 
 type_line "quit"

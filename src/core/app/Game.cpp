@@ -623,6 +623,7 @@ void Game::deleteSubsystems()
     if (inputManager.gameTarget == gameplayInput)
         inputManager.setGameTarget(nullptr);
     inputManager.targets.clear();
+    inputManager.keysDown.clear();
     inputManager.setRenderer(nullptr);
     inputManager.setGUIShownFlag(nullptr);
 

@@ -116,8 +116,8 @@ public:
     std::map<int, std::string> keymap;
     std::map<int, bool> modifierFlags;
     // SDL codes of the keys pressed and not yet released, each with the target its press went
-    // to (null for ESCAPE and backquote taken by the switch). SDL releases every held key when
-    // the window loses the keyboard.
+    // to (null for an ESCAPE that brought up the menu and reached no target). SDL releases every
+    // held key when the window loses the keyboard.
     std::map<int, const InputTarget*> keysDown;
 
     IRenderer* renderer = nullptr;
