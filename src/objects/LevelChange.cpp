@@ -53,11 +53,14 @@ Body* LevelChange::newInstance() const
     return new LevelChange();
 }
 
-bool LevelChange::playerStandsOnIt() const
+bool LevelChange::playerWasPutOnIt() const
 {
     Game* game = gameplayGame();
     const Body* player = game ? game->getPlayer() : nullptr;
     if (!player || player->localVertices.empty() || localVertices.empty())
+        return false;
+    // Moved since (a warp onto the exit before the level's first step): he came on purpose.
+    if (player->pos.x != game->playerArrival.x || player->pos.y != game->playerArrival.y)
         return false;
     float t = 0.0f;
     Vector normal;
@@ -75,7 +78,7 @@ void LevelChange::update(float dt)
     // An arrival spot inside an exit (the way back between two levels, or one leading to
     // itself) would load level after level without the player ever playing, a save made there
     // would leave again at every load, and a scene would play again at once.
-    if (playerStandsOnIt()) {
+    if (playerWasPutOnIt()) {
         waitingForStepOff = true;
         touchedBefore = true;
         lastTouchStep = steps;

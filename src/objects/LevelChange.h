@@ -17,7 +17,7 @@ public:
     Body* newInstance() const override;
     void onTouch(TouchInfo* info) override;
     // Counts the world steps. At the exit's first (the level's, or a save's) a player who
-    // stands on it was put there, and it waits for him to step off.
+    // stands on it where he was put waits for him to step off.
     void update(float dt) override;
     // GameBody's names, then "leveltarget" (".xml" appended), "targetspawn", "iscutscene"
     // and "cutscene".
@@ -35,7 +35,8 @@ private:
     // Touches fewer world steps apart than this (a quarter of a second) are one stay on the
     // exit. Counted in steps: on a slow machine the game clock leaps between frames.
     static constexpr long kStillOnSteps = 10;
-    bool playerStandsOnIt() const;
+    // The player stands on the exit where the level start (or the save) put him.
+    bool playerWasPutOnIt() const;
     // The player stays on the exit since he was put on it or since its scene gave the level
     // back: it leads on only once he has stepped off.
     bool waitingForStepOff;

@@ -81,8 +81,6 @@ TEST_F(BrokenExitTest, AnExitToAMissingCutSceneIsTriedOnce)
     viewer->visible = false;
     LevelChange* story = find<LevelChange>("story");
     ASSERT_NE(story, nullptr);
-    // He walks onto it: one put there by the level's start would have to step off first.
-    frame();
     StdoutCapture out;
     for (int i = 0; i < 40; ++i) {
         placePlayer(story->pos.x, story->pos.y);

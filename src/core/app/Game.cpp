@@ -1796,6 +1796,8 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
     if (gameplay)
         gameplay->respawnPlayer(name, spawnName);
     filePlayer();
+    if (player)
+        playerArrival = player->pos;
 
     levelActive = true;
     levelLoaded = true;
@@ -2416,6 +2418,7 @@ bool Game::loadGame(const std::string& name)
         if (player->quadTreeNode)
             player->quadTreeNode->remove(player);
         filePlayer();
+        playerArrival = player->pos;
     }
 
     levelActive = true;
