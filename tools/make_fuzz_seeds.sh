@@ -53,6 +53,18 @@ XML
 cat >"$corpus/cutscene/hostile.xml" <<'XML'
 <cutscene onend="scene" level="data/cutscenes/fuzz.xml"><page><pic img="data/images/none.png" x="1e39" y="-2147483649" width="nan" height="99999999999" /><text x="-1e39" y="0" width="1" height="inf" text="a very long line that must wrap a very long line that must wrap a very long line" /></page><page /></cutscene>
 XML
+# A level whose start point lies inside an exit back to itself, beside a round polygon of more
+# corners than a level object may have.
+python3 -c 'import math, sys
+corner = lambda x, y: "<v origin=\"%g,%g,0\" colour=\"255,255,255,255\" />" % (x, y)
+params = "<params targets=\"\" solid=\"%s\" outlined=\"false\" outlinecolour=\"0,0,0,255\" outlinewidth=\"1\" texhscale=\"1\" texhshift=\"0\" texvscale=\"1\" texvshift=\"0\" texrotate=\"0\" texture=\"\" textured=\"false\" visible=\"true\" z-shift=\"0\" mass=\"0\" />"
+box = lambda t, n, x, y, w, h, solid, a: "<P type=\"%s\" idname=\"%s\">%s<verts>%s</verts><attributes>%s</attributes></P>\n" % (t, n, params % solid, corner(x, y) + corner(x + w, y) + corner(x + w, y + h) + corner(x, y + h), a)
+ring = "".join(corner(400 + 100 * math.cos(2 * math.pi * i / 257), 100 * math.sin(2 * math.pi * i / 257)) for i in range(257))
+sys.stdout.write("<Level><Objects>\n" + box("default", "floor", -200, -32, 800, 32, "true", "")
+    + box("spawnpoint", "start", 0, 1, 16, 16, "false", "<a name=\"startpoint\" value=\"true\" />")
+    + box("levelchange", "back", -8, 0, 32, 32, "false", "<a name=\"leveltarget\" value=\"fuzz\" /><a name=\"targetspawn\" value=\"start\" />")
+    + "<P type=\"default\" idname=\"ring\">" + params % "true" + "<verts>" + ring + "</verts></P>\n</Objects></Level>\n")' \
+    >"$corpus/level/hostile.xml"
 cat >"$corpus/cutscene/level_end.xml" <<'XML'
 <cutscene onend="level" level="../maps/test" levelspawn="nowhere"><page><text x="0" y="0" width="600" height="400" text="Off to a level by a path that climbs out of maps." /></page></cutscene>
 XML

@@ -164,6 +164,10 @@ void Player::think(float)
             // whose respawn completes the revive.
             game->requestLevelChange(game->currentLevelName, game->currentSpawnName);
             reviveRequested = true;
+            // The game no longer takes a level that failed to load (its file broken or gone
+            // since it was entered): he comes back where he fell instead of lying dead for good.
+            if (!game->pendingLevelChange)
+                finishRevive();
         }
     }
 }

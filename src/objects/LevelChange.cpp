@@ -6,6 +6,7 @@
 #include "core/app/Game.h"
 #include "core/console/GameVar.h"
 #include "core/util/StringUtil.h"
+#include "core/world/Collision.h"
 #include "core/world/TouchInfo.h"
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/Player.h"
@@ -31,7 +32,9 @@ std::string levelTimeLine(const std::string& levelName, const std::string& saveN
     return line.str();
 }
 
-LevelChange::LevelChange() : iscutscene(false), sceneShown(false), lastTouchTime(0), leadsNowhere(false)
+LevelChange::LevelChange()
+    : iscutscene(false), waitingForStepOff(false), touchedBefore(false), steps(0), lastTouchStep(0),
+      leadsNowhere(false)
 {
     type = "levelchange";
     hitFlags.set(kHitFlagShotsPass);
@@ -50,6 +53,38 @@ Body* LevelChange::newInstance() const
     return new LevelChange();
 }
 
+bool LevelChange::playerWasPutOnIt() const
+{
+    Game* game = gameplayGame();
+    const Body* player = game ? game->getPlayer() : nullptr;
+    if (!player || player->localVertices.empty() || localVertices.empty())
+        return false;
+    // Moved since (a warp onto the exit before the level's first step): he came on purpose.
+    if (player->pos.x != game->playerArrival.x || player->pos.y != game->playerArrival.y)
+        return false;
+    float t = 0.0f;
+    Vector normal;
+    const Vector still;
+    return polygonsCollide(&t, player->localVertices.data(), static_cast<int>(player->localVertices.size()),
+                           localVertices.data(), static_cast<int>(localVertices.size()), player->pos, pos, still,
+                           still, &normal);
+}
+
+void LevelChange::update(float dt)
+{
+    GameBody::update(dt);
+    if (++steps != 1)
+        return;
+    // An arrival spot inside an exit (the way back between two levels, or one leading to
+    // itself) would load level after level without the player ever playing, a save made there
+    // would leave again at every load, and a scene would play again at once.
+    if (playerWasPutOnIt()) {
+        waitingForStepOff = true;
+        touchedBefore = true;
+        lastTouchStep = steps;
+    }
+}
+
 void LevelChange::onTouch(TouchInfo* info)
 {
     if (!info || !isPlayerBody(info->other))
@@ -63,6 +98,16 @@ void LevelChange::onTouch(TouchInfo* info)
     const std::string& failed = iscutscene ? game->failedCutScene : game->failedLevelChange;
     if (!failed.empty() && failed == (iscutscene ? cutscene : leveltarget))
         return;
+
+    const bool stillOn = touchedBefore && steps - lastTouchStep <= kStillOnSteps;
+    touchedBefore = true;
+    lastTouchStep = steps;
+    if (!stillOn)
+        waitingForStepOff = false;
+    // Before the line too: standing there is no new exit.
+    if (waitingForStepOff)
+        return;
+
     // Only the first touch of a change writes its line; the player stays on the exit until
     // the next frame carries the change out.
     if (!game->pendingLevelChange && recordingLevelTimes()) {
@@ -75,16 +120,10 @@ void LevelChange::onTouch(TouchInfo* info)
         }
     }
     if (iscutscene) {
-        // A scene that loads no level (an adventure's close) brings the level back with the
-        // player still on the exit: he steps off it before it plays again.
-        const float now = gameTime();
-        const bool stillOn = sceneShown && now - lastTouchTime <= kStillOnMilliseconds;
-        lastTouchTime = now;
-        if (stillOn)
-            return;
-        sceneShown = false;
         game->startCutScene(cutscene);
-        sceneShown = !game->levelActive;
+        // A scene that loads no level (an adventure's close) brings the level back with the
+        // player still on the exit.
+        waitingForStepOff = !game->levelActive;
         // A scene that could not be shown leaves the level running with the player on the exit.
         if (game->levelActive)
             game->failedCutScene = cutscene;

@@ -16,6 +16,9 @@ public:
 
     Body* newInstance() const override;
     void onTouch(TouchInfo* info) override;
+    // Counts the world steps. At the exit's first (the level's, or a save's) a player who
+    // stands on it where he was put waits for him to step off.
+    void update(float dt) override;
     // GameBody's names, then "leveltarget" (".xml" appended), "targetspawn", "iscutscene"
     // and "cutscene".
     void setParams(const std::map<std::string, std::string>& params) override;
@@ -29,10 +32,18 @@ public:
     std::string cutscene;
 
 private:
-    // Touches closer together than this in game time are one stay on the exit.
-    static constexpr float kStillOnMilliseconds = 250.0f;
-    bool sceneShown;
-    float lastTouchTime;
+    // Touches fewer world steps apart than this (a quarter of a second) are one stay on the
+    // exit. Counted in steps: on a slow machine the game clock leaps between frames.
+    static constexpr long kStillOnSteps = 10;
+    // The player stands on the exit where the level start (or the save) put him.
+    bool playerWasPutOnIt() const;
+    // The player stays on the exit since he was put on it or since its scene gave the level
+    // back: it leads on only once he has stepped off.
+    bool waitingForStepOff;
+    bool touchedBefore;
+    // The world steps the exit has seen, and the one of the player's last touch.
+    long steps;
+    long lastTouchStep;
     // No level or scene named: touching it does nothing.
     bool leadsNowhere;
 };

@@ -188,4 +188,83 @@ TEST_F(LevelChangeTest, AfterASceneThatLoadsNoLevelThePlayerStepsOffTheExitBefor
     EXPECT_FALSE(gameInstance.levelActive);
 }
 
+TEST_F(LevelChangeTest, StandingOnACutSceneExitAfterItsSceneWritesNoMoreLevelTimes)
+{
+    CutSceneFrame* viewer = new CutSceneFrame();
+    gameInstance.getGUIManager()->root.addChild(viewer);
+    viewer->visible = false;
+    LevelChange* story = find<LevelChange>("story");
+    ASSERT_NE(story, nullptr);
+    record("1");
+    const std::string header = levelTimes();
+    const auto touchQuietly = [&] {
+        StdoutCapture quiet;
+        touchByPlayer(story);
+    };
+    touchQuietly();
+    ASSERT_TRUE(viewer->visible);
+    viewer->runEndAction();
+    gameInstance.inputManager.hideGUI();
+    for (int i = 0; i < 10; ++i) {
+        frame();
+        touchQuietly();
+    }
+    const std::string written = levelTimes().substr(header.size());
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1) << "one line for one scene: " << written;
+}
+
+// The spot where the player arrives lies inside an exit: here an exit over the start point
+// that leads back to this level's start.
+class ArrivalOnExitTest : public LevelObjectsTest {
+protected:
+    std::vector<FixtureObject> objects() const override
+    {
+        FixtureObject exit = fixture("levelchange", "exit", -16, 0, "",
+                                     {{"leveltarget", "fixture"}, {"targetspawn", "start"}});
+        return {resized(exit, 32, 32)};
+    }
+
+    // Whether frames over `milliseconds` with the player standing where he is ask for no
+    // change. Frames longer than a quarter of a second are a slow machine's: the world steps
+    // a quarter of a second in each, the game clock the whole frame.
+    bool staysFor(float milliseconds, float frameMilliseconds = 25.0f)
+    {
+        for (float t = 0; t < milliseconds; t += frameMilliseconds) {
+            frame(frameMilliseconds);
+            if (gameInstance.pendingLevelChange || gameInstance.overlay)
+                return false;
+        }
+        return true;
+    }
+};
+
+TEST_F(ArrivalOnExitTest, ThePlayerPutOnAnExitLeavesOnlyAfterSteppingOffIt)
+{
+    setGameVar("recordleveltimes", "1");
+    const std::string header = levelTimes();
+    // The level would load again at every frame, the player never getting to play.
+    EXPECT_TRUE(staysFor(1000)) << "left the level he was put into";
+    EXPECT_TRUE(staysFor(2000, 400.0f)) << "left when the frames slowed down";
+    EXPECT_EQ(levelTimes(), header);
+
+    // A save game made on the exit does not send him on when it is loaded.
+    run("savegame onexit");
+    frame();
+    ASSERT_FALSE(gameInstance.pendingSave);
+    {
+        StdoutCapture quiet;
+        run("loadgame onexit");
+    }
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    EXPECT_TRUE(staysFor(1000)) << "left again at the load of a save made on the exit";
+
+    // Off it a while and back: the exit leads on.
+    placePlayer(300, 9);
+    EXPECT_TRUE(staysFor(500));
+    placePlayer(0, 9);
+    EXPECT_TRUE(playUntil(500, [] { return gameInstance.pendingLevelChange; }));
+    EXPECT_EQ(gameInstance.pendingLevelName, "fixture.xml");
+    EXPECT_NE(levelTimes(), header);
+}
+
 } // namespace

@@ -116,6 +116,17 @@ std::vector<std::string> square(float x, float y, float side)
     return {corner(x, y), corner(x + side, y), corner(x + side, y + side), corner(x, y + side)};
 }
 
+// A convex polygon of n corners round (100, 100), counter-clockwise.
+std::vector<std::string> roundCorners(int n)
+{
+    std::vector<std::string> corners;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * M_PI * i / n;
+        corners.push_back(corner(static_cast<float>(100 + 40 * std::cos(a)), static_cast<float>(100 + 40 * std::sin(a))));
+    }
+    return corners;
+}
+
 struct LevelObjectText {
     std::string type = "probe";
     std::string idname = "obj";
@@ -449,6 +460,13 @@ TEST_F(LevelFileTest, ShapeComesFromTheCornersAndTheCentroidBecomesThePosition)
     EXPECT_EQ("0.5,1", body->texCoords[0].toString());
     EXPECT_EQ("0,0", body->texCoords[1].toString()) << "three numbers are no texture coordinate";
     EXPECT_FLOAT_EQ(0.0f, body->worldVertices[0].z) << "two numbers leave z at 0";
+
+    // Round shapes up to the bound of the format.
+    item.corners = roundCorners(256);
+    body = read(item);
+    ASSERT_NE(nullptr, body);
+    EXPECT_EQ(256u, body->worldVertices.size());
+    EXPECT_NEAR(100.0f, body->pos.x, 0.01f);
 }
 
 TEST_F(LevelFileTest, SetParamsRunsOnceBeforeThePositionIsSetWithEveryPairTheLaterOneWinning)
@@ -1083,6 +1101,9 @@ std::vector<BrokenLevel> brokenLevels()
             cases.push_back({"absurd number", withGood(object("probe", "bad").with(name, value)), "<params", true});
         }
     }
+    // Every contact with a polygon costs by the square of its corners: 20000 of them stopped
+    // the game for seconds at each step.
+    cases.push_back({"too many corners", withGood(withCorners(roundCorners(257))), "idname=\"bad\"", true});
     cases.push_back({"absurd outline colour", withGood(object("probe", "bad").with("outlinecolour", "1e39,0,0,0")),
                      "<params", true});
     return cases;

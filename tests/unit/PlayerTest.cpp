@@ -797,6 +797,36 @@ TEST_F(PlayerInGameTest, DyingAfterASaveReloadsIt)
     EXPECT_NEAR(player->pos.y, saved.y, 30.0f);
 }
 
+// The level file was edited into a broken one (or taken away) while it was played: the
+// restart fails, and the player lay dead for good.
+TEST_F(PlayerInGameTest, DyingWhenTheLevelCannotBeReadAgainComesBackWhereHeFell)
+{
+    for (const bool withSave : {false, true}) {
+        SCOPED_TRACE(withSave ? "with a save of the level" : "before any save");
+        ASSERT_TRUE(gameInstance.loadLevel("cave", "eastledge"));
+        if (withSave) {
+            run("savegame broken");
+            play(100);
+            ASSERT_TRUE(fileExists("saves/broken.xml"));
+        }
+        const std::string level = readFile("maps/cave.xml");
+        writeFile("maps/cave.xml", level.substr(0, level.size() / 2));
+        player->setPosition(Vector(600, 300, 0));
+        player->takeDamage(500, DamageType::rocket);
+        ASSERT_TRUE(player->dead);
+        {
+            StdoutCapture quiet;
+            for (float t = 0; t < 4000 && player->dead; t += 100)
+                play(100);
+        }
+        expectAlive();
+        EXPECT_TRUE(gameInstance.levelActive);
+        EXPECT_EQ(gameInstance.currentLevelName, "cave");
+        EXPECT_NEAR(player->pos.x, 600.0f, 20.0f);
+        writeFile("maps/cave.xml", level);
+    }
+}
+
 TEST_F(PlayerInGameTest, PowerUpRingsAreDrawnAroundThePlayer)
 {
     play(3000);   // the chase camera settles on the player

@@ -1797,6 +1797,8 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
     if (gameplay)
         gameplay->respawnPlayer(name, spawnName);
     filePlayer();
+    if (player)
+        playerArrival = player->pos;
 
     levelActive = true;
     levelLoaded = true;
@@ -2417,6 +2419,7 @@ bool Game::loadGame(const std::string& name)
         if (player->quadTreeNode)
             player->quadTreeNode->remove(player);
         filePlayer();
+        playerArrival = player->pos;
     }
 
     levelActive = true;

@@ -326,6 +326,9 @@ public:
     // The spawn point a load asked for (or the level's first one, or the origin): the camera's
     // target while there is no player.
     Vector levelViewPoint;
+    // Where the last level start or save-game load put the player: a level exit he still
+    // stands on there was not walked into.
+    Vector playerArrival;
 
     // The level's backdrops; its lens flares are hidden by the bodies in quadTree.
     SkyManager skyManager;

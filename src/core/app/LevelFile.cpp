@@ -34,6 +34,11 @@ namespace {
 // products of a level start to overflow.
 const float kMaxCoordinate = 1e7f;
 
+// A pair of polygons is tested on the edges of both, each edge against every corner, so the
+// cost of every contact grows with the square of the corners: a round platform of 20000
+// corners took over a second per world step. Shipped objects have at most eight.
+const std::size_t kMostLevelCorners = 256;
+
 bool usableCoordinate(double value)
 {
     return std::isfinite(value) && std::fabs(value) <= kMaxCoordinate;
@@ -366,6 +371,11 @@ void readCorners(ObjectReader& reader, Body* body)
             __builtin_prefetch(v->FirstAttribute());
             corners.push_back(v);
         }
+    }
+    if (corners.size() > kMostLevelCorners) {
+        reader.fail(reader.object, "has " + std::to_string(corners.size()) + " corners, more than the " +
+                                       std::to_string(kMostLevelCorners) + " a level object may have");
+        return;
     }
     body->worldVertices.reserve(body->worldVertices.size() + corners.size());
     body->vertexColours.reserve(body->vertexColours.size() + corners.size());
