@@ -226,6 +226,50 @@ TEST_F(ParticleManagerTest, UnreadableFileKeepsWhatIsStored)
     EXPECT_NE(manager.findDefinition("default"), nullptr);
 }
 
+// An author's slip is read as before (a colour of three numbers stays transparent black, so the
+// effect is never seen) but named with the file, the line, the effect and what was made of it.
+TEST_F(ParticleManagerTest, SlipsInADefinitionAreReadAsBeforeAndNamed)
+{
+    const std::string printed = load("<p>\n"
+                                     "<d id=\"good\" colour=\"255, 200,100,255\" vel=\"1,2\" dimension=\"4,4,0\" "
+                                     "flowRate=\" 30 \" systemLifeTime=\"1.5\" particleLifeTime=\"-1\"/>\n"
+                                     "<d id=\"slips\" colour=\"255,200,100\" colourVel=\"0,0,0,fade\" "
+                                     "vel=\"5\" dimension=\"8,8,8,8\" maxparticles=\"200\" "
+                                     "systemLifeTime=\"two\" flowRate=\"1.5\" particleLifeTime=\"1e400\"/>\n"
+                                     "</p>");
+    const std::string at = std::string(defsPath) + " line 3: <d id=\"slips\"> ";
+    const char* const expected[] = {
+        "unknown attribute \"maxparticles\" ignored",
+        "\"flowRate\" \"1.5\" is not a whole number, read as 1",
+        "\"systemLifeTime\" \"two\" is not a number, read as 0",
+        "\"particleLifeTime\" \"1e400\" is not a number, read as 0",
+        "\"vel\" \"5\" is not two or three numbers, using 0,0,0",
+        "\"colour\" \"255,200,100\" is not four numbers, using 0,0,0,0",
+        "\"colourVel\" \"0,0,0,fade\" is not four numbers, using 0,0,0,0",
+        "\"dimension\" \"8,8,8,8\" is not two or three numbers, using 8,8,8",
+    };
+    for (const char* line : expected)
+        EXPECT_TRUE(contains(printed, at + line + "\n")) << line << "\nprinted:\n" << printed;
+    EXPECT_FALSE(contains(printed, "id=\"good\"")) << printed;
+    std::size_t reports = 0;
+    for (std::size_t at = printed.find(" line "); at != std::string::npos; at = printed.find(" line ", at + 1))
+        ++reports;
+    EXPECT_EQ(reports, std::size(expected)) << printed;
+
+    // The values themselves are those the reader always made of such texts.
+    const ParticleSystemParams* slips = manager.findDefinition("slips");
+    ASSERT_NE(slips, nullptr);
+    EXPECT_EQ(slips->maxParticles, 32);
+    EXPECT_EQ(slips->flowRate, 1);
+    EXPECT_FLOAT_EQ(slips->systemLifeTime, 0.0f);
+    EXPECT_FLOAT_EQ(slips->colour.a, 0.0f);
+    EXPECT_FLOAT_EQ(slips->dimension.depth, 8.0f);
+    const ParticleSystemParams* good = manager.findDefinition("good");
+    ASSERT_NE(good, nullptr);
+    EXPECT_FLOAT_EQ(good->colour.g, 200.0f);
+    EXPECT_EQ(good->flowRate, 30);
+}
+
 TEST_F(ParticleManagerTest, MissingIdFallsBackToDefaultAndIsReportedOncePerId)
 {
     load("<p><d id=\"spark\" maxParticles=\"6\" systemLifeTime=\"0.5\"/></p>");

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "presentation/fx/BaseSky.h"
 #include "presentation/fx/ParticleManager.h"
@@ -57,6 +60,38 @@ TEST(ShippedSkies, LoadWithTheirPicturesAndEmitterDefinitions)
         }
         for (const auto& emitter : sky.emitters)
             EXPECT_NE(particles.findDefinition(emitter.first), nullptr) << emitter.first;
+    }
+}
+
+// A bound below the other holds a channel at neither: it jumps between the two every frame, and
+// the whole backdrop flickers. Every corner moves at most by its rate in a frame.
+TEST(ShippedSkies, ColoursCycleSmoothlyWithoutFlicker)
+{
+    ScopedWorkingDir cwd(BX_GAME_DIR);
+    const float dt = 1.0f / 60.0f;
+    for (const std::string& file : filesIn("data/sky")) {
+        BaseSky sky;
+        ASSERT_TRUE(sky.load("data/sky/" + file)) << file << ": " << sky.loadError;
+        for (std::size_t q = 0; q < sky.quads.size(); ++q) {
+            SkyQuad* quad = sky.quads[q];
+            float fastest = 0.0f;
+            for (const RGBAColour* v : quad->colours)
+                fastest = std::max({fastest, std::fabs(v->r), std::fabs(v->g), std::fabs(v->b), std::fabs(v->a)});
+            float worst = 0.0f;
+            for (int frame = 0; frame < 600; ++frame) {
+                std::vector<Vertex> before;
+                for (const Vertex* corner : quad->vertices)
+                    before.push_back(*corner);
+                quad->stepColours(dt, 1.0f);
+                for (std::size_t c = 0; c < before.size(); ++c) {
+                    const Vertex& now = *quad->vertices[c];
+                    worst = std::max({worst, std::fabs(now.r - before[c].r), std::fabs(now.g - before[c].g),
+                                      std::fabs(now.b - before[c].b), std::fabs(now.a - before[c].a)});
+                }
+            }
+            EXPECT_LE(worst, fastest * dt + 1.0f) << file << " rect " << q + 1 << " jumps by " << worst
+                                                  << " in a frame";
+        }
     }
 }
 

@@ -111,6 +111,26 @@ TEST_F(SkyFiles, AbsentAttributesCarryTheTextOfTheOneBeforeAndTheFlareKeepsItsDe
     EXPECT_FLOAT_EQ(bare.vertices[2]->a, 0) << "with nothing to carry a rectangle is black and clear";
 }
 
+TEST_F(SkyFiles, BoundsTheWrongWayRoundAreLoadedAndNamedWithTheChannel)
+{
+    sky("crossed", "<sky>\n<rect dimension=\"10,10\" mincol=\"0,0,0,0\" maxcol=\"255,255,255,255\"/>\n"
+                   "<rect dimension=\"10,10\" mincol=\"10,200,30,255\" maxcol=\"20,100,40,250\"/>\n</sky>");
+    BaseSky s;
+    std::string printed;
+    {
+        StdoutCapture capture;
+        ASSERT_TRUE(s.load("data/sky/crossed.xml")) << s.loadError;
+        printed = capture.text();
+    }
+    EXPECT_EQ(printed, "Found on disk: data/sky/crossed.xml\n"
+                       "data/sky/crossed.xml: rect 2 (line 3) has a \"mincol\" green of 200 above its \"maxcol\" 100: "
+                       "that channel flickers between the two\n"
+                       "data/sky/crossed.xml: rect 2 (line 3) has a \"mincol\" alpha of 255 above its \"maxcol\" 250: "
+                       "that channel flickers between the two\n");
+    ASSERT_EQ(s.quads.size(), 2u);
+    EXPECT_EQ(s.quads[1]->minColour.toString(), "10,200,30,255");
+}
+
 struct BrokenSky {
     const char* name;
     const char* xml;  // null: no file at all

@@ -5,6 +5,7 @@
 #include <tinyxml.h>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -453,6 +454,54 @@ TEST_F(SoundTest, PlainPlayOfAPositionalSampleIsNotFadedFromTheOrigin)
     sound->update(Vector(2000, 0, 0));
     EXPECT_EQ(Mix_Volume(placed, -1), 0);
     EXPECT_EQ(Mix_Volume(ch, -1), 100);
+}
+
+// Behind the menu and in the pause no listener update runs, so a sound must start at its own
+// loudness rather than at whatever its channel was left with.
+TEST_F(SoundTest, ASoundStartsAtItsLoudnessWithoutWaitingForAnUpdate)
+{
+    start();
+    sound->setVolume(90);
+    const int hum = loopedKey(100, true);
+    // A loop out of earshot leaves its channel silent.
+    const int far = sound->playKeyAt(hum, Vector(1000, 0, 0), -1);
+    ASSERT_GE(far, 0);
+    sound->update(Vector());
+    ASSERT_EQ(Mix_Volume(far, -1), 0);
+    sound->stopChannel(far);
+
+    const int click = sound->playFile("data/sounds/gui/MouseTick.wav", 0, 100);
+    ASSERT_EQ(click, far) << "the click should take the first free channel";
+    EXPECT_EQ(Mix_Volume(click, -1), 90) << "a click behind the menu played at the last sound's volume";
+    sound->stopChannel(click);
+
+    // A placed sound starts faded by its distance from where the listener last was.
+    const int near = sound->playKeyAt(hum, Vector(240, 0, 0), -1);
+    ASSERT_EQ(near, far);
+    EXPECT_EQ(Mix_Volume(near, -1), 45);
+}
+
+// A reopened mixer starts every channel at full volume.
+TEST_F(SoundTest, ARestartedMixerKeepsThePlayersVolume)
+{
+    start();
+    const struct {
+        const char* how;
+        std::function<void()> restart;
+    } restarts[] = {
+        {"the sound panel's Apply", [this] { ASSERT_TRUE(sound->reopen(22050, 2, 2048)); }},
+        {"soundrestart", [] { executeCommandLine("soundrestart"); }},
+    };
+    for (const auto& r : restarts) {
+        SCOPED_TRACE(r.how);
+        sound->setVolume(20);
+        r.restart();
+        for (int ch = 0; ch < Sound::channelCount; ++ch)
+            ASSERT_EQ(Mix_Volume(ch, -1), 20) << "channel " << ch;
+        const int click = sound->playFile("data/sounds/gui/MouseTick.wav", 0, 100);
+        ASSERT_GE(click, 0);
+        EXPECT_EQ(Mix_Volume(click, -1), 20);
+    }
 }
 
 TEST_F(SoundTest, FilesPlayedAtAPlaceKeepHowTheyWereFirstLoaded)

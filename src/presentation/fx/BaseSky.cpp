@@ -172,6 +172,21 @@ SkyQuad* readQuad(const TiXmlElement* rect)
     return quad;
 }
 
+// A channel whose lower bound lies above its upper one is held at neither: it jumps between the
+// two every frame, and the rectangle flickers. Drawn as written, but the author is told.
+void reportCrossedBounds(const SkyQuad& quad, const std::string& file, int number, int line)
+{
+    const float low[4] = {quad.minColour.r, quad.minColour.g, quad.minColour.b, quad.minColour.a};
+    const float high[4] = {quad.maxColour.r, quad.maxColour.g, quad.maxColour.b, quad.maxColour.a};
+    const char* const names[4] = {"red", "green", "blue", "alpha"};
+    for (int channel = 0; channel < 4; ++channel) {
+        if (low[channel] > high[channel])
+            std::cout << file << ": rect " << number << " (line " << line << ") has a \"mincol\" " << names[channel]
+                      << " of " << floatToString(low[channel]) << " above its \"maxcol\" "
+                      << floatToString(high[channel]) << ": that channel flickers between the two" << std::endl;
+    }
+}
+
 } // namespace
 
 BaseSky::BaseSky() : lensFlareOn(false), occluders(nullptr) {}
@@ -251,9 +266,11 @@ bool BaseSky::load(const std::string& filePath)
     lensFlare.colour.setRGBA(255, 80, 5, 255);
     if (!flareColour.empty())
         lensFlare.colour.fromString(flareColour);
+    int builtRects = 0;
     for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
         if (child->ValueStr() == "rect") {
             quads.push_back(readQuad(child));
+            reportCrossedBounds(*quads.back(), nativePath, ++builtRects, child->Row());
         } else if (child->ValueStr() == "particle") {
             Vector* pos = new Vector(0.0f, 0.0f, 0.0f);
             if (const char* text = child->Attribute("pos"))

@@ -160,6 +160,10 @@ bool Sound::openAudio()
     redecodeSamples();
     resumeLoops(interruptedLoops);
     interruptedLoops.clear();
+    // A fresh mixer starts every channel at full volume; behind the menu no update comes to
+    // set them, so its clicks would ignore the player's volume.
+    for (int i = 0; i < channelCount; ++i)
+        Mix_Volume(i, heardVolume(*channels[i]));
     return true;
 }
 
@@ -322,6 +326,9 @@ int Sound::play(int sample, int loops)
     r->position = Vector(0, 0, 0);
     r->looping = loops == -1 || loops >= 1;
     channelLoops[ch] = loops;
+    // The channel still has the volume of whatever it played last (silence, for a sound that
+    // was out of earshot); no update comes behind the menu to set it.
+    Mix_Volume(ch, heardVolume(*r));
     return ch;
 }
 
@@ -342,6 +349,7 @@ int Sound::playOnChannelAt(int channel, const Vector& pos, int sample, int loops
     r->sampleIndex = sample;
     r->position = pos;
     channelLoops[ch] = loops;
+    Mix_Volume(ch, heardVolume(*r));
     return ch;
 }
 
@@ -617,16 +625,22 @@ int Sound::positionalVolume(float distance, int masterVolume, int sampleVolume)
     return static_cast<int>(std::max(0.0, std::min(static_cast<double>(MIX_MAX_VOLUME), v)));
 }
 
+int Sound::heardVolume(const SoundChannelInfo& record) const
+{
+    const int master = volumeVar ? volumeVar->intValue : MIX_MAX_VOLUME;
+    return record.positional ? positionalVolume(distance2D(listenerPosition, record.position), master, record.volume)
+                             : clampVolume(master);
+}
+
 void Sound::update(const Vector& listener)
 {
     if (!enabled || !mixerOpen)
         return;
     playingCount = 0;
-    int master = volumeVar->intValue;
+    listenerPosition = listener;
     for (int i = 0; i < channelCount; ++i) {
         SoundChannelInfo* r = channels[i];
-        int v = r->positional ? positionalVolume(distance2D(listener, r->position), master, r->volume)
-                              : clampVolume(master);
+        const int v = heardVolume(*r);
         Mix_Volume(i, v);
         r->active = Mix_Playing(i) != 0;
         // Only what is heard counts against new sounds: a held channel (the menu's clicks must

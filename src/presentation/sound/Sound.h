@@ -100,6 +100,9 @@ private:
     // decoded again from their files so that they keep their pitch and speed.
     void redecodeSamples();
     void registerCommands();
+    // The mixer volume of a channel as the listener update sets it, from where the listener was
+    // at the last update.
+    int heardVolume(const SoundChannelInfo& record) const;
     // The channels playing an endless loop, with their samples: closing the mixer halts them,
     // and the objects that started them (ambient sounds, the lightning gun's hum) do not start
     // them again, so a reopen does.
@@ -109,6 +112,8 @@ private:
     // definitions asked for meanwhile are loaded and the volume applied.
     void becomeEnabled();
 
+    // Where the last update had the listener.
+    Vector listenerPosition;
     // The loop count each channel was last started with (-1 endless).
     int channelLoops[channelCount] = {};
     // The endless loops the last closing of the mixer halted, waiting for it to open again.
