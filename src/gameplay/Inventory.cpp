@@ -474,10 +474,10 @@ void Inventory::addAmmo(int type, int n)
     // An unlimited count stays unlimited; adding to -1 would make it a small finite one.
     if (count == kUnlimited)
         return;
-    if (count > max)
-        ammo[type] = std::min(saturatingAdd(count, n), kAmmoCap);
-    else
-        ammo[type] = std::min(saturatingAdd(count, n), max);
+    // A negative amount (a level's pickup may give one) takes ammunition away, but never
+    // below 0: -1 would be unlimited.
+    const int sum = std::max(0, saturatingAdd(count, n));
+    ammo[type] = std::min(sum, count > max ? kAmmoCap : max);
 }
 
 void Inventory::giveWeapon(int slot)

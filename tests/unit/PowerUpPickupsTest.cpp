@@ -86,7 +86,10 @@ std::string armouryLevel()
            object("railgunammo", "rails", 660, 0, 16, 16, attr("ammotype", "railgun") + attr("ammo", "5")) +
            object("shotgunammo", "rockets", 680, 0, 16, 16, attr("AmmoType", "rocketlauncher")) +
            object("chaingunammo", "noammotype", 700, 0, 16, 16) +
-           object("chaingunammo", "badammo", 720, 0, 16, 16, attr("ammotype", "bfg")) + "</Objects></Level>";
+           object("chaingunammo", "badammo", 720, 0, 16, 16, attr("ammotype", "bfg")) +
+           object("grenadelauncher", "minusone", 740, 0, 16, 16, attr("weapontype", "grenadelauncher") + attr("ammo", "-1")) +
+           object("grenadelauncherammo", "minusthree", 760, 0, 16, 16,
+                  attr("ammotype", "grenadelauncher") + attr("ammo", "-3")) + "</Objects></Level>";
 }
 
 // Remembers the keys played; plays nothing.
@@ -477,6 +480,33 @@ TEST_F(PowerUpPickups, AmmunitionPickupAddsUpToTheMaximumAndIgnoresOthers)
     // Ammunition the table does not know is never taken.
     touch(bad, player);
     EXPECT_TRUE(bad->visible);
+}
+
+// An amount below 0 takes ammunition away, down to none: a count of -1 would be unlimited.
+TEST_F(PowerUpPickups, ANegativeAmountNeverLeavesUnlimitedAmmunition)
+{
+    WeaponBase* launcher = pickup<WeaponBase>("minusone");
+    AmmoBase* grenades = pickup<AmmoBase>("minusthree");
+    ASSERT_TRUE(launcher && grenades);
+    Inventory& inv = player->inventory;
+    const int type = getWeaponAmmoType(getWeaponIdByName("grenadelauncher"));
+    struct Case {
+        const char* what;
+        RespawnableBody* pickupBody;
+        int before;
+        int after;
+    };
+    const Case cases[] = {{"launcher, none before", launcher, 0, 0},
+                          {"ammunition, two before", grenades, 2, 0},
+                          {"ammunition, five before", grenades, 5, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        inv.ammo[type] = c.before;
+        c.pickupBody->visible = true;
+        touch(c.pickupBody, player);
+        EXPECT_FALSE(c.pickupBody->visible);
+        EXPECT_EQ(inv.getAmmo(type), c.after);
+    }
 }
 
 TEST_F(PowerUpPickups, ASaveGameMakesTheSameWeaponAndAmmunitionPickupsAgain)
