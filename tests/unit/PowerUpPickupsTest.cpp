@@ -397,6 +397,27 @@ TEST_F(PowerUpPickups, LevelParametersPickTheWeaponOrAmmunitionAndTheTypeName)
     delete again;
 }
 
+// Pickups that can give nothing are told to the level's author, each with its object.
+TEST_F(PowerUpPickups, PickupsNamingNoWeaponAreReportedWithTheLevelAndObject)
+{
+    StdoutCapture out;
+    run("map armoury");
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    const std::string log = out.text();
+    const char* const told[] = {
+        "maps/armoury.xml: object 'capitals' of type \"Railgun\" has \"weapontype\" \"Railgun\", which names no weapon",
+        "maps/armoury.xml: object 'noweapon' of type \"weaponsbase\" has no \"weapontype\"",
+        "maps/armoury.xml: object 'noammotype' of type \"ammobase\" has no \"ammotype\"",
+        "maps/armoury.xml: object 'badammo' of type \"invalid\" has \"ammotype\" \"bfg\", which names no weapon",
+    };
+    for (const char* line : told) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        EXPECT_TRUE(consoleHas(line)) << line;
+    }
+    for (const char* fine : {"'asrail'", "'launcher'", "'rails'", "'rockets'", "'minusone'"})
+        EXPECT_EQ(log.find(fine), std::string::npos) << fine << " was reported:\n" << log;
+}
+
 TEST_F(PowerUpPickups, WeaponPickupGivesTheWeaponAndItsAmmunitionWithoutLimit)
 {
     WeaponBase* rail = pickup<WeaponBase>("asrail");
