@@ -47,9 +47,8 @@ void flashGibOverlay(Game* game)
     flashOverlay(game, RGBAColour(255, 10, 20, 150));
 }
 
-// Shots ignore bodies they pass through, bodies that do not collide, and the shooter. The
-// player's shots also pass his own side (his drones and the friendly fighter), which crowd
-// round whatever he aims at; area damage spares them in the same way.
+// Shots ignore bodies they pass through, bodies that do not collide, and the shooter, and the
+// player's side's shots pass that side.
 bool shotIgnores(Body* body, Body* owner)
 {
     if (!body || body == owner || !body->solid)
@@ -57,10 +56,7 @@ bool shotIgnores(Body* body, Body* owner)
     GameBody* gameBody = dynamic_cast<GameBody*>(body);
     if (!gameBody)
         return false;
-    if (gameBody->hitFlags.has(kHitFlagShotsPass))
-        return true;
-    GameBody* shooter = dynamic_cast<GameBody*>(owner);
-    return shooter && shooter->sideFlags.has(kSidePlayer) && gameBody->sideFlags.has(kSidePlayer);
+    return gameBody->hitFlags.has(kHitFlagShotsPass) || passesOwnSide(owner, body);
 }
 
 bool stopsRail(const Body* body)
@@ -86,6 +82,13 @@ void pushAndHurt(GameBody* target, const Vector& push, int damage, int damageTyp
 }
 
 } // namespace
+
+bool passesOwnSide(const Body* shooter, const Body* body)
+{
+    const GameBody* from = dynamic_cast<const GameBody*>(shooter);
+    const GameBody* to = dynamic_cast<const GameBody*>(body);
+    return from && to && from->sideFlags.has(kSidePlayer) && to->sideFlags.has(kSidePlayer);
+}
 
 ParticleSystem* startParticleSystemAt(const std::string& id, const Vector& from, const Vector& to)
 {

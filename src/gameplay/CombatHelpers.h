@@ -23,6 +23,11 @@ void dropCash(int count, float minSpeed, float maxSpeed, const Vector& pos);
 
 class Body;
 
+// True when both are on the player's side: what that side fires (shots, rockets, grenades, the
+// hook) passes its own, the player's drones and the friendly fighter, which crowd round
+// whatever he aims at. Area damage spares them in the same way.
+bool passesOwnSide(const Body* shooter, const Body* body);
+
 // Pushes every body the root QuadTree finds within `radius` of `centre` (the source too),
 // away from a point 0.1 below the centre, and deals the full `damage` to every GameBody in
 // reach but the source. A player-side source does not hurt player-side bodies.

@@ -165,7 +165,12 @@ void giveCommand()
     } else if (what == "weapons") {
         inventory.giveAllWeapons();
     } else if (getWeaponIdByName(what) != -1) {
-        inventory.giveWeapon(getWeaponIdByName(what));
+        const int slot = getWeaponIdByName(what);
+        // Owned, it would be a weapon in hand that never fires, clicks or gives way.
+        if (!inventory.weaponAt(slot))
+            consolePrint("give: the " + getWeaponDisplayName(slot) + " is not a weapon of this game");
+        else
+            inventory.giveWeapon(slot);
     } else if (getAmmoIdByName(what) != -1) {
         const int type = getAmmoIdByName(what);
         if (hasArg(1))
@@ -310,6 +315,11 @@ bool Inventory::isOwned(int slot) const
     return found != owned.end() && found->second > 0;
 }
 
+bool Inventory::isSelectable(int slot) const
+{
+    return isOwned(slot) && weaponAt(slot);
+}
+
 int Inventory::ammoTypeOf(int slot) const
 {
     if (slot < 1 || slot > static_cast<int>(ammoTypes.size()))
@@ -395,7 +405,7 @@ void Inventory::nextWeapon()
     for (int tries = 0; tries < kInventoryLastSlot; ++tries) {
         // Compared before stepping: a saved slot may be any int.
         s = s >= kInventoryLastSlot || s < kInventoryFirstSlot - 1 ? kInventoryFirstSlot : s + 1;
-        if (isOwned(s)) {
+        if (isSelectable(s)) {
             stepTo(s);
             return;
         }
@@ -407,7 +417,7 @@ void Inventory::previousWeapon()
     int s = activeSlot;
     for (int tries = 0; tries < kInventoryLastSlot; ++tries) {
         s = s <= kInventoryFirstSlot || s > kInventoryLastSlot + 1 ? kInventoryLastSlot : s - 1;
-        if (isOwned(s)) {
+        if (isSelectable(s)) {
             stepTo(s);
             return;
         }
@@ -423,7 +433,7 @@ void Inventory::selectWeapon(int slot)
             hud->showWeaponName(slot);
         return;
     }
-    if (slot < kInventoryFirstSlot || slot > kInventoryLastSlot)
+    if (slot < kInventoryFirstSlot || slot > kInventoryLastSlot || !weaponAt(slot))
         return;
     unfireWeapon(activeSlot, 0.0f);
     activeSlot = slot;
@@ -464,10 +474,10 @@ void Inventory::addAmmo(int type, int n)
     // An unlimited count stays unlimited; adding to -1 would make it a small finite one.
     if (count == kUnlimited)
         return;
-    if (count > max)
-        ammo[type] = std::min(saturatingAdd(count, n), kAmmoCap);
-    else
-        ammo[type] = std::min(saturatingAdd(count, n), max);
+    // A negative amount (a level's pickup may give one) takes ammunition away, but never
+    // below 0: -1 would be unlimited.
+    const int sum = std::max(0, saturatingAdd(count, n));
+    ammo[type] = std::min(sum, count > max ? kAmmoCap : max);
 }
 
 void Inventory::giveWeapon(int slot)
@@ -505,7 +515,7 @@ void Inventory::useItem(const std::string& name)
     const int slot = getWeaponIdByName(name);
     if (slot == -1)
         return;
-    if (isOwned(slot)) {
+    if (isSelectable(slot)) {
         selectWeapon(slot);
     } else if (GameHUD* hud = gameplayHud()) {
         hud->showWeaponName(activeSlot);
@@ -570,6 +580,12 @@ void Inventory::load(TiXmlElement* element)
     for (auto& entry : ammo)
         entry.second = boundedAmmoCount(entry.second);
     readNextFireTimes(inventory->FirstChildElement("nextfire"));
+    // Saved holding the magnetic gun (or an edited slot): nothing there would ever fire.
+    if (!weapons.empty() && !weaponAt(activeSlot)) {
+        std::cout << "Inventory: the saved weapon in hand (slot " << activeSlot
+                  << ") has no weapon, taking the pistol" << std::endl;
+        activeSlot = 2;
+    }
 }
 
 void Inventory::readNextFireTimes(const TiXmlElement* element)

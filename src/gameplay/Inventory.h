@@ -9,7 +9,8 @@ class Body;
 class FireableWeapon;
 class TiXmlElement;
 
-// Weapon slots run 1..10 with a weapon object; slot 11 can only be marked owned.
+// Weapon slots run 1..10 with a weapon object; slot 11 (the magnetic gun of the weapon table)
+// has none: it may be marked owned by a pickup or an old save, but is never taken in hand.
 constexpr int kInventoryFirstSlot = 1;
 constexpr int kInventoryLastWeaponSlot = 10;
 constexpr int kInventoryLastSlot = 11;
@@ -40,7 +41,7 @@ public:
     void fire(Body* owner, const Vector& origin, const Vector& aim, float now, int slot);
     void nextWeapon();
     void previousWeapon();
-    // Does not check ownership; callers do.
+    // Does not check ownership; callers do. A slot without a weapon is never selected.
     void selectWeapon(int slot);
     int getAmmo(int type) const;
     // True when the slot has ammunition of its type (unlimited counts).
@@ -83,6 +84,8 @@ public:
 
 private:
     bool isOwned(int slot) const;
+    // Owned, with a weapon to hold.
+    bool isSelectable(int slot) const;
     // The ammunition type of a slot, -1 when it has none.
     int ammoTypeOf(int slot) const;
     void playSound(int key) const;

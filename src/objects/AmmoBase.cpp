@@ -6,6 +6,7 @@
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/Player.h"
 #include "gameplay/weapons/WeaponMappings.h"
+#include "objects/LevelObjectValues.h"
 
 namespace {
 
@@ -57,6 +58,12 @@ void AmmoBase::init()
 {
     RespawnableBody::init();
     displaytext = getAmmoDisplayName(ammoid);
+    // As for the weapon pickup: a slip of the author's is told, not left as a pickup that is
+    // never taken.
+    if (!idname.empty() && (weaponname.empty() || ammoid == -1))
+        reportLevelObjectProblem(this, weaponname.empty() ? "has no \"ammotype\"; it is never taken"
+                                                          : "has \"ammotype\" \"" + weaponname +
+                                                                "\", which names no weapon (the names are lower case); it is never taken");
 }
 
 void AmmoBase::onTouch(TouchInfo* info)

@@ -6,6 +6,7 @@
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/Player.h"
 #include "gameplay/weapons/WeaponMappings.h"
+#include "objects/LevelObjectValues.h"
 
 namespace {
 
@@ -49,6 +50,12 @@ void WeaponBase::init()
 {
     RespawnableBody::init();
     displaytext = getWeaponDisplayName(weaponid);
+    // One the level placed (spawned copies have no id name) is told to its author instead of
+    // waiting silently as an "invalid" pickup that gives nothing.
+    if (weaponid <= 0 && !idname.empty())
+        reportLevelObjectProblem(this, weaponid == 0 ? "has no \"weapontype\"; it gives no weapon"
+                                                     : "has \"weapontype\" \"" + type +
+                                                           "\", which names no weapon (the names are lower case); it gives none");
 }
 
 void WeaponBase::onTouch(TouchInfo* info)

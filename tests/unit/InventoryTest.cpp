@@ -508,7 +508,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CycleCase{"previous from hook wraps to swarm", {1, 2, 10}, 1, false, 10},
                       CycleCase{"next skips unowned slots", {1, 2, 10}, 2, true, 10},
                       CycleCase{"previous skips unowned slots", {1, 2, 7, 10}, 10, false, 7},
-                      CycleCase{"slot 11 is a stop when owned", {1, 11}, 1, false, 11},
+                      CycleCase{"slot 11 has no weapon and is passed over", {1, 2, 11}, 1, false, 2},
                       CycleCase{"next from 11 wraps to 1", {1, 11}, 11, true, 1},
                       CycleCase{"a slot outside the range still finds one", {4}, 50, true, 4},
                       CycleCase{"a slot below the range still finds one", {4}, -7, false, 4}),
@@ -699,7 +699,7 @@ TEST_P(InventoryGiveTest, GiveNamedItems)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, InventoryGiveTest,
-                         ::testing::Values(GiveCase{"give shotgun", 4, 3, 10}, GiveCase{"give magneticgun", 11, -2, 0},
+                         ::testing::Values(GiveCase{"give shotgun", 4, 3, 10},
                                            GiveCase{"give shotgunammo", 0, 3, 15},
                                            GiveCase{"give shotgunammo 33", 0, 3, 33},
                                            GiveCase{"give shotgunammo lots", 0, 3, 0},
@@ -741,6 +741,40 @@ TEST_F(InventoryTest, GiveCommandsForThePlayer)
     EXPECT_EQ(player.properties.cash, 75);
     EXPECT_EQ(player.properties.currentLevel, 2);
     EXPECT_EQ(log.back(), "announce 8 Upgraded to Level 2 : Max Armour Increased");
+}
+
+// The weapon table names a magnetic gun, but the game has no such weapon: in hand it would
+// never fire, click or give way to a loaded weapon.
+TEST_F(InventoryTest, TheMagneticGunIsNeverTakenInHand)
+{
+    Console console;
+    executeCommandLine("give magneticgun");
+    EXPECT_EQ(inventory().owned.count(11), 0u);
+    ASSERT_FALSE(console.lines.empty());
+    EXPECT_EQ(console.lines.back()->text, "give: the Magnetic Gun is not a weapon of this game");
+
+    // Owned all the same, as a weapon pickup or an old save may leave it.
+    inventory().giveWeapon(11);
+    inventory().activeSlot = 10;
+    inventory().nextWeapon();
+    EXPECT_EQ(inventory().activeSlot, 1);
+    inventory().previousWeapon();
+    EXPECT_EQ(inventory().activeSlot, 10);
+    executeCommandLine("useitem magneticgun");
+    inventory().selectWeapon(11);
+    EXPECT_EQ(inventory().activeSlot, 10);
+
+    // A save made holding it comes back holding the pistol.
+    inventory().activeSlot = 11;
+    TiXmlElement element("Player");
+    inventory().save(&element);
+    {
+        StdoutCapture out;
+        inventory().load(&element);
+        EXPECT_NE(out.text().find("slot 11"), std::string::npos) << out.text();
+    }
+    EXPECT_EQ(inventory().activeSlot, 2);
+    EXPECT_EQ(inventory().owned[11], 1);
 }
 
 TEST_F(InventoryTest, UseItemCommand)

@@ -86,7 +86,10 @@ std::string armouryLevel()
            object("railgunammo", "rails", 660, 0, 16, 16, attr("ammotype", "railgun") + attr("ammo", "5")) +
            object("shotgunammo", "rockets", 680, 0, 16, 16, attr("AmmoType", "rocketlauncher")) +
            object("chaingunammo", "noammotype", 700, 0, 16, 16) +
-           object("chaingunammo", "badammo", 720, 0, 16, 16, attr("ammotype", "bfg")) + "</Objects></Level>";
+           object("chaingunammo", "badammo", 720, 0, 16, 16, attr("ammotype", "bfg")) +
+           object("grenadelauncher", "minusone", 740, 0, 16, 16, attr("weapontype", "grenadelauncher") + attr("ammo", "-1")) +
+           object("grenadelauncherammo", "minusthree", 760, 0, 16, 16,
+                  attr("ammotype", "grenadelauncher") + attr("ammo", "-3")) + "</Objects></Level>";
 }
 
 // Remembers the keys played; plays nothing.
@@ -394,6 +397,27 @@ TEST_F(PowerUpPickups, LevelParametersPickTheWeaponOrAmmunitionAndTheTypeName)
     delete again;
 }
 
+// Pickups that can give nothing are told to the level's author, each with its object.
+TEST_F(PowerUpPickups, PickupsNamingNoWeaponAreReportedWithTheLevelAndObject)
+{
+    StdoutCapture out;
+    run("map armoury");
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    const std::string log = out.text();
+    const char* const told[] = {
+        "maps/armoury.xml: object 'capitals' of type \"Railgun\" has \"weapontype\" \"Railgun\", which names no weapon",
+        "maps/armoury.xml: object 'noweapon' of type \"weaponsbase\" has no \"weapontype\"",
+        "maps/armoury.xml: object 'noammotype' of type \"ammobase\" has no \"ammotype\"",
+        "maps/armoury.xml: object 'badammo' of type \"invalid\" has \"ammotype\" \"bfg\", which names no weapon",
+    };
+    for (const char* line : told) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+        EXPECT_TRUE(consoleHas(line)) << line;
+    }
+    for (const char* fine : {"'asrail'", "'launcher'", "'rails'", "'rockets'", "'minusone'"})
+        EXPECT_EQ(log.find(fine), std::string::npos) << fine << " was reported:\n" << log;
+}
+
 TEST_F(PowerUpPickups, WeaponPickupGivesTheWeaponAndItsAmmunitionWithoutLimit)
 {
     WeaponBase* rail = pickup<WeaponBase>("asrail");
@@ -477,6 +501,33 @@ TEST_F(PowerUpPickups, AmmunitionPickupAddsUpToTheMaximumAndIgnoresOthers)
     // Ammunition the table does not know is never taken.
     touch(bad, player);
     EXPECT_TRUE(bad->visible);
+}
+
+// An amount below 0 takes ammunition away, down to none: a count of -1 would be unlimited.
+TEST_F(PowerUpPickups, ANegativeAmountNeverLeavesUnlimitedAmmunition)
+{
+    WeaponBase* launcher = pickup<WeaponBase>("minusone");
+    AmmoBase* grenades = pickup<AmmoBase>("minusthree");
+    ASSERT_TRUE(launcher && grenades);
+    Inventory& inv = player->inventory;
+    const int type = getWeaponAmmoType(getWeaponIdByName("grenadelauncher"));
+    struct Case {
+        const char* what;
+        RespawnableBody* pickupBody;
+        int before;
+        int after;
+    };
+    const Case cases[] = {{"launcher, none before", launcher, 0, 0},
+                          {"ammunition, two before", grenades, 2, 0},
+                          {"ammunition, five before", grenades, 5, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        inv.ammo[type] = c.before;
+        c.pickupBody->visible = true;
+        touch(c.pickupBody, player);
+        EXPECT_FALSE(c.pickupBody->visible);
+        EXPECT_EQ(inv.getAmmo(type), c.after);
+    }
 }
 
 TEST_F(PowerUpPickups, ASaveGameMakesTheSameWeaponAndAmmunitionPickupsAgain)

@@ -268,6 +268,8 @@ struct StrikeCase {
     const char* type;
     bool isOwner;
     bool explodes;
+    unsigned shooterSide = kSideEnemy;
+    unsigned otherSide = kSideEnemy;
 };
 
 void PrintTo(const StrikeCase& c, std::ostream* os)
@@ -285,6 +287,10 @@ TEST_P(RocketStrikeTest, RocketAndBoltExplodeOnlyOnWhatStopsThem)
     other->solid = c.solid;
     other->visible = c.visible;
     other->type = c.type;
+    shooter->sideFlags = BitFlags();
+    shooter->sideFlags.set(c.shooterSide);
+    other->sideFlags = BitFlags();
+    other->sideFlags.set(c.otherSide);
     Body* struck = c.isOwner ? shooter : other;
 
     RocketProjectile* rocket = projectileAt<RocketProjectile>(Vector(0, 0, 0));
@@ -308,7 +314,15 @@ INSTANTIATE_TEST_SUITE_P(
                       StrikeCase{"InvisibleSolidOfOtherType", true, false, "monster", false, false},
                       StrikeCase{"NotSolid", false, true, "monster", false, false},
                       StrikeCase{"NotSolidClip", false, false, "clip", false, false},
-                      StrikeCase{"Owner", true, true, "monster", true, false}),
+                      StrikeCase{"Owner", true, true, "monster", true, false},
+                      // The player's side passes its own (his drones, the friendly fighter);
+                      // the enemy's side bursts on them as on its own.
+                      StrikeCase{"OwnSideOfThePlayer", true, true, "swarmmember", false, false, kSidePlayer,
+                                 kSidePlayer},
+                      StrikeCase{"PlayersSideHitByTheEnemy", true, true, "swarmmember", false, true, kSideEnemy,
+                                 kSidePlayer},
+                      StrikeCase{"EnemyHitByThePlayersSide", true, true, "monster", false, true, kSidePlayer,
+                                 kSideEnemy}),
     [](const ::testing::TestParamInfo<StrikeCase>& info) { return std::string(info.param.name); });
 
 // --- Explosions ------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "gameplay/SwarmMember.h"
 #include "gameplay/weapons/FireableWeapon.h"
+#include "gameplay/weapons/GrappleProjectile.h"
 #include "gameplay/weapons/LightningWeapon.h"
 #include "gameplay/weapons/Projectile.h"
 #include "objects/enemies/ElectroTower.h"
@@ -360,6 +361,79 @@ TEST_F(WeaponPlayTest, ThePlayersShotsPassHisDronesAndTheFriendlyToTheEnemyBehin
         EXPECT_EQ(drone->health, 1000) << "the player's shot hurt his own drone";
         EXPECT_FALSE(enemy->hits.empty()) << "the shot stopped short of the enemy behind them";
         weapon(slot)->unfire(gameTime());
+    }
+}
+
+TEST_F(WeaponPlayTest, ThePlayersRocketsGrenadesAndHookPassHisDronesAndTheFriendly)
+{
+    run("map escort");
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    run("give all");
+    GameBody* friendly = dynamic_cast<GameBody*>(findByIdName("buddy"));
+    ASSERT_NE(friendly, nullptr);
+    SwarmMember* drone = new SwarmMember();
+    drone->makeRectangleWhite(16, 16);
+    drone->calculateBounds();
+    drone->swarmDeathTime = gameTime() + 60000.0f;
+    gameInstance.spawnBody(drone);
+    DamageRecordingBody* enemy = target(200);
+    enemy->makeRectangleWhite(16, 160);
+    enemy->setPosition(Vector(200, 80, 0));
+    Body::updateWorldVertices(enemy);
+    enemy->calculateBounds();
+    // Not thrown away by the blasts, so the hook finds it too.
+    enemy->mass = enemy->invMass = 0.0f;
+    gameInstance.quadTree.reinsert(enemy);
+    play(100);
+
+    // Both allies held in the line of fire, the drone right at the muzzle.
+    auto holdAllies = [&] {
+        for (GameBody* ally : {friendly, static_cast<GameBody*>(drone)}) {
+            ally->vel = Vector(0, 0, 0);
+            ally->setPosition(Vector(ally == drone ? 40.0f : 100.0f, 60, 0));
+            Body::updateWorldVertices(ally);
+            gameInstance.quadTree.reinsert(ally);
+        }
+    };
+    auto launched = [this](const std::string& type) -> Projectile* {
+        for (Body* body : gameInstance.bodies)
+            if (body->type == type && !body->cancleanup)
+                return dynamic_cast<Projectile*>(body);
+        return nullptr;
+    };
+    struct Case {
+        int slot;
+        const char* type;
+    };
+    const Case cases[] = {{7, "rocketprojectile"}, {6, "grenadeprojectile"}, {1, "grappleprojectile"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        holdAllies();
+        player->vel = Vector(0, 0, 0);
+        player->setPosition(Vector(0, 60, 0));
+        Body::updateWorldVertices(player);
+        gameInstance.quadTree.reinsert(player);
+        enemy->hits.clear();
+        weapon(c.slot)->resetDelay();
+        player->inventory.fire(player, player->pos, Vector(1, 0, 0), gameTime(), c.slot);
+        Projectile* shot = launched(c.type);
+        ASSERT_NE(shot, nullptr);
+        // Where it burst or stuck: the last place it was seen in flight.
+        float reached = shot->pos.x;
+        auto* hook = dynamic_cast<GrappleProjectile*>(shot);
+        for (int step = 0; step < 60 && launched(c.type) == shot && !(hook && hook->stuck); ++step) {
+            reached = shot->pos.x;
+            holdAllies();
+            frame();
+        }
+        EXPECT_GT(reached, 150.0f) << "it stopped at the player's own side, at x " << reached;
+        if (hook) {
+            EXPECT_TRUE(hook->stuck) << "the hook did not reach the enemy";
+            weapon(c.slot)->unfire(gameTime());
+            frame();
+        } else {
+            EXPECT_FALSE(enemy->hits.empty()) << "the blast did not reach the enemy";
+        }
     }
 }
 

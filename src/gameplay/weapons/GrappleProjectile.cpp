@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "core/world/TouchInfo.h"
+#include "gameplay/CombatHelpers.h"
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/Player.h"
 #include "presentation/sound/ISound.h"
@@ -51,7 +52,8 @@ void GrappleProjectile::onTouch(TouchInfo* info)
     // Clip volumes are invisible but still hold the hook.
     if (!other->solid || !(other->visible || other->type == "clip"))
         return;
-    if (other->bodyKind == kBodyKindPlayer)
+    // Nor do the player's drones or the friendly fighter, which fly off with it.
+    if (other->bodyKind == kBodyKindPlayer || passesOwnSide(owner, other))
         return;
     if (!stuck) {
         if (ISound* sound = gameplaySound())

@@ -4,6 +4,7 @@
 
 #include "core/util/Random.h"
 #include "core/world/TouchInfo.h"
+#include "gameplay/CombatHelpers.h"
 #include "gameplay/GameplaySingleton.h"
 #include "presentation/sound/ISound.h"
 
@@ -65,7 +66,7 @@ void GrenadeProjectile::onTouch(TouchInfo* info)
     // Only something that moves or lives sets it off; doors are walls to a grenade.
     if (!(other->solid && other->visible && (!other->isImmovable() || other->entity)))
         return;
-    if (other == owner || other->type == "door" || other->type == "alphadoor")
+    if (other == owner || other->type == "door" || other->type == "alphadoor" || passesOwnSide(owner, other))
         return;
     Vector u = vel;
     u.w = 0.0f;
@@ -85,5 +86,6 @@ void GrenadeProjectile::think(float)
 
 bool GrenadeProjectile::canCollideWith(Body* other)
 {
-    return projectileCollidesWithNonPlayer(other);
+    // The player's grenades pass his drones and the friendly fighter as they pass him.
+    return projectileCollidesWithNonPlayer(other) && !passesOwnSide(owner, other);
 }

@@ -1,6 +1,7 @@
 #include "gameplay/weapons/RocketProjectile.h"
 
 #include "core/world/TouchInfo.h"
+#include "gameplay/CombatHelpers.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ void RocketProjectile::onTouch(TouchInfo* info)
 
 bool strikesProjectile(Body* other, const GameBody* owner)
 {
-    if (!other || other == owner || !other->solid)
+    if (!other || other == owner || !other->solid || passesOwnSide(owner, other))
         return false;
     // Clip volumes are invisible walls, but walls all the same.
     return other->visible || other->type == "clip";

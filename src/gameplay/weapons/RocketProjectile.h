@@ -6,7 +6,7 @@
 class TouchInfo;
 
 // Flies straight, unaffected by gravity, and explodes on the first solid, visible body (or
-// clip volume) that is not its owner. No fuse.
+// clip volume) that is not its owner or on its owner's side. No fuse.
 class RocketProjectile : public Projectile {
 public:
     RocketProjectile();
@@ -19,5 +19,5 @@ public:
 };
 
 // What sets off a rocket or a plasma bolt: a solid body that is visible or a clip volume,
-// and is not the projectile's owner.
+// and is neither the projectile's owner nor, for the player's side, one of that side.
 bool strikesProjectile(Body* other, const GameBody* owner);
