@@ -25,10 +25,4 @@ public:
     // again at once.
     void readState(TiXmlElement* custom) override;
     void writeState(TiXmlElement* custom) override;
-
-    // Game time of the player's last touch; 0 for none yet.
-    float lastPlayerTouch = 0.0f;
-    // Touches closer together than this are one stay on the checkpoint (a slow frame runs
-    // several world steps at one game time, a long one jumps it by up to 250 ms).
-    static constexpr float kStayGapMs = 500.0f;
 };
