@@ -127,7 +127,7 @@ void Spawner::spawn()
         return;
     body->makeRectangleWhite(kSpawnedSize, kSpawnedSize);
     if (EnemyBase* enemy = dynamic_cast<EnemyBase*>(body))
-        enemy->applyLevel(spawnlevel);
+        SpawningEnemy::applySpawnLevelOf(this, enemy, spawnlevel, reportedSpawnLevel);
     if (GameBody* child = dynamic_cast<GameBody*>(body))
         child->setOwner(this);
     const float now = gameTime();

@@ -28,8 +28,10 @@ public:
     virtual void spawn();
 
     std::string spawnedtype;
-    // A misspelt "spawnedtype" is reported once, not at every trigger.
+    // A misspelt "spawnedtype", or a "spawnlevel" its kind does not have, is reported once, not
+    // at every spawn.
     bool reportedSpawnType = false;
+    bool reportedSpawnLevel = false;
     int spawnlevel;
     int numspawned;
     int maxspawned;

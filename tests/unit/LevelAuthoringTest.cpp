@@ -330,9 +330,15 @@ TEST_F(AuthoredLevelTest, ABlockTypeOrSpawnLevelNothingMatchesIsReportedOnce)
                            fixture("spawnergrunt", "mother", 300, 0, "",
                                    {{"spawntype", "kamikazegrunt"}, {"spawnlevel", "9"}, {"maxalive", "3"}}),
                            fixture("spawnergrunt", "fine", 400, 0, "",
-                                   {{"spawntype", "chaingungrunt"}, {"spawnlevel", "5"}, {"maxalive", "2"}})}));
+                                   {{"spawntype", "chaingungrunt"}, {"spawnlevel", "5"}, {"maxalive", "2"}}),
+                           fixture("spawner", "gate", 500, 0, "",
+                                   {{"spawnedtype", "bacteria"}, {"spawnlevel", "0"}, {"maxalive", "2"}})}));
     StdoutCapture out;
     run("map authored");
+    Spawner* gate = find<Spawner>("gate");
+    ASSERT_NE(gate, nullptr);
+    gate->trigger(nullptr);
+    gate->trigger(nullptr);
     for (int i = 0; i < 80; ++i)
         frame();
     const std::string log = out.text();
@@ -347,6 +353,10 @@ TEST_F(AuthoredLevelTest, ABlockTypeOrSpawnLevelNothingMatchesIsReportedOnce)
         << log;
     EXPECT_EQ(occurrences(log, "object 'mother' of type \"spawnergrunt\" spawns \"kamikazegrunt\" at \"spawnlevel\" "
                                "9, but that kind has levels 1 to 2"),
+              1)
+        << log;
+    EXPECT_EQ(occurrences(log, "object 'gate' of type \"spawner\" spawns \"bacteria\" at \"spawnlevel\" 0, but "
+                               "that kind has levels 1 to 4"),
               1)
         << log;
     EXPECT_EQ(occurrences(log, "'fine'"), 0) << log;
