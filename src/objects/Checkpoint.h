@@ -18,6 +18,7 @@ public:
     void onTouch(TouchInfo* info) override;
     // Saves at the player, armed or not, without arming.
     void trigger(GameBody* activator) override;
+    bool answersTriggers() const override { return true; }
 
     // "Checkpoint" floats up at `at`, the HUD says so, and the Game saves at the next frame.
     void saveCheckpoint(const Vector& at);
@@ -25,4 +26,7 @@ public:
     // again at once.
     void readState(TiXmlElement* custom) override;
     void writeState(TiXmlElement* custom) override;
+
+protected:
+    bool firesTargets() const override { return false; }
 };

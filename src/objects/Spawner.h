@@ -24,6 +24,7 @@ public:
     void writeState(TiXmlElement* custom) override;
     // Starts the timer and spawns one at once, unless the trigger lock holds.
     void trigger(GameBody* activator) override;
+    bool answersTriggers() const override { return true; }
 
     virtual void spawn();
 
