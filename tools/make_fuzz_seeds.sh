@@ -160,4 +160,22 @@ make_save cave cave
 # Levels full of enemies and level objects, so that their saved states are read too.
 make_save hazards hazards
 make_save outpost outpost
+# Saved counts and times edited out of range: a race start's last touch beyond a float, a
+# spawner's counts at both ends of an int.
+python3 - "$corpus/save" <<'PY'
+import re, sys
+out = sys.argv[1]
+def edit(source, target, idname, change):
+    text = open(f"{out}/{source}").read()
+    start = text.index(f'idname="{idname}"')
+    begin = text.index("<custom ", start)
+    end = text.index(">", begin)
+    open(f"{out}/{target}", "w").write(text[:begin] + change(text[begin:end]) + text[end:])
+def counts(custom):
+    custom = re.sub(r' numspawned="[^"]*"', ' numspawned="-2147483648"', custom)
+    return re.sub(r' numalive="[^"]*"', ' numalive="2147483647"', custom)
+edit("hazards.xml", "hostile_race_lasttouch.xml", "racestart1",
+     lambda custom: re.sub(r' lasttouch="[^"]*"', "", custom).replace("<custom ", '<custom lasttouch="1e999" ', 1))
+edit("cave.xml", "hostile_spawner_counts.xml", "eastgate", counts)
+PY
 echo "Seed corpora written to $corpus"

@@ -408,6 +408,12 @@ void DefaultGameplay::startRace()
     consolePrint("Race Started");
 }
 
+void DefaultGameplay::restartRaceQuietly()
+{
+    if (raceActive)
+        restartTimer(raceTimer, clocksHeld());
+}
+
 void DefaultGameplay::passRaceCheckpoint()
 {
     if (!raceActive)

@@ -55,6 +55,9 @@ public:
 
     // Race mode, driven by the race objects.
     void startRace();
+    // The clock of a running race starts again from 0, without the announcement: the start line
+    // does so each time it disarms while the player waits on it.
+    void restartRaceQuietly();
     void passRaceCheckpoint();
     void finishRace();
     void resetRace();

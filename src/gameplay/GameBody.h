@@ -77,6 +77,9 @@ public:
     virtual void spawnDeathEffects();
     virtual void spawnPainEffect();
     virtual void trigger(GameBody* activator);
+    // Whether trigger does anything; every kind that overrides it says so, so that the level's
+    // author hears of a trigger wired to something that ignores it.
+    virtual bool answersTriggers() const { return false; }
     virtual int scaleOutgoingDamage(int n);
     virtual void spawnFloatingText(const Vector& at, const std::string& font, int fontSize, bool shadow, float scale,
                                    const std::string& text);

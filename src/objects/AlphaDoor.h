@@ -28,6 +28,7 @@ public:
     void writeState(TiXmlElement* custom) override;
     // Switches a disarmed door; every trigger, armed or not, moves the switch back later.
     void trigger(GameBody* activator) override;
+    bool answersTriggers() const override { return true; }
 
     float reverttime;
     float timeopen;

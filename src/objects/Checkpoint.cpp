@@ -6,7 +6,6 @@
 #include "core/world/TouchInfo.h"
 #include "gameplay/GameHUD.h"
 #include "gameplay/GameplaySingleton.h"
-#include "objects/LevelObjectValues.h"
 
 namespace {
 
@@ -35,9 +34,7 @@ void Checkpoint::onTouch(TouchInfo* info)
 {
     if (!info || !isPlayerBody(info->other))
         return;
-    const float now = gameTime();
-    const bool stayed = lastPlayerTouch > 0.0f && now - lastPlayerTouch <= kStayGapMs;
-    lastPlayerTouch = now;
+    const bool stayed = playerStays();
     if (triggered)
         return;
     arm();
@@ -64,13 +61,11 @@ void Checkpoint::saveCheckpoint(const Vector& at)
 void Checkpoint::readState(TiXmlElement* custom)
 {
     Trigger::readState(custom);
-    if (custom)
-        lastPlayerTouch = getSavedFloat(custom, "lasttouch", kLevelTimeLimit);
+    readStayState(custom);
 }
 
 void Checkpoint::writeState(TiXmlElement* custom)
 {
     Trigger::writeState(custom);
-    if (custom)
-        setSavedFloat(custom, "lasttouch", lastPlayerTouch);
+    writeStayState(custom);
 }

@@ -18,6 +18,7 @@ public:
     void onTouch(TouchInfo* info) override;
     // Saves at the player, armed or not, without arming.
     void trigger(GameBody* activator) override;
+    bool answersTriggers() const override { return true; }
 
     // "Checkpoint" floats up at `at`, the HUD says so, and the Game saves at the next frame.
     void saveCheckpoint(const Vector& at);
@@ -26,9 +27,6 @@ public:
     void readState(TiXmlElement* custom) override;
     void writeState(TiXmlElement* custom) override;
 
-    // Game time of the player's last touch; 0 for none yet.
-    float lastPlayerTouch = 0.0f;
-    // Touches closer together than this are one stay on the checkpoint (a slow frame runs
-    // several world steps at one game time, a long one jumps it by up to 250 ms).
-    static constexpr float kStayGapMs = 500.0f;
+protected:
+    bool firesTargets() const override { return false; }
 };

@@ -32,6 +32,7 @@ public:
     void writeState(TiXmlElement* custom) override;
     // Opens a fully closed door; the activator does not matter.
     void trigger(GameBody* activator) override;
+    bool answersTriggers() const override { return true; }
 
     // An offset of zero length, or a speed of 0 or less, has been reported once already.
     bool reportedNoTravel;

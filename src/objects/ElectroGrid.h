@@ -39,6 +39,7 @@ public:
     void writeState(TiXmlElement* custom) override;
     // Starts the current phase over, once per phase.
     void trigger(GameBody* activator) override;
+    bool answersTriggers() const override { return true; }
 
     RGBAColour gridColour() const;
     RGBAColour edgeColour() const;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <tinyxml.h>
 
@@ -112,6 +114,26 @@ void reportLevelObjectProblem(const Body* body, const std::string& problem)
     const Game* game = gameplayGame();
     reportLevelProblem(levelFilePath(game ? game->currentLevelName : std::string()) + ": object '" + body->idname +
                        "' of type \"" + body->type + "\" " + problem);
+}
+
+bool answersTriggers(const Body* body)
+{
+    const GameBody* receiver = dynamic_cast<const GameBody*>(body);
+    return receiver && receiver->answersTriggers();
+}
+
+void reportTargetsThatIgnoreTriggers(const Body* source)
+{
+    std::vector<std::string> told;
+    for (const Body* target : source->targetBodies) {
+        if (!target || answersTriggers(target))
+            continue;
+        const std::string what = "'" + target->idname + "' of type \"" + target->type + "\"";
+        if (std::find(told.begin(), told.end(), what) != told.end())
+            continue;
+        told.push_back(what);
+        reportLevelObjectProblem(source, "targets " + what + ", which does nothing when triggered");
+    }
 }
 
 bool spawnableType(const Body* spawner, const std::string& type, bool& reported)

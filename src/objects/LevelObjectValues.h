@@ -35,6 +35,15 @@ void burstEffectAt(const std::string& id, const Vector& at);
 // "<level file>: object '<idname>' of type "<type>" " + problem, reported as a level problem.
 void reportLevelObjectProblem(const Body* body, const std::string& problem);
 
+// Whether a trigger does anything to the body: kinds that keep GameBody's empty trigger (the
+// trigger, switch, teleporter, markers, pickups, enemies...) and bodies that are no GameBody
+// (walls) do nothing when an object fires them.
+bool answersTriggers(const Body* body);
+// Each target of `source` that does nothing when triggered, reported once per id name and type
+// against the level file: wiring a trigger to a switch or another trigger looks right in the
+// file and does nothing in play.
+void reportTargetsThatIgnoreTriggers(const Body* source);
+
 // Whether the game's factories make a kind of that type name. When they do not, the first
 // call for the spawner (`reported` false) says so against the level file and the spawner.
 bool spawnableType(const Body* spawner, const std::string& type, bool& reported);

@@ -4,6 +4,7 @@
 #include "core/world/TouchInfo.h"
 #include "gameplay/GameHUD.h"
 #include "gameplay/GameplaySingleton.h"
+#include "objects/LevelObjectValues.h"
 
 void readMessageParam(const std::map<std::string, std::string>& params, std::string& message)
 {
@@ -48,6 +49,12 @@ void MessageBody::onTouch(TouchInfo* info)
     arm();
     announceAtCentre(message);
     triggerTargets();
+}
+
+void MessageBody::init()
+{
+    GameBody::init();
+    reportTargetsThatIgnoreTriggers(this);
 }
 
 void MessageBody::think(float)

@@ -19,12 +19,15 @@ public:
 
     Body* newInstance() const override;
     void onTouch(TouchInfo* info) override;
+    // Tells the level's author of targets that a trigger does nothing to.
+    void init() override;
     void think(float dt) override;
     // GameBody's names, the arming names and "message".
     void setParams(const std::map<std::string, std::string>& params) override;
     void readState(TiXmlElement* custom) override;
     void writeState(TiXmlElement* custom) override;
     void trigger(GameBody* activator) override;
+    bool answersTriggers() const override { return true; }
 
     std::string message;
 };

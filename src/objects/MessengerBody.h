@@ -24,6 +24,7 @@ public:
     void writeState(TiXmlElement* custom) override;
     // Arms and shows the message, armed or not.
     void trigger(GameBody* activator) override;
+    bool answersTriggers() const override { return true; }
 
     std::string message;
 };

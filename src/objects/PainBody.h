@@ -30,6 +30,7 @@ public:
     void readState(TiXmlElement* custom) override;
     void writeState(TiXmlElement* custom) override;
     void trigger(GameBody* activator) override;
+    bool answersTriggers() const override { return true; }
 
     // Damage of one hit.
     int pain;

@@ -31,6 +31,7 @@ public:
     void readState(TiXmlElement* custom) override;
     void writeState(TiXmlElement* custom) override;
     void trigger(GameBody* activator) override;
+    bool answersTriggers() const override { return true; }
 
     virtual void startSystem();
     // The running effect, if any, runs out and is forgotten.

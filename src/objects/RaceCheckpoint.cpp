@@ -22,9 +22,8 @@ Body* RaceCheckpoint::newInstance() const
 
 void RaceCheckpoint::onTouch(TouchInfo* info)
 {
-    if (!readyFor(info))
+    if (playerVisit(info) != Visit::Arrives)
         return;
-    arm();
     if (DefaultGameplay* rules = raceRules())
         rules->passRaceCheckpoint();
 }

@@ -39,6 +39,17 @@ bool RaceMarker::readyFor(TouchInfo* info) const
     return !triggered && info && isPlayerBody(info->other);
 }
 
+RaceMarker::Visit RaceMarker::playerVisit(TouchInfo* info)
+{
+    if (!info || !isPlayerBody(info->other))
+        return Visit::None;
+    const bool stays = playerStays();
+    if (triggered)
+        return Visit::None;
+    arm();
+    return stays ? Visit::Rearms : Visit::Arrives;
+}
+
 void RaceMarker::setParams(const std::map<std::string, std::string>& params)
 {
     GameBody::setParams(params);
@@ -49,12 +60,14 @@ void RaceMarker::readState(TiXmlElement* custom)
 {
     GameBody::readState(custom);
     readArmingState(custom);
+    readStayState(custom);
 }
 
 void RaceMarker::writeState(TiXmlElement* custom)
 {
     GameBody::writeState(custom);
     writeArmingState(custom);
+    writeStayState(custom);
 }
 
 DefaultGameplay* raceRules()

@@ -25,7 +25,7 @@ public:
     void think(float dt) override;
     // GameBody's names, then "untriggertimer" and "triggeronce".
     void setParams(const std::map<std::string, std::string>& params) override;
-    // GameBody's attributes, then "triggered" and "untriggertime".
+    // GameBody's attributes, then "triggered", "untriggertime" and "lasttouch".
     void readState(TiXmlElement* custom) override;
     void writeState(TiXmlElement* custom) override;
 
@@ -34,6 +34,11 @@ protected:
     bool showArmedAndDisarm();
     // Nothing happens while armed, and only the player's touch counts.
     bool readyFor(TouchInfo* info) const;
+    // What a touch of the player is to the markers whose arrival announces something: at a
+    // disarmed marker it arms it; once he arrives, and again each time it has disarmed while he
+    // stays on it. Those markers announce once per visit instead of at every disarm.
+    enum class Visit { None, Arrives, Rearms };
+    Visit playerVisit(TouchInfo* info);
 };
 
 // The installed race rules, or null when the rules are of another kind (nothing to call).

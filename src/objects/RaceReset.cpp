@@ -22,9 +22,8 @@ Body* RaceReset::newInstance() const
 
 void RaceReset::onTouch(TouchInfo* info)
 {
-    if (!readyFor(info))
+    if (playerVisit(info) != Visit::Arrives)
         return;
-    arm();
     if (DefaultGameplay* rules = raceRules())
         rules->resetRace();
 }

@@ -22,9 +22,12 @@ Body* RaceStart::newInstance() const
 
 void RaceStart::onTouch(TouchInfo* info)
 {
-    if (!readyFor(info))
+    const Visit visit = playerVisit(info);
+    DefaultGameplay* rules = raceRules();
+    if (!rules)
         return;
-    arm();
-    if (DefaultGameplay* rules = raceRules())
+    if (visit == Visit::Arrives)
         rules->startRace();
+    else if (visit == Visit::Rearms)
+        rules->restartRaceQuietly();
 }

@@ -18,4 +18,7 @@ public:
     void setParams(const std::map<std::string, std::string>& params) override;
 
     std::string sky;
+
+protected:
+    bool firesTargets() const override { return false; }
 };

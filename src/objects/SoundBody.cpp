@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 
 #include "core/util/StringUtil.h"
 #include "gameplay/GameplaySingleton.h"
@@ -11,7 +12,16 @@
 namespace {
 // Any free mixing channel.
 const int kAnyChannel = -1;
+
+// The sound body that last started each channel. Two bodies that play one file cannot tell
+// their channels apart by the file: once the first one's sound ended, the second may get its
+// channel, and the first must not halt it when the player leaves the first.
+std::map<int, const SoundBody*>& channelStarters()
+{
+    static std::map<int, const SoundBody*> starters;
+    return starters;
 }
+} // namespace
 
 SoundBody::SoundBody() : playing(false), channel(-2), volume(100), loops(-1)
 {
@@ -53,9 +63,13 @@ void SoundBody::setParams(const std::map<std::string, std::string>& params)
 
 void SoundBody::stopOwnSound()
 {
+    auto started = channelStarters().find(channel);
+    const bool mine = started != channelStarters().end() && started->second == this;
+    if (mine)
+        channelStarters().erase(started);
     ISound* soundSystem = gameplaySound();
     // A sound whose loops ran out left the channel to another sound (a gun's hum, another body).
-    if (soundSystem && soundSystem->channelPlaysFile(channel, sound))
+    if (mine && soundSystem && soundSystem->channelPlaysFile(channel, sound))
         soundSystem->stopChannel(channel);
 }
 
@@ -77,6 +91,8 @@ void SoundBody::think(float)
         // Sound off, no channel free or a file that will not load: try again next think.
         if (channel == -1)
             playing = false;
+        else
+            channelStarters()[channel] = this;
     } else if (playing && d2 > kSoundBodyRangeSquared) {
         stopOwnSound();
         playing = false;

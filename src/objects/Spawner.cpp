@@ -1,8 +1,11 @@
 #include "objects/Spawner.h"
 
+#include <algorithm>
+
 #include <tinyxml.h>
 
 #include "core/app/Game.h"
+#include "core/util/Bounds.h"
 #include "core/util/StringUtil.h"
 #include "core/util/XmlUtil.h"
 #include "core/world/BodyFactory.h"
@@ -86,7 +89,10 @@ void Spawner::readState(TiXmlElement* custom)
     if (!custom)
         return;
     nextspawn = getFloatAttribute(custom, "nextspawn");
-    numspawned = getIntAttribute(custom, "numspawned");
+    // Below 0 the timer would spawn far past "maxspawned", and fewer alive than none past
+    // "maxalive".
+    numspawned = std::max(0, getIntAttribute(custom, "numspawned"));
+    numalive = std::max(0, numalive);
     active = parseBool(custom->Attribute("active"));
     triggered = parseBool(custom->Attribute("triggered"));
     untriggertime = getFloatAttribute(custom, "untriggertime");
@@ -127,13 +133,14 @@ void Spawner::spawn()
         return;
     body->makeRectangleWhite(kSpawnedSize, kSpawnedSize);
     if (EnemyBase* enemy = dynamic_cast<EnemyBase*>(body))
-        enemy->applyLevel(spawnlevel);
+        SpawningEnemy::applySpawnLevelOf(this, enemy, spawnlevel, reportedSpawnLevel);
     if (GameBody* child = dynamic_cast<GameBody*>(body))
         child->setOwner(this);
     const float now = gameTime();
     nextspawn = now + spawndelay;
-    numspawned += 1;
-    numalive += 1;
+    // Triggers spawn past every limit; the counts stop at the top of an int.
+    numspawned = saturatingAdd(numspawned, 1);
+    numalive = saturatingAdd(numalive, 1);
     EnemyBase::placeInWorld(body, pos);
     SpawningEnemy::spawnEffects(pos);
 }

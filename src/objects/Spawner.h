@@ -24,12 +24,15 @@ public:
     void writeState(TiXmlElement* custom) override;
     // Starts the timer and spawns one at once, unless the trigger lock holds.
     void trigger(GameBody* activator) override;
+    bool answersTriggers() const override { return true; }
 
     virtual void spawn();
 
     std::string spawnedtype;
-    // A misspelt "spawnedtype" is reported once, not at every trigger.
+    // A misspelt "spawnedtype", or a "spawnlevel" its kind does not have, is reported once, not
+    // at every spawn.
     bool reportedSpawnType = false;
+    bool reportedSpawnLevel = false;
     int spawnlevel;
     int numspawned;
     int maxspawned;

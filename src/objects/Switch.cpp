@@ -42,6 +42,12 @@ void Switch::onTouch(TouchInfo* info)
     setTexture(triggeredimage);
 }
 
+void Switch::init()
+{
+    GameBody::init();
+    reportTargetsThatIgnoreTriggers(this);
+}
+
 void Switch::think(float)
 {
     if (disarmIfDue())

@@ -18,6 +18,8 @@ public:
 
     Body* newInstance() const override;
     void onTouch(TouchInfo* info) override;
+    // Tells the level's author of targets that a trigger does nothing to.
+    void init() override;
     // Disarms once untriggertime has passed and shows the released picture again.
     void think(float dt) override;
     // GameBody's names, the arming names, "untriggeredimage" (shown at once) and "triggeredimage".

@@ -1,5 +1,7 @@
 #include "objects/TargetGroup.h"
 
+#include "objects/LevelObjectValues.h"
+
 namespace {
 
 // A chain is everything relayed from one outermost group trigger: each group relays at most
@@ -38,6 +40,12 @@ TargetGroup::~TargetGroup() = default;
 Body* TargetGroup::newInstance() const
 {
     return new TargetGroup();
+}
+
+void TargetGroup::init()
+{
+    GameBody::init();
+    reportTargetsThatIgnoreTriggers(this);
 }
 
 void TargetGroup::trigger(GameBody* activator)

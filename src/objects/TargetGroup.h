@@ -14,7 +14,10 @@ public:
     ~TargetGroup() override;
 
     Body* newInstance() const override;
+    // Tells the level's author of targets that a trigger does nothing to.
+    void init() override;
     void trigger(GameBody* activator) override;
+    bool answersTriggers() const override { return true; }
 
 private:
     // The chain this group last relayed in; 0 before its first relay.

@@ -1,6 +1,7 @@
 #include "objects/Trigger.h"
 
 #include "core/world/TouchInfo.h"
+#include "objects/LevelObjectValues.h"
 
 Trigger::Trigger()
 {
@@ -31,6 +32,13 @@ void Trigger::onTouch(TouchInfo* info)
     // Armed before firing, so a chain that leads back here finds it armed.
     arm();
     triggerTargets();
+}
+
+void Trigger::init()
+{
+    GameBody::init();
+    if (firesTargets())
+        reportTargetsThatIgnoreTriggers(this);
 }
 
 void Trigger::think(float)

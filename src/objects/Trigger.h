@@ -19,6 +19,8 @@ public:
 
     Body* newInstance() const override;
     void onTouch(TouchInfo* info) override;
+    // Tells the level's author of targets that a trigger does nothing to.
+    void init() override;
     // Disarms once untriggertime has passed.
     void think(float dt) override;
     // GameBody's names, then "untriggertimer" and "triggeronce".
@@ -26,4 +28,8 @@ public:
     // GameBody's attributes, then "triggered" and "untriggertime".
     void readState(TiXmlElement* custom) override;
     void writeState(TiXmlElement* custom) override;
+
+protected:
+    // Whether a touch fires the targets; kinds that only use the arming rule do something else.
+    virtual bool firesTargets() const { return true; }
 };

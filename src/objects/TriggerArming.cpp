@@ -53,3 +53,23 @@ void TriggerArming::writeArmingState(TiXmlElement* custom) const
     setBoolAttribute(custom, "triggered", triggered);
     setSavedFloat(custom, "untriggertime", untriggertime);
 }
+
+bool TriggerArming::playerStays()
+{
+    const float now = gameTime();
+    const bool stays = lastPlayerTouch > 0.0f && now >= lastPlayerTouch && now - lastPlayerTouch <= kStayGapMs;
+    lastPlayerTouch = now;
+    return stays;
+}
+
+void TriggerArming::readStayState(const TiXmlElement* custom)
+{
+    if (custom)
+        lastPlayerTouch = getSavedFloat(custom, "lasttouch", kLevelTimeLimit);
+}
+
+void TriggerArming::writeStayState(TiXmlElement* custom) const
+{
+    if (custom)
+        setSavedFloat(custom, "lasttouch", lastPlayerTouch);
+}

@@ -23,10 +23,24 @@ public:
     void readArmingState(const TiXmlElement* custom);
     void writeArmingState(TiXmlElement* custom) const;
 
+    // Called at each touch of the player: true while he stays on the object (he touched it
+    // within kStayGapMs before), false when he arrives. Kinds whose arrival announces or saves
+    // something act once per stay, not again at every disarm while he stands there.
+    bool playerStays();
+    // "lasttouch", so a save made while he stands on the object does not count as an arrival
+    // when it is loaded.
+    void readStayState(const TiXmlElement* custom);
+    void writeStayState(TiXmlElement* custom) const;
+
     bool triggered = false;
     bool triggeronce = false;
     float untriggertimer = 0.0f;
     float untriggertime = 0.0f;
+    // Game time of the player's last touch; 0 for none yet.
+    float lastPlayerTouch = 0.0f;
+    // Touches closer together than this are one stay (a slow frame runs several world steps at
+    // one game time, a long one jumps it by up to 250 ms).
+    static constexpr float kStayGapMs = 500.0f;
 };
 
 // Body kind of the player: only its touch arms most of the family.

@@ -31,6 +31,7 @@ public:
     void writeState(TiXmlElement* custom) override;
     // Switches a disarmed pad; ignored while armed.
     void trigger(GameBody* activator) override;
+    bool answersTriggers() const override { return true; }
 
     Vector speed;
     bool additive;

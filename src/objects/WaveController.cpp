@@ -186,6 +186,7 @@ void WaveController::loadWaveFile()
             reportLevelProblem(where + " names no \"target\"; it triggers nothing");
         // An event without a target would otherwise reach every body left unnamed.
         bool found = false;
+        std::string deaf;
         if (game && !name.empty()) {
             for (Body* body : game->bodies) {
                 GameBody* receiver = dynamic_cast<GameBody*>(body);
@@ -195,7 +196,12 @@ void WaveController::loadWaveFile()
                 events.insert({time, Event{receiver, index}});
                 watch(receiver);
                 found = true;
+                if (deaf.empty() && !receiver->answersTriggers())
+                    deaf = receiver->type;
             }
+            if (!deaf.empty())
+                reportLevelProblem(where + " targets \"" + name + "\", of type \"" + deaf +
+                                   "\", which does nothing when triggered");
             if (!found)
                 reportLevelProblem(where + " targets \"" + name + "\", but no object of the level has that idname");
         }

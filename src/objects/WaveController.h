@@ -37,6 +37,7 @@ public:
     void readState(TiXmlElement* custom) override;
     void writeState(TiXmlElement* custom) override;
     void trigger(GameBody* activator) override;
+    bool answersTriggers() const override { return true; }
     void forgetBody(Body* gone) override;
 
     // Replaces the events with those of the wave file, matched against the Game's bodies.

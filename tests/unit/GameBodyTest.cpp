@@ -32,6 +32,7 @@ class TriggerProbe : public GameBody {
 public:
     explicit TriggerProbe(std::vector<std::pair<TriggerProbe*, GameBody*>>* log) : log(log) {}
     void trigger(GameBody* activator) override { log->emplace_back(this, activator); }
+    bool answersTriggers() const override { return true; }
     std::vector<std::pair<TriggerProbe*, GameBody*>>* log;
 };
 

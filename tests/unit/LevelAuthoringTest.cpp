@@ -320,6 +320,35 @@ TEST_F(AuthoredLevelTest, AnEnemyOfALevelItsKindDoesNotHaveIsReported)
     }
 }
 
+// A trigger, switch, message or group wired to something a trigger does nothing to (another
+// trigger, a switch, a spawn point, a wall) looked right in the file and did nothing in play.
+TEST_F(AuthoredLevelTest, TargetsThatIgnoreTriggersAreReportedOncePerName)
+{
+    writeFile("data/waves/deaf.xml", "<wave>\n<event time=\"0\" target=\"pad\" />\n"
+                                     "<event time=\"100\" target=\"door1\" />\n</wave>\n");
+    const std::string log =
+        load({fixture("trigger", "wired", 100, 0, "pad,door1,wall"), fixture("switch", "button", 140, 0, "pad"),
+              fixture("messagebody", "sign", 180, 0, "waves"), fixture("targetgroup", "group", 220, 0, "pad,spawn"),
+              // A checkpoint fires nothing: its targets are not wiring of a trigger.
+              fixture("checkpoint", "save", 260, 0, "pad"), fixture("trigger", "pad", 300, 0),
+              fixture("trigger", "pad", 340, 0), fixture("recorder", "door1", 380, 0),
+              fixture("wavecontroller", "waves", 420, 0, "", {{"wavefile", "data/waves/deaf.xml"}}),
+              fixture("spawnpoint", "spawn", 460, 0), fixture("default", "wall", 500, 0)});
+    const std::string deaf = ", which does nothing when triggered";
+    for (const std::string& expected :
+         {"object 'wired' of type \"trigger\" targets 'pad' of type \"trigger\"",
+          "object 'wired' of type \"trigger\" targets 'wall' of type \"default\"",
+          "object 'button' of type \"switch\" targets 'pad' of type \"trigger\"",
+          "object 'group' of type \"targetgroup\" targets 'pad' of type \"trigger\"",
+          "object 'group' of type \"targetgroup\" targets 'spawn' of type \"spawnpoint\"",
+          "data/waves/deaf.xml, line 2: an event of object 'waves' targets \"pad\", of type \"trigger\""}) {
+        SCOPED_TRACE(expected);
+        EXPECT_EQ(occurrences(log, expected + deaf), 1) << log;
+    }
+    EXPECT_EQ(occurrences(log, deaf), 6) << log;
+    EXPECT_EQ(occurrences(log, "maps/authored.xml: object 'wired'"), 2) << log;
+}
+
 // A boss block no state accepts, and offspring of a level their kind does not have, played
 // on without a word.
 TEST_F(AuthoredLevelTest, ABlockTypeOrSpawnLevelNothingMatchesIsReportedOnce)
@@ -330,9 +359,15 @@ TEST_F(AuthoredLevelTest, ABlockTypeOrSpawnLevelNothingMatchesIsReportedOnce)
                            fixture("spawnergrunt", "mother", 300, 0, "",
                                    {{"spawntype", "kamikazegrunt"}, {"spawnlevel", "9"}, {"maxalive", "3"}}),
                            fixture("spawnergrunt", "fine", 400, 0, "",
-                                   {{"spawntype", "chaingungrunt"}, {"spawnlevel", "5"}, {"maxalive", "2"}})}));
+                                   {{"spawntype", "chaingungrunt"}, {"spawnlevel", "5"}, {"maxalive", "2"}}),
+                           fixture("spawner", "gate", 500, 0, "",
+                                   {{"spawnedtype", "bacteria"}, {"spawnlevel", "0"}, {"maxalive", "2"}})}));
     StdoutCapture out;
     run("map authored");
+    Spawner* gate = find<Spawner>("gate");
+    ASSERT_NE(gate, nullptr);
+    gate->trigger(nullptr);
+    gate->trigger(nullptr);
     for (int i = 0; i < 80; ++i)
         frame();
     const std::string log = out.text();
@@ -347,6 +382,10 @@ TEST_F(AuthoredLevelTest, ABlockTypeOrSpawnLevelNothingMatchesIsReportedOnce)
         << log;
     EXPECT_EQ(occurrences(log, "object 'mother' of type \"spawnergrunt\" spawns \"kamikazegrunt\" at \"spawnlevel\" "
                                "9, but that kind has levels 1 to 2"),
+              1)
+        << log;
+    EXPECT_EQ(occurrences(log, "object 'gate' of type \"spawner\" spawns \"bacteria\" at \"spawnlevel\" 0, but "
+                               "that kind has levels 1 to 4"),
               1)
         << log;
     EXPECT_EQ(occurrences(log, "'fine'"), 0) << log;

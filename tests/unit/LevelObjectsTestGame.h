@@ -42,6 +42,7 @@ public:
     {
         hits().push_back(Hit{idname, activator, activator ? activator->idname : std::string(), gameTime()});
     }
+    bool answersTriggers() const override { return true; }
 };
 
 // Plays nothing and remembers every keyed sound with its place.

@@ -14,6 +14,7 @@
 #include "objects/RaceCheckpoint.h"
 #include "objects/RaceEnd.h"
 #include "objects/RaceEndBlock.h"
+#include "objects/RaceMarker.h"
 #include "objects/RaceReset.h"
 #include "objects/RaceStart.h"
 #include "HazardLevelTest.h"
@@ -136,6 +137,69 @@ TEST_F(RaceObjectsTest, StartCheckpointsAndFinishAnnounceTheRaceTimes)
     const float final = rules->raceSeconds();
     play(500);
     EXPECT_FLOAT_EQ(rules->raceSeconds(), final) << "the clock stands at the final time";
+}
+
+// A player who waited on a marker heard it again at every disarm: the start announced and
+// printed a new race five times a second with the default timer, the checkpoint its split, and
+// the reset sent every block back with its effect and sound.
+TEST_F(RaceObjectsTest, AMarkerThePlayerWaitsOnActsOnceAndTheRaceCountsFromTheLine)
+{
+    RaceStart* start = find<RaceStart>("startline");
+    RaceCheckpoint* cp1 = find<RaceCheckpoint>("cp1");
+    RaceReset* reset = find<RaceReset>("reset");
+    ASSERT_TRUE(start && cp1 && reset);
+    for (RaceMarker* marker : std::vector<RaceMarker*>{start, cp1, reset})
+        marker->untriggertimer = 0.0f;
+    const auto printed = [&](const std::string& text) {
+        int n = 0;
+        for (const auto& line : gameInstance.console->lines)
+            n += line->text.find(text) != std::string::npos ? 1 : 0;
+        return n;
+    };
+    const auto waitOn = [&](Body* marker, float milliseconds) {
+        for (float t = 0; t < milliseconds; t += 25.0f) {
+            standPlayerAt(marker->pos.x, marker->pos.y);
+            frame();
+        }
+    };
+
+    waitOn(start, 2000);
+    EXPECT_EQ(printed("Race Started"), 1);
+    EXPECT_TRUE(rules->raceActive);
+    EXPECT_TRUE(start->triggered) << "armed while he stands on it";
+    EXPECT_LT(rules->raceSeconds(), 0.25f) << "the clock starts again at each disarm, only without a word";
+    // Saved and loaded while he waits: still the same race.
+    run("savegame waiting");
+    frame();
+    run("loadgame waiting");
+    rules = dynamic_cast<DefaultGameplay*>(gameInstance.gameplay);
+    player = dynamic_cast<Player*>(gameInstance.player);
+    start = find<RaceStart>("startline");
+    cp1 = find<RaceCheckpoint>("cp1");
+    reset = find<RaceReset>("reset");
+    ASSERT_TRUE(rules && player && start && cp1 && reset);
+    for (RaceMarker* marker : std::vector<RaceMarker*>{start, cp1, reset})
+        marker->untriggertimer = 0.0f;
+    waitOn(start, 500);
+    EXPECT_EQ(printed("Race Started"), 1) << "the load is no new arrival";
+
+    // Off the line towards the first checkpoint: the race counts from about the moment he left.
+    standPlayerAt(start->pos.x + 20, start->pos.y);
+    const float leftAt = gameTime();
+    ASSERT_TRUE(flyRightUntil([&] { return cp1->triggered; }));
+    EXPECT_NEAR(rules->raceSeconds(), (gameTime() - leftAt) / 1000.0f, 0.25f);
+    waitOn(cp1, 2000);
+    EXPECT_EQ(printed("Checkpoint: "), 1);
+
+    waitOn(reset, 2000);
+    EXPECT_EQ(sound.count(15), 2) << "two blocks sent back once";
+    EXPECT_FALSE(rules->raceActive);
+
+    // Coming back after a while is a new visit.
+    standPlayerAt(-300, 20);
+    play(1000);
+    waitOn(start, 500);
+    EXPECT_EQ(printed("Race Started"), 2);
 }
 
 TEST_F(RaceObjectsTest, AResetMidRaceStopsItAndPutsEveryBlockBackOnce)

@@ -28,6 +28,9 @@ protected:
         // Plays once when the player comes near; far beyond the hum's reach.
         objects.push_back(
             FixtureObject{"soundbody", "drip", 1300, 0, 1316, 16, {{"sound", dripPath}, {"loops", "0"}}});
+        // The same file further on, dripping a while.
+        objects.push_back(
+            FixtureObject{"soundbody", "fardrip", 2000, 0, 2016, 16, {{"sound", dripPath}, {"loops", "5"}}});
         return fixtureLevel(objects);
     }
 
@@ -153,4 +156,30 @@ TEST_F(SoundPlayTest, ASoundThatEndedLeavesTheNextSoundOnItsChannelAlone)
     EXPECT_FALSE(drip->playing);
     EXPECT_TRUE(heard(channel)) << "leaving the drip behind silenced the gun";
     run("-attack");
+}
+
+// Two bodies of one file: the first one's drop had ended and the second got its channel, so
+// leaving the first halted the second, which then stayed silent while the player stood by it.
+TEST_F(SoundPlayTest, LeavingOneOfTwoBodiesOfOneFileLeavesTheOtherPlaying)
+{
+    run("gravity 0");
+    SoundBody* drip = find<SoundBody>("drip");
+    SoundBody* farDrip = find<SoundBody>("fardrip");
+    ASSERT_TRUE(drip && farDrip);
+    placePlayer(1250, 1);
+    ASSERT_TRUE(playUntil(1000, [&] { return drip->playing; }));
+    const int channel = drip->channel;
+    ASSERT_TRUE(playUntil(5000, [&] { return !Mix_Playing(channel); }));
+    ASSERT_TRUE(drip->playing);
+
+    // Within reach of both: the second starts, on the channel the first left free.
+    placePlayer(1650, 1);
+    ASSERT_TRUE(playUntil(1000, [&] { return farDrip->playing; }));
+    ASSERT_EQ(farDrip->channel, channel);
+
+    // Beyond the first one's reach, beside the second.
+    placePlayer(2000, 1);
+    play(300);
+    EXPECT_FALSE(drip->playing);
+    EXPECT_TRUE(heard(farDrip->channel)) << "leaving the first drip silenced the second";
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <vector>
+
+#include <tinyxml.h>
 
 #include "core/world/QuadTree.h"
 #include "objects/Health.h"
@@ -167,6 +170,22 @@ TEST_F(Spawners, UnknownTypesAndWildNumbers)
     std::vector<Swarmer*> swarmers = childrenOf<Swarmer>(wild);
     ASSERT_EQ(swarmers.size(), 1u);
     EXPECT_EQ(swarmers[0]->worldVertices[1].x - swarmers[0]->worldVertices[0].x, 8.0f) << "a swarmer is 8 by 8";
+
+    // Counters from a save edited by hand: below 0 the timer made bodies far past its limits,
+    // and at the top of an int the next trigger counted round to the bottom.
+    Spawner* timed = spawner("timed");
+    TiXmlElement custom("custom");
+    custom.SetAttribute("numspawned", "-2147483648");
+    custom.SetAttribute("numalive", "-5");
+    timed->readState(&custom);
+    EXPECT_EQ(timed->numspawned, 0);
+    EXPECT_EQ(timed->numalive, 0);
+    custom.SetAttribute("numspawned", "2147483647");
+    custom.SetAttribute("numalive", "2147483647");
+    timed->readState(&custom);
+    timed->trigger(nullptr);
+    EXPECT_EQ(timed->numspawned, INT_MAX);
+    EXPECT_EQ(timed->numalive, INT_MAX);
 }
 
 class SpawnerGrunts : public EnemyWorldTest {};

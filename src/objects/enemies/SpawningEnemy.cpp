@@ -96,13 +96,18 @@ void SpawningEnemy::spawnEffects(const Vector& at)
 
 void SpawningEnemy::applySpawnLevel(EnemyBase* child)
 {
+    applySpawnLevelOf(this, child, spawnLevel, reportedSpawnLevel);
+}
+
+void SpawningEnemy::applySpawnLevelOf(const Body* spawner, EnemyBase* child, int level, bool& reported)
+{
     const int top = child->highestLevel();
-    if (!reportedSpawnLevel && top > 0 && (spawnLevel < 1 || spawnLevel > top)) {
-        reportedSpawnLevel = true;
+    if (!reported && top > 0 && (level < 1 || level > top)) {
+        reported = true;
         const std::string known = top == 1 ? "level 1 only" : "levels 1 to " + std::to_string(top);
-        reportLevelObjectProblem(this, "spawns \"" + child->type + "\" at \"spawnlevel\" " + std::to_string(spawnLevel) +
-                                           ", but that kind has " + known +
-                                           "; they keep the health, weapons and pictures they were made with");
+        reportLevelObjectProblem(spawner, "spawns \"" + child->type + "\" at \"spawnlevel\" " + std::to_string(level) +
+                                              ", but that kind has " + known +
+                                              "; they keep the health, weapons and pictures they were made with");
     }
-    child->applyLevel(spawnLevel);
+    child->applyLevel(level);
 }

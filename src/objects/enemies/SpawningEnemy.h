@@ -35,6 +35,8 @@ public:
     // Gives new offspring the spawn level; the first one of a kind that has no such level tells
     // the level's author.
     void applySpawnLevel(EnemyBase* child);
+    // The same for any spawning object: `reported` keeps it to one report per spawner.
+    static void applySpawnLevelOf(const Body* spawner, EnemyBase* child, int level, bool& reported);
 
     float spawnDelay;
     float nextSpawn;
