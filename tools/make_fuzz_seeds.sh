@@ -148,4 +148,21 @@ make_save cave cave
 # Levels full of enemies and level objects, so that their saved states are read too.
 make_save hazards hazards
 make_save outpost outpost
+# The test level's save with swarmers: one as saved, one with a life end past any life, one
+# without any.
+python3 - "$corpus/save/test.xml" "$corpus/save/swarmers.xml" <<'PY'
+import re, sys
+text = open(sys.argv[1]).read()
+grunt = re.search(r'( *<P idname="plasmagrunt1" type="plasmagrunt">.*?</P>\n)', text, re.S).group(1)
+next_id = int(re.search(r'nextbodyid="(\d+)"', text).group(1))
+text = text.replace(f'nextbodyid="{next_id}"', f'nextbodyid="{next_id + 3}"', 1)
+made = []
+for i, end in enumerate(('7000.000000', '1e30', None)):
+    p = grunt.replace('idname="plasmagrunt1" type="plasmagrunt"', f'idname="swarmer{i}" type="swarmer"')
+    p = re.sub(r' autoid="\d+"', f' autoid="{next_id + i}"', p)
+    if end:
+        p = p.replace(' level="1" />', f' level="1" lifeend="{end}" />')
+    made.append(p)
+open(sys.argv[2], "w").write(text.replace(grunt, grunt + "".join(made)))
+PY
 echo "Seed corpora written to $corpus"

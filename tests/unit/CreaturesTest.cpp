@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,39 @@ TEST_F(Eggs, ACrackedEggSavedAndLoadedStillHatchesOnTime)
     play(1200);
     EXPECT_EQ(all<Swarmer>().size(), 5u);
     EXPECT_EQ(all<Egg>().size(), 0u);
+}
+
+// A save whose swarmer has no death time (written before it was saved) or one far beyond a
+// swarmer's life: either way it lives at most one whole life from its first think after the load.
+TEST_F(Eggs, ALoadedSwarmerLivesAtMostOneWholeLife)
+{
+    struct Case {
+        const char* name;
+        const char* deathTime;
+    };
+    const Case cases[] = {{"no death time", nullptr}, {"a death time past any life", "1e30"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        holdPlayerAt(-300);
+        Swarmer* swarmer = spawn<Swarmer>("swarmer", 600, 100, 1);
+        swarmer->idname = "old";
+        play(300);
+        saveAs("aged");
+        std::string text = readFile("saves/aged.xml");
+        const std::regex saved(" lifeend=\"[^\"]*\"");
+        ASSERT_TRUE(std::regex_search(text, saved));
+        text = std::regex_replace(text, saved, c.deathTime ? std::string(" lifeend=\"") + c.deathTime + "\"" : "");
+        writeFile("saves/aged.xml", text);
+        run("loadgame aged");
+        ASSERT_TRUE(gameInstance.levelLoaded);
+        swarmer = dynamic_cast<Swarmer*>(findByIdName("old"));
+        ASSERT_NE(swarmer, nullptr);
+        holdPlayerAt(-300);
+        play(300);
+        // Its life runs from its first think after the load.
+        EXPECT_LE(swarmer->deathTime - gameTime(), Swarmer::kLifetime);
+        EXPECT_GT(swarmer->deathTime - gameTime(), Swarmer::kLifetime - 300.0f);
+    }
 }
 
 TEST_F(Eggs, AnEggFarOrHiddenStaysWholeAndSwarmersBumpOnlyIntoTheLevel)
