@@ -148,6 +148,11 @@ make_save cave cave
 # Levels full of enemies and level objects, so that their saved states are read too.
 make_save hazards hazards
 make_save outpost outpost
+make_save bunker bunker
+# The bunker's search light caught mid-rest with the player in its light, at times past any
+# level's length and no number at all.
+sed -e 's/ pauseduntil="[^"]*"/ pauseduntil="1e30"/' -e 's/ untriggertime="[^"]*"/ untriggertime="nan" targetsince="-1e30"/' \
+    "$corpus/save/bunker.xml" >"$corpus/save/bunker_light.xml"
 # The test level's save with swarmers: one as saved, one with a life end past any life, one
 # without any.
 python3 - "$corpus/save/test.xml" "$corpus/save/swarmers.xml" <<'PY'

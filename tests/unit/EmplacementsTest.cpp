@@ -371,6 +371,64 @@ TEST_F(Emplacements, SearchLightFiresItsTargetsWhileThePlayerIsInTheLight)
     (void)roof;
 }
 
+// A lamp of the level above the start, its cone hanging down over the player when it is at
+// rest, sweeping 20 degrees to each side at 200 degrees a second and resting 1 s at each end.
+class SavedSearchLight : public Emplacements {
+protected:
+    std::string arenaExtras() override
+    {
+        using enemytest::attribute;
+        return enemytest::levelObject("searchlight", "lamp", 0, 160, 16, 16, false,
+                                      attribute("conelength", "200") + attribute("conewidth", "40") +
+                                          attribute("startangle", "0") + attribute("minangle", "-20") +
+                                          attribute("endangle", "20") + attribute("speed", "200") +
+                                          attribute("timepaused", "1000") + attribute("untriggertimer", "10000"),
+                                      0);
+    }
+    SearchLight* lamp() { return dynamic_cast<SearchLight*>(findByIdName("lamp")); }
+};
+
+// Saved while resting at an end, and while it had the player in its light.
+TEST_F(SavedSearchLight, ComesBackFromASaveAsItWas)
+{
+    SearchLight* light = lamp();
+    ASSERT_NE(light, nullptr);
+    // 300 ms into its rest at the end angle, the player far off. (It reached the end while the
+    // player landed: it sweeps up again from the middle.)
+    light->currentAngle = 0;
+    light->sweepingUp = true;
+    light->pausedUntil = 0;
+    ASSERT_GT(holdUntil(600, 1000, [&] { return !light->sweepingUp; }), 0.0f);
+    holdUntil(600, 300, [] { return false; });
+    ASSERT_FLOAT_EQ(light->currentAngle, 20.0f);
+    ASSERT_NO_FATAL_FAILURE(saveAndReload("resting"));
+    light = lamp();
+    ASSERT_NE(light, nullptr);
+    holdUntil(600, 500, [] { return false; });
+    EXPECT_FLOAT_EQ(light->currentAngle, 20.0f) << "the rest of its rest";
+    holdUntil(600, 400, [] { return false; });
+    EXPECT_LT(light->currentAngle, 20.0f) << "then on down";
+
+    // Straight down over the player, who is caught: one alert. Loaded, it still has him.
+    light->speed = 0;
+    light->currentAngle = 0;
+    holdUntil(8, 300, [] { return false; });
+    ASSERT_EQ(light->target, player);
+    const int alerts = plays(Emplacement::kAlertSound);
+    EXPECT_EQ(alerts, 1);
+    ASSERT_NO_FATAL_FAILURE(saveAndReload("caught"));
+    light = lamp();
+    ASSERT_NE(light, nullptr);
+    light->speed = 0;
+    holdUntil(8, 300, [] { return false; });
+    EXPECT_EQ(light->target, player);
+    EXPECT_EQ(plays(Emplacement::kAlertSound), alerts) << "no second alert for the same sighting";
+    // Out of the light and back: a new sighting, a new alert.
+    holdUntil(300, 300, [] { return false; });
+    holdUntil(8, 300, [] { return false; });
+    EXPECT_EQ(plays(Emplacement::kAlertSound), alerts + 1);
+}
+
 TEST_F(Emplacements, SearchLightIgnoresAPlayerFarDownItsConeAndAllDamage)
 {
     holdPlayerAt(8);

@@ -158,7 +158,7 @@ void SearchLight::setTarget(GameBody* newTarget)
 
 void SearchLight::clearTarget()
 {
-    target = nullptr;
+    EnemyBase::clearTarget();
 }
 
 void SearchLight::drawOverlay(IRenderer* renderer)
@@ -193,6 +193,9 @@ void SearchLight::readState(TiXmlElement* custom)
     currentAngle = getSavedFloat(custom, "currentangle", static_cast<float>(kMaxAngle));
     sweepingUp = getSavedBool(custom, "direction");
     nextTriggerTime = getSavedFloat(custom, "untriggertime", kLevelTimeLimit);
+    pausedUntil = getSavedFloat(custom, "pauseduntil", kLevelTimeLimit);
+    resumeTarget = custom->Attribute("targetsince") != nullptr;
+    resumedTargetSince = resumeTarget ? getSavedFloat(custom, "targetsince", kLevelTimeLimit) : 0.0f;
 }
 
 void SearchLight::writeState(TiXmlElement* custom)
@@ -203,4 +206,8 @@ void SearchLight::writeState(TiXmlElement* custom)
     setSavedFloat(custom, "currentangle", currentAngle);
     setBoolAttribute(custom, "direction", sweepingUp);
     setSavedFloat(custom, "untriggertime", nextTriggerTime);
+    setSavedFloat(custom, "pauseduntil", pausedUntil);
+    // Its target is only ever the player, whom the save holds apart.
+    if (target)
+        setSavedFloat(custom, "targetsince", targetSince);
 }

@@ -31,6 +31,9 @@ public:
     // The sweep begins at the start angle.
     void applyStartState() override;
     void drawOverlay(IRenderer* renderer) override;
+    // Also the rest it is taking at an end ("pauseduntil") and since when it has the player
+    // in its light ("targetsince"): loaded, a resting light swept on at once, and one that had
+    // the player sounded its alert again.
     void readState(TiXmlElement* custom) override;
     void writeState(TiXmlElement* custom) override;
     // The alert on a new target, and the targets fired when the interval allows.
