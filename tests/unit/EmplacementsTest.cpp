@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -324,6 +325,25 @@ TEST_F(Emplacements, SearchLightAnglesThatGoNowhere)
         gameInstance.killBody(light);
         frame();
     }
+}
+
+// A negative speed: it spun the other way round for ever, past its ends, with an angle that
+// grew without bound.
+TEST_F(Emplacements, SearchLightWithANegativeSpeedSweepsDownFirstBetweenItsAngles)
+{
+    SearchLight* light = spawn<SearchLight>("searchlight", 1500, 200);
+    light->setParams({{"startangle", "0"}, {"minangle", "-20"}, {"endangle", "20"}, {"speed", "-100"},
+                      {"timepaused", "200"}, {"conelength", "100"}, {"conewidth", "20"}});
+    light->applyStartState();
+    std::vector<float> at;
+    for (int i = 0; i < 40; ++i) {
+        frame(50);
+        at.push_back(light->currentAngle);
+    }
+    EXPECT_LT(at[1], 0.0f) << "down first";
+    // Down to its min angle and up to its end, never past them.
+    EXPECT_FLOAT_EQ(*std::min_element(at.begin(), at.end()), -20.0f);
+    EXPECT_FLOAT_EQ(*std::max_element(at.begin(), at.end()), 20.0f);
 }
 
 TEST_F(Emplacements, SearchLightFiresItsTargetsWhileThePlayerIsInTheLight)

@@ -69,8 +69,16 @@ void SearchLight::setParams(const std::map<std::string, std::string>& levelParam
             endAngle = boundedInt(value, -kMaxAngle, kMaxAngle);
         else if (compareNoCase(name, "minangle") == 0)
             minAngle = boundedInt(value, -kMaxAngle, kMaxAngle);
-        else if (compareNoCase(name, "speed") == 0)
+        else if (compareNoCase(name, "speed") == 0) {
             speed = boundedLevelFloat(value, kLevelSpeedLimit);
+            // A negative speed turned the lamp away from the end it sweeps towards, so it
+            // never got there: it spun round and round, its angle growing without bound. It
+            // sweeps between its angles, downwards first.
+            if (speed < 0.0f) {
+                speed = -speed;
+                sweepingUp = false;
+            }
+        }
         else if (compareNoCase(name, "conewidth") == 0)
             coneWidth = boundedLevelFloat(value, kLevelDistanceLimit);
         else if (compareNoCase(name, "conelength") == 0)

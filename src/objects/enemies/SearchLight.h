@@ -24,7 +24,7 @@ public:
     // The sweep and the cone, every step.
     void update(float dt) override;
     // "startangle", "endangle", "minangle", "speed", "conewidth", "conelength",
-    // "untriggertimer", "timepaused".
+    // "untriggertimer", "timepaused". A negative speed sweeps down first.
     void setParams(const std::map<std::string, std::string>& params) override;
     // A restored light keeps its saved angle and applies no level.
     void syncState() override;
