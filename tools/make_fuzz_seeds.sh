@@ -22,6 +22,9 @@ cp "$game/data/fonts/vera_12.xml" "$corpus/fonts/vera_12.xml"
 cp "$game/data/fonts/verabd_24.xml" "$corpus/fonts/verabd_24.xml"
 cp "$game/maps/test.xml" "$corpus/level/test.xml"
 cp "$game/maps/cave.xml" "$corpus/level/cave.xml"
+# The bunker with its search light turning backwards from angles far past a turn.
+sed -e 's/name="speed" value="30"/name="speed" value="-1e9"/' -e 's/name="endangle" value="40"/name="endangle" value="99999999"/' \
+    "$game/maps/bunker.xml" >"$corpus/level/bunker_light.xml"
 cp "$game/data/sky/"*.xml "$corpus/sky/"
 cp "$game/data/cutscenes/"*.xml "$corpus/cutscene/"
 cp "$game/data/adventures/"*.xml "$corpus/adventure/"
