@@ -153,8 +153,9 @@ make_save hazards hazards
 make_save outpost outpost
 make_save bunker bunker
 # The bunker's search light caught mid-rest with the player in its light, at times past any
-# level's length and no number at all.
+# level's length and no number at all; its turrets aimed nowhere and far past the level.
 sed -e 's/ pauseduntil="[^"]*"/ pauseduntil="1e30"/' -e 's/ untriggertime="[^"]*"/ untriggertime="nan" targetsince="-1e30"/' \
+    -e '0,/ aimdirection="[^"]*"/s// aimdirection="0,0,0"/' -e 's/ aimdirection="-1,0,0"/ aimdirection="1e39,-inf,nan"/' \
     "$corpus/save/bunker.xml" >"$corpus/save/bunker_light.xml"
 # The test level's save with swarmers: one as saved, one with a life end past any life, one
 # without any.

@@ -173,6 +173,24 @@ TEST_F(Emplacements, OverlaysShowTheirReachAndLeaveNormalDrawing)
     EXPECT_EQ(r.rgba, (std::vector<unsigned>{255, 255, 255, 255}));
 }
 
+// The laser keeps pointing where the turret last saw the player, through a save game too.
+TEST_F(Emplacements, TurretLaserKeepsItsLastAimThroughASave)
+{
+    Turret* turret = spawn<Turret>("turret", 100, 8);
+    turret->idname = "gun";
+    holdUntil(300, 200, [] { return false; });
+    holdUntil(700, 200, [] { return false; });
+    ASSERT_EQ(turret->target, nullptr) << "the player out of its reach";
+    ASSERT_NO_FATAL_FAILURE(saveAndReload("aimed"));
+    turret = dynamic_cast<Turret*>(findByIdName("gun"));
+    ASSERT_NE(turret, nullptr);
+    holdUntil(700, 200, [] { return false; });
+    OverlayRecorder r;
+    turret->drawOverlay(&r);
+    ASSERT_EQ(r.beams.size(), 1u);
+    EXPECT_GT(r.beams[0].b.x, r.beams[0].a.x + 30.0f) << "still to the right, where the player was";
+}
+
 TEST_F(Emplacements, TowerStrikesHalfASecondAfterSightingAndEveryTenthAfter)
 {
     holdPlayerAt(8);
