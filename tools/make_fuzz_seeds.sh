@@ -151,6 +151,14 @@ make_save cave cave
 # Levels full of enemies and level objects, so that their saved states are read too.
 make_save hazards hazards
 make_save outpost outpost
+# The cave's egg layer with its eggs counted as less than none and a limit past any level's.
+python3 - "$corpus/save/cave.xml" "$corpus/save/cave_layer.xml" <<'PY'
+import re, sys
+text = open(sys.argv[1]).read()
+layer = re.search(r'<P [^>]*type="egglayer">.*?</P>', text, re.S).group(0)
+counted = re.sub(r' numalive="[^"]*" maxalive="[^"]*"', ' numalive="-2147483648" maxalive="2147483647"', layer)
+open(sys.argv[2], "w").write(text.replace(layer, counted))
+PY
 make_save bunker bunker
 # The bunker's search light caught mid-rest with the player in its light, at times past any
 # level's length and no number at all; its turrets aimed nowhere and far past the level.
