@@ -288,8 +288,9 @@ TEST_F(Eggs, ALoadedLayerCountsTheEggsThatCameBack)
         const int eggs = static_cast<int>(all<Egg>().size());
         EXPECT_EQ(layer->numalive, eggs);
         EXPECT_EQ(layer->maxalive, c.limit);
-        if (c.limit == 3)
+        if (c.limit == 3) {
             EXPECT_EQ(eggs, 3);
+        }
         // The next case starts in a fresh arena.
         run("map arena");
         play(100);
