@@ -22,6 +22,9 @@ cp "$game/data/fonts/vera_12.xml" "$corpus/fonts/vera_12.xml"
 cp "$game/data/fonts/verabd_24.xml" "$corpus/fonts/verabd_24.xml"
 cp "$game/maps/test.xml" "$corpus/level/test.xml"
 cp "$game/maps/cave.xml" "$corpus/level/cave.xml"
+# The bunker with its search light turning backwards from angles far past a turn.
+sed -e 's/name="speed" value="30"/name="speed" value="-1e9"/' -e 's/name="endangle" value="40"/name="endangle" value="99999999"/' \
+    "$game/maps/bunker.xml" >"$corpus/level/bunker_light.xml"
 cp "$game/data/sky/"*.xml "$corpus/sky/"
 cp "$game/data/cutscenes/"*.xml "$corpus/cutscene/"
 cp "$game/data/adventures/"*.xml "$corpus/adventure/"
@@ -177,5 +180,36 @@ def counts(custom):
 edit("hazards.xml", "hostile_race_lasttouch.xml", "racestart1",
      lambda custom: re.sub(r' lasttouch="[^"]*"', "", custom).replace("<custom ", '<custom lasttouch="1e999" ', 1))
 edit("cave.xml", "hostile_spawner_counts.xml", "eastgate", counts)
+PY
+# The cave's egg layer with its eggs counted as less than none and a limit past any level's.
+python3 - "$corpus/save/cave.xml" "$corpus/save/cave_layer.xml" <<'PY'
+import re, sys
+text = open(sys.argv[1]).read()
+layer = re.search(r'<P [^>]*type="egglayer">.*?</P>', text, re.S).group(0)
+counted = re.sub(r' numalive="[^"]*" maxalive="[^"]*"', ' numalive="-2147483648" maxalive="2147483647"', layer)
+open(sys.argv[2], "w").write(text.replace(layer, counted))
+PY
+make_save bunker bunker
+# The bunker's search light caught mid-rest with the player in its light, at times past any
+# level's length and no number at all; its turrets aimed nowhere and far past the level.
+sed -e 's/ pauseduntil="[^"]*"/ pauseduntil="1e30"/' -e 's/ untriggertime="[^"]*"/ untriggertime="nan" targetsince="-1e30"/' \
+    -e '0,/ aimdirection="[^"]*"/s// aimdirection="0,0,0"/' -e 's/ aimdirection="-1,0,0"/ aimdirection="1e39,-inf,nan"/' \
+    "$corpus/save/bunker.xml" >"$corpus/save/bunker_light.xml"
+# The test level's save with swarmers: one as saved, one with a life end past any life, one
+# without any.
+python3 - "$corpus/save/test.xml" "$corpus/save/swarmers.xml" <<'PY'
+import re, sys
+text = open(sys.argv[1]).read()
+grunt = re.search(r'( *<P idname="plasmagrunt1" type="plasmagrunt">.*?</P>\n)', text, re.S).group(1)
+next_id = int(re.search(r'nextbodyid="(\d+)"', text).group(1))
+text = text.replace(f'nextbodyid="{next_id}"', f'nextbodyid="{next_id + 3}"', 1)
+made = []
+for i, end in enumerate(('7000.000000', '1e30', None)):
+    p = grunt.replace('idname="plasmagrunt1" type="plasmagrunt"', f'idname="swarmer{i}" type="swarmer"')
+    p = re.sub(r' autoid="\d+"', f' autoid="{next_id + i}"', p)
+    if end:
+        p = p.replace(' level="1" />', f' level="1" lifeend="{end}" />')
+    made.append(p)
+open(sys.argv[2], "w").write(text.replace(grunt, grunt + "".join(made)))
 PY
 echo "Seed corpora written to $corpus"

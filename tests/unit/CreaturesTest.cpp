@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "objects/enemies/ChaingunGrunt.h"
 #include "objects/enemies/Egg.h"
 #include "objects/enemies/EggLayer.h"
+#include "objects/enemies/SpawningEnemy.h"
 #include "objects/enemies/Swarmer.h"
 #include "unit/EnemyWorldFixture.h"
 
@@ -241,6 +243,91 @@ TEST_F(Eggs, ACrackedEggSavedAndLoadedStillHatchesOnTime)
     play(1200);
     EXPECT_EQ(all<Swarmer>().size(), 5u);
     EXPECT_EQ(all<Egg>().size(), 0u);
+}
+
+// A save that counts the layer's eggs wrong (less than none), one whose egg did not come back,
+// or one with a limit past any level's: the layer lays up to its limit of eggs really there.
+TEST_F(Eggs, ALoadedLayerCountsTheEggsThatCameBack)
+{
+    struct Case {
+        const char* name;
+        const char* numalive;
+        const char* maxalive;
+        bool dropAnEgg;
+        int limit;
+    };
+    const Case cases[] = {{"fewer than none counted", "-5", "3", false, 3},
+                          {"an egg that did not come back", "3", "3", true, 3},
+                          // It goes on laying, one egg a think, up to the limit of the game.
+                          {"a limit past any level's", "3", "2147483647", false, SpawningEnemy::kMaxAliveLimit}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        holdPlayerAt(8);
+        EggLayer* layer = spawn<EggLayer>("egglayer", 700, 100, 1);
+        layer->idname = "layer";
+        layer->params = {{"spawndelay", "0"}};
+        layer->setParams(layer->params);
+        play(600);
+        ASSERT_EQ(all<Egg>().size(), 3u);
+        saveAs("counted");
+        std::string text = readFile("saves/counted.xml");
+        std::smatch counts;
+        ASSERT_TRUE(std::regex_search(text, counts, std::regex("<P idname=\"layer\"[^]*? (numalive=\"3\" maxalive=\"3\")")));
+        text.replace(counts.position(1), counts.length(1),
+                     std::string("numalive=\"") + c.numalive + "\" maxalive=\"" + c.maxalive + "\"");
+        if (c.dropAnEgg)
+            text = std::regex_replace(text, std::regex("<P idname=\"[^\"]*\" type=\"egg\">[^]*?</P>"), "",
+                                      std::regex_constants::format_first_only);
+        writeFile("saves/counted.xml", text);
+        run("loadgame counted");
+        ASSERT_TRUE(gameInstance.levelLoaded);
+        layer = dynamic_cast<EggLayer*>(findByIdName("layer"));
+        ASSERT_NE(layer, nullptr);
+        holdPlayerAt(8);
+        play(800);
+        const int eggs = static_cast<int>(all<Egg>().size());
+        EXPECT_EQ(layer->numalive, eggs);
+        EXPECT_EQ(layer->maxalive, c.limit);
+        if (c.limit == 3) {
+            EXPECT_EQ(eggs, 3);
+        }
+        // The next case starts in a fresh arena.
+        run("map arena");
+        play(100);
+    }
+}
+
+// A save whose swarmer has no death time (written before it was saved) or one far beyond a
+// swarmer's life: either way it lives at most one whole life from its first think after the load.
+TEST_F(Eggs, ALoadedSwarmerLivesAtMostOneWholeLife)
+{
+    struct Case {
+        const char* name;
+        const char* deathTime;
+    };
+    const Case cases[] = {{"no death time", nullptr}, {"a death time past any life", "1e30"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        holdPlayerAt(-300);
+        Swarmer* swarmer = spawn<Swarmer>("swarmer", 600, 100, 1);
+        swarmer->idname = "old";
+        play(300);
+        saveAs("aged");
+        std::string text = readFile("saves/aged.xml");
+        const std::regex saved(" lifeend=\"[^\"]*\"");
+        ASSERT_TRUE(std::regex_search(text, saved));
+        text = std::regex_replace(text, saved, c.deathTime ? std::string(" lifeend=\"") + c.deathTime + "\"" : "");
+        writeFile("saves/aged.xml", text);
+        run("loadgame aged");
+        ASSERT_TRUE(gameInstance.levelLoaded);
+        swarmer = dynamic_cast<Swarmer*>(findByIdName("old"));
+        ASSERT_NE(swarmer, nullptr);
+        holdPlayerAt(-300);
+        play(300);
+        // Its life runs from its first think after the load.
+        EXPECT_LE(swarmer->deathTime - gameTime(), Swarmer::kLifetime);
+        EXPECT_GT(swarmer->deathTime - gameTime(), Swarmer::kLifetime - 300.0f);
+    }
 }
 
 TEST_F(Eggs, AnEggFarOrHiddenStaysWholeAndSwarmersBumpOnlyIntoTheLevel)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -172,6 +173,24 @@ TEST_F(Emplacements, OverlaysShowTheirReachAndLeaveNormalDrawing)
     EXPECT_EQ(r.rgba, (std::vector<unsigned>{255, 255, 255, 255}));
 }
 
+// The laser keeps pointing where the turret last saw the player, through a save game too.
+TEST_F(Emplacements, TurretLaserKeepsItsLastAimThroughASave)
+{
+    Turret* turret = spawn<Turret>("turret", 100, 8);
+    turret->idname = "gun";
+    holdUntil(300, 200, [] { return false; });
+    holdUntil(700, 200, [] { return false; });
+    ASSERT_EQ(turret->target, nullptr) << "the player out of its reach";
+    ASSERT_NO_FATAL_FAILURE(saveAndReload("aimed"));
+    turret = dynamic_cast<Turret*>(findByIdName("gun"));
+    ASSERT_NE(turret, nullptr);
+    holdUntil(700, 200, [] { return false; });
+    OverlayRecorder r;
+    turret->drawOverlay(&r);
+    ASSERT_EQ(r.beams.size(), 1u);
+    EXPECT_GT(r.beams[0].b.x, r.beams[0].a.x + 30.0f) << "still to the right, where the player was";
+}
+
 TEST_F(Emplacements, TowerStrikesHalfASecondAfterSightingAndEveryTenthAfter)
 {
     holdPlayerAt(8);
@@ -326,6 +345,25 @@ TEST_F(Emplacements, SearchLightAnglesThatGoNowhere)
     }
 }
 
+// A negative speed: it spun the other way round for ever, past its ends, with an angle that
+// grew without bound.
+TEST_F(Emplacements, SearchLightWithANegativeSpeedSweepsDownFirstBetweenItsAngles)
+{
+    SearchLight* light = spawn<SearchLight>("searchlight", 1500, 200);
+    light->setParams({{"startangle", "0"}, {"minangle", "-20"}, {"endangle", "20"}, {"speed", "-100"},
+                      {"timepaused", "200"}, {"conelength", "100"}, {"conewidth", "20"}});
+    light->applyStartState();
+    std::vector<float> at;
+    for (int i = 0; i < 40; ++i) {
+        frame(50);
+        at.push_back(light->currentAngle);
+    }
+    EXPECT_LT(at[1], 0.0f) << "down first";
+    // Down to its min angle and up to its end, never past them.
+    EXPECT_FLOAT_EQ(*std::min_element(at.begin(), at.end()), -20.0f);
+    EXPECT_FLOAT_EQ(*std::max_element(at.begin(), at.end()), 20.0f);
+}
+
 TEST_F(Emplacements, SearchLightFiresItsTargetsWhileThePlayerIsInTheLight)
 {
     holdPlayerAt(8);
@@ -369,6 +407,64 @@ TEST_F(Emplacements, SearchLightFiresItsTargetsWhileThePlayerIsInTheLight)
     EXPECT_EQ(light->target, nullptr);
     EXPECT_EQ(TriggerRecorder::hits().size(), after);
     (void)roof;
+}
+
+// A lamp of the level above the start, its cone hanging down over the player when it is at
+// rest, sweeping 20 degrees to each side at 200 degrees a second and resting 1 s at each end.
+class SavedSearchLight : public Emplacements {
+protected:
+    std::string arenaExtras() override
+    {
+        using enemytest::attribute;
+        return enemytest::levelObject("searchlight", "lamp", 0, 160, 16, 16, false,
+                                      attribute("conelength", "200") + attribute("conewidth", "40") +
+                                          attribute("startangle", "0") + attribute("minangle", "-20") +
+                                          attribute("endangle", "20") + attribute("speed", "200") +
+                                          attribute("timepaused", "1000") + attribute("untriggertimer", "10000"),
+                                      0);
+    }
+    SearchLight* lamp() { return dynamic_cast<SearchLight*>(findByIdName("lamp")); }
+};
+
+// Saved while resting at an end, and while it had the player in its light.
+TEST_F(SavedSearchLight, ComesBackFromASaveAsItWas)
+{
+    SearchLight* light = lamp();
+    ASSERT_NE(light, nullptr);
+    // 300 ms into its rest at the end angle, the player far off. (It reached the end while the
+    // player landed: it sweeps up again from the middle.)
+    light->currentAngle = 0;
+    light->sweepingUp = true;
+    light->pausedUntil = 0;
+    ASSERT_GT(holdUntil(600, 1000, [&] { return !light->sweepingUp; }), 0.0f);
+    holdUntil(600, 300, [] { return false; });
+    ASSERT_FLOAT_EQ(light->currentAngle, 20.0f);
+    ASSERT_NO_FATAL_FAILURE(saveAndReload("resting"));
+    light = lamp();
+    ASSERT_NE(light, nullptr);
+    holdUntil(600, 500, [] { return false; });
+    EXPECT_FLOAT_EQ(light->currentAngle, 20.0f) << "the rest of its rest";
+    holdUntil(600, 400, [] { return false; });
+    EXPECT_LT(light->currentAngle, 20.0f) << "then on down";
+
+    // Straight down over the player, who is caught: one alert. Loaded, it still has him.
+    light->speed = 0;
+    light->currentAngle = 0;
+    holdUntil(8, 300, [] { return false; });
+    ASSERT_EQ(light->target, player);
+    const int alerts = plays(Emplacement::kAlertSound);
+    EXPECT_EQ(alerts, 1);
+    ASSERT_NO_FATAL_FAILURE(saveAndReload("caught"));
+    light = lamp();
+    ASSERT_NE(light, nullptr);
+    light->speed = 0;
+    holdUntil(8, 300, [] { return false; });
+    EXPECT_EQ(light->target, player);
+    EXPECT_EQ(plays(Emplacement::kAlertSound), alerts) << "no second alert for the same sighting";
+    // Out of the light and back: a new sighting, a new alert.
+    holdUntil(300, 300, [] { return false; });
+    holdUntil(8, 300, [] { return false; });
+    EXPECT_EQ(plays(Emplacement::kAlertSound), alerts + 1);
 }
 
 TEST_F(Emplacements, SearchLightIgnoresAPlayerFarDownItsConeAndAllDamage)

@@ -10,6 +10,7 @@
 #include "gameplay/GameplaySingleton.h"
 #include "objects/enemies/Bacteria.h"
 #include "objects/enemies/KamikazeGrunt.h"
+#include "objects/enemies/Swarmer.h"
 #include "unit/EnemyWorldFixture.h"
 
 // An enemy caught in the middle of what it does is saved; the game plays on from there, then
@@ -186,6 +187,16 @@ const Scene kScenes[] = {
      [](SaveContinuity& t) { t.play(1100); },
      [](SaveContinuity& t) { t.play(1500); },
      6.0f},
+    // Six seconds into its seven: it dies of age a second after the save, loaded or not (the
+    // load took its life from the clock of the run before, here 1.5 s on).
+    {"SwarmerNearTheEndOfItsLife",
+     levelObject("swarmer", "biter", 600, 60, 8, 8, true, attribute("level", "1"), 100),
+     [](SaveContinuity& t) {
+         t.play(6000);
+         ASSERT_NE(t.only<Swarmer>(), nullptr);
+     },
+     [](SaveContinuity& t) { t.play(1500); },
+     2.0f},
 };
 
 // An enemy 150 units ahead of the player for a second before the save, 1.5 s after it.

@@ -1,5 +1,9 @@
 #include "objects/enemies/Emplacement.h"
 
+#include <tinyxml.h>
+
+#include "core/util/XmlUtil.h"
+
 #include "gameplay/CombatHelpers.h"
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/Player.h"
@@ -54,6 +58,26 @@ void Emplacement::watchAndFire(FireableWeapon& gun, float reach, float graceMs)
 void Emplacement::spawnDeathEffects()
 {
     explode(*this);
+}
+
+void Emplacement::readState(TiXmlElement* custom)
+{
+    EnemyBase::readState(custom);
+    if (!custom || !custom->Attribute("aimdirection"))
+        return;
+    Vector aim;
+    getSavedVector(custom, "aimdirection", aim, kLevelDistanceLimit);
+    aim.w = 0.0f;
+    // Only a direction: a length or none at all would stretch or lose the laser.
+    if (aim.normalise() > 0.0f)
+        aimDirection = aim;
+}
+
+void Emplacement::writeState(TiXmlElement* custom)
+{
+    EnemyBase::writeState(custom);
+    if (custom)
+        setVectorAttribute(custom, "aimdirection", aimDirection);
 }
 
 void Emplacement::showImage(const char* image)

@@ -22,6 +22,10 @@ public:
     void clearTarget() override;
     // The explosion, no blood and no cash.
     void spawnDeathEffects() override;
+    // EnemyBase's attributes, then "aimdirection": loaded, a turret's laser that had followed
+    // the player pointed to the left again until it next saw him.
+    void readState(TiXmlElement* custom) override;
+    void writeState(TiXmlElement* custom) override;
 
     // Switches the picture only when it changes, so the cached texture survives.
     void showImage(const char* image);

@@ -69,8 +69,16 @@ void SearchLight::setParams(const std::map<std::string, std::string>& levelParam
             endAngle = boundedInt(value, -kMaxAngle, kMaxAngle);
         else if (compareNoCase(name, "minangle") == 0)
             minAngle = boundedInt(value, -kMaxAngle, kMaxAngle);
-        else if (compareNoCase(name, "speed") == 0)
+        else if (compareNoCase(name, "speed") == 0) {
             speed = boundedLevelFloat(value, kLevelSpeedLimit);
+            // A negative speed turned the lamp away from the end it sweeps towards, so it
+            // never got there: it spun round and round, its angle growing without bound. It
+            // sweeps between its angles, downwards first.
+            if (speed < 0.0f) {
+                speed = -speed;
+                sweepingUp = false;
+            }
+        }
         else if (compareNoCase(name, "conewidth") == 0)
             coneWidth = boundedLevelFloat(value, kLevelDistanceLimit);
         else if (compareNoCase(name, "conelength") == 0)
@@ -158,7 +166,7 @@ void SearchLight::setTarget(GameBody* newTarget)
 
 void SearchLight::clearTarget()
 {
-    target = nullptr;
+    EnemyBase::clearTarget();
 }
 
 void SearchLight::drawOverlay(IRenderer* renderer)
@@ -193,6 +201,9 @@ void SearchLight::readState(TiXmlElement* custom)
     currentAngle = getSavedFloat(custom, "currentangle", static_cast<float>(kMaxAngle));
     sweepingUp = getSavedBool(custom, "direction");
     nextTriggerTime = getSavedFloat(custom, "untriggertime", kLevelTimeLimit);
+    pausedUntil = getSavedFloat(custom, "pauseduntil", kLevelTimeLimit);
+    resumeTarget = custom->Attribute("targetsince") != nullptr;
+    resumedTargetSince = resumeTarget ? getSavedFloat(custom, "targetsince", kLevelTimeLimit) : 0.0f;
 }
 
 void SearchLight::writeState(TiXmlElement* custom)
@@ -203,4 +214,8 @@ void SearchLight::writeState(TiXmlElement* custom)
     setSavedFloat(custom, "currentangle", currentAngle);
     setBoolAttribute(custom, "direction", sweepingUp);
     setSavedFloat(custom, "untriggertime", nextTriggerTime);
+    setSavedFloat(custom, "pauseduntil", pausedUntil);
+    // Its target is only ever the player, whom the save holds apart.
+    if (target)
+        setSavedFloat(custom, "targetsince", targetSince);
 }

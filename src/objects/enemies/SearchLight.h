@@ -24,13 +24,16 @@ public:
     // The sweep and the cone, every step.
     void update(float dt) override;
     // "startangle", "endangle", "minangle", "speed", "conewidth", "conelength",
-    // "untriggertimer", "timepaused".
+    // "untriggertimer", "timepaused". A negative speed sweeps down first.
     void setParams(const std::map<std::string, std::string>& params) override;
     // A restored light keeps its saved angle and applies no level.
     void syncState() override;
     // The sweep begins at the start angle.
     void applyStartState() override;
     void drawOverlay(IRenderer* renderer) override;
+    // Also the rest it is taking at an end ("pauseduntil") and since when it has the player
+    // in its light ("targetsince"): loaded, a resting light swept on at once, and one that had
+    // the player sounded its alert again.
     void readState(TiXmlElement* custom) override;
     void writeState(TiXmlElement* custom) override;
     // The alert on a new target, and the targets fired when the interval allows.

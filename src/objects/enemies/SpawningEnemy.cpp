@@ -31,6 +31,11 @@ void SpawningEnemy::think(float dt)
         return;
     const float now = gameTime();
     patrolStep(now);
+    if (recountOffspring) {
+        // By now every saved offspring has found its way back to this body.
+        recountOffspring = false;
+        numalive = static_cast<int>(children.size());
+    }
     if (readyToSpawn(now))
         spawnOffspring(now);
 }
@@ -65,6 +70,8 @@ void SpawningEnemy::readState(TiXmlElement* custom)
     if (!custom)
         return;
     nextSpawn = getFloatAttribute(custom, "nextspawn");
+    maxalive = maxalive < 0 ? 0 : (maxalive > kMaxAliveLimit ? kMaxAliveLimit : maxalive);
+    recountOffspring = true;
 }
 
 void SpawningEnemy::writeState(TiXmlElement* custom)

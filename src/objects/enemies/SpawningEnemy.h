@@ -21,6 +21,10 @@ public:
     void setParams(const std::map<std::string, std::string>& params) override;
     // Its own offspring pass through it.
     bool canCollideWith(Body* other) override;
+    // A saved "maxalive" is held to the limit, and "numalive" is taken from the offspring the
+    // save brought back: a save that counted fewer (or less than none) let the body fill the
+    // level with more offspring than its limit, and one whose offspring did not load kept
+    // their places empty for good.
     void readState(TiXmlElement* custom) override;
     void writeState(TiXmlElement* custom) override;
 
@@ -42,6 +46,8 @@ public:
     float nextSpawn;
     int spawnLevel;
     bool reportedSpawnLevel = false;
+    // Loaded from a save game: the first think counts the offspring again.
+    bool recountOffspring = false;
 
     static constexpr float kSize = 32.0f;
     static constexpr float kPatrolSpeed = 32.0f;

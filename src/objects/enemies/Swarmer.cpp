@@ -1,6 +1,9 @@
 #include "objects/enemies/Swarmer.h"
 
+#include <tinyxml.h>
+
 #include "gameplay/GameplaySingleton.h"
+#include "objects/LevelObjectValues.h"
 #include "objects/enemies/Sight.h"
 
 namespace {
@@ -39,6 +42,12 @@ void Swarmer::think(float dt)
     if (inlimbo)
         return;
     const float now = gameTime();
+    if (restored) {
+        restored = false;
+        const float wholeLife = now + kLifetime;
+        if (!savedDeathTime || deathTime > wholeLife)
+            deathTime = wholeLife;
+    }
     if (deathTime < now) {
         GameBody::die();
         return;
@@ -51,7 +60,27 @@ void Swarmer::think(float dt)
 void Swarmer::init()
 {
     BitingEnemy::init();
-    deathTime = gameTime() + kLifetime;
+    if (!restored)
+        deathTime = gameTime() + kLifetime;
+}
+
+void Swarmer::readState(TiXmlElement* custom)
+{
+    BitingEnemy::readState(custom);
+    if (!custom)
+        return;
+    restored = true;
+    savedDeathTime = custom->Attribute("lifeend") != nullptr;
+    if (savedDeathTime)
+        deathTime = getSavedFloat(custom, "lifeend", kLevelTimeLimit);
+}
+
+void Swarmer::writeState(TiXmlElement* custom)
+{
+    BitingEnemy::writeState(custom);
+    if (!custom)
+        return;
+    setSavedFloat(custom, "lifeend", deathTime);
 }
 
 bool Swarmer::canCollideWith(Body* other)
