@@ -31,6 +31,64 @@ cp "$game/data/adventures/"*.xml "$corpus/adventure/"
 cp "$game/data/waves/"*.xml "$corpus/wave/"
 
 # Hostile values the readers must hold to their ranges.
+# An alpha door shutting round the start spot on a thin shelf; outline colours of the wrong count.
+cat >"$corpus/level/shutter.xml" <<'XML'
+<?xml version="1.0" ?>
+<Level name="shutter">
+    <Objects>
+        <P type="default" idname="floor">
+            <params targets="" solid="true" outlined="true" outlinecolour="255,0,0" outlinewidth="1" texhscale="1" texhshift="0" texvscale="1" texvshift="0" texrotate="0" texture="" textured="false" visible="true" z-shift="0" mass="0" />
+            <verts>
+                <v origin="-400,-40,0" colour="255,255,255,255" texcoords="0,0" />
+                <v origin="800,-40,0" colour="255,255,255,255" texcoords="0,0" />
+                <v origin="800,0,0" colour="255,255,255,255" texcoords="0,0" />
+                <v origin="-400,0,0" colour="255,255,255,255" texcoords="0,0" />
+            </verts>
+            <attributes></attributes>
+        </P>
+        <P type="default" idname="shelf">
+            <params targets="" solid="true" outlined="true" outlinecolour="1,2,3,4,5" outlinewidth="1" texhscale="1" texhshift="0" texvscale="1" texvshift="0" texrotate="0" texture="" textured="false" visible="true" z-shift="0" mass="0" />
+            <verts>
+                <v origin="-8,-10,0" colour="255,255,255,255" texcoords="0,0" />
+                <v origin="32,-10,0" colour="255,255,255,255" texcoords="0,0" />
+                <v origin="32,0,0" colour="255,255,255,255" texcoords="0,0" />
+                <v origin="-8,0,0" colour="255,255,255,255" texcoords="0,0" />
+            </verts>
+            <attributes></attributes>
+        </P>
+        <P type="spawnpoint" idname="start">
+            <params targets="" solid="false" outlined="true" outlinecolour="0,0,0,255" outlinewidth="1" texhscale="1" texhshift="0" texvscale="1" texvshift="0" texrotate="0" texture="" textured="false" visible="true" z-shift="0" mass="0" />
+            <verts>
+                <v origin="0,0,0" colour="255,255,255,255" texcoords="0,0" />
+                <v origin="16,0,0" colour="255,255,255,255" texcoords="0,0" />
+                <v origin="16,16,0" colour="255,255,255,255" texcoords="0,0" />
+                <v origin="0,16,0" colour="255,255,255,255" texcoords="0,0" />
+            </verts>
+            <attributes><a name="startpoint" value="true" /></attributes>
+        </P>
+        <P type="alphadoor" idname="shutter">
+            <params targets="" solid="true" outlined="true" outlinecolour="0,0,0,255" outlinewidth="1" texhscale="1" texhshift="0" texvscale="1" texvshift="0" texrotate="0" texture="" textured="false" visible="true" z-shift="0" mass="0" />
+            <verts>
+                <v origin="-12,2,0" colour="255,255,255,255" texcoords="0,0" />
+                <v origin="28,2,0" colour="255,255,255,255" texcoords="0,0" />
+                <v origin="28,62,0" colour="255,255,255,255" texcoords="0,0" />
+                <v origin="-12,62,0" colour="255,255,255,255" texcoords="0,0" />
+            </verts>
+            <attributes><a name="startopen" value="true" /><a name="timeopen" value="100" /></attributes>
+        </P>
+        <P type="trigger" idname="shut">
+            <params targets="shutter" solid="false" outlined="true" outlinecolour="0,0,0,255" outlinewidth="1" texhscale="1" texhshift="0" texvscale="1" texvshift="0" texrotate="0" texture="" textured="false" visible="true" z-shift="0" mass="0" />
+            <verts>
+                <v origin="-100,0,0" colour="255,255,255,255" texcoords="0,0" />
+                <v origin="200,0,0" colour="255,255,255,255" texcoords="0,0" />
+                <v origin="200,200,0" colour="255,255,255,255" texcoords="0,0" />
+                <v origin="-100,200,0" colour="255,255,255,255" texcoords="0,0" />
+            </verts>
+            <attributes><a name="untriggertimer" value="50" /></attributes>
+        </P>
+    </Objects>
+</Level>
+XML
 cat >"$corpus/particles/hostile.xml" <<'XML'
 <particles><huge id="huge" maxParticles="2147483647" initialParticles="99999999999" flowRate="2000000000" glowSteps="-5" particleLifeTime="1e999" vel="1e39,nan,inf" /></particles>
 XML

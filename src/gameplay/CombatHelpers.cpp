@@ -22,8 +22,7 @@
 
 namespace {
 
-// How long a gib lives, and how long its blood trail goes on after it is gone.
-const float kGibLifeMilliseconds = 3000.0f;
+// How long a gib's blood trail goes on after it is gone.
 const float kBloodTrailStopSeconds = 3.0f;
 const float kEffectRaise = 0.2f;
 
@@ -140,7 +139,7 @@ void spawnGibs(float minSpeed, float maxSpeed, float minSize, float maxSize, con
             trail->cullable = false;
             gib->attachParticleSystem(trail);
         }
-        gib->deathtime = now + kGibLifeMilliseconds;
+        gib->deathtime = now + Gib::lifeMilliseconds;
         game->spawnBody(gib);
     }
     flashGibOverlay(game);

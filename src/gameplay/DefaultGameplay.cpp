@@ -10,6 +10,7 @@
 #include "core/app/GameResourceBundle.h"
 #include "core/console/Console.h"
 #include "core/console/GameVar.h"
+#include "core/util/Bounds.h"
 #include "core/util/StringUtil.h"
 #include "core/world/Body.h"
 #include "core/world/QuadTree.h"
@@ -385,8 +386,10 @@ void DefaultGameplay::resumeClocks()
 
 void DefaultGameplay::reserveGibs(int& count)
 {
-    const int budget = maxGibsVar ? maxGibsVar->intValue : 0;
-    if (gibsInUse + count > budget) {
+    // A negative "maxgibs" allows none; taken as it is, it drove the count of live gibs below 0,
+    // and once the budget was raised again that many gibs more were thrown than it allows.
+    const int budget = maxGibsVar ? std::max(0, maxGibsVar->intValue) : 0;
+    if (saturatingAdd(gibsInUse, count) > budget) {
         count = budget - gibsInUse;
         gibsInUse = budget;
     } else {

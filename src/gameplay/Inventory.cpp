@@ -153,6 +153,10 @@ void giveCommand()
         player->giveQuadDamage(8.0f);
     } else if (what == "health") {
         player->setHealth(hasArg(1) ? argInt(1) : 100);
+        // As a poisoning pickup does: left alive with no health, he died at the first touch,
+        // and a save made then could never be loaded.
+        if (player->health <= 0)
+            player->die();
     } else if (what == "armour" || what == "armor") {
         if (hasArg(1))
             player->setArmour(argInt(1));

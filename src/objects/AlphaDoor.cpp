@@ -19,6 +19,8 @@ AlphaDoor::AlphaDoor()
     thinkInterval = kAlphaDoorThinkInterval;
     showdamage = false;
     clampTexture = false;
+    // Shutting round the player on a thin ledge, it pushed him down through the ledge.
+    yieldsToGround = true;
 }
 
 AlphaDoor::AlphaDoor(const std::string& typeName) : AlphaDoor()

@@ -73,7 +73,12 @@ void Gib::think(float)
     // Already handed over: the budget slot was given back then.
     if (cancleanup)
         return;
-    if (!(deathtime < gameTime()))
+    const float now = gameTime();
+    // A hand-edited save may put the death time any distance ahead (1e30 and the like): such a
+    // gib would lie there for the rest of the level, holding its place in the budget.
+    if (!(deathtime <= now + lifeMilliseconds))
+        deathtime = now + lifeMilliseconds;
+    if (!(deathtime < now))
         return;
     gameplayGame()->killBody(this);
     if (DefaultGameplay* rules = defaultGameplay()) {

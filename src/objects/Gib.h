@@ -27,4 +27,7 @@ public:
 
     // No bounce sound before this game time.
     float nextbouncesound;
+
+    // How long a thrown gib lasts, and the most any gib has left, whatever a save game says.
+    static constexpr float lifeMilliseconds = 3000.0f;
 };

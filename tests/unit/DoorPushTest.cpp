@@ -28,7 +28,10 @@ std::string doorwayLevel()
            enemytest::levelObject("spawnpoint", "start", -300, 0, 16, 16, false, attribute("startpoint", "true")) +
            enemytest::levelObject("default", "ledge", 1000, 100, 100, 10) + door("crusher", 1030, 150, 40, 50, "0,-100") +
            enemytest::levelObject("default", "pillar", 1500, 0, 20, 100) + door("slider", 1400, 0, 40, 60, "200,0") +
-           door("sweeper", 2000, 0, 40, 60, "200,0") + "</Objects></Level>";
+           door("sweeper", 2000, 0, 40, 60, "200,0") + enemytest::levelObject("default", "shelf", 700, 100, 100, 10) +
+           enemytest::levelObject("alphadoor", "shutter", 730, 112, 40, 60, true,
+                                  attribute("startopen", "true") + attribute("timeopen", "100000")) +
+           "</Objects></Level>";
 }
 
 class DoorPushTest : public RunningGameTest {
@@ -76,6 +79,28 @@ TEST_F(DoorPushTest, ABodyCaughtAgainstTheGroundStaysAndTheDoorPassesOver)
         EXPECT_NEAR(moving->pos.x, c.doorX, 0.01f) << "nothing stops the door";
         EXPECT_NEAR(moving->pos.y, c.doorY, 0.01f);
     }
+}
+
+TEST_F(DoorPushTest, ADoorShuttingRoundABodyOnALedgeDoesNotPushItThrough)
+{
+    // The shut door reaches down to 2 units above the shelf: its nearest way out for the player
+    // standing there is down, through the 10-unit shelf.
+    player->setPosition(Vector(750, 118, 0));
+    player->vel = Vector(0, 0, 0);
+    Body::updateWorldVertices(player);
+    play(300);
+    ASSERT_NEAR(player->pos.y, 118, 0.5f);
+    auto* shutter = dynamic_cast<GameBody*>(findByIdName("shutter"));
+    ASSERT_NE(shutter, nullptr);
+    ASSERT_FALSE(shutter->solid);
+    shutter->trigger(nullptr);
+    ASSERT_TRUE(shutter->solid);
+    float lowest = 1e9f;
+    for (int i = 0; i < 120; ++i) {
+        frame();
+        lowest = std::min(lowest, player->pos.y);
+    }
+    EXPECT_GE(lowest, 117.5f) << "pushed into the shelf";
 }
 
 TEST_F(DoorPushTest, OnOpenGroundTheDoorStillPushesTheBodyAhead)

@@ -195,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(Budget, GibBudgetTest,
                          ::testing::Values(BudgetCase{"Full", 4, 4, true, 4},
                                            BudgetCase{"LoweredBelowLiveCount", 2, 5, true, 2},
                                            BudgetCase{"ZeroBudget", 0, 0, true, 0},
+                                           BudgetCase{"NegativeBudget", -5, 0, true, 0},
                                            BudgetCase{"NoDefaultRules", 10, 0, false, 0}),
                          [](const ::testing::TestParamInfo<BudgetCase>& info) { return std::string(info.param.name); });
 
@@ -256,6 +257,20 @@ TEST_F(GibTest, AGibDyingLeavesNoGibsOfItsOwn)
     EXPECT_TRUE(gibsInWorld().empty());
     EXPECT_TRUE(particleManager.systems.empty());
     delete gib;
+}
+
+TEST_F(GibTest, ANegativeBudgetThrowsNoneAndLeavesNoPlacesOverForLater)
+{
+    maxGibs->setValue("-10");
+    spawnGibs(100, 200, 8, 10, Vector(0, 0, 0));
+    EXPECT_TRUE(gibsInWorld().empty());
+
+    // Back to a budget of 4: ten deaths throw no more than 4 gibs in all.
+    maxGibs->setValue("4");
+    for (int i = 0; i < 10; ++i)
+        spawnGibs(100, 200, 8, 10, Vector(0, 0, 0));
+    EXPECT_EQ(gibsInWorld().size(), 4u);
+    EXPECT_EQ(rules.gibsInUse, 4);
 }
 
 // ---- bouncing ----
@@ -332,6 +347,28 @@ TEST_F(GibTest, ExpiresAtFirstThinkStrictlyAfterItsDeathTimeAndGivesItsPlaceBack
     restored.think(0.2f);
     EXPECT_TRUE(restored.cancleanup);
     EXPECT_EQ(rules.gibsInUse, 0);
+}
+
+TEST_F(GibTest, ASavedDeathTimeFarAheadStillEndsWithinAGibsLife)
+{
+    // "nan" and "inf" read as 0; the others are numbers far beyond any gib's life.
+    for (const char* saved : {"nan", "inf", "1e30", "3.4e38", "99999999", "-1e30"}) {
+        SCOPED_TRACE(saved);
+        TiXmlElement custom("custom");
+        custom.SetAttribute("deathtime", saved);
+        Gib gib;
+        gib.readState(&custom);
+        const float loadedAt = 10000;
+        float gone = -1;
+        for (float t = loadedAt; t <= loadedAt + 60000 && gone < 0; t += 200) {
+            setTime(t);
+            gib.think(0.2f);
+            if (gib.cancleanup)
+                gone = t;
+        }
+        EXPECT_GE(gone, loadedAt) << "never went away";
+        EXPECT_LE(gone, loadedAt + Gib::lifeMilliseconds + 200);
+    }
 }
 
 TEST_F(GibTest, FallsBouncesOnTheFloorAndIsGoneAfterThreeSeconds)

@@ -304,7 +304,12 @@ TEST_F(GuiInputWidgetTest, AKeyBindBoxCapturesAKeyAndAMouseButtonIntoTheKeyBinds
     EXPECT_EQ("Right : unbound", right->displayText);
     EXPECT_EQ("Left : d or q", left->displayText);
 
-    // A wheel notch while capturing binds the wheel.
+    // Scrolling over an idle row changes nothing; a wheel notch while capturing binds the wheel.
+    const std::map<std::string, std::string> before = gui.keys.binds;
+    for (int notch = 0; notch < 4; ++notch)
+        gui.clickAt(150, 90, notch % 2 == 0 ? 5 : 4);
+    EXPECT_FALSE(left->capturing);
+    EXPECT_EQ(before, gui.keys.binds);
     gui.clickAt(150, 90);
     gui.clickAt(150, 90, 4);
     EXPECT_EQ("+moveleft", gui.keys.binds["mwheelup"]);

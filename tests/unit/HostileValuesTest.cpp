@@ -187,6 +187,30 @@ TEST_F(HostileValuesTest, ConsoleAndPickupAmountsSaturate)
     EXPECT_GE(player->properties.getCashToNextLevel(), 0);
 }
 
+TEST_F(HostileValuesTest, HealthGivenAtOrBelowZeroKillsAndTheNextSaveStillLoads)
+{
+    for (const char* command : {"give health 0", "give health -40", "give health -99999999999"}) {
+        SCOPED_TRACE(command);
+        run("give health 100");
+        run("savegame nohealth");
+        frame();
+        run(command);
+        EXPECT_TRUE(player->dying) << "walks on with no health";
+        // The dead are not saved, so the save made before is kept; one of a player with no
+        // health was written over it, and refused at its load.
+        run("savegame nohealth");
+        frame();
+        EXPECT_TRUE(gameInstance.loadGame("nohealth"));
+        player = dynamic_cast<Player*>(gameInstance.player);
+        ASSERT_NE(player, nullptr);
+        EXPECT_GT(player->health, 0);
+        EXPECT_FALSE(player->dying);
+    }
+    run("give health 1");
+    EXPECT_FALSE(player->dying);
+    EXPECT_EQ(player->health, 1);
+}
+
 TEST_F(HostileValuesTest, SavedValuesNearTheLimitsStayBounded)
 {
     struct Case {

@@ -871,6 +871,29 @@ TEST_F(LevelFileTest, ASecondObjectsElementIsToldNotRead)
     EXPECT_TRUE(consoleHas(told)) << out.text();
 }
 
+// An r,g,b outline colour left the outline transparent (no outline at all) without a word.
+TEST_F(LevelFileTest, AnOutlineColourOfTheWrongCountIsTold)
+{
+    const std::string xml = "<Level>\n  <Objects>\n" + objectXml(object("probe", "rgb").with("outlinecolour", "255,0,0")) +
+                            objectXml(object("probe", "good").at(20, 0).with("outlinecolour", "255,0,0,255")) +
+                            "  </Objects>\n</Level>\n";
+    writeLevel("outline.xml", xml);
+    console.clear();
+    StdoutCapture out;
+    ASSERT_TRUE(loadLevelFile("outline", &gameInstance.quadTree));
+    ASSERT_EQ(2u, gameBodies().size()) << "the objects are kept";
+    std::vector<std::string> warnings;
+    for (const auto& line : console.lines) {
+        if (line->kind.has(ConLine::WARNING))
+            warnings.push_back(line->text);
+    }
+    EXPECT_EQ(warnings, (std::vector<std::string>{
+        "maps/outline.xml, line " + std::to_string(lineOf(xml, "outlinecolour=\"255,0,0\"")) +
+        ": object 'rgb' of type \"probe\" has an \"outlinecolour\" \"255,0,0\" that is not four numbers r,g,b,a; "
+        "the outline is " + RGBAColour().toString()}));
+    EXPECT_EQ(gameBodies()[1]->outlinecolour.toString(), RGBAColour(255, 0, 0, 255).toString());
+}
+
 TEST_F(LevelFileTest, DebugVariableListsTheBodiesAfterLinking)
 {
     writeLevel("dbg.xml", levelXml({object("probe", "a"), object("probe", "b").at(20, 0)}));

@@ -296,6 +296,39 @@ TEST_F(TextureManagerTest, AFileThatIsThereButUnreadableSaysWhy) {
         EXPECT_EQ(expected, out.text());
     }
 
+    // A Targa file, raw or run-length, cut in its header or its pixels: DevIL filled in the rest.
+    ASSERT_TRUE(saveSolid("data/images/whole.tga", 16, 16, 3, IL_BGR, {10, 20, 30}));
+    const std::string wholeTga = readFile("data/images/whole.tga");
+    ASSERT_GE(wholeTga.size(), 18u + 16 * 16 * 3);
+    // The same picture in run-length packets: sixteen runs of sixteen pixels.
+    std::string rle("\0\0\x0a\0\0\0\0\0\0\0\0\0\x10\0\x10\0\x18\x20", 18);
+    for (int run = 0; run < 16; ++run) rle += std::string("\x8f\x1e\x14\x0a", 4);
+    const Case tgaCases[] = {
+        {"data/images/cuthead.tga", wholeTga.substr(0, 10), true},
+        {"data/images/cut.tga", wholeTga.substr(0, 18 + 16 * 16 * 3 / 2), true},
+        {"data/images/cutlastrow.tga", wholeTga.substr(0, 18 + 16 * 15 * 3), true},
+        {"data/images/cutrle.tga", rle.substr(0, rle.size() - 4), true},
+        {"data/images/cutrlepacket.tga", rle.substr(0, rle.size() - 2), true},
+    };
+    for (const Case& c : tgaCases) {
+        SCOPED_TRACE(c.path);
+        writeFile(c.path, c.bytes);
+        StdoutCapture out;
+        EXPECT_EQ(fallbackId, textures.bind(c.path, false));
+        EXPECT_EQ(std::string("FAILED to load texture: ") + c.path +
+                      "\n    (the file is damaged or not an image this game reads)\n",
+                  out.text());
+    }
+    writeFile("data/images/wholerle.tga", rle);
+    for (const char* path : {"data/images/wholerle.tga", "data/images/whole.tga"}) {
+        SCOPED_TRACE(path);
+        StdoutCapture out;
+        EXPECT_NE(fallbackId, textures.bind(path, false));
+        EXPECT_EQ("", out.text());
+        drawFullWindowQuad();
+        EXPECT_TRUE(colourNear(window->pixel(32, 32), 10, 20, 30)) << describe(window->pixel(32, 32));
+    }
+
     // Without only its end chunk the picture is all there, and DevIL draws it.
     writeFile("data/images/noend.png", whole.substr(0, whole.size() - 12));
     StdoutCapture out;

@@ -334,7 +334,11 @@ void readParams(ObjectReader& reader, Body* body, const TiXmlElement* params,
     body->outlined = reader.flag(params, kParamsNames[kOutlined], text[kOutlined]);
     if (reader.required(params, kParamsNames[kOutlineColour], text[kOutlineColour])) {
         static ColourReader outlineColours;
-        outlineColours.read(*text[kOutlineColour], body->outlinecolour);
+        // An r,g,b outline kept the kind's own colour, for most kinds transparent: no outline.
+        if (!outlineColours.read(*text[kOutlineColour], body->outlinecolour))
+            reportLevelProblem(placeOf(params) + describeObject(reader.object) + " has an \"outlinecolour\" \"" +
+                               text[kOutlineColour]->c_str() + "\" that is not four numbers r,g,b,a; the outline is " +
+                               body->outlinecolour.toString());
         const RGBAColour& c = body->outlinecolour;
         reader.finite(params, "\"outlinecolour\"", c.r, c.g, c.b, c.a);
     }

@@ -100,6 +100,7 @@ Body::Body()
       inliquidlastframe(false),
       cancleanup(false),
       alwaysActive(true),
+      yieldsToGround(false),
       bounds(),
       quadTreeNode(nullptr),
       bodyKind(0),

@@ -137,6 +137,9 @@ public:
     bool inliquidlastframe;
     bool cancleanup;
     bool alwaysActive;
+    // An immovable body that can come to be where another one is (a door that appears):
+    // like a moving door, it pushes that body out, but never into the level's fixed ground.
+    bool yieldsToGround;
     Embedded<BRect> bounds;
     QuadTree* quadTreeNode;
     // The tree's own bookkeeping for this body; only QuadTree and its grid touch it.

@@ -796,7 +796,7 @@ void separateAlong(Body* other, float px, float py, Body* mover)
     // it: pushed on, it went through thin floors and pillars, out of the level.
     if (mover->isImmovable()) {
         float qx = px, qy = py;
-        if (pushLimit && mover->nonmassmover) {
+        if (pushLimit && (mover->nonmassmover || mover->yieldsToGround)) {
             qx = -px;
             qy = -py;
             pushLimit(pushLimitContext, other, mover, &qx, &qy);
@@ -806,7 +806,7 @@ void separateAlong(Body* other, float px, float py, Body* mover)
         subtract(other->pos, qx, qy, pz, pw);
     } else if (other->isImmovable()) {
         float qx = px, qy = py;
-        if (pushLimit && other->nonmassmover)
+        if (pushLimit && (other->nonmassmover || other->yieldsToGround))
             pushLimit(pushLimitContext, mover, other, &qx, &qy);
         add(mover->pos, qx, qy, pz, pw);
     } else {

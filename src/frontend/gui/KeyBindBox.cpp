@@ -70,17 +70,21 @@ void KeyBindBox::bindKey(const std::string& keyName)
 
 void KeyBindBox::onClick(float mx, float my, int button)
 {
-    if (!capturing) {
-        capturing = true;
-        playGUISound("data/sounds/gui/MouseTick.wav");
-        return;
-    }
     GameInput* input = guiGameInput();
     std::string name;
     if (input) {
         auto found = input->mouseButtonNames.find(button);
         if (found != input->mouseButtonNames.end())
             name = found->second;
+    }
+    if (!capturing) {
+        // Only a click starts capture: a player scrolling over the rows took the first notch
+        // for a click and the next for the key, and lost the row's first key to the wheel.
+        if (name == "MWHEELUP" || name == "MWHEELDOWN")
+            return;
+        capturing = true;
+        playGUISound("data/sounds/gui/MouseTick.wav");
+        return;
     }
     // A button without a name binds nothing; the box waits for another.
     if (name.empty())

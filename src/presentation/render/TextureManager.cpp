@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/resources/FileOps.h"
+#include "core/util/StringUtil.h"
 
 const char* const TextureManager::fallbackPath = "data/images/fallback.png";
 
@@ -91,6 +92,45 @@ bool pngLooksWhole(const std::string& path) {
     return pictureData;
 }
 
+// DevIL reads a Targa file cut short (a broken download, a copy onto a full disk) as a whole
+// picture, the missing pixels filled in, so its pixel data is measured first: the header with
+// its id and colour map, then every pixel, raw or in run-length packets. Targa files have no
+// signature; DevIL goes by the ".tga" name, and so does this.
+bool tgaLooksWhole(const std::string& path) {
+    if (path.size() < 4 || compareNoCase(path.substr(path.size() - 4), ".tga") != 0) return true;
+    std::ifstream file(path.c_str(), std::ios::binary);
+    if (!file) return true;
+    unsigned char head[18] = {};
+    if (!file.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    const int imageType = head[2];
+    const long mapEntries = head[5] | (head[6] << 8);
+    const long mapEntryBytes = (head[7] + 7) / 8;
+    const long width = head[12] | (head[13] << 8);
+    const long height = head[14] | (head[15] << 8);
+    const long pixelBytes = (head[16] + 7) / 8;
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    const std::streamoff data = 18 + head[0] + (head[1] != 0 ? mapEntries * mapEntryBytes : 0);
+    const std::streamoff pixels = static_cast<std::streamoff>(width) * height;
+    if (imageType >= 1 && imageType <= 3) return data + pixels * pixelBytes <= size;
+    if (imageType < 9 || imageType > 11) return true;  // no picture data this check knows: DevIL decides
+    // Run-length packets: a count byte, then one pixel repeated or that many raw pixels.
+    file.seekg(data);
+    std::streamoff at = data;
+    std::streamoff done = 0;
+    while (done < pixels) {
+        const int packet = file.get();
+        if (packet == EOF) return false;
+        const long count = (packet & 0x7f) + 1;
+        const std::streamoff bytes = (packet & 0x80) != 0 ? pixelBytes : count * pixelBytes;
+        at += 1 + bytes;
+        if (at > size) return false;
+        file.seekg(at);
+        done += count;
+    }
+    return true;
+}
+
 }  // namespace
 
 TextureManager::~TextureManager() {
@@ -111,7 +151,7 @@ Texture* TextureManager::load(const std::string& path, bool clamp) {
     Texture* texture = nullptr;
     // Said after the failure line: an author whose picture opens fine elsewhere needs the why.
     std::string why;
-    bool ok = pngLooksWhole(path) && ilLoadImage(const_cast<char*>(path.c_str())) == IL_TRUE;
+    bool ok = pngLooksWhole(path) && tgaLooksWhole(path) && ilLoadImage(const_cast<char*>(path.c_str())) == IL_TRUE;
     if (!ok && std::ifstream(path.c_str()).good()) why = "the file is damaged or not an image this game reads";
     if (ok) {
         // OpenGL wants the bottom row first, so texture coordinate t = 1 is the picture's top.
