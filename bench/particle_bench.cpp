@@ -61,6 +61,10 @@ ParticleManager* smallManager = nullptr;
 
 // The median of every repetition of a paired benchmark, by benchmark and size, for the table.
 std::map<std::string, std::map<int, std::vector<double>>> ratios;
+// The small scene's cost per particle and step (ns) in each run of BM_StepAgainstSmall, by size:
+// on this shared machine runs fall into two kinds (the small scene near 16 ns on a quiet
+// processor, two to three times that while it is shared), and only runs of one kind compare.
+std::map<int, std::vector<double>> smallCosts;
 
 using Clock = std::chrono::steady_clock;
 
@@ -323,6 +327,7 @@ void BM_StepAgainstSmall(benchmark::State& state)
         state, [&] { return block(*smallManager, smallSteps); }, [&] { return block(*manager, largeSteps); });
     const double ratio = median(costs.ratios);
     ratios["step"][n].push_back(ratio);
+    smallCosts[n].push_back(median(costs.first));
     state.counters["systems"] = n;
     state.counters["particles"] = manager->countParticles();
     state.counters["small_particles"] = smallManager->countParticles();
@@ -380,7 +385,8 @@ void printTable()
     const struct {
         const char* name;
         const char* title;
-    } goals[] = {{"step", "step cost per particle against the 10-system scene (goal at most 1.1)"},
+    } goals[] = {{"step", "step cost per particle against the 10-system scene (goal at most 1.1; in brackets the small\n"
+                          "scene's cost per particle: compare only runs alike in it)"},
                  {"draw", "drawing rate against the bare vertex-array loop (goal at least 0.8)"}};
     for (const auto& goal : goals) {
         if (ratios[goal.name].empty())
@@ -388,8 +394,14 @@ void printTable()
         std::printf("\n%s, median of the rounds of each run\n", goal.title);
         for (const auto& entry : ratios[goal.name]) {
             std::printf("%8d systems:", entry.first);
-            for (double ratio : entry.second)
-                std::printf(" %.2f", ratio);
+            const std::vector<double>& small = smallCosts[entry.first];
+            const bool withSmall = std::string(goal.name) == "step" && small.size() == entry.second.size();
+            for (std::size_t i = 0; i < entry.second.size(); ++i) {
+                if (withSmall)
+                    std::printf(" %.2f (%.0f ns)", entry.second[i], small[i]);
+                else
+                    std::printf(" %.2f", entry.second[i]);
+            }
             std::printf("\n");
         }
     }
