@@ -18,8 +18,9 @@ const int kAnyChannel = -1;
 // channel, and the first must not halt it when the player leaves the first.
 std::map<int, const SoundBody*>& channelStarters()
 {
-    static std::map<int, const SoundBody*> starters;
-    return starters;
+    // Never destroyed: bodies the game still holds at exit ask it from their destructors.
+    static auto* starters = new std::map<int, const SoundBody*>();
+    return *starters;
 }
 } // namespace
 

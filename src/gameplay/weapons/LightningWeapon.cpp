@@ -14,8 +14,10 @@ const int kLoopSound = 22;
 // Every gun alive, so that a stopped game can silence all of them.
 std::set<LightningWeapon*>& liveGuns()
 {
-    static std::set<LightningWeapon*> guns;
-    return guns;
+    // Never destroyed: the program's game object is built before this set and so outlives it,
+    // and the guns of the bodies it still holds at exit leave the set from their destructors.
+    static auto* guns = new std::set<LightningWeapon*>();
+    return *guns;
 }
 } // namespace
 
