@@ -110,6 +110,40 @@ protected:
 
     FireableWeapon* weapon(int slot) { return player->inventory.weaponAt(slot); }
 
+    // The escort level with the player's two kinds of ally, the friendly fighter and a drone of
+    // his own, and a tall enemy behind where they will be stood.
+    struct AlliesAndEnemy {
+        GameBody* friendly = nullptr;
+        SwarmMember* drone = nullptr;
+        DamageRecordingBody* enemy = nullptr;
+    };
+    AlliesAndEnemy alliesBeforeAnEnemy(bool fixedEnemy)
+    {
+        AlliesAndEnemy scene;
+        run("map escort");
+        if (!gameInstance.levelLoaded)
+            return scene;
+        run("give all");
+        scene.friendly = dynamic_cast<GameBody*>(findByIdName("buddy"));
+        scene.drone = new SwarmMember();
+        scene.drone->makeRectangleWhite(16, 16);
+        scene.drone->calculateBounds();
+        scene.drone->swarmDeathTime = gameTime() + 60000.0f;
+        gameInstance.spawnBody(scene.drone);
+        // Tall enough that no spread misses it.
+        scene.enemy = target(200);
+        scene.enemy->makeRectangleWhite(16, 160);
+        scene.enemy->setPosition(Vector(200, 80, 0));
+        Body::updateWorldVertices(scene.enemy);
+        scene.enemy->calculateBounds();
+        // Not thrown away by blasts, so a hook finds it too.
+        if (fixedEnemy)
+            scene.enemy->mass = scene.enemy->invMass = 0.0f;
+        gameInstance.quadTree.reinsert(scene.enemy);
+        play(100);
+        return scene;
+    }
+
     // Whether a lightning gun's looping sound is on a mixer channel now.
     static bool loopHeard(const LightningWeapon* gun)
     {
@@ -317,29 +351,12 @@ TEST_F(WeaponPlayTest, GrenadesAndRocketsInFlightComeBackWithTheirFuseAndBlast)
 
 TEST_F(WeaponPlayTest, ThePlayersShotsPassHisDronesAndTheFriendlyToTheEnemyBehind)
 {
-    run("map escort");
+    const AlliesAndEnemy scene = alliesBeforeAnEnemy(false);
     ASSERT_TRUE(gameInstance.levelLoaded);
-    run("give all");
-    Body* buddy = nullptr;
-    for (Body* body : gameInstance.bodies)
-        if (body->idname == "buddy")
-            buddy = body;
-    ASSERT_NE(buddy, nullptr);
-    GameBody* friendly = dynamic_cast<GameBody*>(buddy);
+    GameBody* friendly = scene.friendly;
     ASSERT_NE(friendly, nullptr);
-    SwarmMember* drone = new SwarmMember();
-    drone->makeRectangleWhite(16, 16);
-    drone->calculateBounds();
-    drone->swarmDeathTime = gameTime() + 60000.0f;
-    gameInstance.spawnBody(drone);
-    // Tall enough that no spread misses it.
-    DamageRecordingBody* enemy = target(200);
-    enemy->makeRectangleWhite(16, 160);
-    enemy->setPosition(Vector(200, 80, 0));
-    Body::updateWorldVertices(enemy);
-    enemy->calculateBounds();
-    gameInstance.quadTree.reinsert(enemy);
-    play(100);
+    SwarmMember* drone = scene.drone;
+    DamageRecordingBody* enemy = scene.enemy;
 
     // Pistol, plasma gun, shotgun, chaingun, railgun and lightning gun.
     for (int slot : {2, 3, 4, 5, 8, 9}) {
@@ -366,25 +383,12 @@ TEST_F(WeaponPlayTest, ThePlayersShotsPassHisDronesAndTheFriendlyToTheEnemyBehin
 
 TEST_F(WeaponPlayTest, ThePlayersRocketsGrenadesAndHookPassHisDronesAndTheFriendly)
 {
-    run("map escort");
+    const AlliesAndEnemy scene = alliesBeforeAnEnemy(true);
     ASSERT_TRUE(gameInstance.levelLoaded);
-    run("give all");
-    GameBody* friendly = dynamic_cast<GameBody*>(findByIdName("buddy"));
+    GameBody* friendly = scene.friendly;
     ASSERT_NE(friendly, nullptr);
-    SwarmMember* drone = new SwarmMember();
-    drone->makeRectangleWhite(16, 16);
-    drone->calculateBounds();
-    drone->swarmDeathTime = gameTime() + 60000.0f;
-    gameInstance.spawnBody(drone);
-    DamageRecordingBody* enemy = target(200);
-    enemy->makeRectangleWhite(16, 160);
-    enemy->setPosition(Vector(200, 80, 0));
-    Body::updateWorldVertices(enemy);
-    enemy->calculateBounds();
-    // Not thrown away by the blasts, so the hook finds it too.
-    enemy->mass = enemy->invMass = 0.0f;
-    gameInstance.quadTree.reinsert(enemy);
-    play(100);
+    SwarmMember* drone = scene.drone;
+    DamageRecordingBody* enemy = scene.enemy;
 
     // Both allies held in the line of fire, the drone right at the muzzle.
     auto holdAllies = [&] {
