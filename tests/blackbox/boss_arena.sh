@@ -12,8 +12,7 @@ limit="${3:-120}"
 source "$(dirname "$0")/lib.sh"
 
 check_setup
-command -v xdotool >/dev/null || fail "xdotool is not installed"
-command -v import >/dev/null || fail "ImageMagick's import is not installed"
+need_tools xdotool import
 make_work_dir
 
 printf '%s\n' "bind f4 savegame pushed" "bind f6 savegame early" "bind f7 savegame later" "bind f8 god" "bind f9 quit" \

@@ -12,7 +12,7 @@ limit="${3:-120}"
 source "$(dirname "$0")/lib.sh"
 
 check_setup
-command -v xdotool >/dev/null || fail "xdotool is not installed"
+need_tools xdotool
 make_work_dir
 
 # A modder's string variable whose default would end the game if its ";" split the config line.

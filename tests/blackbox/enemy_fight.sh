@@ -13,8 +13,7 @@ limit="${3:-120}"
 source "$(dirname "$0")/lib.sh"
 
 check_setup
-command -v xdotool >/dev/null || fail "xdotool is not installed"
-command -v import >/dev/null || fail "ImageMagick's import is not installed"
+need_tools xdotool import
 make_work_dir
 
 printf '%s\n' "bind f5 give all" "bind f6 savegame hurt" "bind f7 savegame won" "bind f8 playerinfo" "bind f9 quit" \

@@ -11,7 +11,7 @@ limit="${3:-120}"
 source "$(dirname "$0")/lib.sh"
 
 check_setup
-command -v xdotool >/dev/null || fail "xdotool is not installed"
+need_tools xdotool
 make_work_dir
 
 # An unknown command says so in the log each time it runs.

@@ -11,8 +11,7 @@ limit="${3:-120}"
 source "$(dirname "$0")/lib.sh"
 
 check_setup
-command -v xdotool >/dev/null || fail "xdotool is not installed"
-command -v import >/dev/null || fail "ImageMagick's import is not installed"
+need_tools xdotool import
 make_work_dir
 
 printf '%s\n' "bind f5 savegame before" "bind f6 savegame after" "bind f7 playerinfo" "bind f9 quit" \

@@ -63,6 +63,18 @@ check_setup() {
     export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 }
 
+# Fails unless every named program is installed (import and convert come with ImageMagick).
+need_tools() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null && continue
+        case "$tool" in
+        import | convert) fail "ImageMagick's $tool is not installed" ;;
+        *) fail "$tool is not installed" ;;
+        esac
+    done
+}
+
 # A fresh copy of the shipped run directory, as a first start finds it.
 make_work_dir() {
     work="$(mktemp -d)"

@@ -14,9 +14,7 @@ limit="${3:-120}"
 source "$(dirname "$0")/lib.sh"
 
 check_setup
-command -v xdotool >/dev/null || fail "xdotool is not installed"
-command -v import >/dev/null || fail "ImageMagick's import is not installed"
-command -v convert >/dev/null || fail "ImageMagick's convert is not installed"
+need_tools xdotool import convert
 make_work_dir
 rm -rf "$work/saves"/*.xml "$work/saves"/*.png
 
