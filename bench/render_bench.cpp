@@ -1,6 +1,7 @@
 // Frames per second of a few thousand textured quads drawn through the Renderer, against a bare
 // OpenGL loop drawing the same quads in the same window, plus a screen of text. Needs an X
-// display (Xvfb + Mesa: LIBGL_ALWAYS_SOFTWARE=1). After the runs a table gives the ratios.
+// display (Xvfb + Mesa: LIBGL_ALWAYS_SOFTWARE=1). After the runs a table gives the ratios; the
+// paired run's figure is the one to trust on a shared machine.
 
 #include "BenchWindow.h"
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <IL/il.h>
 #include <SDL/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,17 +64,22 @@ void finishFrame()
     glFinish();
 }
 
+void drawImageFrame()
+{
+    renderer->beginFrame();
+    renderer->begin2D();
+    renderer->colour3ub(255, 255, 255);
+    for (const QuadPos& q : quads)
+        renderer->drawImage(q.x, q.y, 0, kSize, kSize, texturePath, false, false);
+    renderer->end2D();
+    finishFrame();
+}
+
 void BM_RendererDrawImage(benchmark::State& state)
 {
     FrameClock clock("renderer drawImage");
     for (auto _ : state) {
-        renderer->beginFrame();
-        renderer->begin2D();
-        renderer->colour3ub(255, 255, 255);
-        for (const QuadPos& q : quads)
-            renderer->drawImage(q.x, q.y, 0, kSize, kSize, texturePath, false, false);
-        renderer->end2D();
-        finishFrame();
+        drawImageFrame();
         ++clock.frames;
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -131,19 +138,24 @@ void rawQuad(float x, float y)
 }
 
 // The same quads with state set once and one begin/end per quad, as drawImage issues them.
+void rawPerQuadFrame(GLuint texture)
+{
+    rawFrameBegin(texture);
+    for (const QuadPos& q : quads) {
+        glBegin(GL_QUADS);
+        rawQuad(q.x, q.y);
+        glEnd();
+    }
+    SDL_GL_SwapBuffers();
+    glFinish();
+}
+
 void BM_RawGLPerQuad(benchmark::State& state)
 {
     GLuint texture = static_cast<GLuint>(renderer->textureId(texturePath));
     FrameClock clock("raw GL per quad");
     for (auto _ : state) {
-        rawFrameBegin(texture);
-        for (const QuadPos& q : quads) {
-            glBegin(GL_QUADS);
-            rawQuad(q.x, q.y);
-            glEnd();
-        }
-        SDL_GL_SwapBuffers();
-        glFinish();
+        rawPerQuadFrame(texture);
         ++clock.frames;
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -164,6 +176,44 @@ void BM_RawGLBatched(benchmark::State& state)
         ++clock.frames;
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// One frame of each in every round, the order swapped every round, so that a shared machine's
+// load, which changes over seconds, falls on both alike; the figure is the median of the
+// rounds' rate ratios (raw frame time over drawImage frame time).
+std::vector<double> pairedRatios;
+
+void BM_PairedDrawImage(benchmark::State& state)
+{
+    GLuint texture = static_cast<GLuint>(renderer->textureId(texturePath));
+    auto timed = [](auto frame) {
+        auto start = std::chrono::steady_clock::now();
+        frame();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    bool rawFirst = false;
+    for (auto _ : state) {
+        double ours = 0, raw = 0;
+        if (rawFirst) {
+            raw = timed([&] { rawPerQuadFrame(texture); });
+            ours = timed(drawImageFrame);
+        } else {
+            ours = timed(drawImageFrame);
+            raw = timed([&] { rawPerQuadFrame(texture); });
+        }
+        rawFirst = !rawFirst;
+        if (ours > 0)
+            pairedRatios.push_back(raw / ours);
+    }
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
 // Forty lines of console-sized text per frame through the bitmap fonts.
@@ -197,6 +247,7 @@ BENCHMARK(BM_RawGLPerQuad)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseReal
 BENCHMARK(BM_RendererBatchedQuads)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_RawGLBatched)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_RendererText)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_PairedDrawImage)->Unit(benchmark::kMillisecond)->MinTime(4.0)->UseRealTime();
 
 bool writeTexture(const std::string& path)
 {
@@ -267,6 +318,9 @@ int main(int argc, char** argv)
     ratio("renderer drawImage", "raw GL per quad");
     ratio("renderer batched", "raw GL batched");
     ratio("renderer drawImage", "raw GL batched");
+    if (!pairedRatios.empty())
+        std::printf("paired drawImage / raw GL per quad rate: %.2f (median of %zu rounds)\n", median(pairedRatios),
+                    pairedRatios.size());
     if (framesPerSecond.count("renderer text"))
         std::printf("%-22s %6.1f fps\n", "renderer text", framesPerSecond["renderer text"]);
 
