@@ -38,9 +38,11 @@ protected:
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         copyGameDir(dir.path());
         cwd.reset(new ScopedWorkingDir(dir.path()));
-        // A small window, and the shipped binds as a first start has them.
+        // A small window, and the shipped binds as a first start has them. The glow pass is off:
+        // under the software renderer it is most of a frame's cost, and the tests that look at
+        // it (the renderer's and the world drawing's) turn it on themselves.
         writeFile("data/config.txt", "exec defaultconfig.txt\nfirstrun 0\nvidwidth 640\nvidheight 480\n"
-                                     "vidfullscreen 0\n");
+                                     "vidfullscreen 0\ndrawbloom 0\n");
         prepare();
         clearCommands();
         clearGameVars();
