@@ -293,7 +293,7 @@ TEST_F(GameRulesClockTest, TheClocksStandStillWhileTheGUIIsShown)
     ASSERT_TRUE(gameInstance.guiManager->shown);
     ASSERT_FALSE(gameInstance.levelActive);
     const float before = gameTime();
-    play(10000);
+    idle(10000);
     EXPECT_FLOAT_EQ(gameTime(), before) << "menu time reached the game clock";
     EXPECT_FLOAT_EQ(rules->raceSeconds(), raceBefore) << "menu time reached the race clock";
 
@@ -313,9 +313,9 @@ TEST_F(GameRulesClockTest, APauseInsideTheMenuNeitherPausesTwiceNorResumesEarly)
     pressEscape();
     run("pause");
     ASSERT_TRUE(gameInstance.paused);
-    play(2000);
+    idle(2000);
     gameInstance.inputManager.hideGUI();
-    play(3000);
+    idle(3000);
     EXPECT_FLOAT_EQ(gameTime(), before);
     run("pause");
     ASSERT_FALSE(gameInstance.paused);
@@ -328,7 +328,7 @@ TEST_F(GameRulesClockTest, APauseInsideTheMenuNeitherPausesTwiceNorResumesEarly)
     pressEscape();
     run("pause");
     ASSERT_FALSE(gameInstance.paused);
-    play(4000);
+    idle(4000);
     EXPECT_FLOAT_EQ(gameTime(), second) << "resumed while the menu was still up";
     gameInstance.inputManager.hideGUI();
     play(1000);
@@ -349,7 +349,7 @@ TEST_F(GameRulesClockTest, TimeInACutSceneNeverShortensAPowerUp)
 
     gameInstance.startCutScene("data/cutscenes/caverns_descent.xml");
     ASSERT_FALSE(gameInstance.levelActive);
-    play(20000);
+    idle(20000);
     // Back to the level for a second, then on to the next one, whose clock starts at 0.
     gameInstance.inputManager.hideGUI();
     ASSERT_TRUE(gameInstance.levelActive);

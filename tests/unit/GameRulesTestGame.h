@@ -7,6 +7,7 @@
 
 #include <SDL/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -136,6 +137,14 @@ protected:
     {
         for (float done = 0.0f; done < milliseconds; done += 25.0f)
             frame(25.0f);
+    }
+
+    // Frames of 250 ms for time in which the game's clocks stand still (the menu, the pause, a
+    // cut-scene): the same time passes in a tenth of the pictures.
+    void idle(float milliseconds)
+    {
+        for (float done = 0.0f; done < milliseconds; done += 250.0f)
+            frame(std::min(250.0f, milliseconds - done));
     }
 
     // "savegame <name>", carried out at the end of the next frame.
