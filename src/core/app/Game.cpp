@@ -739,11 +739,13 @@ void Game::runFrame()
         updateWorld();
         renderScene();
         worldDrawnSinceLoad = true;
-    }
-    if (overlay) {
-        overlay->draw(renderer, static_cast<float>(frameSeconds()));
-        if (!overlay->alive)
-            deleteOverlay();
+        // A fade or flash runs with the level it lies over: behind the menu or a cut-scene it
+        // waits, as it does through a pause, instead of running out unseen.
+        if (overlay) {
+            overlay->draw(renderer, static_cast<float>(frameSeconds()));
+            if (!overlay->alive)
+                deleteOverlay();
+        }
     }
     if (gameplay)
         gameplay->drawHud(renderer, static_cast<float>(frameSeconds()));
