@@ -2100,8 +2100,11 @@ void Game::updateAim(float)
 {
     if (!playerIsPlayerKind() || !gameplayInput)
         return;
-    const float x = gameplayInput->mouseX;
-    const float y = gameplayInput->mouseY;
+    // The cursor is kept inside the window only as the mouse moves: after the window shrinks
+    // (a smaller video mode) it lies outside until the next move, where nothing unprojects, and
+    // the player aimed at the level's origin. It aims from the window's edge instead.
+    const float x = std::max(0.0f, std::min(gameplayInput->mouseX, static_cast<float>(renderer->width())));
+    const float y = std::max(0.0f, std::min(gameplayInput->mouseY, static_cast<float>(renderer->height())));
     const Ray ray(renderer->unproject(x, y, 0.0), renderer->unproject(x, y, 1.0));
     CollisionPlane ground;
     Vector aim(0.0f, 0.0f, 0.0f);
