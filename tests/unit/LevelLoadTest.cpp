@@ -419,13 +419,16 @@ TEST_F(LevelLoadTest, ACutSceneFreezesTheLevelBehindTheGUI)
     viewer->visible = false;
     gameInstance.guiManager->root.addChild(viewer);
     gameInstance.console->open = true;
+    gameInstance.startFadeOverlay();
     // A file that cannot be read shows nothing: the level goes on.
     gameInstance.startCutScene("data/cutscenes/none.xml");
     EXPECT_FALSE(viewer->visible);
     EXPECT_TRUE(gameInstance.levelActive);
     EXPECT_FALSE(gameInstance.guiManager->shown);
+    EXPECT_NE(gameInstance.overlay, nullptr);
 
     gameInstance.startCutScene("data/cutscenes/caverns_descent.xml");
+    EXPECT_EQ(gameInstance.overlay, nullptr) << "nothing of the level left waits behind the scene";
     EXPECT_TRUE(viewer->visible);
     EXPECT_TRUE(gameInstance.guiManager->shown);
     EXPECT_FALSE(gameInstance.levelActive);

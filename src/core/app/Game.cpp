@@ -1902,6 +1902,9 @@ void Game::startCutScene(const std::string& name)
     levelActive = false;
     if (console)
         console->open = false;
+    // The scene covers the level it leaves: a flash over that level would wait behind it and
+    // show over the level the scene leads to.
+    deleteOverlay();
     syncClockHold();
 }
 
