@@ -18,6 +18,7 @@
 #include "objects/Gib.h"
 #include "presentation/fx/ParticleManager.h"
 #include "presentation/fx/ParticleSystem.h"
+#include "presentation/fx/OverlayEffect.h"
 #include "presentation/fx/SimpleFadeOverlay.h"
 
 namespace {
@@ -29,6 +30,11 @@ const float kEffectRaise = 0.2f;
 // A coloured additive flash that fades out in half a second.
 void flashOverlay(Game* game, const RGBAColour& colour)
 {
+    // A fade from black (the only overlay drawn over the picture rather than added to it)
+    // keeps the screen until it is done: a flash in its place showed the level being left,
+    // or the new one at once in full light.
+    if (game->overlay && !game->overlay->additive)
+        return;
     game->deleteOverlay();
     SimpleFadeOverlay* flash = new SimpleFadeOverlay();
     flash->duration = 0.5f;

@@ -276,6 +276,27 @@ TEST_F(CombatHelpersTest, ExplosionFlashIsAFadingWhiteOverlayReplacingTheLast)
     EXPECT_NE(game.overlay, nullptr);
 }
 
+// An explosion as the player leaves through an exit, or in the first second of the next level:
+// the fade from black goes on, instead of the flash showing either level at once.
+TEST_F(CombatHelpersTest, AFlashLeavesAFadeFromBlackRunning)
+{
+    game.startFadeOverlay();
+    OverlayEffect* fade = game.overlay;
+    ASSERT_NE(fade, nullptr);
+    flashExplosionOverlay();
+    EXPECT_EQ(game.overlay, fade);
+    spawnGibs(100, 200, 4, 10, Vector(0, 0, 0));
+    EXPECT_EQ(game.overlay, fade);
+    EXPECT_FALSE(game.overlay->additive);
+    EXPECT_FLOAT_EQ(game.overlay->colour.a, 255.0f);
+
+    // Once it is over, explosions flash again.
+    game.deleteOverlay();
+    flashExplosionOverlay();
+    ASSERT_NE(game.overlay, nullptr);
+    EXPECT_TRUE(game.overlay->additive);
+}
+
 TEST_F(CombatHelpersTest, TracerStaysInTheFirstPartOfTheShotAndNeverPassesTheHit)
 {
     const Vector start(0, 0, 0);

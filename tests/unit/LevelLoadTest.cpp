@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <SDL/SDL.h>
 #include <tinyxml.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "core/console/Console.h"
 #include "core/console/GameCommand.h"
 #include "core/console/GameVar.h"
+#include "core/input/InputManager.h"
 #include "core/util/BasicTimer.h"
 #include "core/world/Body.h"
 #include "frontend/gui/GUIManager.h"
@@ -349,6 +351,46 @@ TEST_F(LevelLoadTest, ALevelChangeHappensNextFrameBehindAFadeFromBlack)
     EXPECT_EQ(gameInstance.overlay, nullptr);
 }
 
+// ESCAPE a moment after a level change: the fade in waits behind the menu, as through a pause,
+// and the player comes back to it where it stood instead of to a level already fully shown.
+TEST_F(LevelLoadTest, TheFadeWaitsBehindTheMenuAndGoesOnWhenPlayResumes)
+{
+    run("map cave");
+    frame();
+    gameInstance.requestLevelChange("test", "start");
+    frame();
+    ASSERT_EQ(gameInstance.currentLevelName, "test");
+    auto* fade = dynamic_cast<SimpleFadeOverlay*>(gameInstance.overlay);
+    ASSERT_NE(fade, nullptr);
+    frame(250);
+    EXPECT_NEAR(fade->colour.a, 191.25f, 1.0f);
+
+    InputManager& input = gameInstance.inputManager;
+    input.setGUIShownFlag(&gameInstance.guiManager->shown);
+    input.setLevelFlags(&gameInstance.levelActive, &gameInstance.levelLoaded);
+    input.setCurrentTarget("game");
+    input.onKeyDown(true, SDLK_ESCAPE, 27);
+    input.onKeyDown(false, SDLK_ESCAPE, 27);
+    ASSERT_TRUE(gameInstance.guiManager->shown);
+    ASSERT_FALSE(gameInstance.levelActive);
+    for (int i = 0; i < 120; ++i)
+        frame();
+    EXPECT_EQ(gameInstance.overlay, fade) << "three seconds of menu";
+    EXPECT_NEAR(fade->colour.a, 191.25f, 1.0f);
+    EXPECT_NEAR(fade->elapsed, 0.25f, 1e-3f);
+
+    input.hideGUI();
+    input.setGUIShownFlag(nullptr);
+    input.setLevelFlags(nullptr, nullptr);
+    ASSERT_TRUE(gameInstance.levelActive);
+    frame(250);
+    ASSERT_EQ(gameInstance.overlay, fade);
+    EXPECT_NEAR(fade->colour.a, 127.5f, 1.0f);
+    frame(500);
+    frame(100);
+    EXPECT_EQ(gameInstance.overlay, nullptr) << "then it runs out over the level";
+}
+
 TEST_F(LevelLoadTest, AFailedLevelChangeIsReportedOnceAndTheOldLevelPlaysOn)
 {
     run("map cave");
@@ -377,13 +419,16 @@ TEST_F(LevelLoadTest, ACutSceneFreezesTheLevelBehindTheGUI)
     viewer->visible = false;
     gameInstance.guiManager->root.addChild(viewer);
     gameInstance.console->open = true;
+    gameInstance.startFadeOverlay();
     // A file that cannot be read shows nothing: the level goes on.
     gameInstance.startCutScene("data/cutscenes/none.xml");
     EXPECT_FALSE(viewer->visible);
     EXPECT_TRUE(gameInstance.levelActive);
     EXPECT_FALSE(gameInstance.guiManager->shown);
+    EXPECT_NE(gameInstance.overlay, nullptr);
 
     gameInstance.startCutScene("data/cutscenes/caverns_descent.xml");
+    EXPECT_EQ(gameInstance.overlay, nullptr) << "nothing of the level left waits behind the scene";
     EXPECT_TRUE(viewer->visible);
     EXPECT_TRUE(gameInstance.guiManager->shown);
     EXPECT_FALSE(gameInstance.levelActive);

@@ -687,6 +687,7 @@ TEST_F(MenusInGameTest, TheLoadGameListShowsRealSavesWithTheirThumbnailsAndLoads
     EXPECT_TRUE(gameInstance.levelLoaded);
     EXPECT_EQ("test", gameInstance.currentLevelName);
     EXPECT_EQ("my.run", gameInstance.saveName);
+    EXPECT_NE(gameInstance.overlay, nullptr) << "the loaded game fades in";
 
     // Shown again: no selection, the default picture.
     gameInstance.getGUIManager()->shown = true;
@@ -723,6 +724,7 @@ TEST_F(MenusInGameTest, ASaveThatCannotBeLoadedKeepsTheRunningGameAndSaysSo)
     EXPECT_EQ("mine", gameInstance.saveName);
     EXPECT_TRUE(menu->visible);
     EXPECT_EQ("Could not load saves/broken.xml", menu->infoLabel->text);
+    EXPECT_EQ(gameInstance.overlay, nullptr) << "no fade waits behind the menu for the game that runs on";
 }
 
 TEST_F(MenusInGameTest, VideoApplyChangesTheModeTheVariablesAndTheConfigFile)

@@ -111,6 +111,19 @@ TEST_F(ScreenshotTest, MovieFramesAreNumberedOnFromTheScreenshots)
     EXPECT_FALSE(fileExists("screenshots/movie0000.png"));
 }
 
+// A slow recording, one frame every two seconds, writes movie frames like a fast one.
+TEST_F(ScreenshotTest, ARecordingBelowOneFrameASecondWritesMovieFrames)
+{
+    writeFile("screenshots/.keep", "");
+    drawPicture();
+    ScopedGameVar recording("movierecord", "0.5");
+    StdoutCapture out;
+    window->renderer().takeScreenshot();
+    EXPECT_EQ(out.text().find("Writing screenshot"), std::string::npos) << out.text();
+    EXPECT_FALSE(fileExists("screenshots/screenshot0000.png"));
+    expectPicture("screenshots/movie0000.png", 160, 120);
+}
+
 // A second recording, in a later run, must keep the frames of the first; once the numbers run
 // out the recording says so once and writes nothing more.
 TEST_F(ScreenshotTest, ARecordingKeepsEarlierFramesAndStopsAtTheLastNumber)

@@ -211,6 +211,52 @@ TEST_F(SkyGameTest, TheSkyIsDrawnBehindTheLevelAndDrawskyZeroHidesIt)
     EXPECT_TRUE(colourNear(pixelAt(pixels, width() / 4, floorRow), 200, 200, 200, 4));
 }
 
+// A picture gone from a sky (a file not copied with it) costs that rectangle its look, not the
+// whole sky: the rest is drawn, the rect shows the fallback picture, and the author is told.
+TEST_F(SkyGameTest, ASkyWithAMissingPictureDrawsTheRestAndTheFallbackInItsPlace)
+{
+    const std::string corners = "mincol=\"255,255,255,255\" tlcol=\"255,255,255,255\" tlcolvel=\"0,0,0,0\" "
+                                "tltexcoord=\"0,1\" trcol=\"255,255,255,255\" trcolvel=\"0,0,0,0\" trtexcoord=\"1,1\" "
+                                "brcol=\"255,255,255,255\" brcolvel=\"0,0,0,0\" brtexcoord=\"1,0\" "
+                                "blcol=\"255,255,255,255\" blcolvel=\"0,0,0,0\" bltexcoord=\"0,0\"";
+    // Red everywhere, and over the upper half a rect whose picture is not there.
+    std::string holey = plainSky("200,30,30,255");
+    holey.insert(holey.size() - std::string("</sky>").size(),
+                 "\n<rect pos=\"-1000,600,1\" dimension=\"2000,600\" textured=\"true\" "
+                 "texture=\"data/images/sky/gone.png\" " + corners + "/>");
+    writeFile("data/sky/holey.xml", holey);
+    run("map plain");
+    StdoutCapture out;
+    run("sky holey");
+    settle();
+    const std::string log = out.text();
+    EXPECT_EQ(currentSky(), "data/sky/holey.xml") << log;
+    EXPECT_EQ(log.find("Could not load sky file"), std::string::npos) << log;
+    EXPECT_NE(log.find("data/sky/holey.xml: rect 2 (line 2) names the texture \"data/images/sky/gone.png\", which is "
+                       "missing: it is drawn with the fallback picture"),
+              std::string::npos)
+        << log;
+    ASSERT_NE(skies().currentSky, nullptr);
+    EXPECT_EQ(skies().currentSky->quads.size(), 2u);
+
+    std::vector<Rgba> pixels = picture();
+    keep(pixels, "missing_picture");
+    // The lower half shows the red; the upper half the fallback's magenta and black checks.
+    EXPECT_TRUE(colourNear(pixelAt(pixels, width() / 2, height() / 4), 200, 30, 30, 4))
+        << describe(pixelAt(pixels, width() / 2, height() / 4));
+    int magenta = 0;
+    int red = 0;
+    for (int y = height() * 5 / 8; y < height() - 2; y += 3) {
+        for (int x = 2; x < width() - 2; x += 3) {
+            const Rgba c = pixelAt(pixels, x, y);
+            magenta += c.r > 150 && c.b > 150 && c.g < 100;
+            red += colourNear(c, 200, 30, 30, 4);
+        }
+    }
+    EXPECT_GT(magenta, 100) << "the fallback picture stands in for the missing one";
+    EXPECT_EQ(red, 0) << "the rect covers the red";
+}
+
 TEST_F(SkyGameTest, ASolidBodyBetweenTheEyeAndTheLightHidesTheLensFlare)
 {
     run("map plain");

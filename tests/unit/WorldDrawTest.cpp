@@ -275,6 +275,38 @@ TEST_F(WorldWindowTest, TheCursorAimsAtThePlaneZeroUnderIt)
     EXPECT_NEAR((aim.x - 50.0f) / (aim.y - 20.0f), -1.0f, 0.02f);
 }
 
+// After the window shrinks the cursor may lie beyond it until the mouse next moves: it aims
+// from the window's edge, where the crosshair stands, not at the level's origin.
+TEST_F(WorldWindowTest, ACursorBeyondTheWindowAimsFromItsEdge)
+{
+    ScopedGameVar chase("chasecam", "0");
+    Player* player = static_cast<Player*>(makePlayer(300, 200, true));
+    input.mouseX = 640;
+    input.mouseY = 480;
+    drawScene();
+    const Vector corner = player->worldAimPoint;
+    ASSERT_GT(corner.x, 400.0f);
+    ASSERT_LT(corner.y, 100.0f);
+
+    const float beyond[][2] = {{1000, 700}, {640, 2000}, {5000, 480}};
+    for (const auto& at : beyond) {
+        input.mouseX = at[0];
+        input.mouseY = at[1];
+        player->worldAimPoint = Vector(0, 0, 0);
+        drawScene();
+        SCOPED_TRACE(std::to_string(at[0]) + "," + std::to_string(at[1]));
+        EXPECT_NEAR(player->worldAimPoint.x, corner.x, 0.5f);
+        EXPECT_NEAR(player->worldAimPoint.y, corner.y, 0.5f);
+        EXPECT_FLOAT_EQ(player->aimPoint.x, 640.0f) << "the crosshair stands at the edge";
+        EXPECT_FLOAT_EQ(player->aimPoint.y, 480.0f);
+    }
+    input.mouseX = -300;
+    input.mouseY = -40;
+    drawScene();
+    EXPECT_LT(player->worldAimPoint.x, 0.0f);
+    EXPECT_GT(player->worldAimPoint.y, 300.0f) << "above and left of the player, from the top-left corner";
+}
+
 TEST_F(WorldWindowTest, TheCrosshairIsDrawnAtTheCursorButNotIntoTheBlurTexture)
 {
     makePlayer(50, 20);

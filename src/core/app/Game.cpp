@@ -739,11 +739,13 @@ void Game::runFrame()
         updateWorld();
         renderScene();
         worldDrawnSinceLoad = true;
-    }
-    if (overlay) {
-        overlay->draw(renderer, static_cast<float>(frameSeconds()));
-        if (!overlay->alive)
-            deleteOverlay();
+        // A fade or flash runs with the level it lies over: behind the menu or a cut-scene it
+        // waits, as it does through a pause, instead of running out unseen.
+        if (overlay) {
+            overlay->draw(renderer, static_cast<float>(frameSeconds()));
+            if (!overlay->alive)
+                deleteOverlay();
+        }
     }
     if (gameplay)
         gameplay->drawHud(renderer, static_cast<float>(frameSeconds()));
@@ -1900,6 +1902,9 @@ void Game::startCutScene(const std::string& name)
     levelActive = false;
     if (console)
         console->open = false;
+    // The scene covers the level it leaves: a flash over that level would wait behind it and
+    // show over the level the scene leads to.
+    deleteOverlay();
     syncClockHold();
 }
 
@@ -2098,8 +2103,11 @@ void Game::updateAim(float)
 {
     if (!playerIsPlayerKind() || !gameplayInput)
         return;
-    const float x = gameplayInput->mouseX;
-    const float y = gameplayInput->mouseY;
+    // The cursor is kept inside the window only as the mouse moves: after the window shrinks
+    // (a smaller video mode) it lies outside until the next move, where nothing unprojects, and
+    // the player aimed at the level's origin. It aims from the window's edge instead.
+    const float x = std::max(0.0f, std::min(gameplayInput->mouseX, static_cast<float>(renderer->width())));
+    const float y = std::max(0.0f, std::min(gameplayInput->mouseY, static_cast<float>(renderer->height())));
     const Ray ray(renderer->unproject(x, y, 0.0), renderer->unproject(x, y, 1.0));
     CollisionPlane ground;
     Vector aim(0.0f, 0.0f, 0.0f);

@@ -20,9 +20,11 @@ void LoadGameMenuListener::actionPerformed(const std::string& command, GUICompon
         if (!row)
             return;
         // A save that cannot be loaded leaves the game as it was (loadGame keeps the run's save
-        // name), and the panel says which file failed.
-        gameInstance.startFadeOverlay();
-        if (!gameInstance.loadGame(row->getText()))
+        // name), and the panel says which file failed; the fade is for a level that loaded,
+        // or it would wait behind the menu for the old one.
+        if (gameInstance.loadGame(row->getText()))
+            gameInstance.startFadeOverlay();
+        else
             menu->showLoadFailure(row->getText());
     } else if (command == "selchange") {
         std::cout << "intercepted sel change event" << std::endl;

@@ -119,14 +119,22 @@ std::string rectProblem(const TiXmlElement* rect)
                    " numbers: \"" + text + "\"";
         }
     }
-    if (parseBool(rect->Attribute("textured"))) {
-        const std::string image = textOf(rect, "texture");
-        if (image.empty())
-            return "is textured but names no \"texture\"";
-        if (!isImageOnDisk(image))
-            return "names the texture \"" + image + "\", which is missing";
-    }
+    if (parseBool(rect->Attribute("textured")) && textOf(rect, "texture").empty())
+        return "is textured but names no \"texture\"";
     return "";
+}
+
+// A picture that is not there costs the sky one rectangle's look, not the whole sky: the rect is
+// kept, drawn with the fallback picture as any image that will not load, and the author told.
+void reportMissingImage(const TiXmlElement* rect, const std::string& file, int number)
+{
+    if (!parseBool(rect->Attribute("textured")))
+        return;
+    const std::string image = textOf(rect, "texture");
+    if (isImageOnDisk(image))
+        return;
+    std::cout << file << ": rect " << number << " (line " << rect->Row() << ") names the texture \"" << image
+              << "\", which is missing: it is drawn with the fallback picture" << std::endl;
 }
 
 SkyQuad* readQuad(const TiXmlElement* rect)
@@ -271,6 +279,7 @@ bool BaseSky::load(const std::string& filePath)
         if (child->ValueStr() == "rect") {
             quads.push_back(readQuad(child));
             reportCrossedBounds(*quads.back(), nativePath, ++builtRects, child->Row());
+            reportMissingImage(child, nativePath, builtRects);
         } else if (child->ValueStr() == "particle") {
             Vector* pos = new Vector(0.0f, 0.0f, 0.0f);
             if (const char* text = child->Attribute("pos"))

@@ -23,7 +23,8 @@ public:
     BaseSky& operator=(const BaseSky&) = delete;
 
     // Reads the file; on any fault nothing is kept, false is returned and loadError says why,
-    // naming the file.
+    // naming the file. A missing picture is no fault: its rect is kept (drawn with the
+    // fallback picture) and named on standard output.
     virtual bool load(const std::string& path);
     virtual void draw(IRenderer* renderer, const Vector& camera, const Vector& playerPoint, float dt);
     virtual void drawQuad(IRenderer* renderer, const Vector& camera, float dt, SkyQuad* quad);

@@ -1002,7 +1002,9 @@ void Renderer::takeScreenshot()
     ILuint image = 0;
     ilGenImages(1, &image);
     ilBindImage(image);
-    bool movie = intOf(movierecord) > 0;
+    // Read as the frame finish reads it when it asks for a frame: a rate below one frame a
+    // second (0.5) records too, instead of writing "screenshots" every other second.
+    bool movie = movierecord && movierecord->floatValue > 0;
     if (!ilutGLScreen()) {
         std::cout << "Error taking screenshot" << std::endl;
         ilDeleteImages(1, &image);
