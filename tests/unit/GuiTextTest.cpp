@@ -117,6 +117,34 @@ TEST(GuiTextView, AWheelNotchOverTheTextScrollsItByTheGrabberStepTimesTheTextToV
     EXPECT_FLOAT_EQ(400, c->y);
 }
 
+// A cut-scene's text block 130 high: past 42 lines the last ones could never be scrolled to.
+TEST(GuiTextView, TheLastLineOfALongTextInASmallViewComesIntoView)
+{
+    GuiWindowHarness gui;
+    ASSERT_TRUE(gui.ok()) << gui.error();
+    auto* view = new TextView();
+    gui.gm->root.addChildAtPosition(view);
+    view->setBounds(100, 400, 300, 130); // window y 80 to 210
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += i ? "\nline" : "line";
+    view->setText(text);
+    TextContainer* c = view->getContainer();
+    ASSERT_FLOAT_EQ(1200, c->h);
+
+    gui.moveTo(150, 150);
+    for (int i = 0; i < 200; ++i) {
+        const float before = c->y;
+        gui.press(5);
+        gui.release(5);
+        // No notch moves the text by more than the view shows less a line.
+        ASSERT_LE(c->y - before, 110.5f);
+    }
+    const float lastLineBottom = c->y - 1200;
+    EXPECT_GE(lastLineBottom, 400 - 130 - 0.5f) << "the last line is above the view's bottom";
+    EXPECT_LE(lastLineBottom + 20, 400.5f) << "and below its top";
+}
+
 TEST(GuiTextArea, DraggingMovesTextAndGrabberEachWithinItsOwnLimits)
 {
     TextArea area;
