@@ -43,7 +43,12 @@ TEST_F(GuiTextWrapTest, WrapsAtTheWidthLessTheMarginsKeepingSpacesAndBreaks)
         std::vector<std::string> lines;
     } cases[] = {
         {"two words fill the limit exactly", "abcd efgh ijkl", {"abcd efgh ", "ijkl"}},
-        {"an over-long word stands alone after an empty line", "abcdefghijklmno xy", {"", "abcdefghijklmno ", "xy"}},
+        {"an over-long word is cut after an empty line and the text goes on after it", "abcdefghijklmno xy",
+         {"", "abcdefghij", "klmno xy"}},
+        {"an over-long word after others", "ab abcdefghijklmnopqrstuvwxy z",
+         {"ab ", "abcdefghij", "klmnopqrst", "uvwxy z"}},
+        {"the pieces of an over-long word keep its characters whole", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
+         {"", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "\xc3\xa9"}},
         {"a line feed", "ab\ncd", {"ab", "cd"}},
         {"a lone line feed", "\n", {"", ""}},
         {"an empty text", "", {""}},
@@ -52,7 +57,8 @@ TEST_F(GuiTextWrapTest, WrapsAtTheWidthLessTheMarginsKeepingSpacesAndBreaks)
         {"a carriage return and line feed end one line", "ab\r\ncd\r\n\r\nef", {"ab", "cd", "", "ef"}},
         {"a lone carriage return is a character", "ab\rcd", {"ab\rcd"}},
         {"a word too long for the rest of the line", "abcdefgh ij\nk", {"abcdefgh ", "ij", "k"}},
-        {"a break before a word too wide gives it its own line", "abcdefghijklm\nx", {"", "abcdefghijklm", "x"}},
+        {"a break before a word too wide gives its pieces their own lines", "abcdefghijklm\nx",
+         {"", "abcdefghij", "klm", "x"}},
     };
     for (const Case& k : cases) {
         TextContainer c;
@@ -61,6 +67,12 @@ TEST_F(GuiTextWrapTest, WrapsAtTheWidthLessTheMarginsKeepingSpacesAndBreaks)
         EXPECT_EQ(k.lines, c.lines) << k.what;
         EXPECT_FLOAT_EQ(20.0f * k.lines.size(), c.h) << k.what;
     }
+
+    // Narrower than a character, no piece could be shown: the word is left whole.
+    TextContainer narrow;
+    narrow.setBounds(0, 100, 15, 20); // limit 5
+    narrow.setText("abc");
+    EXPECT_EQ((std::vector<std::string>{"", "abc"}), narrow.lines);
 }
 
 TEST_F(GuiTextWrapTest, SuspendedLayoutWaitsAndANewWidthWaitsForTheNextText)
