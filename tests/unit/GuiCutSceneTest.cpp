@@ -204,6 +204,26 @@ TEST_F(CutSceneTest, ALevelEndHidesTheViewerAndKeepsAnEarlierSpawnName)
     EXPECT_FALSE(viewer.visible);
 }
 
+// The name an earlier file left is used, as for the spawn; the author is told which.
+TEST_F(CutSceneTest, AnEndWithoutALevelAttributeIsToldWithTheNameItUses)
+{
+    scene("nameless.xml", "<c onend=\"level\"><a/></c>");
+    std::string out = load("nameless.xml");
+    EXPECT_NE(std::string::npos, out.find("data/cutscenes/nameless.xml: onend \"level\" without a \"level\" "
+                                          "attribute; its end leads nowhere\n"))
+        << out;
+    scene("first.xml", "<c onend=\"level\" level=\"one\"><a/></c>");
+    scene("chained.xml", "<c onend=\"scene\"><a/></c>");
+    load("first.xml");
+    out = load("chained.xml");
+    EXPECT_NE(std::string::npos, out.find("data/cutscenes/chained.xml: onend \"scene\" without a \"level\" "
+                                          "attribute; its end goes to \"one\", named by an earlier cut-scene\n"))
+        << out;
+    EXPECT_EQ("one", viewer.nextSceneFile);
+    out = load("first.xml");
+    EXPECT_EQ(std::string::npos, out.find("without")) << out;
+}
+
 TEST_F(CutSceneTest, AMissingFileLeavesNoPagesAndNoEndAction)
 {
     scene("two.xml", twoPages);
@@ -282,6 +302,29 @@ TEST_F(CutSceneTest, PicturesArePlacedFromThePageCornerAndOtherElementsAreIgnore
     EXPECT_FLOAT_EQ(624 - 5.5f, b->y); // the leading number of "5.5px"
     EXPECT_FLOAT_EQ(0, b->w);
     EXPECT_FLOAT_EQ(0, b->h);
+}
+
+// Drawn as written, a negative size mirrored the block up and left of its place.
+TEST_F(CutSceneTest, NegativeSizesReadAsZeroAndAreToldWithThePage)
+{
+    scene("sizes.xml", "<c><a/><page>"
+                       "<pic x=\"10\" y=\"20\" width=\"-100\" height=\"50\" img=\"data/images/a.png\"/>"
+                       "<text x=\"10\" y=\"20\" width=\"200\" height=\"-3.5\" text=\"hello\"/>"
+                       "</page></c>");
+    std::string out = load("sizes.xml");
+    ASSERT_EQ(2u, viewer.pages.size());
+    TransFrame* page = viewer.pages[1];
+    ASSERT_EQ(2u, page->children.size());
+    EXPECT_FLOAT_EQ(0, page->children[0]->w);
+    EXPECT_FLOAT_EQ(50, page->children[0]->h);
+    EXPECT_FLOAT_EQ(200, page->children[1]->w);
+    EXPECT_FLOAT_EQ(0, page->children[1]->h);
+    EXPECT_NE(std::string::npos,
+              out.find("data/cutscenes/sizes.xml: a \"pic\" on page 2 has the negative \"width\" -100; it reads as 0\n"))
+        << out;
+    EXPECT_NE(std::string::npos,
+              out.find("data/cutscenes/sizes.xml: a \"text\" on page 2 has the negative \"height\" -3.5; it reads as 0\n"))
+        << out;
 }
 
 TEST_F(CutSceneTest, KeysGoNoFurtherThanTheViewer)

@@ -239,6 +239,50 @@ TEST_F(GuiListBoxTest, FifteenRowsScrollOneRowPerNotch)
     }
 }
 
+// The load panel with hundreds of saves: past 225 rows in this list the grabber's travel fell
+// short of the last rows, and every notch moved the rows by more than the list shows.
+TEST_F(GuiListBoxTest, EveryRowOfAVeryLongListComesIntoViewByWheelAndByDrag)
+{
+    for (int rows : {226, 300, 1000}) {
+        SCOPED_TRACE(std::to_string(rows) + " rows");
+        list->clear();
+        fill(rows);
+        // Whole within the list, give or take the rounding of many steps.
+        auto shown = [&](int row) { return rowTop(row) <= list->y + 0.5f && rowTop(row) - 20 >= list->y - 300.5f; };
+        std::vector<bool> seen(rows, false);
+        auto look = [&] {
+            for (int i = 0; i < rows; ++i)
+                if (shown(i))
+                    seen[i] = true;
+        };
+        look();
+        gui.moveTo(290, 200);
+        float grabberBefore = 0;
+        int notches = 0;
+        do {
+            grabberBefore = list->scrollbar->grabber->y;
+            gui.press(5);
+            gui.release(5);
+            look();
+        } while (list->scrollbar->grabber->y != grabberBefore && ++notches < 2000);
+        for (int i = 0; i < rows; ++i)
+            EXPECT_TRUE(seen[i]) << "row " << i << " was never shown by the wheel";
+        EXPECT_TRUE(shown(rows - 1)) << "the last row with the grabber at the bottom";
+
+        // Back to the top with the wheel, then all the way down by a drag.
+        for (int i = 0; i < 2000 && list->scrollbar->grabber->y < list->y; ++i) {
+            gui.press(4);
+            gui.release(4);
+        }
+        ASSERT_TRUE(shown(0));
+        gui.moveTo(290, 90);
+        gui.press();
+        gui.moveBy(0, 1000);
+        gui.release();
+        EXPECT_TRUE(shown(rows - 1)) << "the last row at the end of a drag";
+    }
+}
+
 TEST_F(GuiListBoxTest, ScrollingNeverLeavesTheRowsBeyondTheirContainer)
 {
     fill(2); // 40 pixels of rows in a 300-pixel list: each notch moves them 40 / 300 of 20

@@ -43,7 +43,12 @@ TEST_F(GuiTextWrapTest, WrapsAtTheWidthLessTheMarginsKeepingSpacesAndBreaks)
         std::vector<std::string> lines;
     } cases[] = {
         {"two words fill the limit exactly", "abcd efgh ijkl", {"abcd efgh ", "ijkl"}},
-        {"an over-long word stands alone after an empty line", "abcdefghijklmno xy", {"", "abcdefghijklmno ", "xy"}},
+        {"an over-long word is cut after an empty line and the text goes on after it", "abcdefghijklmno xy",
+         {"", "abcdefghij", "klmno xy"}},
+        {"an over-long word after others", "ab abcdefghijklmnopqrstuvwxy z",
+         {"ab ", "abcdefghij", "klmnopqrst", "uvwxy z"}},
+        {"the pieces of an over-long word keep its characters whole", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9",
+         {"", "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", "\xc3\xa9"}},
         {"a line feed", "ab\ncd", {"ab", "cd"}},
         {"a lone line feed", "\n", {"", ""}},
         {"an empty text", "", {""}},
@@ -52,7 +57,8 @@ TEST_F(GuiTextWrapTest, WrapsAtTheWidthLessTheMarginsKeepingSpacesAndBreaks)
         {"a carriage return and line feed end one line", "ab\r\ncd\r\n\r\nef", {"ab", "cd", "", "ef"}},
         {"a lone carriage return is a character", "ab\rcd", {"ab\rcd"}},
         {"a word too long for the rest of the line", "abcdefgh ij\nk", {"abcdefgh ", "ij", "k"}},
-        {"a break before a word too wide gives it its own line", "abcdefghijklm\nx", {"", "abcdefghijklm", "x"}},
+        {"a break before a word too wide gives its pieces their own lines", "abcdefghijklm\nx",
+         {"", "abcdefghij", "klm", "x"}},
     };
     for (const Case& k : cases) {
         TextContainer c;
@@ -61,6 +67,12 @@ TEST_F(GuiTextWrapTest, WrapsAtTheWidthLessTheMarginsKeepingSpacesAndBreaks)
         EXPECT_EQ(k.lines, c.lines) << k.what;
         EXPECT_FLOAT_EQ(20.0f * k.lines.size(), c.h) << k.what;
     }
+
+    // Narrower than a character, no piece could be shown: the word is left whole.
+    TextContainer narrow;
+    narrow.setBounds(0, 100, 15, 20); // limit 5
+    narrow.setText("abc");
+    EXPECT_EQ((std::vector<std::string>{"", "abc"}), narrow.lines);
 }
 
 TEST_F(GuiTextWrapTest, SuspendedLayoutWaitsAndANewWidthWaitsForTheNextText)
@@ -115,6 +127,34 @@ TEST(GuiTextView, AWheelNotchOverTheTextScrollsItByTheGrabberStepTimesTheTextToV
     EXPECT_FLOAT_EQ(top, c->y);
     view->setBounds(100, 400, 300, 235);
     EXPECT_FLOAT_EQ(400, c->y);
+}
+
+// A cut-scene's text block 130 high: past 42 lines the last ones could never be scrolled to.
+TEST(GuiTextView, TheLastLineOfALongTextInASmallViewComesIntoView)
+{
+    GuiWindowHarness gui;
+    ASSERT_TRUE(gui.ok()) << gui.error();
+    auto* view = new TextView();
+    gui.gm->root.addChildAtPosition(view);
+    view->setBounds(100, 400, 300, 130); // window y 80 to 210
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += i ? "\nline" : "line";
+    view->setText(text);
+    TextContainer* c = view->getContainer();
+    ASSERT_FLOAT_EQ(1200, c->h);
+
+    gui.moveTo(150, 150);
+    for (int i = 0; i < 200; ++i) {
+        const float before = c->y;
+        gui.press(5);
+        gui.release(5);
+        // No notch moves the text by more than the view shows less a line.
+        ASSERT_LE(c->y - before, 110.5f);
+    }
+    const float lastLineBottom = c->y - 1200;
+    EXPECT_GE(lastLineBottom, 400 - 130 - 0.5f) << "the last line is above the view's bottom";
+    EXPECT_LE(lastLineBottom + 20, 400.5f) << "and below its top";
 }
 
 TEST(GuiTextArea, DraggingMovesTextAndGrabberEachWithinItsOwnLimits)

@@ -273,3 +273,47 @@ TEST(GuiCutScenePageDraw, ATextBlockShowsItsWrappedTextOnThePage)
     Rgba page = gui.window->pixel(400, 200);
     EXPECT_LT(page.r, 100) << "the page's dark concrete: " << describe(page);
 }
+
+// A word wider than the text block (a name, an address) is cut into lines of the block's width:
+// left whole it ran across the scroll bar, and its end was lost past the block's edge.
+TEST(GuiCutScenePageDraw, AWordWiderThanTheBlockIsCutIntoLinesClearOfTheScrollBar)
+{
+    GuiWindowHarness gui;
+    ASSERT_TRUE(gui.ok()) << gui.error();
+    const std::string word = "Relaystationcommanderonthereactorlevelsilentlyawaitingorders";
+    writeFile(gui.dir.file("data/cutscenes/word.xml"),
+              "<cutscene onend=\"none\"><page><text x=\"60\" y=\"60\" width=\"300\" height=\"120\" text=\"Call " +
+                  word + " now.\"/></page></cutscene>");
+    auto* viewer = new CutSceneFrame();
+    gui.gm->root.addChildAtPosition(viewer);
+    viewer->setBounds(0, 480, 640, 480);
+    {
+        StdoutCapture quiet;
+        viewer->loadScene("data/cutscenes/word.xml");
+    }
+    ASSERT_EQ(1u, viewer->pages.size());
+    auto* view = dynamic_cast<TextView*>(viewer->pages[0]->children.at(0));
+    ASSERT_NE(nullptr, view);
+    std::string joined;
+    for (const std::string& line : view->getContainer()->lines)
+        joined += line;
+    EXPECT_EQ("Call " + word + " now.", joined) << "every letter is kept";
+
+    gui.moveTo(630, 470);
+    gui.drawGUI();
+    const char* keep = std::getenv("BX_KEEP_SCREENSHOTS");
+    ASSERT_TRUE(gui.window->saveScreenshot(std::string(keep ? keep : gui.dir.path()) + "/cutscene_word.png"));
+    auto inked = [&](int x, int y, int w, int h) {
+        for (Rgba px : gui.window->readPixels(x, y, w, h)) {
+            if (px.r < 60 && px.g < 60 && px.b < 60)
+                return true;
+        }
+        return false;
+    };
+    // The view spans GUI x 60..360 and y 300..420; its bar x 340..360, the grabber at its top
+    // (400..420), the white track below it. The first three lines stand at 380..400, 360..380
+    // and 340..360.
+    EXPECT_FALSE(inked(342, 342, 16, 56)) << "no text over the scroll bar's track";
+    EXPECT_TRUE(inked(65, 362, 200, 16)) << "the word goes on on the second line";
+    EXPECT_TRUE(inked(65, 342, 100, 16)) << "and on the third";
+}

@@ -922,6 +922,30 @@ TEST_F(MenusInGameTest, SoundApplySetsTheVolumeAndReopensTheDevice)
     EXPECT_EQ("Device: 44100 Hz, 2 channels, buffer 1024", menu->deviceLabel->text);
 }
 
+TEST_F(MenusInGameTest, SoundApplyForTheVolumeAloneKeepsABufferPastTheSlidersEnd)
+{
+    ISound* sound = gameInstance.getSound();
+    ASSERT_TRUE(sound->reopen(22050, 2, 8192));
+    click(ui->optionsButton);
+    click(ui->optionsMenu->soundButton);
+    SoundMenu* menu = ui->soundMenu;
+    EXPECT_EQ("8192", menu->bufferValueLabel->text);
+    menu->soundSlider->setValue(50);
+    click(menu->applyButton);
+    int volume = 0, music = 0, frequency = 0, channels = 0, buffer = 0;
+    sound->getSettings(volume, music, frequency, channels, buffer);
+    EXPECT_EQ(50, volume);
+    EXPECT_EQ(8192, buffer);
+    EXPECT_EQ("8192", getGameVar("soundbuffer")->value);
+
+    // Back at a buffer the slider holds, its end is 4096 again.
+    ASSERT_TRUE(sound->reopen(22050, 2, 1024));
+    click(ui->optionsButton);
+    click(ui->optionsMenu->soundButton);
+    menu->bufferSlider->setValue(100000);
+    EXPECT_EQ("4096", menu->bufferValueLabel->text);
+}
+
 TEST_F(MenusInGameTest, EveryControlIsReboundThroughTheMenuAndWrittenToTheConfig)
 {
     click(ui->optionsButton);

@@ -1,5 +1,7 @@
 #include "frontend/gui/Scrollbar.h"
 
+#include "frontend/gui/ScrolledView.h"
+
 Scrollbar::Scrollbar() {}
 
 Scrollbar::~Scrollbar() {}
@@ -42,10 +44,13 @@ void Scrollbar::mouseMoved(float dx, float dy)
 
 void Scrollbar::onClick(float mx, float my, int button)
 {
+    float step = grabberSize;
+    if (ScrolledView* view = dynamic_cast<ScrolledView*>(parent))
+        step = view->notchTravel();
     if (button == 5)
-        slideGrabber(grabberSize);
+        slideGrabber(step);
     else if (button == 4)
-        slideGrabber(-grabberSize);
+        slideGrabber(-step);
 }
 
 void Scrollbar::setValue(float v)

@@ -2,8 +2,9 @@
 #include "frontend/gui/GrabberTrack.h"
 
 // The vertical bar on the right edge of a list box or text view. A wheel notch over it moves the
-// grabber by one grabber height, a drag moves it with the mouse; after each move the parent's
-// scrollBy hears how far the grabber went down, in pixels.
+// grabber by one grabber height (less over a long list, see ScrolledView::notchTravel), a drag
+// moves it with the mouse; after each move the parent's scrollBy hears how far the grabber went
+// down, in pixels.
 class Scrollbar : public GrabberTrack {
 public:
     Scrollbar();

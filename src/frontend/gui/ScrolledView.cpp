@@ -1,5 +1,7 @@
 #include "frontend/gui/ScrolledView.h"
 
+#include <algorithm>
+
 #include "frontend/gui/Scrollbar.h"
 #include "presentation/render/IRenderer.h"
 
@@ -54,11 +56,38 @@ void ScrolledView::onClick(float mx, float my, int button)
         scrollbar->onClick(mx, my, button);
 }
 
+namespace {
+
+// A row of a list and a line of a text are both this high.
+const float rowHeight = 20;
+
+} // namespace
+
+float ScrolledView::scrollRatio()
+{
+    if (h <= 0)
+        return 0;
+    float ratio = contents->h / h;
+    const float travel = h - Scrollbar::grabberSize;
+    if (travel > 0)
+        ratio = std::max(ratio, (contents->h - h) / travel);
+    return ratio;
+}
+
+float ScrolledView::notchTravel()
+{
+    const float ratio = scrollRatio();
+    const float most = h - rowHeight;
+    if (ratio <= 0 || most <= 0)
+        return Scrollbar::grabberSize;
+    return std::min(Scrollbar::grabberSize, most / ratio);
+}
+
 void ScrolledView::scrollBy(float dx, float dy)
 {
     if (h <= 0)
         return;
-    float top = contents->y + dy * (contents->h / h);
+    float top = contents->y + dy * scrollRatio();
     float lowest = y - 1;
     float highest = lowest + contents->h;
     if (top < lowest)

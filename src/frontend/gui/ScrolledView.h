@@ -16,9 +16,16 @@ public:
     void draw(IRenderer* r) override;
     // The wheel scrolls; other buttons do nothing.
     void onClick(float x, float y, int button) override;
-    // dy is the grabber's downward travel: the contents move up by dy times their height over
-    // the view's, their top kept between the view's top - 1 and that plus their height.
+    // dy is the grabber's downward travel: the contents move up by dy times scrollRatio, their
+    // top kept between the view's top - 1 and that plus their height.
     void scrollBy(float dx, float dy) override;
+    // The contents' height over the view's; more where that would leave the grabber's whole
+    // travel short of the last row or line, as it did for more than (height / 20)^2 rows: of
+    // 300 saves in the 300-pixel load list the last five could never be shown.
+    float scrollRatio();
+    // How far a wheel notch moves the grabber: its own height, or less where that would move the
+    // contents by more than the view less a row, and rows would pass unseen.
+    float notchTravel();
 
     // A child.
     Scrollbar* scrollbar = nullptr;

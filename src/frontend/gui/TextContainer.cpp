@@ -40,6 +40,36 @@ void TextContainer::layoutText()
     auto width = [fonts](const std::string& s) { return fonts ? fonts->textWidth(s) : 0.0f; };
     const float limit = w - 10;
 
+    // A word wider than a whole line, cut into lines that fit: left whole it ran across the
+    // view's scroll bar and its end was lost past the view's edge. A character wider than the
+    // line itself cannot be shown in any piece, so the word is then left as it is.
+    auto pieces = [&](const std::string& word) {
+        std::vector<std::string> cut;
+        std::string piece;
+        float pieceWidth = 0;
+        for (size_t i = 0; i < word.size();) {
+            // The bytes of one UTF-8 character stay together.
+            size_t n = 1;
+            while (i + n < word.size() && (static_cast<unsigned char>(word[i + n]) & 0xC0) == 0x80 && n < 4)
+                ++n;
+            const std::string character = word.substr(i, n);
+            const float characterWidth = width(character);
+            if (characterWidth > limit)
+                return std::vector<std::string>{word};
+            if (!piece.empty() && pieceWidth + characterWidth > limit) {
+                cut.push_back(piece);
+                piece.clear();
+                pieceWidth = 0;
+            }
+            piece += character;
+            pieceWidth += characterWidth;
+            i += n;
+        }
+        if (!piece.empty())
+            cut.push_back(piece);
+        return cut;
+    };
+
     std::string line;
     // Spaces stay with the word before them and count in the width.
     auto endLine = [&](const std::string& word) {
@@ -49,8 +79,8 @@ void TextContainer::layoutText()
         } else {
             lines.push_back(line);
             // Only a view narrower than its margins finds even nothing too wide.
-            if (!word.empty())
-                lines.push_back(word);
+            for (const std::string& piece : pieces(word))
+                lines.push_back(piece);
         }
         line.clear();
     };
@@ -65,10 +95,17 @@ void TextContainer::layoutText()
             } else {
                 lines.push_back(line);
                 line = word;
-                // Too wide for any line: it stands alone, uncut.
+                // Too wide for any line: its pieces stand alone, and the text goes on after
+                // the last one.
                 if (width(word) > limit) {
-                    lines.push_back(word);
-                    line.clear();
+                    std::vector<std::string> cut = pieces(word);
+                    line = cut.back();
+                    cut.pop_back();
+                    lines.insert(lines.end(), cut.begin(), cut.end());
+                    if (width(line) > limit) {
+                        lines.push_back(line);
+                        line.clear();
+                    }
                 }
             }
             wordStart = i + 1;

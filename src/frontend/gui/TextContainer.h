@@ -5,7 +5,8 @@
 #include "frontend/gui/GUIComponent.h"
 
 // A text broken into lines that fit the width (font "vera" 12, five pixels of margin on each
-// side), drawn in black at 20 pixels per line. Its height is always 20 per line.
+// side), drawn in black at 20 pixels per line. Its height is always 20 per line. A word wider
+// than a line is cut into lines of its own.
 class TextContainer : public GUIComponent {
 public:
     static constexpr float lineHeight = 20;

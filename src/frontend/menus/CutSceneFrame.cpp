@@ -46,6 +46,18 @@ float numberAttribute(const TiXmlElement* e, const char* name)
     return static_cast<float>(std::max(-largestPlace, std::min(largestPlace, value)));
 }
 
+// A width or height below 0 drew the block mirrored up and left of its place, its scroll bar
+// outside it: it reads as 0 and is told with the file and the page.
+float sizeAttribute(const TiXmlElement* e, const char* name, const std::string& file, int page)
+{
+    const float value = numberAttribute(e, name);
+    if (value >= 0)
+        return value;
+    std::cout << file << ": a \"" << e->Value() << "\" on page " << page << " has the negative \"" << name
+              << "\" " << value << "; it reads as 0" << std::endl;
+    return 0;
+}
+
 std::string textAttribute(const TiXmlElement* e, const char* name)
 {
     const char* text = e->Attribute(name);
@@ -215,12 +227,21 @@ void CutSceneFrame::readFile(const std::string& file)
     if (const char* level = root->Attribute("level")) {
         endLevel = level;
         nextSceneFile = level;
+    } else if (endLoadsLevel || endChainsScene) {
+        // The name an earlier cut-scene left is used; the author should know which it is.
+        const std::string left = endLoadsLevel ? endLevel : nextSceneFile;
+        std::cout << file << ": onend \"" << onend << "\" without a \"level\" attribute; "
+                  << (left.empty() ? std::string("its end leads nowhere")
+                                   : "its end goes to \"" + left + "\", named by an earlier cut-scene")
+                  << std::endl;
     }
     if (const char* spawn = root->Attribute("levelspawn"))
         endLevelSpawn = spawn;
 
+    int pageNumber = 0;
     for (const TiXmlElement* pageElement = root->FirstChildElement(); pageElement;
          pageElement = pageElement->NextSiblingElement()) {
+        ++pageNumber;
         TransFrame* page = new TransFrame();
         page->title = "cutsceneframe";
         page->filled = true;
@@ -236,8 +257,8 @@ void CutSceneFrame::readFile(const std::string& file)
         for (const TiXmlElement* pic = pageElement->FirstChildElement("pic"); pic;
              pic = pic->NextSiblingElement("pic")) {
             Picture* picture = new Picture();
-            picture->setBounds(numberAttribute(pic, "x"), numberAttribute(pic, "y"), numberAttribute(pic, "width"),
-                               numberAttribute(pic, "height"));
+            picture->setBounds(numberAttribute(pic, "x"), numberAttribute(pic, "y"),
+                               sizeAttribute(pic, "width", file, pageNumber), sizeAttribute(pic, "height", file, pageNumber));
             picture->image = textAttribute(pic, "img");
             picture->clampTexture = true;
             picture->bevel = true;
@@ -250,8 +271,8 @@ void CutSceneFrame::readFile(const std::string& file)
         for (const TiXmlElement* block = pageElement->FirstChildElement("text"); block;
              block = block->NextSiblingElement("text")) {
             TextView* view = new TextView();
-            view->setBounds(numberAttribute(block, "x"), numberAttribute(block, "y"), numberAttribute(block, "width"),
-                            numberAttribute(block, "height"));
+            view->setBounds(numberAttribute(block, "x"), numberAttribute(block, "y"),
+                            sizeAttribute(block, "width", file, pageNumber), sizeAttribute(block, "height", file, pageNumber));
             // Neither the text nor its bar may lift the page over the page buttons.
             view->raiseOnFocus = false;
             view->scrollbar->raiseOnFocus = false;

@@ -1,5 +1,6 @@
 #include "frontend/menus/SoundMenu.h"
 
+#include <algorithm>
 #include <string>
 
 #include "frontend/gui/Button.h"
@@ -13,6 +14,8 @@
 #include "presentation/sound/ISound.h"
 
 namespace {
+
+const float bufferSliderEnd = 4096;
 
 Slider* addSlider(GUIComponent* parent, float y, float max, float value)
 {
@@ -42,7 +45,7 @@ SoundMenu::SoundMenu()
     musicValueLabel = addMenuLabel(this, "", 310, 70, 50, 20);
 
     bufferCaption = addMenuLabel(this, "Buffer (kb):", 20, 100, 100, 20);
-    bufferSlider = addSlider(this, 100, 4096, 1024);
+    bufferSlider = addSlider(this, 100, bufferSliderEnd, 1024);
     bufferValueLabel = addMenuLabel(this, "", 310, 100, 50, 20);
 
     deviceLabel = addMenuLabel(this, "", 20, 140, 310, 20);
@@ -80,6 +83,9 @@ void SoundMenu::onShow()
     int volume = 0, music = 0, frequency = 0, channels = 0, buffer = 0;
     sound->getSettings(volume, music, frequency, channels, buffer);
     soundSlider->setValue(static_cast<float>(volume));
+    // The config may open the device with a buffer past the slider's end: held there, an
+    // "Apply" for the volume alone shrank the player's buffer to 4096, and the exit wrote that.
+    bufferSlider->setRange(0, std::max(bufferSliderEnd, static_cast<float>(buffer)));
     bufferSlider->setValue(static_cast<float>(buffer));
     deviceLabel->text = "Device: " + std::to_string(frequency) + " Hz, " + std::to_string(channels) +
                         " channels, buffer " + std::to_string(buffer);
