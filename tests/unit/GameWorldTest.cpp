@@ -842,8 +842,13 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"ShowMapPauses", {"+showmap"}, true, true},
                       CommandCase{"ReleaseShowMapResumes", {"+showmap", "-showmap"}, false, false},
                       CommandCase{"PauseWhileMapShownKeepsTheMap", {"+showmap", "pause"}, false, true},
-                      CommandCase{"ReleaseWithoutPressResumesAPause", {"pause", "-showmap"}, false, false},
-                      CommandCase{"ShowMapWhilePausedStaysPaused", {"pause", "+showmap"}, true, true}),
+                      CommandCase{"ShowMapWhilePausedStaysPaused", {"pause", "+showmap"}, true, true},
+                      // Letting go of the map resumes only the pause the map made: a player who
+                      // paused and glanced at the map finds his game still paused.
+                      CommandCase{"AGlanceAtTheMapKeepsThePlayersPause", {"pause", "+showmap", "-showmap"}, true, false},
+                      CommandCase{"ReleaseWithoutPressKeepsAPause", {"pause", "-showmap"}, true, false},
+                      CommandCase{"PausedAgainWhileTheMapIsShown", {"+showmap", "pause", "pause", "-showmap"}, true, false},
+                      CommandCase{"ReleaseAfterTheMapsPauseEnded", {"+showmap", "pause", "-showmap"}, false, false}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
 
 // Records the frame's renderer calls; draws nothing.

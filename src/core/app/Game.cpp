@@ -434,14 +434,16 @@ void Game::registerCommands()
         if (!commandGame)
             return;
         commandGame->mapView = true;
-        if (!commandGame->paused)
+        if (!commandGame->paused) {
             commandGame->pause();
+            commandGame->mapPaused = true;
+        }
     });
     registerCommand("stop showing map", "-showmap", [] {
         if (!commandGame)
             return;
         commandGame->mapView = false;
-        if (commandGame->paused)
+        if (commandGame->paused && commandGame->mapPaused)
             commandGame->unpause();
     });
     registerCommand("write all keybinds and variables to a config file", "writeconfig", [] {
@@ -1658,6 +1660,7 @@ bool Game::isQuitting()
 void Game::pause()
 {
     paused = true;
+    mapPaused = false;
     timer.pauseTime = timer.now;
     timer.paused = true;
     syncClockHold();
@@ -1668,6 +1671,7 @@ void Game::pause()
 void Game::unpause()
 {
     paused = false;
+    mapPaused = false;
     timer.resume();
     syncClockHold();
     if (sound)
@@ -1804,6 +1808,7 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
     levelLoaded = true;
     worldDrawnSinceLoad = false;
     paused = false;
+    mapPaused = false;
     pendingLevelChange = false;
     pendingLevelName.clear();
     pendingSpawnName.clear();
@@ -2426,6 +2431,7 @@ bool Game::loadGame(const std::string& name)
     levelLoaded = true;
     worldDrawnSinceLoad = false;
     paused = false;
+    mapPaused = false;
     pendingLevelChange = false;
     pendingLevelName.clear();
     pendingSpawnName.clear();
