@@ -93,8 +93,25 @@ void GameInput::applyMovement(Body*, float) {}
 void GameInput::applyActions(Body*) {}
 void GameInput::clearKeys()
 {
+    std::vector<std::string> releases = std::move(heldBackReleases);
+    for (const std::string& key : heldKeys) {
+        auto found = binds.find(key);
+        if (found == binds.end())
+            continue;
+        for (const std::string& release : releasesOf(found->second))
+            releases.push_back(release);
+    }
+    // Forgotten first: a released command may press or release keys itself.
+    heldKeys.clear();
     unseenPresses.clear();
     heldBackReleases.clear();
+    for (const std::string& release : releases)
+        runCommandText(release);
+}
+
+void GameInput::onDeactivate()
+{
+    clearKeys();
 }
 
 void GameInput::actionsSeen()
@@ -149,6 +166,7 @@ void GameInput::keyDown(int, int, const std::string& keyName)
         return;
     // A copy: the command may rebind this very key.
     const std::string text = found->second;
+    heldKeys.insert(toLowerCase(keyName));
     unseenPresses.insert(toLowerCase(keyName));
     // Pressed again before a held-back release ran: the action is simply held on.
     for (const std::string& release : releasesOf(text)) {
@@ -161,6 +179,7 @@ void GameInput::keyDown(int, int, const std::string& keyName)
 
 void GameInput::keyUp(int, int, const std::string& keyName)
 {
+    heldKeys.erase(toLowerCase(keyName));
     auto found = findBind(binds, keyName);
     if (found == binds.end())
         return;
