@@ -198,6 +198,17 @@ TEST_F(KeyBindsTest, KeysHeldWhenPlayLosesTheKeysAreLetGoThen)
     EXPECT_EQ(takeRan(), (Lines{"+forward", "-forward"}));
     input.onDeactivate();
     EXPECT_TRUE(takeRan().empty());
+
+    // A key that loads a level (which lets go of the keys) while another is held: the release
+    // runs once, inside the load, and the rest of the loading key's bind after it.
+    registerCommand("test load", "loadlike", [this] {
+        ran.push_back("loadlike");
+        input.clearKeys();
+    });
+    run("bind f9 loadlike; nextweap");
+    input.keyDown(103, 'g', "g");
+    input.keyDown(290, 0, "f9");
+    EXPECT_EQ(takeRan(), (Lines{"+forward", "loadlike", "-forward", "nextweap"}));
 }
 
 TEST_F(KeyBindsTest, KeysWithoutAnEntryDoNothing)

@@ -50,6 +50,16 @@ void runCommandText(const std::string& text)
     executeCommandBuffer();
 }
 
+// A release run from inside another command (a level load lets go of the keys): the buffer
+// being walked is put aside meanwhile, so it is neither run again nor cut short.
+void runInsideCommand(const std::string& text)
+{
+    std::string outer = std::move(commandBuffer);
+    commandBuffer = text;
+    executeCommandBuffer();
+    commandBuffer = std::move(outer);
+}
+
 } // namespace
 
 GameInput::GameInput()
@@ -106,7 +116,7 @@ void GameInput::clearKeys()
     unseenPresses.clear();
     heldBackReleases.clear();
     for (const std::string& release : releases)
-        runCommandText(release);
+        runInsideCommand(release);
 }
 
 void GameInput::onDeactivate()
