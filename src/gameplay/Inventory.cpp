@@ -212,9 +212,17 @@ void upgradeCommand()
     }
 }
 
+// Typed at the console by someone tuning the weapons: the answer belongs there, not only in
+// the log.
 void reloadWeaponDefsCommand()
 {
-    loadWeaponDefinitions();
+    std::vector<std::string> problems;
+    const bool read = loadWeaponDefinitions(&problems);
+    for (const std::string& problem : problems)
+        consolePrintWarning(problem);
+    consolePrint(read ? std::string("Reloaded weapon definitions from ") + kWeaponDefinitionFile
+                      : std::string("Weapon definitions not reloaded: ") + kWeaponDefinitionFile
+                            + " could not be read, the weapons keep their values");
     if (Player* player = gameplayPlayer())
         player->inventory.reapplyWeaponDefinitions();
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <regex>
 #include <string>
 #include <sys/stat.h>
@@ -47,6 +48,25 @@ std::vector<std::string> consoleTexts(const Console& console)
     for (const auto& line : console.lines)
         texts.push_back(line->text);
     return texts;
+}
+
+// Scratch files the config write left beside the file at `path` (named after it, ".partial"
+// and more).
+std::vector<std::string> scratchFilesBeside(const std::string& path)
+{
+    const std::string::size_type slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".partial";
+    std::vector<std::string> found;
+    if (DIR* listing = opendir(directory.c_str())) {
+        while (const dirent* entry = readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (name.compare(0, prefix.size(), prefix) == 0)
+                found.push_back(name);
+        }
+        closedir(listing);
+    }
+    return found;
 }
 
 bool consoleHas(const Console& console, const std::string& prefix)
@@ -124,7 +144,7 @@ TEST_F(GameConfigTest, ConfigurationFileGolden)
                                  "gamma a,b\n"
                                  "\n";
     EXPECT_EQ(readFile(dir.file("data/config.txt")), expected);
-    EXPECT_FALSE(fileExists(dir.file("data/config.txt.partial")));
+    EXPECT_TRUE(scratchFilesBeside(dir.file("data/config.txt")).empty());
 }
 
 struct HeaderCase {
@@ -239,7 +259,7 @@ TEST_F(GameConfigTest, UnwritablePlaceLeavesNothingBehind)
     writeFile(dir.file("taken/keep.txt"), "kept");
     game.writeConfig(false, "taken");
     EXPECT_EQ(readFile(dir.file("taken/keep.txt")), "kept");
-    EXPECT_FALSE(fileExists(dir.file("taken.partial")));
+    EXPECT_TRUE(scratchFilesBeside(dir.file("taken")).empty());
 }
 
 // A player who keeps the config behind a link, locks it read-only or keeps it private finds it
@@ -256,7 +276,7 @@ TEST_F(GameConfigTest, TheConfigIsReplacedWhereItLivesAndKeepsItsLockAndMode)
     ASSERT_EQ(lstat(config.c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link was replaced by a file";
     EXPECT_EQ(readFile(dir.file("dotfiles/bx.txt")).substr(0, std::string(automaticHeader).size()), automaticHeader);
-    EXPECT_FALSE(fileExists(dir.file("dotfiles/bx.txt.partial")));
+    EXPECT_TRUE(scratchFilesBeside(dir.file("dotfiles/bx.txt")).empty());
 
     std::remove(config.c_str());
     writeFile(config, "bind k locked\n");
@@ -274,6 +294,34 @@ TEST_F(GameConfigTest, TheConfigIsReplacedWhereItLivesAndKeepsItsLockAndMode)
     ASSERT_EQ(stat(config.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_NE(readFile(config).find("bind p pause"), std::string::npos);
+}
+
+// Two copies of the game started from one directory write their configs as they exit. The one
+// whose file is still half-written keeps it: the other copy neither writes into it nor moves it
+// over the config (which would leave a cut-short config, or none, for the next start).
+TEST_F(GameConfigTest, AnotherCopysHalfWrittenConfigIsLeftAlone)
+{
+    fillState();
+    const std::string other = dir.file("data/config.txt.partial");
+    writeFile(other, "//Brontavurex Config file generated automatically by Brontavurex, do not modify\nbind p pa");
+    writeFile(dir.file("data/config.txt"), "bind k old\n");
+    const mode_t mask = umask(022);
+
+    EXPECT_TRUE(game.writeConfig(true, "data/config.txt"));
+    EXPECT_EQ(readFile(other),
+              "//Brontavurex Config file generated automatically by Brontavurex, do not modify\nbind p pa");
+    const std::string config = readFile(dir.file("data/config.txt"));
+    EXPECT_NE(config.find("bind tab +showmap\n"), std::string::npos) << config;
+    EXPECT_NE(config.find("gamma a,b\n"), std::string::npos) << config;
+    EXPECT_EQ(scratchFilesBeside(dir.file("data/config.txt")), std::vector<std::string>{"config.txt.partial"});
+
+    // A config made afresh gets the mode any new file gets, not the scratch file's private one.
+    EXPECT_TRUE(game.writeConfig(false, "fresh.cfg"));
+    struct stat info;
+    const bool made = stat(dir.file("fresh.cfg").c_str(), &info) == 0;
+    umask(mask);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
 // "writeconfig" takes a path from the run directory and "exec" a name inside data/: the shipped

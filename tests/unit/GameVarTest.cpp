@@ -217,6 +217,21 @@ TEST_F(GameVarTest, StringValuesSurviveTheConfigRoundTrip)
         EXPECT_EQ(findGameVar(name)->intValue, 5) << out.str();
     }
     EXPECT_EQ(quits, 0) << "a value ran as a command";
+
+    // A modder's variable named as a command ("quit 0", "map cave") is set, not run, at the
+    // next start.
+    for (const std::string name : {"quit", "Quit", "exec"}) {
+        clearGameVars();
+        defineGameVar(name, "7", "")->setType("int");
+        std::ostringstream out;
+        writeGameVars(out);
+        writeFile(dir.file("data/back.txt"), out.str());
+
+        setGameVar(name, "0");
+        run("exec back.txt");
+        EXPECT_EQ(findGameVar(name)->intValue, 7) << out.str();
+    }
+    EXPECT_EQ(quits, 0) << "a variable's config line ran the command of its name";
 }
 
 TEST_F(GameVarTest, LoadGameVarsFromRealXml)

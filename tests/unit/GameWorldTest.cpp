@@ -13,9 +13,12 @@
 #include "core/console/CommandInterpreter.h"
 #include "core/console/GameCommand.h"
 #include "core/console/GameVar.h"
+#include "core/console/Console.h"
+#include "core/input/InputManager.h"
 #include "core/util/BasicTimer.h"
 #include "core/world/Body.h"
 #include "frontend/gui/GUIManager.h"
+#include "gameplay/GameplayInput.h"
 #include "gameplay/IGameplay.h"
 #include "presentation/render/IRenderer.h"
 #include "support/NullRenderer.h"
@@ -842,9 +845,62 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandCase{"ShowMapPauses", {"+showmap"}, true, true},
                       CommandCase{"ReleaseShowMapResumes", {"+showmap", "-showmap"}, false, false},
                       CommandCase{"PauseWhileMapShownKeepsTheMap", {"+showmap", "pause"}, false, true},
-                      CommandCase{"ReleaseWithoutPressResumesAPause", {"pause", "-showmap"}, false, false},
-                      CommandCase{"ShowMapWhilePausedStaysPaused", {"pause", "+showmap"}, true, true}),
+                      CommandCase{"ShowMapWhilePausedStaysPaused", {"pause", "+showmap"}, true, true},
+                      // Letting go of the map resumes only the pause the map made: a player who
+                      // paused and glanced at the map finds his game still paused.
+                      CommandCase{"AGlanceAtTheMapKeepsThePlayersPause", {"pause", "+showmap", "-showmap"}, true, false},
+                      CommandCase{"ReleaseWithoutPressKeepsAPause", {"pause", "-showmap"}, true, false},
+                      CommandCase{"PausedAgainWhileTheMapIsShown", {"+showmap", "pause", "pause", "-showmap"}, true, false},
+                      CommandCase{"ReleaseAfterTheMapsPauseEnded", {"+showmap", "pause", "-showmap"}, false, false}),
     [](const ::testing::TestParamInfo<CommandCase>& info) { return std::string(info.param.name); });
+
+// The map key held down while the menu or the console takes the keys: its release goes there,
+// yet the game comes back neither paused nor in the map view.
+class MapHeldAwayTest : public GameWorldTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MapHeldAwayTest, TheMapIsLetGoWhenPlayLosesTheKeys)
+{
+    TempDir dir;
+    ScopedWorkingDir cwd(dir.path());
+    clearCommands();
+    game.registerCommands();
+    // Wired as the game's start-up wires it.
+    InputManager& input = game.inputManager;
+    input.keymap = {{9, "TAB"}, {27, "ESCAPE"}, {96, "`"}};
+    input.setGUITarget(game.guiManager);
+    input.setConsoleTarget(game.console);
+    input.registerTarget("gui", game.guiManager);
+    input.registerTarget("console", game.console);
+    input.setGUIShownFlag(&game.guiManager->shown);
+    input.setLevelFlags(&game.levelActive, &game.levelLoaded);
+    game.gameplayInput = new GameplayInput();
+    game.gameplayInput->registerCommands();
+    game.gameplayInput->binds["tab"] = "+showmap";
+    input.setGameTarget(game.gameplayInput);
+    input.registerTarget("game", game.gameplayInput);
+    game.levelLoaded = true;
+    game.levelActive = true;
+    game.guiManager->shown = false;
+    input.setCurrentTarget("game");
+
+    const int away = std::string(GetParam()) == "menu" ? 27 : 96;
+    input.onKeyDown(true, 9, 9);
+    ASSERT_TRUE(game.paused);
+    ASSERT_TRUE(game.mapView);
+    input.onKeyDown(true, away, 0);
+    input.onKeyUp(away, away);
+    input.onKeyUp(9, 9);
+    if (away == 27)
+        input.hideGUI();
+    else
+        input.onKeyDown(true, 96, '`');
+    EXPECT_EQ(input.currentTarget, "game");
+    EXPECT_FALSE(game.paused);
+    EXPECT_FALSE(game.mapView);
+    clearCommands();
+}
+
+INSTANTIATE_TEST_SUITE_P(Away, MapHeldAwayTest, ::testing::Values("menu", "console"));
 
 // Records the frame's renderer calls; draws nothing.
 class FrameRenderer : public NullRenderer {

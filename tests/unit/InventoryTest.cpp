@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include <tinyxml.h>
@@ -833,9 +834,52 @@ TEST_F(InventoryTest, UpgradeScreenAndReloadWeaponDefinitions)
     EXPECT_EQ(log, (EventLog{"upgrades on", "upgrades off"}));
 
     FakeWeapon* shotgun = putWeapon(4, "shotgun");
-    ScopedWorkingDir cwd(BX_GAME_DIR);
-    executeCommandLine("reloadweapondefs");
+    const WeaponDefinitions before = weaponDefinitions;
+    Console console;
+    {
+        ScopedWorkingDir cwd(BX_GAME_DIR);
+        executeCommandLine("reloadweapondefs");
+    }
     EXPECT_EQ(shotgun->definitionsApplied, 1);
+    // Typed at the console, answered there: read, not found, or broken with its line and why.
+    ASSERT_FALSE(console.lines.empty());
+    EXPECT_EQ(console.lines.back()->text, "Reloaded weapon definitions from data/weapons.xml");
+    TempDir dir;
+    ScopedWorkingDir cwd(dir.path());
+    StdoutCapture quiet;
+    struct Case {
+        const char* file;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {nullptr,
+         {"Can't load weapon definition file: data/weapons.xml (there is no such file, or it cannot be read)",
+          "Weapon definitions not reloaded: data/weapons.xml could not be read, the weapons keep their values"}},
+        {"<weapons>\n<pistol damage=\"5\" />\n<shotgun damage=\"7\"\n",
+         {"Can't load weapon definition file: data/weapons.xml (line 3: Error reading Attributes.)",
+          "Weapon definitions not reloaded: data/weapons.xml could not be read, the weapons keep their values"}},
+    };
+    mkdir(dir.file("data").c_str(), 0755);
+    for (const Case& c : cases) {
+        if (c.file)
+            writeFile(dir.file("data/weapons.xml"), c.file);
+        console.clear();
+        executeCommandLine("reloadweapondefs");
+        std::vector<std::string> lines;
+        for (const auto& line : console.lines)
+            lines.push_back(line->text);
+        EXPECT_EQ(lines, c.lines) << (c.file ? c.file : "no file");
+        EXPECT_EQ(weaponDefinitions.shotgun.damage, before.shotgun.damage);
+    }
+    // A file that reads but lacks weapons says which, and reloads the rest.
+    writeFile(dir.file("data/weapons.xml"), "<weapons><pistol damage=\"5\" delay=\"100\" /></weapons>\n");
+    console.clear();
+    executeCommandLine("reloadweapondefs");
+    ASSERT_FALSE(console.lines.empty());
+    EXPECT_EQ(console.lines.front()->text, "Couldn't read plasmagun weapon info from: data/weapons.xml");
+    EXPECT_EQ(console.lines.back()->text, "Reloaded weapon definitions from data/weapons.xml");
+    EXPECT_EQ(weaponDefinitions.pistol.damage, 5);
+    weaponDefinitions = before;
 }
 
 TEST_F(InventoryTest, CommandsWithoutAPlayerOrHudDoNothing)

@@ -161,13 +161,54 @@ TEST_F(KeyBindsTest, AQuickPressIsReleasedOnlyOnceTheWorldHasActedOnIt)
     input.keyUp(103, 103, "g");
     EXPECT_EQ(takeRan(), (Lines{"-forward"})) << "seen, so let go at once";
 
-    // Leaving play forgets what was held back: nothing runs into the console's time.
+    // Leaving play lets go of what was held back at once: nothing runs into the console's time.
     input.keyDown(102, 'f', "f");
     input.keyUp(102, 102, "f");
     takeRan();
     input.clearKeys();
+    EXPECT_EQ(takeRan(), (Lines{"-attack", "-fire 3"}));
     input.actionsSeen();
     EXPECT_TRUE(takeRan().empty());
+}
+
+// The console or the menu takes the keys while some are held: their releases go there, so
+// play lets go of them as it loses the keys, once, and of nothing it was not holding.
+TEST_F(KeyBindsTest, KeysHeldWhenPlayLosesTheKeysAreLetGoThen)
+{
+    run("bind f +attack;nextweap;+fire 3");
+    run("bind g +forward");
+    run("bind h +b");
+    input.keyDown(102, 'f', "f");
+    input.keyDown(103, 'g', "g");
+    input.keyDown(104, 'h', "h");
+    input.actionsSeen();
+    input.keyUp(104, 104, "h");
+    takeRan();
+
+    input.onDeactivate();
+    EXPECT_EQ(takeRan(), (Lines{"-attack", "-fire 3", "-forward"}));
+    input.clearKeys();
+    input.actionsSeen();
+    EXPECT_TRUE(takeRan().empty()) << "let go twice";
+
+    // Pressed again in play after the console closed: held, and let go, as before.
+    input.keyDown(103, 'g', "g");
+    input.keyUp(103, 103, "g");
+    input.actionsSeen();
+    EXPECT_EQ(takeRan(), (Lines{"+forward", "-forward"}));
+    input.onDeactivate();
+    EXPECT_TRUE(takeRan().empty());
+
+    // A key that loads a level (which lets go of the keys) while another is held: the release
+    // runs once, inside the load, and the rest of the loading key's bind after it.
+    registerCommand("test load", "loadlike", [this] {
+        ran.push_back("loadlike");
+        input.clearKeys();
+    });
+    run("bind f9 loadlike; nextweap");
+    input.keyDown(103, 'g', "g");
+    input.keyDown(290, 0, "f9");
+    EXPECT_EQ(takeRan(), (Lines{"+forward", "loadlike", "-forward", "nextweap"}));
 }
 
 TEST_F(KeyBindsTest, KeysWithoutAnEntryDoNothing)

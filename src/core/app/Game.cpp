@@ -152,8 +152,10 @@ std::string linkedFile(const std::string& path)
 }
 
 // Written beside the target, put on the disk and moved over it, so a crash or a full disk
-// half-way leaves the previous configuration in place rather than a truncated one. A file the
-// player made read-only is left alone, as writing into it would have.
+// half-way leaves the previous configuration in place rather than a truncated one. The scratch
+// file has a name of its own: two copies of the game run from one directory, exiting together,
+// must not write into (or move away) each other's half-written file. A file the player made
+// read-only is left alone, as writing into it would have.
 bool replaceConfigFile(const std::string& path, const std::string& text)
 {
     const std::string target = linkedFile(path);
@@ -161,15 +163,30 @@ bool replaceConfigFile(const std::string& path, const std::string& text)
     const bool exists = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     if (exists && (existing.st_mode & 0222) == 0)
         return configNotWritten(path, " (the file is read-only)");
-    const std::string partial = target + ".partial";
-    std::FILE* out = std::fopen(partial.c_str(), "w");
-    if (!out)
+    std::string partial = target + ".partial-XXXXXX";
+    const int descriptor = ::mkstemp(&partial[0]);
+    if (descriptor < 0)
         return configNotWritten(path);
+    std::FILE* out = ::fdopen(descriptor, "w");
+    if (!out) {
+        ::close(descriptor);
+        std::remove(partial.c_str());
+        return configNotWritten(path);
+    }
+    // mkstemp makes the file private; the config keeps the mode it had, or a new one gets the
+    // mode any file the game creates gets.
+    mode_t mode = 0;
+    if (exists) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
     bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
     written = std::fflush(out) == 0 && written;
     written = ::fsync(::fileno(out)) == 0 && written;
-    if (exists)
-        ::fchmod(::fileno(out), existing.st_mode & 07777);
+    ::fchmod(::fileno(out), mode);
     written = std::fclose(out) == 0 && written;
     if (!written || std::rename(partial.c_str(), target.c_str()) != 0) {
         std::remove(partial.c_str());
@@ -434,14 +451,16 @@ void Game::registerCommands()
         if (!commandGame)
             return;
         commandGame->mapView = true;
-        if (!commandGame->paused)
+        if (!commandGame->paused) {
             commandGame->pause();
+            commandGame->mapPaused = true;
+        }
     });
     registerCommand("stop showing map", "-showmap", [] {
         if (!commandGame)
             return;
         commandGame->mapView = false;
-        if (commandGame->paused)
+        if (commandGame->paused && commandGame->mapPaused)
             commandGame->unpause();
     });
     registerCommand("write all keybinds and variables to a config file", "writeconfig", [] {
@@ -1660,6 +1679,7 @@ bool Game::isQuitting()
 void Game::pause()
 {
     paused = true;
+    mapPaused = false;
     timer.pauseTime = timer.now;
     timer.paused = true;
     syncClockHold();
@@ -1670,6 +1690,7 @@ void Game::pause()
 void Game::unpause()
 {
     paused = false;
+    mapPaused = false;
     timer.resume();
     syncClockHold();
     if (sound)
@@ -1806,6 +1827,7 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
     levelLoaded = true;
     worldDrawnSinceLoad = false;
     paused = false;
+    mapPaused = false;
     pendingLevelChange = false;
     pendingLevelName.clear();
     pendingSpawnName.clear();
@@ -2434,6 +2456,7 @@ bool Game::loadGame(const std::string& name)
     levelLoaded = true;
     worldDrawnSinceLoad = false;
     paused = false;
+    mapPaused = false;
     pendingLevelChange = false;
     pendingLevelName.clear();
     pendingSpawnName.clear();

@@ -299,6 +299,9 @@ public:
     int nextBodyId = 2;
     bool paused = false;
     bool mapView = false;
+    // The pause is the map view's own: letting go of the map resumes only such a pause, never
+    // one the player made himself before or while looking at the map.
+    bool mapPaused = false;
     bool pendingLevelChange = false;
     std::string pendingLevelName;
     std::string pendingSpawnName;

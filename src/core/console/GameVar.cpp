@@ -50,14 +50,16 @@ void GameVar::setType(const std::string& text)
 std::string GameVar::toConfigLine() const
 {
     // Read back as a script line, so a name or string value with spaces, ';' or quotes goes in
-    // quotes.
+    // quotes. A name that a command also has would run the command at every start ("quit 0"
+    // would end the game there): such a variable is given to "set".
+    const std::string head = (findCommand(name) ? "set " : "") + configWord(name) + " ";
     switch (type) {
     case TYPE_INT:
-        return configWord(name) + " " + intToString(intValue);
+        return head + intToString(intValue);
     case TYPE_FLOAT:
-        return configWord(name) + " " + floatToString(floatValue);
+        return head + floatToString(floatValue);
     case TYPE_STRING:
-        return configWord(name) + " " + configWord(value);
+        return head + configWord(value);
     default:
         return "";
     }

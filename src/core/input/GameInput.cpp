@@ -50,6 +50,16 @@ void runCommandText(const std::string& text)
     executeCommandBuffer();
 }
 
+// A release run from inside another command (a level load lets go of the keys): the buffer
+// being walked is put aside meanwhile, so it is neither run again nor cut short.
+void runInsideCommand(const std::string& text)
+{
+    std::string outer = std::move(commandBuffer);
+    commandBuffer = text;
+    executeCommandBuffer();
+    commandBuffer = std::move(outer);
+}
+
 } // namespace
 
 GameInput::GameInput()
@@ -93,8 +103,25 @@ void GameInput::applyMovement(Body*, float) {}
 void GameInput::applyActions(Body*) {}
 void GameInput::clearKeys()
 {
+    std::vector<std::string> releases = std::move(heldBackReleases);
+    for (const std::string& key : heldKeys) {
+        auto found = binds.find(key);
+        if (found == binds.end())
+            continue;
+        for (const std::string& release : releasesOf(found->second))
+            releases.push_back(release);
+    }
+    // Forgotten first: a released command may press or release keys itself.
+    heldKeys.clear();
     unseenPresses.clear();
     heldBackReleases.clear();
+    for (const std::string& release : releases)
+        runInsideCommand(release);
+}
+
+void GameInput::onDeactivate()
+{
+    clearKeys();
 }
 
 void GameInput::actionsSeen()
@@ -149,6 +176,7 @@ void GameInput::keyDown(int, int, const std::string& keyName)
         return;
     // A copy: the command may rebind this very key.
     const std::string text = found->second;
+    heldKeys.insert(toLowerCase(keyName));
     unseenPresses.insert(toLowerCase(keyName));
     // Pressed again before a held-back release ran: the action is simply held on.
     for (const std::string& release : releasesOf(text)) {
@@ -161,6 +189,7 @@ void GameInput::keyDown(int, int, const std::string& keyName)
 
 void GameInput::keyUp(int, int, const std::string& keyName)
 {
+    heldKeys.erase(toLowerCase(keyName));
     auto found = findBind(binds, keyName);
     if (found == binds.end())
         return;

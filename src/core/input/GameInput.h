@@ -36,8 +36,12 @@ public:
     virtual std::string getBinding(const std::string& command);
     // The bind section of the configuration file.
     virtual void writeBindings(std::ostream& out);
-    // Forgets the presses not yet seen and the releases held back for them.
+    // Lets go of every key held here: the releases of the keys still down and those held back
+    // for quick presses run now, and nothing is remembered of them after.
     virtual void clearKeys();
+    // The console or the GUI takes the keys from now on, and with them the releases: the keys
+    // held are let go here and now, or a held map or upgrade screen stayed up for good.
+    void onDeactivate() override;
 
     // The world calls this after an update that ran at least one step: every press so far has
     // been acted on, so the releases held back for quick presses run now.
@@ -63,6 +67,8 @@ public:
     // manager sets it with every motion event.
     bool pointerHeld = true;
 
+    // Lower-case names of the keys pressed here and not let go yet.
+    std::set<std::string> heldKeys;
     // Lower-case names of the keys pressed since the last actionsSeen().
     std::set<std::string> unseenPresses;
     // The "-" commands of keys let go before their press was acted on, in release order. A press

@@ -174,14 +174,22 @@ void readLightninggun(const FieldReader& r, LightninggunDefinition& d)
     r.number("spread", d.spread);
 }
 
+// The log line, and for the caller's list the same with the reason, when there is one.
+void tell(std::vector<std::string>* problems, const std::string& message, const std::string& reason = "")
+{
+    std::cout << message << std::endl;
+    if (problems)
+        problems->push_back(reason.empty() ? message : message + " (" + reason + ")");
+}
+
 // Reads one weapon's element into `fields`, or says it is missing and leaves them.
 template <class Fields>
 void readElement(const TiXmlElement* root, const char* name, const std::string& path, Fields& fields,
-                 void (*read)(const FieldReader&, Fields&))
+                 void (*read)(const FieldReader&, Fields&), std::vector<std::string>* problems)
 {
     const TiXmlElement* element = root->FirstChildElement(name);
     if (!element) {
-        std::cout << "Couldn't read " << name << " weapon info from: " << path << std::endl;
+        tell(problems, std::string("Couldn't read ") + name + " weapon info from: " + path);
         return;
     }
     read(FieldReader{element, path}, fields);
@@ -189,7 +197,7 @@ void readElement(const TiXmlElement* root, const char* name, const std::string& 
 
 } // namespace
 
-void loadWeaponDefinitionsFrom(const std::string& path)
+bool loadWeaponDefinitionsFrom(const std::string& path, std::vector<std::string>* problems)
 {
     // Straight from disk: this file is never taken from "data.zip". Read by us and parsed
     // through parseXmlText, which keeps TinyXML inside the buffer at a truncated last character.
@@ -200,27 +208,34 @@ void loadWeaponDefinitionsFrom(const std::string& path)
     if (text)
         parseXmlText(document, text.get(), size);
     if (!text || document.Error()) {
-        std::cout << "Can't load weapon definition file: " << path << std::endl;
-        return;
+        std::string reason = "there is no such file, or it cannot be read";
+        if (text) {
+            reason = document.ErrorDesc();
+            if (document.ErrorRow() > 0)
+                reason = "line " + std::to_string(document.ErrorRow()) + ": " + reason;
+        }
+        tell(problems, "Can't load weapon definition file: " + path, reason);
+        return false;
     }
     const TiXmlElement* root = document.RootElement();
     if (!root) {
-        std::cout << "Weapon definition file has no root element: " << path << std::endl;
-        return;
+        tell(problems, "Weapon definition file has no root element: " + path);
+        return false;
     }
     WeaponDefinitions& d = weaponDefinitions;
-    readElement(root, "pistol", path, d.pistol, readPistol);
-    readElement(root, "plasmagun", path, d.plasmagun, readPlasmagun);
-    readElement(root, "magneticgun", path, d.magneticgun, readMagneticgun);
-    readElement(root, "shotgun", path, d.shotgun, readShotgun);
-    readElement(root, "chaingun", path, d.chaingun, readChaingun);
-    readElement(root, "grenade", path, d.grenade, readGrenade);
-    readElement(root, "rocket", path, d.rocket, readRocket);
-    readElement(root, "railgun", path, d.railgun, readRailgun);
-    readElement(root, "lightninggun", path, d.lightninggun, readLightninggun);
+    readElement(root, "pistol", path, d.pistol, readPistol, problems);
+    readElement(root, "plasmagun", path, d.plasmagun, readPlasmagun, problems);
+    readElement(root, "magneticgun", path, d.magneticgun, readMagneticgun, problems);
+    readElement(root, "shotgun", path, d.shotgun, readShotgun, problems);
+    readElement(root, "chaingun", path, d.chaingun, readChaingun, problems);
+    readElement(root, "grenade", path, d.grenade, readGrenade, problems);
+    readElement(root, "rocket", path, d.rocket, readRocket, problems);
+    readElement(root, "railgun", path, d.railgun, readRailgun, problems);
+    readElement(root, "lightninggun", path, d.lightninggun, readLightninggun, problems);
+    return true;
 }
 
-void loadWeaponDefinitions()
+bool loadWeaponDefinitions(std::vector<std::string>* problems)
 {
-    loadWeaponDefinitionsFrom(kWeaponDefinitionFile);
+    return loadWeaponDefinitionsFrom(kWeaponDefinitionFile, problems);
 }

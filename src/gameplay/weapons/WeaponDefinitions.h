@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // The tunable numbers of the player's weapons, read from "data/weapons.xml". Each group is
 // one element of the file, each field one attribute of it.
@@ -101,8 +102,9 @@ extern WeaponDefinitions weaponDefinitions;
 extern const char* const kWeaponDefinitionFile;
 
 // Reads "data/weapons.xml" from disk (never from "data.zip") into weaponDefinitions. A file
-// that cannot be read changes nothing; a missing element keeps its fields; a present element
-// sets every attribute it lacks to 0.
-void loadWeaponDefinitions();
+// that cannot be read changes nothing (and gives false); a missing element keeps its fields; a
+// present element sets every attribute it lacks to 0. The messages go to standard output and,
+// when `problems` is given, are added to it as well.
+bool loadWeaponDefinitions(std::vector<std::string>* problems = nullptr);
 // The same from any path; the messages name that path.
-void loadWeaponDefinitionsFrom(const std::string& path);
+bool loadWeaponDefinitionsFrom(const std::string& path, std::vector<std::string>* problems = nullptr);
