@@ -270,4 +270,15 @@ for i, end in enumerate(('7000.000000', '1e30', None)):
     made.append(p)
 open(sys.argv[2], "w").write(text.replace(grunt, grunt + "".join(made)))
 PY
+# The outpost's drill running, its events kept per receiver: one that was reached, one that
+# never existed, and pieces that are no numbers or beyond an int.
+python3 - "$corpus/save/outpost.xml" "$corpus/save/outpost_drill.xml" <<'PY'
+import re, sys
+text = open(sys.argv[1]).read()
+drill = re.search(r'<P idname="drill" type="wavecontroller">.*?</P>', text, re.S).group(0)
+running = drill.replace(' active="false" starttime="0.000000"', ' active="true" starttime="-1e30"')
+running = re.sub(r' pendingevents="[^"]*"', ' pendingevents="0:-1,1:2147483647,2:-2147483648,:,x:y,99999999999:3,2:,1"',
+                 running)
+open(sys.argv[2], "w").write(text.replace(drill, running))
+PY
 echo "Seed corpora written to $corpus"
