@@ -827,6 +827,12 @@ TEST_F(SoundTest, EndlessLoopsPlayOnAfterARestartOrNewSettings)
     const int hum = sound->playFileOnChannelAt(-1, Vector(), "data/sounds/ambient/machine_hum.wav", -1, 100);
     const int once = sound->playFile(pistolPath, 0, 100);
     const int stopped = sound->playFile(loopPath, -1, 100);
+    // A loop count below -1 (a sound body's "loops" of -5) loops for ever in the mixer too.
+    const int below = sound->playFileOnChannelAt(-1, Vector(), "data/sounds/ambient/drip.wav", -5, 100);
+    const int belowPlain = sound->playFile("data/sounds/ambient/wind.wav", -2, 100);
+    ASSERT_GE(below, 0);
+    ASSERT_GE(belowPlain, 0);
+    EXPECT_TRUE(sound->channels[belowPlain]->looping);
     ASSERT_GE(hum, 0);
     ASSERT_GE(once, 0);
     ASSERT_GE(stopped, 0);
@@ -835,6 +841,8 @@ TEST_F(SoundTest, EndlessLoopsPlayOnAfterARestartOrNewSettings)
     EXPECT_TRUE(Mix_Playing(hum)) << "the loop stopped for good after soundrestart";
     EXPECT_FALSE(Mix_Playing(once));
     EXPECT_FALSE(Mix_Playing(stopped)) << "a loop its owner stopped came back";
+    EXPECT_TRUE(Mix_Playing(below)) << "a loop of -5 stopped for good after soundrestart";
+    EXPECT_TRUE(Mix_Playing(belowPlain)) << "a loop of -2 stopped for good after soundrestart";
 
     // Decoded anew for another rate, and still on the channel its owner knows.
     ASSERT_TRUE(sound->applySettings(100, 0, 44100, 2, 512));

@@ -81,6 +81,13 @@ bool isWholeNumber(const char* text)
     return *text == '\0';
 }
 
+// The mixer loops any negative count for ever; as -1 it is also known for endless here, and
+// comes back after a restart like every other endless loop.
+int endlessIfNegative(int loops)
+{
+    return loops < -1 ? -1 : loops;
+}
+
 int clampVolume(int v)
 {
     return std::max(0, std::min(MIX_MAX_VOLUME, v));
@@ -312,6 +319,7 @@ int Sound::play(int sample, int loops)
     if (!enabled || !mixerOpen || sample < 0 || sample >= static_cast<int>(samples.size()) ||
         playingCount > maxPlayingForPlain)
         return -1;
+    loops = endlessIfNegative(loops);
     SoundSample* s = samples[sample];
     int ch = Mix_PlayChannelTimed(s->channel, s->chunk, loops, -1);
     // The mixer hands back a named channel it does not have without playing anything.
@@ -337,6 +345,7 @@ int Sound::playOnChannelAt(int channel, const Vector& pos, int sample, int loops
     if (!enabled || !mixerOpen || sample < 0 || sample >= static_cast<int>(samples.size()) ||
         playingCount > maxPlayingForPlaced)
         return -1;
+    loops = endlessIfNegative(loops);
     SoundSample* s = samples[sample];
     int ch = Mix_PlayChannelTimed(channel, s->chunk, loops, -1);
     // The mixer hands back a named channel it does not have without playing anything.
