@@ -743,19 +743,57 @@ TEST_F(SoundTest, MixerThatCannotOpenLeavesTheGameSilent)
     EXPECT_GE(sound->playFile(pistolPath, 0, 100), 0);
 }
 
-TEST_F(SoundTest, FailedRestartKeepsTheGameRunningSilently)
+// Settings the mixer refuses, typed before "soundrestart": the console says so with the
+// mixer's reason, and the settings that worked come back, in the variables too, so that the
+// configuration written at exit does not start the next run silent.
+TEST_F(SoundTest, AFailedRestartSaysWhyAndGoesBackToTheSettingsThatWorked)
 {
     start();
-    ASSERT_GE(sound->playKey(9, -1), 0);
+    const int hum = sound->playKey(9, -1);
+    ASSERT_GE(hum, 0);
+    executeCommandLine("setvolume 60");
     setGameVar("soundchannels", "3");
-    executeCommandLine("soundrestart");
+    {
+        StdoutCapture out;
+        executeCommandLine("soundrestart");
+        EXPECT_NE(out.text().find("Sound restart failed with frequency 22050, channels 3, buffer 1024: "),
+                  std::string::npos)
+            << out.text();
+    }
+    const std::vector<std::string> lines = consoleTexts();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].find("Sound restart failed with frequency 22050, channels 3, buffer 1024: "), 0u)
+        << lines[lines.size() - 2];
+    EXPECT_EQ(lines.back(), "Sound is back with the last settings that worked: frequency 22050, channels 2, buffer 1024");
+    EXPECT_EQ(getGameVar("soundchannels")->intValue, 2);
     EXPECT_TRUE(sound->enabled);
+    EXPECT_TRUE(sound->mixerOpen);
+    EXPECT_TRUE(Mix_Playing(hum)) << "the endless loop came back with the old settings";
+    EXPECT_GE(sound->playKey(5, 0), 0);
+    EXPECT_EQ(Mix_Volume(Sound::reservedChannels, -1), 60);
+}
+
+// A game that never had sound and a restart that fails as well: it runs on silently, nothing
+// reaches the closed mixer, and the console says what to do.
+TEST_F(SoundTest, ARestartThatFailsWithNothingToGoBackToKeepsTheGameRunningSilently)
+{
+    setGameVar("soundchannels", "3");
+    {
+        StdoutCapture quiet;
+        EXPECT_FALSE(sound->init());
+    }
+    sound->loadSoundDefs(defsPath);
+    setGameVar("soundchannels", "5");
+    {
+        StdoutCapture quiet;
+        executeCommandLine("soundrestart");
+    }
+    EXPECT_EQ(consoleTexts().back(),
+              "Sound is off; set soundfrequency, soundchannels or soundbuffer and run soundrestart again");
     EXPECT_FALSE(sound->mixerOpen);
     // None of these may reach the closed mixer.
     sound->update(Vector());
     sound->stopChannel(12);
-    executeCommandLine("setvolume 60");
-    EXPECT_EQ(sound->volume(), 60);
     EXPECT_EQ(sound->playKey(9, 0), -1);
     EXPECT_EQ(sound->playKeyAt(0, Vector(), 0), -1);
     EXPECT_EQ(sound->playFile("data/sounds/gui/MouseTick.wav", 0, 100), -1);
@@ -765,8 +803,6 @@ TEST_F(SoundTest, FailedRestartKeepsTheGameRunningSilently)
     executeCommandLine("soundrestart");
     EXPECT_TRUE(sound->mixerOpen);
     EXPECT_GE(sound->playKey(9, 0), 0);
-    sound->update(Vector());
-    EXPECT_EQ(Mix_Volume(Sound::reservedChannels, -1), 60);
 }
 
 TEST_F(SoundTest, NothingPlaysBeforeInit)

@@ -155,6 +155,10 @@ bool Sound::openAudio()
         return false;
     }
     mixerOpen = true;
+    openedOnce = true;
+    openedFrequency = frequency;
+    openedChannels = soundchannels->intValue;
+    openedBuffer = buffer;
 
     Mix_AllocateChannels(channelCount);
     int reserved = Mix_ReserveChannels(reservedChannels);
@@ -287,10 +291,53 @@ void Sound::registerCommands()
     registerCommand("increase the volume", "volumeup", [step] { step(1); });
     registerCommand("decrease the volume", "volumedown", [step] { step(-1); });
     registerCommand("restart the sound system", "soundrestart", [] {
-        // A restart that opens the mixer brings the sound back to a game that started without.
-        if (liveSound && liveSound->openAudio())
-            liveSound->becomeEnabled();
+        if (liveSound)
+            liveSound->restart();
     });
+}
+
+namespace {
+
+std::string settingsText(int frequency, int outputs, int buffer)
+{
+    return "frequency " + intToString(frequency) + ", channels " + intToString(outputs) + ", buffer " +
+           intToString(buffer);
+}
+
+void tell(const std::string& message)
+{
+    std::cout << message << std::endl;
+    consolePrint(message);
+}
+
+} // namespace
+
+bool Sound::restart()
+{
+    // A restart that opens the mixer brings the sound back to a game that started without.
+    if (openAudio()) {
+        becomeEnabled();
+        return true;
+    }
+    tell("Sound restart failed with " +
+         settingsText(soundfrequency->intValue, soundchannels->intValue, soundbuffer->intValue) + ": " +
+         SDL_GetError());
+    const bool fallBack = openedOnce && (openedFrequency != soundfrequency->intValue ||
+                                         openedChannels != soundchannels->intValue ||
+                                         openedBuffer != soundbuffer->intValue);
+    if (fallBack) {
+        soundfrequency->setInt(openedFrequency);
+        soundchannels->setInt(openedChannels);
+        soundbuffer->setInt(openedBuffer);
+        if (openAudio()) {
+            becomeEnabled();
+            tell("Sound is back with the last settings that worked: " +
+                 settingsText(openedFrequency, openedChannels, openedBuffer));
+            return false;
+        }
+    }
+    tell("Sound is off; set soundfrequency, soundchannels or soundbuffer and run soundrestart again");
+    return false;
 }
 
 void Sound::shutdown()
