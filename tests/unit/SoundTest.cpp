@@ -626,6 +626,19 @@ TEST_F(SoundTest, BrokenSoundFilesAreReportedAsBrokenAndTheGameGoesOn)
         EXPECT_NE(log.find(std::string("Couldn't find sound: ") + c.path + "\n"), std::string::npos) << log;
         EXPECT_NE(log.find(std::string("Sound file ") + c.path + " could not be read: "), std::string::npos) << log;
     }
+    // A chunk claiming more than the file holds (4 GB in a damaged header) is refused before the
+    // mixer takes that much memory for it, and the reason names the chunk.
+    std::string liar = wav.substr(0, 12) + "fmt " + std::string("\xff\xff\xff\xff", 4) + wav.substr(20);
+    writeFile("liar.wav", liar);
+    {
+        StdoutCapture out;
+        EXPECT_EQ(sound->playFile("liar.wav", 0, 100), -1);
+        EXPECT_NE(out.text().find("Sound file liar.wav could not be read: a chunk of the wave file at byte 12 claims "
+                                  "4294967295 bytes, past the end of the file (" +
+                                  std::to_string(liar.size()) + " bytes)"),
+                  std::string::npos)
+            << out.text();
+    }
     // A file that is not there is only missing.
     StdoutCapture out;
     EXPECT_EQ(sound->playFile("gone.wav", 0, 100), -1);

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -57,8 +59,46 @@ int boundedSetting(GameVar* var, int lo, int hi)
     return value;
 }
 
+std::uint32_t littleEndian32(const unsigned char* bytes)
+{
+    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+// SDL reads each chunk of a wave file up to its sound data into memory of the size the chunk
+// claims before it reads the chunk: a damaged header claiming 4 GB takes that much from the
+// machine for a file of a few bytes. Such a file is refused here; the reason, or "" for a file
+// that is no wave file or whose chunks lie within it.
+std::string waveFileDamage(const std::string& path)
+{
+    std::ifstream file(path.c_str(), std::ios::binary);
+    unsigned char head[12] = {};
+    if (!file.read(reinterpret_cast<char*>(head), sizeof head) || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
+        return "";
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    for (std::streamoff at = sizeof head;;) {
+        unsigned char chunk[8] = {};
+        file.seekg(at);
+        if (at + 8 > size || !file.read(reinterpret_cast<char*>(chunk), sizeof chunk))
+            return "the wave file ends before its sound data";
+        const std::streamoff length = littleEndian32(chunk + 4);
+        if (at + 8 + length > size)
+            return "a chunk of the wave file at byte " + std::to_string(at) + " claims " + std::to_string(length) +
+                   " bytes, past the end of the file (" + std::to_string(size) + " bytes)";
+        if (std::memcmp(chunk, "data", 4) == 0)
+            return "";
+        at += 8 + length;
+    }
+}
+
 Mix_Chunk* decodeFile(const std::string& path)
 {
+    const std::string damage = waveFileDamage(path);
+    if (!damage.empty()) {
+        Mix_SetError("%s", damage.c_str());
+        return nullptr;
+    }
     SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
     if (!stream)
         return nullptr;
