@@ -12,7 +12,7 @@ seconds="${1:-10}"
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(zip level save console particles weapons sounds variables keynames fonts sky cutscene
-    adventure wave)
+    adventure wave image audio)
 build="$root/build-fuzz"
 if [ ! -d "$build" ] || [ "${BX_FUZZ_RECONFIGURE:-0}" = 1 ]; then
     launcher=()

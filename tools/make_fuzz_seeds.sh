@@ -10,7 +10,7 @@ exe="$(realpath "${1:-build/brontavurex}")"
 corpus=tests/fuzz/corpus
 game=game
 rm -rf "$corpus"
-for t in zip level save console particles weapons sounds variables keynames fonts sky cutscene adventure wave; do mkdir -p "$corpus/$t"; done
+for t in zip level save console particles weapons sounds variables keynames fonts sky cutscene adventure wave image audio; do mkdir -p "$corpus/$t"; done
 
 # Definition readers: the shipped files as they are.
 cp "$game/data/particles/particles.xml" "$corpus/particles/shipped.xml"
@@ -269,5 +269,44 @@ for i, end in enumerate(('7000.000000', '1e30', None)):
         p = p.replace(' level="1" />', f' level="1" lifeend="{end}" />')
     made.append(p)
 open(sys.argv[2], "w").write(text.replace(grunt, grunt + "".join(made)))
+PY
+# The outpost's drill running, its events kept per receiver: one that was reached, one that
+# never existed, and pieces that are no numbers or beyond an int.
+python3 - "$corpus/save/outpost.xml" "$corpus/save/outpost_drill.xml" <<'PY'
+import re, sys
+text = open(sys.argv[1]).read()
+drill = re.search(r'<P idname="drill" type="wavecontroller">.*?</P>', text, re.S).group(0)
+running = drill.replace(' active="false" starttime="0.000000"', ' active="true" starttime="-1e30"')
+running = re.sub(r' pendingevents="[^"]*"', ' pendingevents="0:-1,1:2147483647,2:-2147483648,:,x:y,99999999999:3,2:,1"',
+                 running)
+open(sys.argv[2], "w").write(text.replace(drill, running))
+PY
+# Images and sounds as shipped, a few of each kind, and files that lie about themselves.
+for f in particles/spark.png images/checkers.png gui/test.png particles/beam.tga; do
+    cp "$game/data/$f" "$corpus/image/$(basename "$f")"
+done
+for f in gui/MouseTick.wav player/empty_click.wav test/test.ogg; do
+    cp "$game/data/sounds/$f" "$corpus/audio/$(basename "$f")"
+done
+python3 - "$corpus" <<'PY'
+import struct, sys
+out = sys.argv[1]
+spark = open(f"{out}/image/spark.png", "rb").read()
+# Cut inside its picture data.
+open(f"{out}/image/cut.png", "wb").write(spark[: len(spark) // 2])
+# A run-length Targa whose packets cover the picture exactly, and one whose header claims
+# no bits a pixel over the widest picture the format holds.
+rle = struct.pack("<BBBHHBHHHHBB", 0, 0, 10, 0, 0, 0, 0, 0, 4, 4, 32, 0x28) + (b"\x8f" + b"\x10\x20\x30\xff")
+open(f"{out}/image/rle.tga", "wb").write(rle)
+open(f"{out}/image/wide.tga", "wb").write(struct.pack("<BBBHHBHHHHBB", 0, 0, 2, 0, 0, 0, 0, 0, 65535, 65535, 0, 0))
+# A wave file whose chunk sizes claim far more than it holds, and one with no samples at all.
+fmt = struct.pack("<4sIHHIIHH", b"fmt ", 16, 1, 1, 22050, 44100, 2, 16)
+open(f"{out}/audio/liar.wav", "wb").write(b"RIFF" + struct.pack("<I", 0x7fffffff) + b"WAVE" + fmt +
+                                         b"data" + struct.pack("<I", 0x7ffffff0) + b"\0\1" * 8)
+open(f"{out}/audio/empty.wav", "wb").write(b"RIFF" + struct.pack("<I", 36) + b"WAVE" + fmt + b"data" +
+                                          struct.pack("<I", 0))
+# An Ogg stream cut after its first page.
+ogg = open(f"{out}/audio/test.ogg", "rb").read()
+open(f"{out}/audio/cut.ogg", "wb").write(ogg[: ogg.find(b"OggS", 4)])
 PY
 echo "Seed corpora written to $corpus"

@@ -87,7 +87,9 @@ void WaveController::init()
         return;
     if (restoredPending) {
         for (auto it = events.begin(); it != events.end();) {
-            if (std::binary_search(savedPending.begin(), savedPending.end(), it->second.fileIndex)) {
+            const Event& event = it->second;
+            if (std::binary_search(savedPending.begin(), savedPending.end(), event.fileIndex) ||
+                savedPendingReceivers.count({event.fileIndex, event.receiver})) {
                 ++it;
             } else {
                 unwatch(it->second.body);
@@ -109,13 +111,19 @@ void WaveController::readState(TiXmlElement* custom)
     active = getSavedBool(custom, "active");
     starttime = getSavedFloat(custom, "starttime", kLevelTimeLimit);
     savedPending.clear();
+    savedPendingReceivers.clear();
     const char* pending = custom->Attribute("pendingevents");
     restoredPending = pending != nullptr;
     if (pending) {
         std::vector<std::string> pieces;
         tokenize(pending, ",", pieces);
-        for (const std::string& piece : pieces)
-            savedPending.push_back(parseLeadingInt(piece));
+        for (const std::string& piece : pieces) {
+            const std::string::size_type colon = piece.find(':');
+            if (colon == std::string::npos)
+                savedPending.push_back(parseLeadingInt(piece));
+            else
+                savedPendingReceivers.insert({parseLeadingInt(piece), parseLeadingInt(piece.substr(colon + 1))});
+        }
         std::sort(savedPending.begin(), savedPending.end());
     }
 }
@@ -127,10 +135,7 @@ void WaveController::writeState(TiXmlElement* custom)
         return;
     setBoolAttribute(custom, "active", active);
     setSavedFloat(custom, "starttime", starttime);
-    std::string pending;
-    for (int index : pendingIndices())
-        pending += (pending.empty() ? "" : ",") + std::to_string(index);
-    setStringAttribute(custom, "pendingevents", pending);
+    setStringAttribute(custom, "pendingevents", pendingText());
 }
 
 void WaveController::trigger(GameBody*)
@@ -188,12 +193,16 @@ void WaveController::loadWaveFile()
         bool found = false;
         std::string deaf;
         if (game && !name.empty()) {
+            // A load brings the static objects back in file order, but entities after them.
+            int staticReceivers = 0;
             for (Body* body : game->bodies) {
                 GameBody* receiver = dynamic_cast<GameBody*>(body);
                 if (!receiver || receiver->idname != name)
                     continue;
+                const int key = receiver->entity ? receiver->autoid : -++staticReceivers;
                 // multimap::insert places equal keys after those already there.
-                events.insert({time, Event{receiver, index}});
+                events.insert({time, Event{receiver, index, key}});
+                ++receiverCounts[index];
                 watch(receiver);
                 found = true;
                 if (deaf.empty() && !receiver->answersTriggers())
@@ -214,14 +223,24 @@ void WaveController::clearEvents()
     for (const auto& event : events)
         unwatch(event.second.body);
     events.clear();
+    receiverCounts.clear();
 }
 
-std::vector<int> WaveController::pendingIndices() const
+std::string WaveController::pendingText() const
 {
-    std::vector<int> indices;
+    std::map<int, std::vector<int>> pending;
     for (const auto& event : events)
-        indices.push_back(event.second.fileIndex);
-    std::sort(indices.begin(), indices.end());
-    indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
-    return indices;
+        pending[event.second.fileIndex].push_back(event.second.receiver);
+    std::string text;
+    auto add = [&text](const std::string& piece) { text += (text.empty() ? "" : ",") + piece; };
+    for (const auto& [index, receivers] : pending) {
+        const auto count = receiverCounts.find(index);
+        if (count != receiverCounts.end() && count->second == static_cast<int>(receivers.size())) {
+            add(std::to_string(index));
+            continue;
+        }
+        for (int receiver : receivers)
+            add(std::to_string(index) + ":" + std::to_string(receiver));
+    }
+    return text;
 }

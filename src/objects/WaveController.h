@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@ public:
     struct Event {
         GameBody* body;     // not owned; dropped when it leaves the level (forgetBody)
         int fileIndex;      // which "event" element of the wave file, in document order
+        // Which of the event's receivers, the same before a save and after its load: an
+        // entity's id, or minus the place of a static receiver among the event's static ones.
+        int receiver;
     };
 
     WaveController();
@@ -51,12 +55,17 @@ public:
 
 private:
     void clearEvents();
-    // The wave file indices of the pending events, ascending, each once.
-    std::vector<int> pendingIndices() const;
+    // The saved form of the pending events: an event whose receivers are all still pending
+    // by its index, ascending; one that reached some of them already (a receiver before the
+    // others triggered this controller again) as index:receiver for each receiver left.
+    std::string pendingText() const;
 
     // From a save: the wave file indices still pending then. Without them (a save from before
     // they were written) the first step drops what is already past by the restored clock.
     bool restoredPending;
     std::vector<int> savedPending;
+    std::set<std::pair<int, int>> savedPendingReceivers;
+    // How many receivers each event of the wave file found.
+    std::map<int, int> receiverCounts;
     bool dropPastOnFirstStep;
 };

@@ -26,6 +26,8 @@ struct FixtureObject {
     bool visible = true;
     float mass = 0.0f;
     std::string colour = "200,200,200,255";
+    // "true" or "false"; left out when empty, so the kind's default holds.
+    std::string entity;
 };
 
 inline std::string fixtureLevel(const std::vector<FixtureObject>& objects)
@@ -35,6 +37,7 @@ inline std::string fixtureLevel(const std::vector<FixtureObject>& objects)
     for (const FixtureObject& o : objects) {
         xml << "<P type=\"" << o.type << "\" idname=\"" << o.idname << "\">\n<params targets=\"" << o.targets
             << "\" solid=\"" << (o.solid ? "true" : "false") << "\" visible=\"" << (o.visible ? "true" : "false")
+            << (o.entity.empty() ? "" : "\" entity=\"" + o.entity)
             << "\" outlined=\"false\" outlinecolour=\"0,0,0,255\" outlinewidth=\"1\" texhscale=\"1\" "
                "texhshift=\"0\" texvscale=\"1\" texvshift=\"0\" texrotate=\"0\" texture=\"\" textured=\"false\" "
                "z-shift=\"0\" mass=\""

@@ -626,6 +626,19 @@ TEST_F(SoundTest, BrokenSoundFilesAreReportedAsBrokenAndTheGameGoesOn)
         EXPECT_NE(log.find(std::string("Couldn't find sound: ") + c.path + "\n"), std::string::npos) << log;
         EXPECT_NE(log.find(std::string("Sound file ") + c.path + " could not be read: "), std::string::npos) << log;
     }
+    // A chunk claiming more than the file holds (4 GB in a damaged header) is refused before the
+    // mixer takes that much memory for it, and the reason names the chunk.
+    std::string liar = wav.substr(0, 12) + "fmt " + std::string("\xff\xff\xff\xff", 4) + wav.substr(20);
+    writeFile("liar.wav", liar);
+    {
+        StdoutCapture out;
+        EXPECT_EQ(sound->playFile("liar.wav", 0, 100), -1);
+        EXPECT_NE(out.text().find("Sound file liar.wav could not be read: a chunk of the wave file at byte 12 claims "
+                                  "4294967295 bytes, past the end of the file (" +
+                                  std::to_string(liar.size()) + " bytes)"),
+                  std::string::npos)
+            << out.text();
+    }
     // A file that is not there is only missing.
     StdoutCapture out;
     EXPECT_EQ(sound->playFile("gone.wav", 0, 100), -1);
@@ -743,19 +756,57 @@ TEST_F(SoundTest, MixerThatCannotOpenLeavesTheGameSilent)
     EXPECT_GE(sound->playFile(pistolPath, 0, 100), 0);
 }
 
-TEST_F(SoundTest, FailedRestartKeepsTheGameRunningSilently)
+// Settings the mixer refuses, typed before "soundrestart": the console says so with the
+// mixer's reason, and the settings that worked come back, in the variables too, so that the
+// configuration written at exit does not start the next run silent.
+TEST_F(SoundTest, AFailedRestartSaysWhyAndGoesBackToTheSettingsThatWorked)
 {
     start();
-    ASSERT_GE(sound->playKey(9, -1), 0);
+    const int hum = sound->playKey(9, -1);
+    ASSERT_GE(hum, 0);
+    executeCommandLine("setvolume 60");
     setGameVar("soundchannels", "3");
-    executeCommandLine("soundrestart");
+    {
+        StdoutCapture out;
+        executeCommandLine("soundrestart");
+        EXPECT_NE(out.text().find("Sound restart failed with frequency 22050, channels 3, buffer 1024: "),
+                  std::string::npos)
+            << out.text();
+    }
+    const std::vector<std::string> lines = consoleTexts();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].find("Sound restart failed with frequency 22050, channels 3, buffer 1024: "), 0u)
+        << lines[lines.size() - 2];
+    EXPECT_EQ(lines.back(), "Sound is back with the last settings that worked: frequency 22050, channels 2, buffer 1024");
+    EXPECT_EQ(getGameVar("soundchannels")->intValue, 2);
     EXPECT_TRUE(sound->enabled);
+    EXPECT_TRUE(sound->mixerOpen);
+    EXPECT_TRUE(Mix_Playing(hum)) << "the endless loop came back with the old settings";
+    EXPECT_GE(sound->playKey(5, 0), 0);
+    EXPECT_EQ(Mix_Volume(Sound::reservedChannels, -1), 60);
+}
+
+// A game that never had sound and a restart that fails as well: it runs on silently, nothing
+// reaches the closed mixer, and the console says what to do.
+TEST_F(SoundTest, ARestartThatFailsWithNothingToGoBackToKeepsTheGameRunningSilently)
+{
+    setGameVar("soundchannels", "3");
+    {
+        StdoutCapture quiet;
+        EXPECT_FALSE(sound->init());
+    }
+    sound->loadSoundDefs(defsPath);
+    setGameVar("soundchannels", "5");
+    {
+        StdoutCapture quiet;
+        executeCommandLine("soundrestart");
+    }
+    EXPECT_EQ(consoleTexts().back(),
+              "Sound is off; set soundfrequency, soundchannels or soundbuffer and run soundrestart again");
     EXPECT_FALSE(sound->mixerOpen);
     // None of these may reach the closed mixer.
     sound->update(Vector());
     sound->stopChannel(12);
-    executeCommandLine("setvolume 60");
-    EXPECT_EQ(sound->volume(), 60);
     EXPECT_EQ(sound->playKey(9, 0), -1);
     EXPECT_EQ(sound->playKeyAt(0, Vector(), 0), -1);
     EXPECT_EQ(sound->playFile("data/sounds/gui/MouseTick.wav", 0, 100), -1);
@@ -765,8 +816,6 @@ TEST_F(SoundTest, FailedRestartKeepsTheGameRunningSilently)
     executeCommandLine("soundrestart");
     EXPECT_TRUE(sound->mixerOpen);
     EXPECT_GE(sound->playKey(9, 0), 0);
-    sound->update(Vector());
-    EXPECT_EQ(Mix_Volume(Sound::reservedChannels, -1), 60);
 }
 
 TEST_F(SoundTest, NothingPlaysBeforeInit)
@@ -827,6 +876,12 @@ TEST_F(SoundTest, EndlessLoopsPlayOnAfterARestartOrNewSettings)
     const int hum = sound->playFileOnChannelAt(-1, Vector(), "data/sounds/ambient/machine_hum.wav", -1, 100);
     const int once = sound->playFile(pistolPath, 0, 100);
     const int stopped = sound->playFile(loopPath, -1, 100);
+    // A loop count below -1 (a sound body's "loops" of -5) loops for ever in the mixer too.
+    const int below = sound->playFileOnChannelAt(-1, Vector(), "data/sounds/ambient/drip.wav", -5, 100);
+    const int belowPlain = sound->playFile("data/sounds/ambient/wind.wav", -2, 100);
+    ASSERT_GE(below, 0);
+    ASSERT_GE(belowPlain, 0);
+    EXPECT_TRUE(sound->channels[belowPlain]->looping);
     ASSERT_GE(hum, 0);
     ASSERT_GE(once, 0);
     ASSERT_GE(stopped, 0);
@@ -835,6 +890,8 @@ TEST_F(SoundTest, EndlessLoopsPlayOnAfterARestartOrNewSettings)
     EXPECT_TRUE(Mix_Playing(hum)) << "the loop stopped for good after soundrestart";
     EXPECT_FALSE(Mix_Playing(once));
     EXPECT_FALSE(Mix_Playing(stopped)) << "a loop its owner stopped came back";
+    EXPECT_TRUE(Mix_Playing(below)) << "a loop of -5 stopped for good after soundrestart";
+    EXPECT_TRUE(Mix_Playing(belowPlain)) << "a loop of -2 stopped for good after soundrestart";
 
     // Decoded anew for another rate, and still on the channel its owner knows.
     ASSERT_TRUE(sound->applySettings(100, 0, 44100, 2, 512));

@@ -23,7 +23,18 @@ protected:
                 fixture("recorder", "second", 1100, 80),
                 fixture("recorder", "twin", 1100, 120),
                 fixture("recorder", "late", 1100, 160),
-                fixture("recorder", "text", 1100, 200)};
+                fixture("recorder", "text", 1100, 200),
+                // One name for the controller, a static recorder after it and an entity one.
+                fixture("wavecontroller", "loop", 1000, 160, "", {{"wavefile", "data/waves/loop.xml"}}),
+                staticRecorder("loop", 1100, 240),
+                fixture("recorder", "loop", 1100, 280)};
+    }
+
+    static FixtureObject staticRecorder(const std::string& idname, float x, float y)
+    {
+        FixtureObject o = fixture("recorder", idname, x, y);
+        o.entity = "false";
+        return o;
     }
 
     void prepareFiles() override
@@ -45,10 +56,25 @@ protected:
                                           "<event time=\"300\" target=\"again\"/>"
                                           "<event time=\"301\" target=\"first\"/>"
                                           "</wave>");
+        writeFile("data/waves/loop.xml", "<wave>"
+                                         "<event time=\"300\" target=\"loop\"/>"
+                                         "<event time=\"301\" target=\"first\"/>"
+                                         "</wave>");
         writeFile("data/waves/empty.xml", "<wave><pause time=\"0\" target=\"first\"/></wave>");
     }
 
     WaveController* waves() { return find<WaveController>("waves"); }
+
+    // The controller among the bodies that share its name.
+    WaveController* controllerNamed(const std::string& idname)
+    {
+        for (Body* body : gameInstance.bodies) {
+            auto* controller = dynamic_cast<WaveController*>(body);
+            if (controller && controller->idname == idname)
+                return controller;
+        }
+        return nullptr;
+    }
 
     // Frames until game time is at least `elapsed` ms after `from`.
     void playUntilElapsed(float from, float elapsed)
@@ -192,6 +218,42 @@ TEST_F(WaveControllerTest, ASaveAfterASecondTriggerDoesNotReplayTheEarlyEvents)
     run("loadgame retriggered");
     play(1500);
     EXPECT_EQ(hitNames(), (std::vector<std::string>{"late"})) << "the events at 400 had fired already";
+}
+
+// An event whose first receiver is its own controller leaves the later receivers waiting from
+// the new start; a save then must bring back those receivers only, although the load files the
+// static one ahead of the controller.
+TEST_F(WaveControllerTest, ASaveAfterAnEventRestartedItsControllerKeepsTheReceiversItHadReached)
+{
+    WaveController* controller = controllerNamed("loop");
+    ASSERT_NE(controller, nullptr);
+    ASSERT_EQ(controller->events.size(), 4u);
+    controller->trigger(nullptr);
+    const float start = controller->starttime;
+    while (controller->starttime == start && gameTime() < start + 1000.0f)
+        frame();
+    ASSERT_GT(controller->starttime, start) << "the event at 300 triggered its controller";
+    ASSERT_TRUE(TriggerRecorder::hits().empty());
+    const float restart = controller->starttime;
+    run("savegame looped");
+    frame();
+    const std::string saved = readFile("saves/looped.xml");
+    EXPECT_NE(saved.find("pendingevents=\"0:-1,0:"), std::string::npos) << saved;
+
+    play(2000);
+    const std::vector<std::string> unsaved = hitNames();
+    ASSERT_EQ(unsaved, (std::vector<std::string>{"loop", "loop", "first"}));
+    EXPECT_FLOAT_EQ(controller->starttime, restart) << "the controller is reached once";
+
+    TriggerRecorder::hits().clear();
+    run("loadgame looped");
+    WaveController* restored = controllerNamed("loop");
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->events.size(), 3u) << "both recorders and first";
+    play(2000);
+    EXPECT_FLOAT_EQ(restored->starttime, restart) << "the load triggered the controller again";
+    ASSERT_EQ(hitNames(), unsaved);
+    EXPECT_LE(TriggerRecorder::hits().back().time - restart, 525.0f);
 }
 
 // A save written before the pending events were stored: the controller drops what lay before

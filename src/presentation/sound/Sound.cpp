@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -57,8 +59,46 @@ int boundedSetting(GameVar* var, int lo, int hi)
     return value;
 }
 
+std::uint32_t littleEndian32(const unsigned char* bytes)
+{
+    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
+}
+
+// SDL reads each chunk of a wave file up to its sound data into memory of the size the chunk
+// claims before it reads the chunk: a damaged header claiming 4 GB takes that much from the
+// machine for a file of a few bytes. Such a file is refused here; the reason, or "" for a file
+// that is no wave file or whose chunks lie within it.
+std::string waveFileDamage(const std::string& path)
+{
+    std::ifstream file(path.c_str(), std::ios::binary);
+    unsigned char head[12] = {};
+    if (!file.read(reinterpret_cast<char*>(head), sizeof head) || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0)
+        return "";
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    for (std::streamoff at = sizeof head;;) {
+        unsigned char chunk[8] = {};
+        file.seekg(at);
+        if (at + 8 > size || !file.read(reinterpret_cast<char*>(chunk), sizeof chunk))
+            return "the wave file ends before its sound data";
+        const std::streamoff length = littleEndian32(chunk + 4);
+        if (at + 8 + length > size)
+            return "a chunk of the wave file at byte " + std::to_string(at) + " claims " + std::to_string(length) +
+                   " bytes, past the end of the file (" + std::to_string(size) + " bytes)";
+        if (std::memcmp(chunk, "data", 4) == 0)
+            return "";
+        at += 8 + length;
+    }
+}
+
 Mix_Chunk* decodeFile(const std::string& path)
 {
+    const std::string damage = waveFileDamage(path);
+    if (!damage.empty()) {
+        Mix_SetError("%s", damage.c_str());
+        return nullptr;
+    }
     SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
     if (!stream)
         return nullptr;
@@ -79,6 +119,13 @@ bool isWholeNumber(const char* text)
     while (*text == ' ')
         ++text;
     return *text == '\0';
+}
+
+// The mixer loops any negative count for ever; as -1 it is also known for endless here, and
+// comes back after a restart like every other endless loop.
+int endlessIfNegative(int loops)
+{
+    return loops < -1 ? -1 : loops;
 }
 
 int clampVolume(int v)
@@ -148,6 +195,10 @@ bool Sound::openAudio()
         return false;
     }
     mixerOpen = true;
+    openedOnce = true;
+    openedFrequency = frequency;
+    openedChannels = soundchannels->intValue;
+    openedBuffer = buffer;
 
     Mix_AllocateChannels(channelCount);
     int reserved = Mix_ReserveChannels(reservedChannels);
@@ -280,10 +331,53 @@ void Sound::registerCommands()
     registerCommand("increase the volume", "volumeup", [step] { step(1); });
     registerCommand("decrease the volume", "volumedown", [step] { step(-1); });
     registerCommand("restart the sound system", "soundrestart", [] {
-        // A restart that opens the mixer brings the sound back to a game that started without.
-        if (liveSound && liveSound->openAudio())
-            liveSound->becomeEnabled();
+        if (liveSound)
+            liveSound->restart();
     });
+}
+
+namespace {
+
+std::string settingsText(int frequency, int outputs, int buffer)
+{
+    return "frequency " + intToString(frequency) + ", channels " + intToString(outputs) + ", buffer " +
+           intToString(buffer);
+}
+
+void tell(const std::string& message)
+{
+    std::cout << message << std::endl;
+    consolePrint(message);
+}
+
+} // namespace
+
+bool Sound::restart()
+{
+    // A restart that opens the mixer brings the sound back to a game that started without.
+    if (openAudio()) {
+        becomeEnabled();
+        return true;
+    }
+    tell("Sound restart failed with " +
+         settingsText(soundfrequency->intValue, soundchannels->intValue, soundbuffer->intValue) + ": " +
+         SDL_GetError());
+    const bool fallBack = openedOnce && (openedFrequency != soundfrequency->intValue ||
+                                         openedChannels != soundchannels->intValue ||
+                                         openedBuffer != soundbuffer->intValue);
+    if (fallBack) {
+        soundfrequency->setInt(openedFrequency);
+        soundchannels->setInt(openedChannels);
+        soundbuffer->setInt(openedBuffer);
+        if (openAudio()) {
+            becomeEnabled();
+            tell("Sound is back with the last settings that worked: " +
+                 settingsText(openedFrequency, openedChannels, openedBuffer));
+            return false;
+        }
+    }
+    tell("Sound is off; set soundfrequency, soundchannels or soundbuffer and run soundrestart again");
+    return false;
 }
 
 void Sound::shutdown()
@@ -312,6 +406,7 @@ int Sound::play(int sample, int loops)
     if (!enabled || !mixerOpen || sample < 0 || sample >= static_cast<int>(samples.size()) ||
         playingCount > maxPlayingForPlain)
         return -1;
+    loops = endlessIfNegative(loops);
     SoundSample* s = samples[sample];
     int ch = Mix_PlayChannelTimed(s->channel, s->chunk, loops, -1);
     // The mixer hands back a named channel it does not have without playing anything.
@@ -337,6 +432,7 @@ int Sound::playOnChannelAt(int channel, const Vector& pos, int sample, int loops
     if (!enabled || !mixerOpen || sample < 0 || sample >= static_cast<int>(samples.size()) ||
         playingCount > maxPlayingForPlaced)
         return -1;
+    loops = endlessIfNegative(loops);
     SoundSample* s = samples[sample];
     int ch = Mix_PlayChannelTimed(channel, s->chunk, loops, -1);
     // The mixer hands back a named channel it does not have without playing anything.

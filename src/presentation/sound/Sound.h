@@ -67,6 +67,12 @@ public:
     void holdChannels(bool held) override;
     bool channelPlaysFile(int channel, const std::string& path) override;
 
+    // "soundrestart": opens the mixer again with the sound variables. Settings it refuses are
+    // told on the console with the mixer's reason, and the last ones it opened with come back,
+    // in the variables too: otherwise the game stays silent, and the configuration written at
+    // exit starts the next run without sound as well.
+    bool restart();
+
     virtual SoundSample* sample(const std::string& path);
     virtual int loadSampleWith(int key, int channel, int volume, bool positional, const std::string& path);
 
@@ -120,6 +126,12 @@ private:
     std::vector<std::pair<int, int>> interruptedLoops;
     // Definitions asked for while the mixer was not open; loaded when it opens.
     std::string pendingDefsPath;
+
+    // The settings of the last opening of the mixer that worked.
+    bool openedOnce = false;
+    int openedFrequency = 0;
+    int openedChannels = 0;
+    int openedBuffer = 0;
 
     int decodedFrequency = 0;
     std::uint16_t decodedFormat = 0;
