@@ -77,15 +77,16 @@ void StepStay::readState(const TiXmlElement* custom)
     lastTouchTime = getSavedFloat(custom, "lasttouch", kLevelTimeLimit);
     touched = false;
     legacyTime = false;
-    int stepsAgo = 0;
-    if (custom->QueryIntAttribute("lasttouchsteps", &stepsAgo) == TIXML_SUCCESS) {
-        if (stepsAgo >= 0 && stepsAgo <= kLongestSavedStay)
-            resume(stepsAgo);
-        else
-            lastTouchTime = 0.0f;
-    } else if (custom->Attribute("lasttouchsteps") == nullptr) {
+    if (custom->Attribute("lasttouchsteps") == nullptr) {
         legacyTime = lastTouchTime > 0.0f;
+        return;
     }
+    int stepsAgo = -1;
+    if (custom->QueryIntAttribute("lasttouchsteps", &stepsAgo) == TIXML_SUCCESS && stepsAgo >= 0 &&
+        stepsAgo <= kLongestSavedStay)
+        resume(stepsAgo);
+    else
+        lastTouchTime = 0.0f;
 }
 
 void StepStay::writeState(TiXmlElement* custom) const
