@@ -13,6 +13,8 @@ public:
     ~Checkpoint() override;
 
     Body* newInstance() const override;
+    // Counts the world steps its stay rule goes by.
+    void update(float dt) override;
     // Arms like a trigger, then saves; no target is fired. A player who stays on it is not
     // saved again each time it disarms: only coming back to it saves again.
     void onTouch(TouchInfo* info) override;
@@ -22,7 +24,7 @@ public:
 
     // "Checkpoint" floats up at `at`, the HUD says so, and the Game saves at the next frame.
     void saveCheckpoint(const Vector& at);
-    // The trigger's attributes, then "lasttouch", so a load on the checkpoint does not save
+    // The trigger's attributes, then "lasttouch" and "lasttouchsteps", so a load on the checkpoint does not save
     // again at once.
     void readState(TiXmlElement* custom) override;
     void writeState(TiXmlElement* custom) override;

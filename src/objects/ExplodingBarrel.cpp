@@ -1,5 +1,7 @@
 #include "objects/ExplodingBarrel.h"
 
+#include <deque>
+
 #include "core/util/Random.h"
 #include "gameplay/CombatHelpers.h"
 #include "objects/LevelObjectValues.h"
@@ -18,6 +20,27 @@ float unitDraw()
 {
     return static_cast<float>(randomInt15()) / 32768.0f;
 }
+
+// Barrels that a blast still going off has set off, in the order it reached them; each blows
+// up once the blasts before it are done. Blown up from inside the blast, a chain through a
+// field of barrels went as deep into the stack as it was long, and some ten thousand barrels
+// overflowed it.
+std::deque<ExplodingBarrel*>& barrelsSetOff()
+{
+    static std::deque<ExplodingBarrel*> waiting;
+    return waiting;
+}
+bool blastGoingOff = false;
+
+// Ends the chain even when a blast throws: later barrels must not wait for good.
+struct ChainOfBlasts {
+    ChainOfBlasts() { blastGoingOff = true; }
+    ~ChainOfBlasts()
+    {
+        blastGoingOff = false;
+        barrelsSetOff().clear();
+    }
+};
 } // namespace
 
 ExplodingBarrel::ExplodingBarrel() : exploded(false)
@@ -47,9 +70,27 @@ Body* ExplodingBarrel::newInstance() const
 void ExplodingBarrel::die()
 {
     // A barrel already on its way out (or in limbo) is not blown up again by the next blast.
-    if (!exploded && !dying && !inlimbo)
-        explode();
+    if (exploded || dying || inlimbo) {
+        GameBody::die();
+        return;
+    }
+    if (blastGoingOff) {
+        // Spent from now on, so that no later blast of the chain sets it off twice.
+        exploded = true;
+        barrelsSetOff().push_back(this);
+        GameBody::die();
+        return;
+    }
+    ChainOfBlasts chain;
+    explode();
     GameBody::die();
+    // The world removes the dead at the end of the step, so every barrel waiting is still there.
+    std::deque<ExplodingBarrel*>& waiting = barrelsSetOff();
+    while (!waiting.empty()) {
+        ExplodingBarrel* next = waiting.front();
+        waiting.pop_front();
+        next->explode();
+    }
 }
 
 void ExplodingBarrel::spawnDeathEffects() {}

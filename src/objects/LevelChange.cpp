@@ -33,8 +33,7 @@ std::string levelTimeLine(const std::string& levelName, const std::string& saveN
 }
 
 LevelChange::LevelChange()
-    : iscutscene(false), waitingForStepOff(false), touchedBefore(false), steps(0), lastTouchStep(0),
-      leadsNowhere(false)
+    : iscutscene(false), waitingForStepOff(false), steps(0), leadsNowhere(false)
 {
     type = "levelchange";
     hitFlags.set(kHitFlagShotsPass);
@@ -73,6 +72,7 @@ bool LevelChange::playerWasPutOnIt() const
 void LevelChange::update(float dt)
 {
     GameBody::update(dt);
+    stepCounter.count();
     if (++steps != 1)
         return;
     // An arrival spot inside an exit (the way back between two levels, or one leading to
@@ -80,8 +80,7 @@ void LevelChange::update(float dt)
     // would leave again at every load, and a scene would play again at once.
     if (playerWasPutOnIt()) {
         waitingForStepOff = true;
-        touchedBefore = true;
-        lastTouchStep = steps;
+        playerStay.touch();
     }
 }
 
@@ -99,10 +98,7 @@ void LevelChange::onTouch(TouchInfo* info)
     if (!failed.empty() && failed == (iscutscene ? cutscene : leveltarget))
         return;
 
-    const bool stillOn = touchedBefore && steps - lastTouchStep <= kStillOnSteps;
-    touchedBefore = true;
-    lastTouchStep = steps;
-    if (!stillOn)
+    if (!playerStay.touch())
         waitingForStepOff = false;
     // Before the line too: standing there is no new exit.
     if (waitingForStepOff)

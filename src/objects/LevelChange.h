@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gameplay/GameBody.h"
+#include "objects/TriggerArming.h"
 
 // A level exit: the player's touch asks the Game for the next level at a named spawn point,
 // or starts a cut-scene, after writing the level's time to "leveltimes.txt" when
@@ -32,18 +33,18 @@ public:
     std::string cutscene;
 
 private:
-    // Touches fewer world steps apart than this (a quarter of a second) are one stay on the
-    // exit. Counted in steps: on a slow machine the game clock leaps between frames.
+    // Touches at most this many world steps apart (a quarter of a second) are one stay on the
+    // exit.
     static constexpr long kStillOnSteps = 10;
     // The player stands on the exit where the level start (or the save) put him.
     bool playerWasPutOnIt() const;
     // The player stays on the exit since he was put on it or since its scene gave the level
     // back: it leads on only once he has stepped off.
     bool waitingForStepOff;
-    bool touchedBefore;
-    // The world steps the exit has seen, and the one of the player's last touch.
+    StepStay playerStay{kStillOnSteps};
+    WorldStepCounter stepCounter;
+    // The world steps the exit has seen.
     long steps;
-    long lastTouchStep;
     // No level or scene named: touching it does nothing.
     bool leadsNowhere;
 };

@@ -29,6 +29,12 @@ bool RaceMarker::showArmedAndDisarm()
     return true;
 }
 
+void RaceMarker::update(float dt)
+{
+    GameBody::update(dt);
+    stepCounter.count();
+}
+
 void RaceMarker::think(float)
 {
     showArmedAndDisarm();

@@ -21,11 +21,14 @@ public:
     RaceMarker();
     ~RaceMarker() override;
 
+    // Counts the world steps its stay rule goes by.
+    void update(float dt) override;
     // Red checkers while armed, plain checkers at the moment it disarms.
     void think(float dt) override;
     // GameBody's names, then "untriggertimer" and "triggeronce".
     void setParams(const std::map<std::string, std::string>& params) override;
-    // GameBody's attributes, then "triggered", "untriggertime" and "lasttouch".
+    // GameBody's attributes, then "triggered", "untriggertime", "lasttouch" and
+    // "lasttouchsteps".
     void readState(TiXmlElement* custom) override;
     void writeState(TiXmlElement* custom) override;
 

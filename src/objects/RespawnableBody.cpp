@@ -100,6 +100,10 @@ Player* RespawnableBody::restoreToucher(TouchInfo* info, Restores what, int amou
             player->die();
     } else {
         player->giveArmour(amount);
+        // A level's negative amount takes armour away, down to none: armour below 0 would add
+        // itself to the next hit.
+        if (player->armour < 0)
+            player->armour = 0;
     }
     return player;
 }

@@ -119,7 +119,11 @@ void Spawner::trigger(GameBody*)
     triggered = true;
     if (untriggertimer > 0.0f)
         untriggertime = now + untriggertimer;
-    spawn();
+    // Triggers spawn past the level's limits, but not past the game's: a trigger with the
+    // default timer fires five times a second while the player stands in it, and its spawner
+    // filled the level with bodies until the game crawled.
+    if (numalive < kMaxAliveLimit)
+        spawn();
 }
 
 void Spawner::spawn()

@@ -22,7 +22,8 @@ public:
     void setParams(const std::map<std::string, std::string>& params) override;
     void readState(TiXmlElement* custom) override;
     void writeState(TiXmlElement* custom) override;
-    // Starts the timer and spawns one at once, unless the trigger lock holds.
+    // Starts the timer and spawns one at once, unless the trigger lock holds or kMaxAliveLimit
+    // of its bodies are alive.
     void trigger(GameBody* activator) override;
     bool answersTriggers() const override { return true; }
 

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <map>
 
+#include "core/app/Game.h"
 #include "core/util/StringUtil.h"
 #include "core/world/TouchInfo.h"
 #include "objects/JumpPad.h"
@@ -12,21 +13,21 @@
 namespace {
 const int kSoundTeleport = 19;
 
-// Longer than one world step: a traveller touched again within it has not left.
-const float kStillThereMilliseconds = 40.0f;
+// A traveller touched again in the next world step has not left. Counted in steps: on a slow
+// frame the game clock leaps between two steps, and one standing still would be sent back.
+const long kStillThereSteps = 1;
 
-// Each body a teleporter has just put somewhere, with the game time at which a teleporter
+// Each body a teleporter has just put somewhere, with the world step at which a teleporter
 // last found it there. Only compared, never followed: a body deleted meanwhile is harmless.
-std::map<const Body*, float>& arrivals()
+std::map<const Body*, long>& arrivals()
 {
-    static std::map<const Body*, float> held;
+    static std::map<const Body*, long> held;
     return held;
 }
 
-bool stillThere(float since, float now)
+bool stillThere(long since, long now)
 {
-    // The clock starts again with every level.
-    return since <= now && now - since <= kStillThereMilliseconds;
+    return since <= now && now - since <= kStillThereSteps;
 }
 } // namespace
 
@@ -60,6 +61,12 @@ void Teleporter::setParams(const std::map<std::string, std::string>& levelParams
     }
 }
 
+void Teleporter::update(float dt)
+{
+    GameBody::update(dt);
+    stepCounter.count();
+}
+
 void Teleporter::init()
 {
     GameBody::init();
@@ -83,8 +90,8 @@ void Teleporter::onTouch(TouchInfo* info)
         return;
     // A traveller put inside a teleporter (the other of a pair that names each other) is not
     // sent on until it has stepped out: it would go to and fro for good.
-    const float now = gameTime();
-    std::map<const Body*, float>& held = arrivals();
+    const long now = worldStep();
+    std::map<const Body*, long>& held = arrivals();
     auto arrived = held.find(toucher);
     if (arrived != held.end()) {
         if (stillThere(arrived->second, now)) {
@@ -99,8 +106,14 @@ void Teleporter::onTouch(TouchInfo* info)
     burstEffectAt("itemrespawn2", to);
     // Current, previous and render positions at once, so the move is not drawn as a flight.
     toucher->setPosition(to);
-    // Later contacts of this step test the corners where the body now is.
+    // Later contacts of this step test the corners where the body now is, and find it there:
+    // its box and its place in the world's tree move with it. The world files only what moves
+    // near the player itself, and that at the end of the step.
     Body::updateWorldVertices(toucher);
+    toucher->sweepBounds(0.0f);
+    Game* game = gameplayGame();
+    if (game && toucher->quadTreeNode && game->quadTree.contains(toucher))
+        game->quadTree.reinsert(toucher);
     if (changevelocity)
         toucher->vel.setXYZ(exitvelocity.x, exitvelocity.y, exitvelocity.z);
     playLevelSound(kSoundTeleport, renderpos);

@@ -1,5 +1,7 @@
 #include "objects/TriggerArming.h"
 
+#include <algorithm>
+
 #include <tinyxml.h>
 
 #include "core/util/StringUtil.h"
@@ -7,6 +9,95 @@
 #include "core/world/Body.h"
 #include "gameplay/GameplaySingleton.h"
 #include "objects/LevelObjectValues.h"
+
+namespace {
+
+long stepsCounted = 0;
+const WorldStepCounter* countingNow = nullptr;
+
+// A stay saved as older than this is no stay; it also keeps the subtraction far from the ends
+// of a long.
+constexpr long kLongestSavedStay = 1000000;
+
+} // namespace
+
+long worldStep()
+{
+    return stepsCounted;
+}
+
+void WorldStepCounter::count()
+{
+    if (!countingNow)
+        countingNow = this;
+    if (countingNow == this)
+        ++stepsCounted;
+}
+
+WorldStepCounter::~WorldStepCounter()
+{
+    if (countingNow == this)
+        countingNow = nullptr;
+}
+
+bool StepStay::touch()
+{
+    bool stays;
+    if (legacyTime) {
+        // A save from before the step count: the stay goes by the game time of its last touch.
+        const float now = gameTime();
+        stays = lastTouchTime > 0.0f && now >= lastTouchTime && now - lastTouchTime <= kLegacyGapMs;
+        legacyTime = false;
+    } else {
+        const long since = stepsSinceTouch();
+        stays = since >= 0 && since <= gapSteps;
+    }
+    touched = true;
+    lastStep = worldStep();
+    lastTouchTime = gameTime();
+    return stays;
+}
+
+long StepStay::stepsSinceTouch() const
+{
+    return touched ? worldStep() - lastStep : -1;
+}
+
+void StepStay::resume(long stepsAgo)
+{
+    touched = true;
+    lastStep = worldStep() - stepsAgo;
+    legacyTime = false;
+}
+
+void StepStay::readState(const TiXmlElement* custom)
+{
+    if (!custom)
+        return;
+    lastTouchTime = getSavedFloat(custom, "lasttouch", kLevelTimeLimit);
+    touched = false;
+    legacyTime = false;
+    if (custom->Attribute("lasttouchsteps") == nullptr) {
+        legacyTime = lastTouchTime > 0.0f;
+        return;
+    }
+    int stepsAgo = -1;
+    if (custom->QueryIntAttribute("lasttouchsteps", &stepsAgo) == TIXML_SUCCESS && stepsAgo >= 0 &&
+        stepsAgo <= kLongestSavedStay)
+        resume(stepsAgo);
+    else
+        lastTouchTime = 0.0f;
+}
+
+void StepStay::writeState(TiXmlElement* custom) const
+{
+    if (!custom)
+        return;
+    setSavedFloat(custom, "lasttouch", lastTouchTime);
+    const long since = stepsSinceTouch();
+    if (since >= 0)
+        custom->SetAttribute("lasttouchsteps", static_cast<int>(std::min(since, kLongestSavedStay + 1)));
+}
 
 bool isPlayerBody(const Body* body)
 {
@@ -56,20 +147,15 @@ void TriggerArming::writeArmingState(TiXmlElement* custom) const
 
 bool TriggerArming::playerStays()
 {
-    const float now = gameTime();
-    const bool stays = lastPlayerTouch > 0.0f && now >= lastPlayerTouch && now - lastPlayerTouch <= kStayGapMs;
-    lastPlayerTouch = now;
-    return stays;
+    return playerStay.touch();
 }
 
 void TriggerArming::readStayState(const TiXmlElement* custom)
 {
-    if (custom)
-        lastPlayerTouch = getSavedFloat(custom, "lasttouch", kLevelTimeLimit);
+    playerStay.readState(custom);
 }
 
 void TriggerArming::writeStayState(TiXmlElement* custom) const
 {
-    if (custom)
-        setSavedFloat(custom, "lasttouch", lastPlayerTouch);
+    playerStay.writeState(custom);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <cmath>
 #include <memory>
 #include <typeinfo>
@@ -690,6 +692,76 @@ TEST_F(BarrelTest, ABarrelWithTwoLivesExplodesAtItsFirstDeathOnly)
     EXPECT_EQ(findByIdName("lives"), nullptr);
 }
 
+// A long row of barrels 20 apart: each blast sets off the next.
+class BarrelRowTest : public HazardLevelTest {
+protected:
+    static constexpr int kRow = 1500;
+    std::vector<FixtureObject> objects() const override
+    {
+        std::vector<FixtureObject> out;
+        for (int i = 0; i < kRow; ++i) {
+            FixtureObject o = fixtureObject("explodingbarrel", "row" + std::to_string(i), 2000 + 20 * i, 0, 16, 16);
+            o.solid = true;
+            out.push_back(o);
+        }
+        for (const auto& b : std::vector<std::pair<const char*, float>>{{"a", 100}, {"b", 120}}) {
+            FixtureObject o = fixtureObject("explodingbarrel", b.first, b.second - 8, 0, 16, 16);
+            o.solid = true;
+            out.push_back(o);
+        }
+        return out;
+    }
+
+    // Runs the call on a thread with a small stack (the game's is larger, and so are the
+    // fields of barrels that overflowed it).
+    static void onSmallStack(void (*call)(void*), void* argument)
+    {
+        struct Job {
+            void (*call)(void*);
+            void* argument;
+        } job{call, argument};
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        pthread_attr_setstacksize(&attributes, 256 * 1024);
+        pthread_t thread;
+        ASSERT_EQ(pthread_create(
+                      &thread, &attributes,
+                      [](void* j) -> void* {
+                          static_cast<Job*>(j)->call(static_cast<Job*>(j)->argument);
+                          return nullptr;
+                      },
+                      &job),
+                  0);
+        pthread_join(thread, nullptr);
+        pthread_attr_destroy(&attributes);
+    }
+};
+
+// Each barrel blew up inside the blast that reached it, so the stack grew with the chain and a
+// field of some ten thousand barrels crashed the game.
+TEST_F(BarrelRowTest, ALongChainGoesUpInOneStepWithoutGrowingTheStack)
+{
+    ExplodingBarrel* first = find<ExplodingBarrel>("row0");
+    ASSERT_NE(first, nullptr);
+    onSmallStack([](void* barrel) { static_cast<ExplodingBarrel*>(barrel)->takeDamage(2, DamageType::pistol); },
+                 first);
+    int exploded = 0;
+    for (Body* body : gameInstance.bodies) {
+        if (ExplodingBarrel* barrel = dynamic_cast<ExplodingBarrel*>(body))
+            exploded += barrel->exploded ? 1 : 0;
+    }
+    EXPECT_EQ(exploded, kRow);
+    EXPECT_EQ(sound.count(0), kRow) << "one explosion per barrel";
+    frame();
+    EXPECT_EQ(findByIdName("row" + std::to_string(kRow - 1)), nullptr);
+
+    // The next chain goes off as the first did.
+    ExplodingBarrel* pair = find<ExplodingBarrel>("a");
+    ASSERT_NE(pair, nullptr);
+    pair->takeDamage(2, DamageType::pistol);
+    EXPECT_TRUE(find<ExplodingBarrel>("b")->exploded);
+}
+
 // ---- attractor ----
 
 class AttractorTest : public HazardLevelTest {
@@ -772,3 +844,4 @@ TEST_F(AttractorTest, NeverPullsItselfAndReadsBadNumbersAsNothing)
 }
 
 } // namespace
+

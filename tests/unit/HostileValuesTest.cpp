@@ -164,9 +164,10 @@ TEST_F(HostileValuesTest, ConsoleAndPickupAmountsSaturate)
         {"health lowered by a pickup", {"give health -2147483647"},
          [](HostileValuesTest& t) { t.touchNewPickup<QuickHealth>("-99999999999"); },
          [](Player* p) { return p->health; }, INT_MIN},
+        // Down to none: armour below 0 would add itself to the next hit.
         {"armour lowered by a pickup", {"give armour -2147483647"},
          [](HostileValuesTest& t) { t.touchNewPickup<QuickArmour>("-99999999999"); },
-         [](Player* p) { return p->armour; }, INT_MIN},
+         [](Player* p) { return p->armour; }, 0},
         {"ammunition given past the top", {"give shotgun", "give shotgunammo 2147483647", "give shotgunammo"}, nullptr,
          [](Player* p) { return p->inventory.getAmmo(3); }, kAmmoCap},
         {"an upgrade level past the top", {"upgrade swarm 2147483647", "upgrade health 2147483647", "upgrade health"},

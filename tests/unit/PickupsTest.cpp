@@ -416,6 +416,30 @@ TEST_F(PickupsTest, APoisonedQuickHealthKillsAtNoHealthLeft)
     }
 }
 
+// A quick armour of negative amount takes armour away, down to none: the HUD showed armour
+// below 0, and the next hit took that much more health on top of its own damage.
+TEST_F(PickupsTest, AQuickArmourOfNegativeAmountTakesArmourDownToNone)
+{
+    player->properties.maxHealth = 100;
+    player->properties.maxArmour = 100;
+    const struct {
+        int armour;
+        const char* amount;
+        int after;
+    } cases[] = {{50, "-30", 20}, {10, "-100", 0}, {0, "-2147483648", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        player->armour = c.armour;
+        player->health = 100;
+        QuickArmour* pickup = place<QuickArmour>(Vector(40, 20, 0), {{"amount", c.amount}});
+        touch(pickup, player);
+        EXPECT_FALSE(pickup->visible);
+        EXPECT_EQ(player->armour, c.after);
+        player->takeDamage(10, DamageType::pistol);
+        EXPECT_EQ(player->health, 100 - std::max(0, 10 - c.after)) << "the hit after it";
+    }
+}
+
 TEST_F(PickupsTest, EachKindGivesItsAmountWithItsOwnAnnouncement)
 {
     struct Case {

@@ -156,15 +156,19 @@ TEST_F(RaceObjectsTest, AMarkerThePlayerWaitsOnActsOnceAndTheRaceCountsFromTheLi
             n += line->text.find(text) != std::string::npos ? 1 : 0;
         return n;
     };
-    const auto waitOn = [&](Body* marker, float milliseconds) {
-        for (float t = 0; t < milliseconds; t += 25.0f) {
+    // Frames longer than a quarter of a second are a slow machine's: the world steps a quarter
+    // of a second in each, the game clock the whole frame.
+    const auto waitOn = [&](Body* marker, float milliseconds, float frameMilliseconds = 25.0f) {
+        for (float t = 0; t < milliseconds; t += frameMilliseconds) {
             standPlayerAt(marker->pos.x, marker->pos.y);
-            frame();
+            frame(frameMilliseconds);
         }
     };
 
     waitOn(start, 2000);
     EXPECT_EQ(printed("Race Started"), 1);
+    waitOn(start, 3000, 600.0f);
+    EXPECT_EQ(printed("Race Started"), 1) << "started again when the frames slowed down";
     EXPECT_TRUE(rules->raceActive);
     EXPECT_TRUE(start->triggered) << "armed while he stands on it";
     EXPECT_LT(rules->raceSeconds(), 0.25f) << "the clock starts again at each disarm, only without a word";

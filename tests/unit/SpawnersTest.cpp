@@ -130,6 +130,25 @@ TEST_F(Spawners, ATriggerTheLevelLinksToItReleasesOne)
     EXPECT_EQ(once->children.front()->type, "chaingungrunt");
 }
 
+// A trigger with the default timer fires five times a second while the player stands in it:
+// its spawner made a body at each, without end, until the game crawled.
+TEST_F(Spawners, TriggersSpawnPastTheLevelsLimitsButNotPastTheGames)
+{
+    Spawner* once = spawner("once");
+    ASSERT_NE(once, nullptr);
+    for (int i = 0; i < Spawner::kMaxAliveLimit + 40; ++i)
+        once->trigger(nullptr);
+    EXPECT_EQ(once->numalive, Spawner::kMaxAliveLimit);
+    EXPECT_EQ(once->children.size(), static_cast<std::size_t>(Spawner::kMaxAliveLimit));
+    frame();
+    once->children.front()->takeDamage(100000, DamageType::railgun);
+    play(100);
+    ASSERT_EQ(once->numalive, Spawner::kMaxAliveLimit - 1);
+    once->trigger(nullptr);
+    once->trigger(nullptr);
+    EXPECT_EQ(once->numalive, Spawner::kMaxAliveLimit) << "a kill frees a place for the next trigger";
+}
+
 TEST_F(Spawners, ANewBodyIsFiledInTheQuadTreeWhereItStands)
 {
     Spawner* s = spawner("once");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,6 +153,53 @@ TEST_F(TeleporterLevelTest, APairThatNamesEachOtherTakesThePlayerAcrossAndBack)
     }
     EXPECT_EQ(sentBack, 1);
     EXPECT_LT(player->pos.x, west->pos.x - 40.0f) << "held in the pair at " << player->pos.toString();
+}
+
+// On a slow machine the game clock leaps between frames while the world steps on: a player
+// standing where the pair put him was sent back at the next frame, and back again.
+TEST_F(TeleporterLevelTest, APlayerStandingWhereThePairPutHimStaysThereOnSlowFrames)
+{
+    Teleporter* west = find<Teleporter>("west");
+    Teleporter* east = find<Teleporter>("east");
+    ASSERT_TRUE(west && east);
+    walkInto(west);
+    ASSERT_NEAR(player->pos.x, east->pos.x, 15.0f) << "not taken across: " << player->pos.toString();
+    for (int i = 0; i < 8; ++i) {
+        player->vel.x = 0.0f;
+        frame(400);
+        ASSERT_NEAR(player->pos.x, east->pos.x, 15.0f) << "sent on after frame " << i << ": " << player->pos.toString();
+    }
+    // Stepping out and in again still takes him across.
+    player->setPosition(Vector(east->pos.x + 50, 9, 0));
+    Body::updateWorldVertices(player);
+    for (int i = 0; i < 40 && player->pos.x > 0.0f; ++i) {
+        player->vel.x = -200.0f;
+        frame(25);
+    }
+    EXPECT_NEAR(player->pos.x, west->pos.x, 40.0f) << "not taken back: " << player->pos.toString();
+}
+
+// The traveller's box and place in the world's tree move with him at once: the contacts and
+// queries left in the step found him at the entry, not where he now stands.
+TEST_F(TeleporterLevelTest, ATravellerIsFoundWhereHeWasSentInTheSameStep)
+{
+    Teleporter* gate = find<Teleporter>("gate");
+    TeleporterVisual* arrival = find<TeleporterVisual>("arrival");
+    ASSERT_TRUE(gate && arrival);
+    const auto foundNear = [&](const Vector& at) {
+        std::vector<Body*> near;
+        gameInstance.quadTree.queryRadius(at, 4.0f, near);
+        return std::find(near.begin(), near.end(), player) != near.end();
+    };
+    player->setPosition(Vector(gate->pos.x - 30, 9, 0));
+    player->vel = Vector(150, 0, 0);
+    Body::updateWorldVertices(player);
+    player->sweepBounds(0.025f);
+    gameInstance.quadTree.reinsert(player);
+    ASSERT_TRUE(foundNear(player->pos));
+    ASSERT_TRUE(touchWith(gate, player));
+    EXPECT_TRUE(foundNear(arrival->pos)) << "the player at " << player->pos.toString() << " is not found there";
+    EXPECT_FALSE(foundNear(Vector(gate->pos.x - 30, 9, 0))) << "still found at the entry";
 }
 
 TEST_F(TeleporterLevelTest, ExitVelocityReplacesTheTravellersSpeed)

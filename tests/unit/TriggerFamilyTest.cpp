@@ -159,13 +159,15 @@ protected:
     }
 
     // Frames of that much play with the player held on (or off) the pad; the saves written.
-    int savesWhileHeldAt(float x, float milliseconds)
+    // Frames longer than a quarter of a second are a slow machine's: the world steps a quarter
+    // of a second in each, the game clock the whole frame.
+    int savesWhileHeldAt(float x, float milliseconds, float frameMilliseconds = 25.0f)
     {
         int saves = 0;
         const float until = gameTime() + milliseconds;
         while (gameTime() < until) {
             placePlayer(x, 20);
-            frame();
+            frame(frameMilliseconds);
             if (gameInstance.pendingSave) {
                 ++saves;
                 frame();
@@ -182,6 +184,7 @@ TEST_F(CheckpointStayTest, AStayOnACheckpointSavesOnceAndComingBackSavesAgain)
     ASSERT_FLOAT_EQ(pad->untriggertimer, 0.0f);
     EXPECT_EQ(savesWhileHeldAt(pad->pos.x, 2000), 1) << "it disarms every 200 ms, but the player never left";
     EXPECT_TRUE(fileExists("saves/temp.xml"));
+    EXPECT_EQ(savesWhileHeldAt(pad->pos.x, 3000, 600.0f), 0) << "saved again when the frames slowed down";
     EXPECT_EQ(savesWhileHeldAt(-300, 1000), 0);
     EXPECT_EQ(savesWhileHeldAt(pad->pos.x, 1000), 1) << "back on it after a second away";
 
@@ -191,6 +194,23 @@ TEST_F(CheckpointStayTest, AStayOnACheckpointSavesOnceAndComingBackSavesAgain)
     pad = find<Checkpoint>("pad");
     ASSERT_NE(pad, nullptr);
     EXPECT_EQ(savesWhileHeldAt(pad->pos.x, 1000), 0);
+    EXPECT_EQ(savesWhileHeldAt(pad->pos.x, 2000, 600.0f), 0) << "saved again when the frames slowed down";
+
+    // A save from before the stay was counted in steps holds only the time of the last touch:
+    // loaded, the player on the pad is still no new arrival, and coming back saves again.
+    std::string saved = readFile("saves/temp.xml");
+    const std::size_t steps = saved.find(" lasttouchsteps=\"");
+    ASSERT_NE(steps, std::string::npos) << "the stay's steps are not saved";
+    saved.erase(steps, saved.find('"', saved.find('"', steps) + 1) + 1 - steps);
+    ASSERT_EQ(saved.find("lasttouchsteps"), std::string::npos);
+    writeFile("saves/older.xml", saved);
+    run("loadgame older");
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    pad = find<Checkpoint>("pad");
+    ASSERT_NE(pad, nullptr);
+    EXPECT_EQ(savesWhileHeldAt(pad->pos.x, 500), 0) << "the older save's load is no new arrival";
+    EXPECT_EQ(savesWhileHeldAt(-300, 600), 0);
+    EXPECT_EQ(savesWhileHeldAt(pad->pos.x, 300), 1) << "back on it after a while away";
 }
 
 class BatteryTest : public LevelObjectsTest {
