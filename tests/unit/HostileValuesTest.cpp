@@ -187,6 +187,24 @@ TEST_F(HostileValuesTest, ConsoleAndPickupAmountsSaturate)
     EXPECT_GE(player->properties.getCashToNextLevel(), 0);
 }
 
+// A level's armour pickup of a negative amount leaves the player with armour below none; the
+// next hit took that much health again on top of its own.
+TEST_F(HostileValuesTest, ArmourBelowNoneTakesNoExtraHealth)
+{
+    for (const char* amount : {"-50", "-99999999999"}) {
+        SCOPED_TRACE(amount);
+        player->health = 100;
+        player->armour = 0;
+        touchNewPickup<QuickArmour>(amount);
+        ASSERT_LT(player->armour, 0);
+        player->takeDamage(10, DamageType::pistol);
+        EXPECT_EQ(player->health, 90);
+        EXPECT_FALSE(player->dying);
+        EXPECT_EQ(player->armour, 0);
+        frame();
+    }
+}
+
 TEST_F(HostileValuesTest, HealthGivenAtOrBelowZeroKillsAndTheNextSaveStillLoads)
 {
     for (const char* command : {"give health 0", "give health -40", "give health -99999999999"}) {
