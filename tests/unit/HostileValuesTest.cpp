@@ -280,7 +280,8 @@ TEST_F(HostileValuesTest, SavedValuesNearTheLimitsStayBounded)
         {"power-up timers far in the future",
          {{"hasquad", "true"}, {"quadtime", "3e38"}, {"hasinvinc", "true"}, {"invinctime", "-3e38"}},
          [](Player*) {},
-         [](Player* p) { return p->quadtime > 1e30f; }},
+         // No longer than one just taken.
+         [](Player* p) { return p->quadtime <= gameTime() + kPowerUpMilliseconds && p->invinctime < 0.0f; }},
         {"cash at the top, then more",
          {{"cash", "2147483647"}},
          [](Player* p) { p->addCash(5); },
