@@ -162,6 +162,9 @@ printf '%s\n' 'exec fuzz1.cfg' 'give cash 2147483647' '%%' 'give all' 'exec fuzz
     'give health -2147483648' 'volumeup 2147483647' 'exec fuzz1.cfg' >"$corpus/console/nested.txt"
 printf '%s\n' 'map cave' 'set maxgibs 99999999999' 'toggle noclip' 'warp 1e39 -1e39' 'savegame fuzzseed' \
     'loadgame fuzzseed' 'give quad' 'fireplayer' >"$corpus/console/play.txt"
+# The player fired at places that are none: not-a-number and past a float.
+printf '%s\n' 'map cave' 'fireplayer nan,0,0 500' 'fireplayer 1e39,-1e39,0 1e39' 'fireplayer 0,0,inf 500' \
+    'playerinfo' 'fireplayer 1e15,0,0 500' >"$corpus/console/hostile_fireplayer.txt"
 # A script that execs itself three times a line (an exec runs at most 256 scripts), colours
 # and heights past a float, and mixer frequencies SDL cannot convert sounds for. The typed
 # part is one line: only ';' separates typed commands.
@@ -308,5 +311,29 @@ open(f"{out}/audio/empty.wav", "wb").write(b"RIFF" + struct.pack("<I", 36) + b"W
 # An Ogg stream cut after its first page.
 ogg = open(f"{out}/audio/test.ogg", "rb").read()
 open(f"{out}/audio/cut.ogg", "wb").write(ogg[: ogg.find(b"OggS", 4)])
+# The cave's save with three of the player's drones: one as the swarm weapon leaves them at the
+# top level, one with a strike past any level's and a strike time past a float's reach, one
+# with a strike below none and no strike time at all.
+python3 - "$corpus/save/cave.xml" "$corpus/save/cave_drones.xml" <<'PY'
+import re, sys
+text = open(sys.argv[1]).read()
+next_id = int(re.search(r'nextbodyid="(\d+)"', text).group(1))
+text = text.replace(f'nextbodyid="{next_id}"', f'nextbodyid="{next_id + 3}"', 1)
+drone = """        <P idname="" type="swarmmember">
+            <params targets="" solid="true" entity="true" outlined="false" outlinecolour="0,0,0,255" outlinewidth="1" texhscale="1.000000" texhshift="0.000000" texvscale="1.000000" texvshift="0.000000" texrotate="0.000000" textured="true" texture="data/images/swarmmember.png" visible="true" z-shift="0" mass="10.000000" />
+            <verts>
+                <v origin="-11.2416,32.6244,0" colour="255,255,255,255" texcoords="0,0" />
+                <v origin="4.75844,32.6244,0" colour="255,255,255,255" texcoords="1,0" />
+                <v origin="4.75844,48.6244,0" colour="255,255,255,255" texcoords="1,1" />
+                <v origin="-11.2416,48.6244,0" colour="255,255,255,255" texcoords="0,1" />
+            </verts>
+            <attributes />
+            <custom renderpos="-3.41488,40.898,0" oldpos="-3.67486,41.3083,0" pos="-3.24156,40.6244,0" vel="17.332,-27.3582,0" frozenvel="17.332,-27.3582,0" constantvelocity="0,0,0" nonmassmover="false" isfiring="false" nextthink="0.000000" gravitymultiplier="0.000000" liquidfriction="0.000000" inliquid="false" inliquidlastframe="false" cancleanup="false" texture="data/images/swarmmember.png" autoid="ID" health="200" maxhealth="200" armour="0" maxarmour="200" takedamage="true" showdamage="true" dying="false" deathtime="15000.000000" deathdelay="5000.000000" nextpaintime="0.000000" notarget="false" numalive="0" maxalive="0" ownerid="0" hasquad="false" quadtime="0.000000" damagefactor="1.000000" hasinvinc="false" invinctime="0.000000" damagetakenfactor="1.000000" numlives="1" inlimbo="false" revivetime="0.000000" initialhealth="100" lifetime="15000.000000" STRIKE />
+        </P>
+"""
+strikes = ('strikedamage="40" nextstrike="500.000000"', 'strikedamage="2147483647" nextstrike="1e39"',
+           'strikedamage="-9"')
+made = "".join(drone.replace('"ID"', f'"{next_id + i}"').replace("STRIKE", strike) for i, strike in enumerate(strikes))
+open(sys.argv[2], "w").write(text.replace("    </Objects>", made + "    </Objects>", 1))
 PY
 echo "Seed corpora written to $corpus"

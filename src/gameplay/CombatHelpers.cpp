@@ -95,6 +95,12 @@ bool passesOwnSide(const Body* shooter, const Body* body)
     return from && to && from->sideFlags.has(kSidePlayer) && to->sideFlags.has(kSidePlayer);
 }
 
+bool isFlyingDebris(const Body* body)
+{
+    const GameBody* gameBody = dynamic_cast<const GameBody*>(body);
+    return gameBody && gameBody->hitFlags.has(kHitFlagShotsPass) && !gameBody->isImmovable();
+}
+
 ParticleSystem* startParticleSystemAt(const std::string& id, const Vector& from, const Vector& to)
 {
     ParticleSystem* system = particleManager.createSystem(id);

@@ -28,6 +28,11 @@ class Body;
 // whatever he aims at. Area damage spares them in the same way.
 bool passesOwnSide(const Body* shooter, const Body* body);
 
+// True for what shots pass and that moves about: gibs and thrown cash. Rockets, plasma bolts
+// and grenades fly through it and the hook does not stick to it, as shots pass it; bursting
+// on the gibs of the enemy just killed, a rocket never reached the next one.
+bool isFlyingDebris(const Body* body);
+
 // Pushes every body the root QuadTree finds within `radius` of `centre` (the source too),
 // away from a point 0.1 below the centre, and deals the full `damage` to every GameBody in
 // reach but the source. A player-side source does not hurt player-side bodies.

@@ -310,8 +310,10 @@ void GameBody::giveArmour(int n)
 
 void GameBody::absorbDamageWithArmour(int damage, int* absorbed)
 {
-    const int before = armour;
-    const int after = std::max(saturatingSub(armour, damage), 0);
+    // Armour below none ("give armour -50", an edited save) is none: taken as it was, it
+    // "absorbed" a negative amount and the hit took that much more health.
+    const int before = std::max(armour, 0);
+    const int after = std::max(saturatingSub(before, damage), 0);
     if (absorbed)
         *absorbed = before - after;
     armour = after;

@@ -292,9 +292,10 @@ void GameHUD::update(float dt)
     float now = gameTime();
 
     if (player) {
-        // A killing blow takes health below zero; a dead player reads 0, not -35.
+        // A killing blow takes health below zero; a dead player reads 0, not -35. Armour below
+        // none (a pickup of a negative amount) is none, and reads so.
         healthText->setText(numberText(std::max(0, player->health)));
-        armourText->setText(numberText(player->armour));
+        armourText->setText(numberText(std::max(0, player->armour)));
     } else {
         healthText->setText("");
         armourText->setText("");

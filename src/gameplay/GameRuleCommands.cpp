@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -84,6 +85,12 @@ void firePlayer()
     if (!player)
         return;
     const Vector target(commandArgs[0]);
+    // "nan,0,0" or a number past a float ("1e39") has no direction: the player's position
+    // would become not-a-number for good, and he would vanish from the level.
+    if (!std::isfinite(target.x) || !std::isfinite(target.y) || !std::isfinite(target.z)) {
+        consolePrint("fireplayer: " + commandArgs[0] + " is not a position");
+        return;
+    }
     const float speed = parseLeadingFloat(commandArgs[1]);
     // Not limited here: the next force or impulse clamps the speed.
     player->vel = velocityTowards(player->pos, target, speed);

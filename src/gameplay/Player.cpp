@@ -255,6 +255,13 @@ void Player::drawOverlay(IRenderer* renderer)
 void Player::readState(TiXmlElement* custom)
 {
     GameBody::readState(custom);
+    // The rules have the saved clock back by now. A power-up from an edited save (a quad
+    // ending at 1e30) never outlasts one just taken.
+    const float latestEnd = gameTime() + kPowerUpMilliseconds;
+    if (!(quadtime <= latestEnd))
+        quadtime = latestEnd;
+    if (!(invinctime <= latestEnd))
+        invinctime = latestEnd;
     // Saved between death and revive (older builds wrote such saves): the load completes the
     // revive, as the revive's own load does, instead of leaving a player who can neither die
     // nor come back.

@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include "core/app/Game.h"
+#include "core/util/Bounds.h"
 #include "core/util/XmlUtil.h"
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/Player.h"
@@ -42,6 +43,9 @@ SwarmLevelStats statsForLevel(int level)
     default: return {5, 50};
     }
 }
+
+// The hardest strike of the table: a saved strike is held to what a swarm level gives.
+const int kMaxStrikeDamage = 40;
 
 float lengthSquared4(const Vector& v)
 {
@@ -111,6 +115,10 @@ void SwarmMember::think(float dt)
         GameBody::die();
         return;
     }
+    // A saved strike time is read before the saved clock is back: no drone waits longer than
+    // its weapon's delay.
+    if (!(meleeWeapon.nextFireTime <= now + meleeWeapon.delay))
+        meleeWeapon.nextFireTime = now + meleeWeapon.delay;
     Game* game = gameplayGame();
     if (!game)
         return;
@@ -165,6 +173,13 @@ void SwarmMember::readState(TiXmlElement* custom)
         return;
     lifetime = getFloatAttribute(custom, "lifetime");
     swarmDeathTime = getFloatAttribute(custom, "deathtime");
+    // The strike comes from the swarm level at the release, which a loaded drone cannot ask
+    // for: the player's state is read after the level's objects. Saves without it keep the
+    // made drone's strike.
+    if (custom->Attribute("strikedamage"))
+        meleeWeapon.damage = clampInt(getIntAttribute(custom, "strikedamage"), 0, kMaxStrikeDamage);
+    if (custom->Attribute("nextstrike"))
+        meleeWeapon.nextFireTime = finiteFloat(getFloatAttribute(custom, "nextstrike"));
 }
 
 void SwarmMember::writeState(TiXmlElement* custom)
@@ -174,4 +189,6 @@ void SwarmMember::writeState(TiXmlElement* custom)
         return;
     setFloatAttribute(custom, "lifetime", lifetime);
     setFloatAttribute(custom, "deathtime", swarmDeathTime);
+    setIntAttribute(custom, "strikedamage", meleeWeapon.damage);
+    setFloatAttribute(custom, "nextstrike", meleeWeapon.nextFireTime);
 }

@@ -160,7 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"ZeroHitFinishesBodyAtZero", 0, 0, true, false, false, true, false, 1, 0, 1, 0, 0, true, 1},
         DamageCase{"ZeroAfterFactorStopsEarly", 0, 0, true, false, false, true, true, 0.5f, 1, 1, 0, 0, false, 1},
         DamageCase{"NoShowDamageNoPain", 100, 0, true, false, false, false, false, 1, 50, 1, 50, 0, false, 0},
-        DamageCase{"ArmourCannotSaveFromOverkill", 20, 10, true, false, false, true, false, 1, 50, 1, -20, 0, true, 1}),
+        DamageCase{"ArmourCannotSaveFromOverkill", 20, 10, true, false, false, true, false, 1, 50, 1, -20, 0, true, 1},
+        // Armour below none (typed or edited into a save) is none: it took as much health again.
+        DamageCase{"ArmourBelowNoneIsNone", 100, -50, true, false, false, true, false, 1, 10, 1, 90, 0, false, 1},
+        DamageCase{"ArmourFarBelowNoneIsNone", 100, INT_MIN, true, false, false, true, false, 1, 10, 1, 90, 0, false,
+                   1}),
     [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GameBodyTest, DyingOrLimboBodyIgnoresHitsWithoutPain)

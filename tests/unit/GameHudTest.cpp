@@ -326,6 +326,11 @@ TEST_F(GameHudTest, StatusTextsFollowThePlayer)
     player.health = -35;
     hud.update(0.025f);
     EXPECT_EQ("0", hud.healthText->text);
+    // A pickup of a negative amount leaves armour below none, which counts as none.
+    player.armour = -40;
+    hud.update(0.025f);
+    EXPECT_EQ("0", hud.armourText->text);
+    player.armour = 0;
 
     // Ammunition: unlimited, missing entry, a slot whose weapon the tables lack.
     struct AmmoCase {

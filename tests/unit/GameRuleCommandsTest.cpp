@@ -154,6 +154,25 @@ TEST_F(GameRuleCommandsTest, FirePlayerAimsAtThePositionWithTheSpeed)
     }
 }
 
+// A position with no direction to it made the player's position not-a-number: he was gone
+// from the level for good, and a save made then held "nan" for him.
+TEST_F(GameRuleCommandsTest, FirePlayerRefusesAPositionThatIsNoPlace)
+{
+    for (const char* position : {"nan,0,0", "0,nan,0", "0,0,nan", "1e39,0,0", "0,-1e39,0", "inf,inf,inf"}) {
+        SCOPED_TRACE(position);
+        game->console->lines.clear();
+        player->vel = Vector(1, 2, 3);
+        run(std::string("fireplayer ") + position + " 500");
+        EXPECT_EQ(consoleLines(), std::vector<std::string>{std::string("fireplayer: ") + position +
+                                                           " is not a position"});
+        expectVector(player->vel, 1, 2, 3);
+        expectVector(player->pos, 100, 0, 0);
+    }
+    // The largest floats are places still: far off, but a direction.
+    run("fireplayer 1e15,0,0 500");
+    expectVector(player->vel, 500, 0, 0);
+}
+
 TEST_F(GameRuleCommandsTest, CommandsWithMissingArgumentsSayHowToUseThem)
 {
     struct Case {

@@ -188,6 +188,24 @@ TEST_F(HostileValuesTest, ConsoleAndPickupAmountsSaturate)
     EXPECT_GE(player->properties.getCashToNextLevel(), 0);
 }
 
+// A level's armour pickup of a negative amount leaves the player with armour below none; the
+// next hit took that much health again on top of its own.
+TEST_F(HostileValuesTest, ArmourBelowNoneTakesNoExtraHealth)
+{
+    for (const char* amount : {"-50", "-99999999999"}) {
+        SCOPED_TRACE(amount);
+        player->health = 100;
+        player->armour = 0;
+        touchNewPickup<QuickArmour>(amount);
+        ASSERT_LT(player->armour, 0);
+        player->takeDamage(10, DamageType::pistol);
+        EXPECT_EQ(player->health, 90);
+        EXPECT_FALSE(player->dying);
+        EXPECT_EQ(player->armour, 0);
+        frame();
+    }
+}
+
 TEST_F(HostileValuesTest, HealthGivenAtOrBelowZeroKillsAndTheNextSaveStillLoads)
 {
     for (const char* command : {"give health 0", "give health -40", "give health -99999999999"}) {
@@ -263,7 +281,8 @@ TEST_F(HostileValuesTest, SavedValuesNearTheLimitsStayBounded)
         {"power-up timers far in the future",
          {{"hasquad", "true"}, {"quadtime", "3e38"}, {"hasinvinc", "true"}, {"invinctime", "-3e38"}},
          [](Player*) {},
-         [](Player* p) { return p->quadtime > 1e30f; }},
+         // No longer than one just taken.
+         [](Player* p) { return p->quadtime <= gameTime() + kPowerUpMilliseconds && p->invinctime < 0.0f; }},
         {"cash at the top, then more",
          {{"cash", "2147483647"}},
          [](Player* p) { p->addCash(5); },

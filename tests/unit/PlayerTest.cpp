@@ -412,6 +412,41 @@ TEST_F(PlayerTest, PowerUpsEndEvenWhenTheirEffectIsGone)
     EXPECT_EQ(player.damagefactor, 1.0f);
 }
 
+// A quad or invincibility from an edited save (ending at 1e30) lasted for the rest of the
+// game; it ends no later than one taken at the load.
+TEST_F(PlayerTest, SavedPowerUpsEndNoLaterThanOnesJustTaken)
+{
+    for (const char* end : {"1e30", "3e38", "31500"}) {
+        SCOPED_TRACE(end);
+        setTime(1000);
+        TiXmlElement element("Player");
+        player.writeState(&element);
+        element.SetAttribute("hasquad", "true");
+        element.SetAttribute("damagefactor", "4");
+        element.SetAttribute("quadtime", end);
+        element.SetAttribute("hasinvinc", "true");
+        element.SetAttribute("damagetakenfactor", "0");
+        element.SetAttribute("invinctime", end);
+        player.readState(&element);
+        EXPECT_LE(player.quadtime, 31000.0f);
+        EXPECT_LE(player.invinctime, 31000.0f);
+        thinkAt(30000);
+        EXPECT_TRUE(player.hasquad);
+        EXPECT_TRUE(player.hasinvinc);
+        thinkAt(31001);
+        EXPECT_FALSE(player.hasquad);
+        EXPECT_FALSE(player.hasinvinc);
+    }
+    // One saved with time left keeps it.
+    setTime(1000);
+    TiXmlElement element("Player");
+    player.writeState(&element);
+    element.SetAttribute("hasquad", "true");
+    element.SetAttribute("quadtime", "12000");
+    player.readState(&element);
+    EXPECT_FLOAT_EQ(player.quadtime, 12000.0f);
+}
+
 // ---- death and revival ----
 
 TEST_F(PlayerTest, DeathStopsTheWeaponHidesAndFreezesThePlayer)

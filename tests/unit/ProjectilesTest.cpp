@@ -24,7 +24,9 @@
 #include "gameplay/weapons/RocketProjectile.h"
 #include "gameplay/weapons/RocketWeapon.h"
 #include "gameplay/weapons/WeaponDefinitions.h"
+#include "objects/CashPickup.h"
 #include "objects/GameBodyFactory.h"
+#include "objects/Gib.h"
 #include "presentation/fx/ParticleManager.h"
 #include "presentation/fx/ParticleSystem.h"
 #include "presentation/fx/ParticleSystemParams.h"
@@ -407,6 +409,68 @@ TEST_F(ProjectilesTest, RocketFlyingAtAnEnemyExplodesOnIt)
     ASSERT_EQ(victim->hits.size(), 1u);
     EXPECT_EQ(victim->hits[0].amount, 110);
     EXPECT_TRUE(bodiesOf<RocketProjectile>().empty());
+}
+
+// Gibs and thrown cash fly about where enemies die; shots pass them, and so must what is
+// launched: a rocket burst on the gibs of the grunt just killed instead of reaching the next
+// one, a grenade went off or bounced on them, and the hook stuck in mid-air on a flying gib.
+TEST_F(ProjectilesTest, ProjectilesPassGibsAndThrownCash)
+{
+    Target* shooter = enemy(Vector(0, 0, 0));
+    shooter->radius = 14.0f;
+    Target* victim = enemy(Vector(200, 0, 0));
+    Gib* gib = place(new Gib(), Vector(70, 0, 0), 9, 9);
+    gib->deathtime = now() + Gib::lifeMilliseconds;
+    CashPickup* cash = place(new CashPickup(), Vector(130, 0, 0), 16, 16);
+    cash->mass = 10.0f;
+    cash->invMass = 0.1f;
+    std::vector<Body*> debris = {gib, cash};
+
+    RocketWeapon weapon;
+    ASSERT_TRUE(weapon.fire(shooter, shooter->pos, Vector(1, 0, 0), now()));
+    for (int i = 0; i < 60 && victim->hits.empty(); ++i) {
+        frame(25);
+        // Held in place: the blast may push them, but the rocket must fly through them first.
+        for (Body* piece : debris)
+            piece->vel.setXYZ(0, 0, 0);
+    }
+    ASSERT_EQ(victim->hits.size(), 1u) << "the rocket reached the grunt behind the debris";
+    EXPECT_EQ(victim->hits[0].amount, 110);
+
+    for (Body* piece : debris) {
+        SCOPED_TRACE(piece->type);
+        RocketProjectile* rocket = projectileAt<RocketProjectile>(piece->pos);
+        rocket->vel.setXYZ(400, 0, 0);
+        rocket->setOwner(shooter);
+        touch(rocket, piece);
+        EXPECT_FALSE(rocket->exploded);
+
+        PlasmaPistolProjectile* bolt = projectileAt<PlasmaPistolProjectile>(piece->pos);
+        bolt->constantvelocity.setXYZ(300, 0, 0);
+        bolt->setOwner(shooter);
+        touch(bolt, piece);
+        EXPECT_FALSE(bolt->exploded);
+
+        GrenadeProjectile* grenade = projectileAt<GrenadeProjectile>(piece->pos);
+        grenade->vel.setXYZ(100, 0, 0);
+        grenade->setOwner(shooter);
+        touch(grenade, piece);
+        EXPECT_FALSE(grenade->exploded);
+        EXPECT_FALSE(grenade->canCollideWith(piece)) << "a grenade does not bounce off it either";
+
+        GrappleProjectile* hook = projectileAt<GrappleProjectile>(piece->pos);
+        hook->vel.setXYZ(300, 0, 0);
+        hook->setOwner(player);
+        touch(hook, piece);
+        EXPECT_FALSE(hook->stuck);
+    }
+
+    // The level itself still stops them.
+    Body* rock = wall(Vector(300, 0, 0));
+    RocketProjectile* rocket = projectileAt<RocketProjectile>(Vector(290, 0, 0));
+    rocket->vel.setXYZ(400, 0, 0);
+    touch(rocket, rock);
+    EXPECT_TRUE(rocket->exploded);
 }
 
 // --- Grenades -------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "gameplay/GameplaySingleton.h"
+#include "gameplay/Player.h"
+#include "gameplay/SwarmMember.h"
 #include "objects/enemies/Bacteria.h"
 #include "objects/enemies/KamikazeGrunt.h"
 #include "objects/enemies/Swarmer.h"
@@ -220,6 +222,37 @@ const Scene kFights[] = {
     fight("Engineer", "engineer"), fight("SearchLight", "searchlight", 16, 16, 120), fight("BallOfDeath", "ballofdeath", 32, 32, 60),
     fight("BlockBoss", "blockboss", 64, 64, 4),
 };
+
+class SavedDrones : public EnemyWorldTest {};
+
+// Drones released at the top swarm level strike for 40; loaded, they struck for the 5 of a drone
+// the factory makes, and all at once, whatever their last strike had left them to wait.
+TEST_F(SavedDrones, StrikeAsHardAndAsSoonAfterALoad)
+{
+    player->properties.swarmLevel = 5;
+    holdPlayerAt(450);
+    player->inventory.fire(player, player->pos, Vector(1, 0, 0), gameTime(), 10);
+    std::vector<SwarmMember*> drones = all<SwarmMember>();
+    ASSERT_EQ(drones.size(), 5u);
+    for (size_t i = 0; i < drones.size(); ++i) {
+        ASSERT_EQ(drones[i]->meleeWeapon.damage, 40);
+        drones[i]->meleeWeapon.nextFireTime = gameTime() + 100.0f * static_cast<float>(i + 3);
+    }
+    saveAs("drones");
+    std::vector<float> waits;
+    for (SwarmMember* drone : drones)
+        waits.push_back(drone->meleeWeapon.nextFireTime - gameTime());
+
+    run("loadgame drones");
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    drones = all<SwarmMember>();
+    ASSERT_EQ(drones.size(), waits.size());
+    for (size_t i = 0; i < drones.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(drones[i]->meleeWeapon.damage, 40);
+        EXPECT_NEAR(drones[i]->meleeWeapon.nextFireTime - gameTime(), waits[i], 1.0f);
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Fights, SaveContinuity, ::testing::ValuesIn(kFights),
                          [](const ::testing::TestParamInfo<Scene>& info) { return std::string(info.param.name); });

@@ -314,6 +314,35 @@ TEST_F(SwarmTest, SavedStateKeepsLifetimeAndDeathTime)
     missing.readState(&bare);
     EXPECT_FLOAT_EQ(missing.lifetime, 0);
     EXPECT_FLOAT_EQ(missing.swarmDeathTime, 0);
+    EXPECT_EQ(missing.meleeWeapon.damage, 5) << "an older save keeps the made drone's strike";
+}
+
+// A hand-edited strike stays within what the swarm levels give, and a strike time far off
+// waits no longer than the weapon's delay once the drone thinks.
+TEST_F(SwarmTest, SavedStrikeIsHeldToTheSwarmLevelsAndTheDelay)
+{
+    const struct {
+        const char* damage;
+        int expected;
+    } strikes[] = {{"40", 40}, {"15", 15}, {"99999", 40}, {"-5", 0}, {"oops", 0}};
+    for (const auto& strike : strikes) {
+        SCOPED_TRACE(strike.damage);
+        TiXmlElement custom("custom");
+        custom.SetAttribute("strikedamage", strike.damage);
+        SwarmMember d;
+        d.readState(&custom);
+        EXPECT_EQ(d.meleeWeapon.damage, strike.expected);
+    }
+    for (const char* time : {"1e30", "nan", "inf"}) {
+        SCOPED_TRACE(time);
+        TiXmlElement custom("custom");
+        custom.SetAttribute("nextstrike", time);
+        SwarmMember* d = drone(5000, 5000);
+        d->readState(&custom);
+        d->swarmDeathTime = 100000;
+        d->think(0.1f);
+        EXPECT_LE(d->meleeWeapon.nextFireTime, gameTime() + d->meleeWeapon.delay);
+    }
 }
 
 TEST_F(SwarmTest, WeaponReleasesDronesBySwarmLevelInFront)

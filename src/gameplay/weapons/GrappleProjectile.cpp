@@ -53,7 +53,7 @@ void GrappleProjectile::onTouch(TouchInfo* info)
     if (!other->solid || !(other->visible || other->type == "clip"))
         return;
     // Nor do the player's drones or the friendly fighter, which fly off with it.
-    if (other->bodyKind == kBodyKindPlayer || passesOwnSide(owner, other))
+    if (other->bodyKind == kBodyKindPlayer || passesOwnSide(owner, other) || isFlyingDebris(other))
         return;
     if (!stuck) {
         if (ISound* sound = gameplaySound())

@@ -66,7 +66,8 @@ void GrenadeProjectile::onTouch(TouchInfo* info)
     // Only something that moves or lives sets it off; doors are walls to a grenade.
     if (!(other->solid && other->visible && (!other->isImmovable() || other->entity)))
         return;
-    if (other == owner || other->type == "door" || other->type == "alphadoor" || passesOwnSide(owner, other))
+    if (other == owner || other->type == "door" || other->type == "alphadoor" || passesOwnSide(owner, other) ||
+        isFlyingDebris(other))
         return;
     Vector u = vel;
     u.w = 0.0f;
@@ -86,6 +87,7 @@ void GrenadeProjectile::think(float)
 
 bool GrenadeProjectile::canCollideWith(Body* other)
 {
-    // The player's grenades pass his drones and the friendly fighter as they pass him.
-    return projectileCollidesWithNonPlayer(other) && !passesOwnSide(owner, other);
+    // The player's grenades pass his drones and the friendly fighter as they pass him; every
+    // grenade passes gibs and thrown cash instead of bouncing off them.
+    return projectileCollidesWithNonPlayer(other) && !passesOwnSide(owner, other) && !isFlyingDebris(other);
 }

@@ -49,7 +49,7 @@ void RocketProjectile::onTouch(TouchInfo* info)
 
 bool strikesProjectile(Body* other, const GameBody* owner)
 {
-    if (!other || other == owner || !other->solid || passesOwnSide(owner, other))
+    if (!other || other == owner || !other->solid || passesOwnSide(owner, other) || isFlyingDebris(other))
         return false;
     // Clip volumes are invisible walls, but walls all the same.
     return other->visible || other->type == "clip";
