@@ -433,29 +433,38 @@ struct LedgeTally {
         recent.assign(crates.size() * kRepeatSpan, RestRecord());
     }
 
-    // Counts, for the step just taken, the crates that came out of it exactly as they went in (a
-    // fixed point, whose next step would give the same again) and those whose state is that of
-    // 2 to kRepeatSpan steps before (a cycle). Only exact repeats could be skipped without
-    // changing the results.
+    // Counts the crates that came out of the middle step and of the last one exactly as they
+    // went in (a fixed point, whose next step would give the same again), and those whose state
+    // then is that of 2 to kRepeatSpan steps before (a cycle). Only exact repeats could be
+    // skipped without changing the results. Crates are recorded only over the kRepeatSpan steps
+    // before each of the two: the records' memory traffic would sway the timing of the others.
     void checkRepeats()
     {
         ++steps;
-        fixedNow = cyclingNow = 0;
-        const std::size_t newest = static_cast<std::size_t>(steps % kRepeatSpan);
-        for (std::size_t i = 0; i < crates.size(); ++i) {
-            RestRecord* ring = &recent[i * kRepeatSpan];
-            const RestRecord now = RestRecord::of(*crates[i]);
-            for (int k = 1; k <= kRepeatSpan && k < steps; ++k) {
-                if (ring[(newest + kRepeatSpan - static_cast<std::size_t>(k)) % kRepeatSpan] == now) {
-                    ++(k == 1 ? fixedNow : cyclingNow);
-                    break;
+        for (const int last : {kLedgeSteps / 2, kLedgeSteps}) {
+            const int first = last - kRepeatSpan;
+            if (steps < first || steps > last)
+                continue;
+            int fixed = 0, cycling = 0;
+            const std::size_t newest = static_cast<std::size_t>(steps % kRepeatSpan);
+            for (std::size_t i = 0; i < crates.size(); ++i) {
+                RestRecord* ring = &recent[i * kRepeatSpan];
+                const RestRecord now = RestRecord::of(*crates[i]);
+                for (int k = 1; steps == last && k <= kRepeatSpan; ++k) {
+                    if (ring[(newest + kRepeatSpan - static_cast<std::size_t>(k)) % kRepeatSpan] == now) {
+                        ++(k == 1 ? fixed : cycling);
+                        break;
+                    }
                 }
+                ring[newest] = now;
             }
-            ring[newest] = now;
-        }
-        if (steps == kLedgeSteps / 2) {
-            fixedMiddle = fixedNow;
-            cyclingMiddle = cyclingNow;
+            if (steps == kLedgeSteps / 2) {
+                fixedMiddle = fixed;
+                cyclingMiddle = cycling;
+            } else if (steps == kLedgeSteps) {
+                fixedEnd = fixed;
+                cyclingEnd = cycling;
+            }
         }
     }
 
@@ -552,8 +561,8 @@ struct LedgeTally {
     static constexpr int kRepeatSpan = 8;
     std::vector<RestRecord> recent;
     int steps = 0;
-    int fixedNow = 0, cyclingNow = 0;
     int fixedMiddle = 0, cyclingMiddle = 0;
+    int fixedEnd = 0, cyclingEnd = 0;
 };
 
 struct LedgeField {
@@ -652,8 +661,8 @@ void setLedgeCounters(benchmark::State& state, double medianMs, const LedgeTally
     state.counters["crates"] = static_cast<double>(tally.crates.size());
     state.counters["fixed_mid"] = tally.fixedMiddle;
     state.counters["cycling_mid"] = tally.cyclingMiddle;
-    state.counters["fixed_end"] = tally.fixedNow;
-    state.counters["cycling_end"] = tally.cyclingNow;
+    state.counters["fixed_end"] = tally.fixedEnd;
+    state.counters["cycling_end"] = tally.cyclingEnd;
 }
 
 void BM_LedgeField(benchmark::State& state)
