@@ -19,6 +19,10 @@
 // field stepped by a peer physics library (Box2D) in the same run, without its continuous
 // collision and with it, is the baseline: the table gives ours / peer next to the goal, and the
 // peer's crates are judged by the same checks as ours, to show that the two scenes match.
+// A last table counts the crates whose step repeated exactly: at a fixed point (their state
+// bit for bit as one step before) or in a short cycle, halfway through the run and at its end.
+// Only such steps could be skipped or replayed without changing the results; the peer's
+// fixed points are the bodies it has put to sleep.
 
 #include <benchmark/benchmark.h>
 
@@ -426,6 +430,42 @@ struct LedgeTally {
         for (const Body* crate : crates)
             previous.push_back(crate->pos);
         through.assign(crates.size(), false);
+        recent.assign(crates.size() * kRepeatSpan, RestRecord());
+    }
+
+    // Counts the crates that came out of the middle step and of the last one exactly as they
+    // went in (a fixed point, whose next step would give the same again), and those whose state
+    // then is that of 2 to kRepeatSpan steps before (a cycle). Only exact repeats could be
+    // skipped without changing the results. Crates are recorded only over the kRepeatSpan steps
+    // before each of the two: the records' memory traffic would sway the timing of the others.
+    void checkRepeats()
+    {
+        ++steps;
+        for (const int last : {kLedgeSteps / 2, kLedgeSteps}) {
+            const int first = last - kRepeatSpan;
+            if (steps < first || steps > last)
+                continue;
+            int fixed = 0, cycling = 0;
+            const std::size_t newest = static_cast<std::size_t>(steps % kRepeatSpan);
+            for (std::size_t i = 0; i < crates.size(); ++i) {
+                RestRecord* ring = &recent[i * kRepeatSpan];
+                const RestRecord now = RestRecord::of(*crates[i]);
+                for (int k = 1; steps == last && k <= kRepeatSpan; ++k) {
+                    if (ring[(newest + kRepeatSpan - static_cast<std::size_t>(k)) % kRepeatSpan] == now) {
+                        ++(k == 1 ? fixed : cycling);
+                        break;
+                    }
+                }
+                ring[newest] = now;
+            }
+            if (steps == kLedgeSteps / 2) {
+                fixedMiddle = fixed;
+                cyclingMiddle = cycling;
+            } else if (steps == kLedgeSteps) {
+                fixedEnd = fixed;
+                cyclingEnd = cycling;
+            }
+        }
     }
 
     // Marks the crates whose centre crossed the middle line of a ledge in the last step while
@@ -495,6 +535,34 @@ struct LedgeTally {
     const std::vector<Body*>& crates;
     std::vector<Vector> previous;
     std::vector<bool> through;
+
+    // The state a step reads and writes of a plain crate, bit for bit.
+    struct RestRecord {
+        std::uint32_t bits[30] = {};
+        static RestRecord of(const Body& b)
+        {
+            RestRecord r;
+            const BRect& box = *b.bounds;
+            const float values[] = {b.pos.x,       b.pos.y,      b.vel.x,       b.vel.y,        b.frozenvel.x,
+                                    b.frozenvel.y, b.oldpos.x,   b.oldpos.y,    b.renderpos.x,  b.renderpos.y,
+                                    b.projectedPos.x, b.projectedPos.y, box.centreX, box.centreY, box.left,
+                                    box.right,     box.bottom,   box.top,       box.sweptLeft,  box.sweptRight,
+                                    box.sweptBottom, box.sweptTop, b.radius,    b.sweptRadius};
+            static_assert(sizeof values / sizeof values[0] == 24, "record size");
+            std::memcpy(r.bits, values, sizeof values);
+            r.bits[24] = b.onGround;
+            r.bits[25] = b.inliquid;
+            std::uintptr_t node = reinterpret_cast<std::uintptr_t>(b.quadTreeNode);
+            std::memcpy(&r.bits[26], &node, sizeof node);
+            return r;
+        }
+        bool operator==(const RestRecord& o) const { return std::memcmp(bits, o.bits, sizeof bits) == 0; }
+    };
+    static constexpr int kRepeatSpan = 8;
+    std::vector<RestRecord> recent;
+    int steps = 0;
+    int fixedMiddle = 0, cyclingMiddle = 0;
+    int fixedEnd = 0, cyclingEnd = 0;
 };
 
 struct LedgeField {
@@ -578,6 +646,7 @@ double medianLedgeStep(Field& field)
     for (int i = 0; i < kLedgeSteps; ++i) {
         times.push_back(field.frame());
         field.tally->checkPassThrough();
+        field.tally->checkRepeats();
     }
     std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
     return times[times.size() / 2];
@@ -590,6 +659,10 @@ void setLedgeCounters(benchmark::State& state, double medianMs, const LedgeTally
     state.counters["rest_depth"] = tally.deepestRestingOverlap(tree);
     state.counters["resting"] = tally.resting();
     state.counters["crates"] = static_cast<double>(tally.crates.size());
+    state.counters["fixed_mid"] = tally.fixedMiddle;
+    state.counters["cycling_mid"] = tally.cyclingMiddle;
+    state.counters["fixed_end"] = tally.fixedEnd;
+    state.counters["cycling_end"] = tally.cyclingEnd;
 }
 
 void BM_LedgeField(benchmark::State& state)
@@ -736,7 +809,8 @@ public:
                 (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")) {
                 LedgeFigures& f = ledgeFigures[run.run_name.str()];
                 f.ms = ns / 1e6;
-                for (const char* key : {"through", "rest_depth", "resting", "state"}) {
+                for (const char* key : {"through", "rest_depth", "resting", "state", "fixed_mid", "cycling_mid",
+                                        "fixed_end", "cycling_end"}) {
                     auto c = run.counters.find(key);
                     if (c != run.counters.end())
                         f.counters[key] = c->second.value;
@@ -825,6 +899,20 @@ public:
                         continue;
                     std::printf("%-14s %7d %15.3f %8.0f %17.3f %8.0f\n", mode[1] == '0' ? "no ccd" : "ccd", n, f->ms,
                                 f->value("through"), f->value("rest_depth"), f->value("resting"));
+                }
+            }
+            // A step could be skipped without changing results only for a crate at an exact
+            // fixed point (and a cycle only replayed): how many there are, halfway and at the end.
+            std::printf("\n%-14s %7s %16s %16s %16s %16s\n", "exact repeats", "crates", "fixed, middle",
+                        "cycling, middle", "fixed, end", "cycling, end");
+            for (const char* mode : {"", "/0", "/1"}) {
+                for (int n : kLedgeSizes) {
+                    const LedgeFigures* f = *mode ? ledgeRun("ledges_peer/", n, mode) : ledgeRun("ledges/", n);
+                    if (!f)
+                        continue;
+                    const char* who = !*mode ? "ours" : mode[1] == '0' ? "peer no ccd" : "peer ccd";
+                    std::printf("%-14s %7d %16.0f %16.0f %16.0f %16.0f\n", who, n, f->value("fixed_mid"),
+                                f->value("cycling_mid"), f->value("fixed_end"), f->value("cycling_end"));
                 }
             }
         }
