@@ -18,6 +18,7 @@
 #include "core/console/Console.h"
 #include "core/console/GameVar.h"
 #include "core/resources/FileOps.h"
+#include "core/util/StringUtil.h"
 #include "core/util/XmlUtil.h"
 #include "core/world/Body.h"
 #include "core/world/BodyFactory.h"
@@ -825,6 +826,75 @@ TEST_F(LevelFileTest, ObjectsAmongOtherNodesLoadInFileOrderAndABrokenOneIsReport
 // An author who writes a colour as r,g,b (or one texture number) got a corner of transparent
 // black (or 0,0) without a word. The object stays as the format reads it; the mistake is told
 // once per object, at the corner, as a console warning.
+// The reader remembers what short corner texts read; texts that share most of their bytes, or
+// read the same, must each still give their own reading, whatever was read before them.
+TEST_F(LevelFileTest, RepeatedCornerTextsReadAsTheirOwnText)
+{
+    struct Text {
+        std::string xml;      // as written in the file
+        std::string decoded;  // what the reader sees up to the first NUL
+    };
+    // The right-hand corners of a square at x 10: near twins, a decoded NUL, 15 and 16 bytes.
+    std::vector<Text> origins = {
+        {"10,0", "10,0"}, {"10,0,0", "10,0,0"}, {"10,0.0000001", "10,0.0000001"}, {"10,0.0000002", "10,0.0000002"},
+        {"10,0.000000", "10,0.000000"}, {"10,0&#0;.5", "10,0"}, {"10,0.0000000001", "10,0.0000000001"},
+        {"10,0.00000000001", "10,0.00000000001"}, {"1e1,0", "1e1,0"}, {"10,0,7", "10,0,7"}};
+    std::vector<Text> coordinates = {
+        {"0.5,1", "0.5,1"}, {"0.5,19", "0.5,19"}, {"0.5,1&#0;9", "0.5,1"}, {"5,1", "5,1"}, {"1e1,2", "1e1,2"},
+        {"0.25,0.75", "0.25,0.75"}, {"0.25,0.7500000001", "0.25,0.7500000001"}, {"1,2,3", "1,2,3"}, {"-0,0", "-0,0"}};
+    // More texts than the reader can remember, alike in their first bytes, so that some of them
+    // meet where another was remembered.
+    for (int i = 0; i < 700; ++i) {
+        const std::string digits = std::to_string(1000 + i);
+        origins.push_back({"10,0.000" + digits, "10,0.000" + digits});
+        coordinates.push_back({"0.12345," + digits, "0.12345," + digits});
+    }
+    // Every text after others, in both directions.
+    std::vector<size_t> order;
+    for (size_t i = 0; i < origins.size() * 3; ++i)
+        order.push_back(i);
+    for (size_t i = order.size(); i-- > 0;)
+        order.push_back(i);
+    std::vector<LevelObjectText> objects;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const Text& o = origins[order[k] % origins.size()];
+        const Text& t = coordinates[order[k] % coordinates.size()];
+        LevelObjectText item = object("probe", "o" + std::to_string(k));
+        item.corners = {"origin=\"0,0\" colour=\"1,2,3,4\" texcoords=\"" + t.xml + "\"",
+                        "origin=\"" + o.xml + "\" colour=\"1,2,3,4\" texcoords=\"" + t.xml + "\"",
+                        "origin=\"10,10\" colour=\"1,2,3,4\" texcoords=\"" + t.xml + "\"",
+                        "origin=\"0,10\" colour=\"1,2,3,4\""};
+        objects.push_back(item);
+    }
+    document = std::make_unique<TiXmlDocument>();
+    document->Parse(levelXml(objects).c_str());
+    ASSERT_FALSE(document->Error()) << document->ErrorDesc();
+    StdoutCapture out;
+    size_t k = 0;
+    for (TiXmlElement* p = document->RootElement()->FirstChildElement("Objects")->FirstChildElement("P"); p;
+         p = p->NextSiblingElement("P"), ++k) {
+        std::unique_ptr<Body> body(readLevelObject(p, false));
+        ASSERT_NE(nullptr, body) << k;
+        const Text& o = origins[order[k] % origins.size()];
+        const Text& t = coordinates[order[k] % coordinates.size()];
+        double xyz[3] = {0, 0, 0};
+        ASSERT_GE(readCommaNumbers(o.decoded.c_str(), xyz, 3), 2);
+        const Vector& c = body->worldVertices[1];
+        EXPECT_EQ(static_cast<float>(xyz[0]), c.x) << o.xml;
+        EXPECT_EQ(static_cast<float>(xyz[1]), c.y) << o.xml;
+        EXPECT_EQ(static_cast<float>(xyz[2]), c.z) << o.xml;
+        double uv[2] = {0, 0};
+        const bool two = readCommaNumbers(t.decoded.c_str(), uv, 2) == 2;
+        ASSERT_EQ(3u, body->texCoords.size());
+        for (const TexCoord& coord : body->texCoords) {
+            EXPECT_EQ(two ? static_cast<float>(uv[0]) : 0.0f, coord.u) << t.xml;
+            EXPECT_EQ(two ? static_cast<float>(uv[1]) : 0.0f, coord.v) << t.xml;
+            EXPECT_EQ(std::signbit(two ? uv[0] : 0.0), std::signbit(coord.u)) << t.xml;
+        }
+    }
+    EXPECT_EQ(order.size(), k);
+}
+
 TEST_F(LevelFileTest, CornerColoursAndTextureCoordinatesOfTheWrongCountAreToldOncePerObject)
 {
     LevelObjectText rgb = object("probe", "rgb");

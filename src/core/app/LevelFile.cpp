@@ -44,7 +44,22 @@ bool usableCoordinate(double value)
     return std::isfinite(value) && std::fabs(value) <= kMaxCoordinate;
 }
 
-bool linkObjects(QuadTree* root, const std::vector<Body*>& objects, bool fromSave, bool placed,
+// The box linking builds the tree around: every world corner of the level and the origin.
+struct LevelExtent {
+    float xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+
+    void add(const Body* body)
+    {
+        for (const Vector& v : body->worldVertices) {
+            xmin = std::min(xmin, v.x);
+            xmax = std::max(xmax, v.x);
+            ymin = std::min(ymin, v.y);
+            ymax = std::max(ymax, v.y);
+        }
+    }
+};
+
+bool linkObjects(QuadTree* root, const std::vector<Body*>& objects, bool fromSave, const LevelExtent* placed,
                  const std::string& source = std::string());
 
 BodyFactory* levelFactory()
@@ -328,6 +343,51 @@ private:
     float value[4] = {0, 0, 0, 0};
 };
 
+// readCommaNumbers into the first Max slots, remembering what short texts read: polygons share
+// their corners with their neighbours and tiled textures repeat a few coordinates, so most of a
+// level's corner texts have been read before (in the largest shipped level about two in three).
+// A text of up to 15 bytes is looked up by all of its bytes, so a decoded NUL in it still ends
+// the reading where it always did; longer texts are read every time.
+template <int Max>
+class CornerTexts {
+public:
+    int read(const std::string& text, double* values)
+    {
+        const size_t n = text.size();
+        if (n > kShort || text.capacity() < kShort)
+            return readCommaNumbers(text.c_str(), values, Max);
+        // The string's room holds at least 16 bytes; those past the text are masked off.
+        std::uint64_t k0, k1;
+        std::memcpy(&k0, text.data(), 8);
+        std::memcpy(&k1, text.data() + 8, 8);
+        k0 &= n >= 8 ? ~std::uint64_t(0) : (std::uint64_t(1) << (8 * n)) - 1;
+        k1 &= n <= 8 ? 0 : (std::uint64_t(1) << (8 * (n - 8))) - 1;
+        Entry& e = entries[((k0 * 0x9E3779B97F4A7C15ull) ^ (k1 * 0xC2B2AE3D27D4EB4Full)) >> (64 - kBits)];
+        if (e.size != n || e.k0 != k0 || e.k1 != k1) {
+            e.count = readCommaNumbers(text.c_str(), e.values, Max);
+            e.k0 = k0;
+            e.k1 = k1;
+            e.size = static_cast<std::uint8_t>(n);
+        }
+        // Only the slots the reading fills, as readCommaNumbers leaves the others.
+        for (int i = 0; i < Max && i < e.count; ++i)
+            values[i] = e.values[i];
+        return e.count;
+    }
+
+private:
+    static constexpr size_t kShort = 15;
+    static constexpr int kBits = 8;
+    struct Entry {
+        std::uint64_t k0 = 0, k1 = 0;
+        // No text has this size until the entry is filled.
+        std::uint8_t size = 0xff;
+        int count = 0;
+        double values[Max] = {};
+    };
+    Entry entries[1 << kBits];
+};
+
 void readParams(ObjectReader& reader, Body* body, const TiXmlElement* params,
                 const std::string* const (&text)[kParamsAttributes])
 {
@@ -396,7 +456,8 @@ void readCorners(ObjectReader& reader, Body* body)
             return;
         // As Vector's text form reads it (a missing z is 0), but checked before it becomes a float.
         double xyz[3] = {0, 0, 0};
-        if (readCommaNumbers(origin->c_str(), xyz, 3) < 2) {
+        static CornerTexts<3> origins;
+        if (origins.read(*origin, xyz) < 2) {
             reader.fail(v, "has a corner whose \"origin\" \"" + std::string(origin->c_str()) + "\" is not x,y or x,y,z");
             return;
         }
@@ -417,7 +478,8 @@ void readCorners(ObjectReader& reader, Body* body)
             // Exactly two numbers, or the coordinate stays 0,0.
             double uv[2];
             TexCoord coord;
-            if (readCommaNumbers(texcoords->c_str(), uv, 2) == 2) {
+            static CornerTexts<2> coordinates;
+            if (coordinates.read(*texcoords, uv) == 2) {
                 coord.u = static_cast<float>(uv[0]);
                 coord.v = static_cast<float>(uv[1]);
             } else {
@@ -473,15 +535,19 @@ void reportLoadFailure(const std::string& path)
     consolePrint("Failed to load: " + path);
 }
 
-// Objects of a checked level document, in file order. With `place`, each body's corners are
-// set from its centre as linking sets them, while the body is still in the cache.
-void readDocumentObjects(TiXmlDocument& document, bool skipEntities, std::vector<Body*>& out, bool place = false)
+// Objects of a checked level document, in file order. With `placed`, each body's corners are
+// set from its centre as linking sets them and taken into the extent, while the body is still
+// in the cache.
+void readDocumentObjects(TiXmlDocument& document, bool skipEntities, std::vector<Body*>& out,
+                         LevelExtent* placed = nullptr)
 {
     TiXmlElement* objects = document.RootElement()->FirstChildElement("Objects");
     for (TiXmlElement* p = firstChildElement(objects, "P"); p; p = nextSiblingElement(p, "P")) {
         if (Body* body = readLevelObject(p, skipEntities)) {
-            if (place)
+            if (placed) {
                 Body::updateWorldVertices(body);
+                placed->add(body);
+            }
             out.push_back(body);
         }
     }
@@ -633,13 +699,14 @@ Body* readLevelObject(TiXmlElement* element, bool skipEntities)
     std::string cut;
     const std::string& typeName = cText(*type, cut);
     // The Game keeps one player for the whole run; another made here would outlive every level.
-    if (typeName == "player") {
+    if (sameName(typeName, "player")) {
         rejectObject(element, element, "is a player, whom levels do not place (a \"spawnpoint\" with \"startpoint\" "
                                        "\"true\" sets where he starts)");
         return nullptr;
     }
     Body* body = levelFactory()->create(typeName);
-    body->idname = idname->c_str();
+    std::string idCut;
+    body->idname = cText(*idname, idCut);
     // The factory's own line names only the type; an author needs the file and the object.
     // Kinds named by their parameters (weapons, ammunition) start under another name.
     if (body->type != typeName && body->type == "default")
@@ -767,8 +834,9 @@ bool loadLevelFile(const std::string& name, QuadTree* root)
 void loadLevelObjects(TiXmlDocument& document, const std::string& path, QuadTree* root)
 {
     std::vector<Body*> objects;
-    readDocumentObjects(document, false, objects, true);
-    linkObjects(root, objects, false, true, path);
+    LevelExtent extent;
+    readDocumentObjects(document, false, objects, &extent);
+    linkObjects(root, objects, false, &extent, path);
     if (debugListing())
         printBodies(objects);
     consolePrint("Loaded successfuly: " + path);
@@ -776,7 +844,7 @@ void loadLevelObjects(TiXmlDocument& document, const std::string& path, QuadTree
 
 bool linkLevelObjects(QuadTree* root, const std::vector<Body*>& objects, bool fromSave)
 {
-    return linkObjects(root, objects, fromSave, false);
+    return linkObjects(root, objects, fromSave, nullptr);
 }
 
 namespace {
@@ -803,9 +871,10 @@ void prefetchForFiling(const std::vector<Body*>& list, size_t i)
 }
 
 // linkLevelObjects; `placed` when every body's corners were set from its centre since its
-// position last changed (a level just read with readDocumentObjects' `place`). With a
-// `source`, the level file read, target names that match no object are reported against it.
-bool linkObjects(QuadTree* root, const std::vector<Body*>& objects, bool fromSave, bool placed,
+// position last changed, with the extent of them all (a level just read with
+// readDocumentObjects' `placed`). With a `source`, the level file read, target names that
+// match no object are reported against it.
+bool linkObjects(QuadTree* root, const std::vector<Body*>& objects, bool fromSave, const LevelExtent* placed,
                  const std::string& source)
 {
     std::vector<Body*> list;
@@ -820,8 +889,14 @@ bool linkObjects(QuadTree* root, const std::vector<Body*>& objects, bool fromSav
         for (Body* body : list)
             Body::updateWorldVertices(body);
     }
-    if (root)
+    // The tree buildAround would make, without another walk over every corner of the level.
+    if (root && placed) {
+        const LevelExtent& e = *placed;
+        root->build(Vector((e.xmin + e.xmax) / 2, (e.ymin + e.ymax) / 2, 0),
+                    std::max(e.xmax - e.xmin, e.ymax - e.ymin) + 16, 2);
+    } else if (root) {
         root->buildAround(list, 2);
+    }
 
     for (size_t i = 0; i < list.size(); ++i) {
         Body* body = list[i];

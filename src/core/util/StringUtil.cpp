@@ -110,20 +110,11 @@ double readDecimal(const char* text)
 
 int readCommaNumbers(const char* text, double* values, int max)
 {
+    // scanDecimal's plain path reads every piece of a level's corners and colours in one pass
+    // (whole numbers are plain too); only the rest goes back to strtod.
     return forEachCommaField(text, [&](const char* start, int index) {
         if (index >= max)
             return start;
-        // Whole numbers of up to nine digits ending the piece, the most of a level's corners
-        // and colours, are their digits' value; anything else is read in full.
-        const char* p = start + (*start == '-');
-        const char* digits = p;
-        unsigned whole = 0;
-        for (; isDigit(*p) && p - digits < 9; ++p)
-            whole = whole * 10 + static_cast<unsigned>(*p - '0');
-        if (p != digits && (*p == ',' || *p == '\0')) {
-            values[index] = *start == '-' ? -static_cast<double>(whole) : static_cast<double>(whole);
-            return p;
-        }
         return scanDecimal(start, &values[index]);
     });
 }
