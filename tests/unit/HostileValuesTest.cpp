@@ -192,12 +192,11 @@ TEST_F(HostileValuesTest, ConsoleAndPickupAmountsSaturate)
 // next hit took that much health again on top of its own.
 TEST_F(HostileValuesTest, ArmourBelowNoneTakesNoExtraHealth)
 {
-    for (const char* amount : {"-50", "-99999999999"}) {
-        SCOPED_TRACE(amount);
+    // A quick armour stops at none, but a saved armour or "give armour" can still be below it.
+    for (int armour : {-50, INT_MIN}) {
+        SCOPED_TRACE(armour);
         player->health = 100;
-        player->armour = 0;
-        touchNewPickup<QuickArmour>(amount);
-        ASSERT_LT(player->armour, 0);
+        player->armour = armour;
         player->takeDamage(10, DamageType::pistol);
         EXPECT_EQ(player->health, 90);
         EXPECT_FALSE(player->dying);
