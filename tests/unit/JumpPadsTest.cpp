@@ -173,7 +173,9 @@ TEST_F(JumpPadLevelTest, TriggeredPadStopsAtOnceAndLaunchesAgainAfterItsTime)
     gated->trigger(nullptr);
     const float switchedAt = gameTime();
     EXPECT_FALSE(launches(gated));
-    // Off is an inert volume: no launch, no sound, whatever falls in.
+    // Off is an inert volume: no launch, no sound, whatever falls in. The launch above is heard
+    // out first.
+    ASSERT_TRUE(waitForMixer([&] { return soundsAt(kJumpPadSound, gated->renderpos) == 0; }));
     ASSERT_FALSE(dropOnto(gated));
     EXPECT_EQ(soundsAt(kJumpPadSound, gated->renderpos), 0);
 

@@ -104,4 +104,18 @@ protected:
         }
         return done();
     }
+
+    // Waits in real time, with no frames, until `done` holds (for at most `milliseconds`): the
+    // mixer plays a sample out in real time, and the test's frames pass their 25 ms far faster.
+    template <class Done>
+    static bool waitForMixer(Done done, Uint32 milliseconds = 5000)
+    {
+        const Uint32 start = SDL_GetTicks();
+        while (!done()) {
+            if (SDL_GetTicks() - start > milliseconds)
+                return false;
+            SDL_Delay(5);
+        }
+        return true;
+    }
 };

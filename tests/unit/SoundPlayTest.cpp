@@ -134,13 +134,13 @@ TEST_F(SoundPlayTest, ASoundThatEndedLeavesTheNextSoundOnItsChannelAlone)
     ASSERT_TRUE(playUntil(1000, [&] { return drip->playing; }));
     const int channel = drip->channel;
     // The drop falls once; its channel is free again while the body still counts as playing.
-    ASSERT_TRUE(playUntil(5000, [&] { return !Mix_Playing(channel); }));
+    ASSERT_TRUE(waitForMixer([&] { return !Mix_Playing(channel); }));
     ASSERT_TRUE(drip->playing);
 
     // The gun's hum takes the first free channel: the drip's.
     run("useitem lightninggun");
     // The switch has its own click; the hum comes after it.
-    ASSERT_TRUE(playUntil(5000, [&] { return !Mix_Playing(channel); }));
+    ASSERT_TRUE(waitForMixer([&] { return !Mix_Playing(channel); }));
     run("+attack");
     play(100);
     ASSERT_EQ(lightning()->loopChannel, channel);
@@ -169,7 +169,7 @@ TEST_F(SoundPlayTest, LeavingOneOfTwoBodiesOfOneFileLeavesTheOtherPlaying)
     placePlayer(1250, 1);
     ASSERT_TRUE(playUntil(1000, [&] { return drip->playing; }));
     const int channel = drip->channel;
-    ASSERT_TRUE(playUntil(5000, [&] { return !Mix_Playing(channel); }));
+    ASSERT_TRUE(waitForMixer([&] { return !Mix_Playing(channel); }));
     ASSERT_TRUE(drip->playing);
 
     // Within reach of both: the second starts, on the channel the first left free.
