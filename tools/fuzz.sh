@@ -29,8 +29,9 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 export SDL_AUDIODRIVER=dummy LIBGL_ALWAYS_SOFTWARE=1 LP_NUM_THREADS=0
 # Leaks are left to the replay under LeakSanitizer in the test suite, where the drivers' own
-# are suppressed; here they would only stop the search at the first one.
-export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:${ASAN_OPTIONS:-}"
+# are suppressed; here they would only stop the search at the first one (DevIL, for one, leaks
+# on some damaged pictures). Set after the caller's options, which test.sh gives leak checks.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 failed=()
@@ -44,7 +45,7 @@ for t in "${targets[@]}"; do
     log="$build/fuzz-artifacts/$t.log"
     echo "== fuzzing $t for $seconds s =="
     # Paths are absolute: the targets change into a scratch directory before reading the corpus.
-    if "$exe" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=3072 -max_len=262144 \
+    if "$exe" -max_total_time="$seconds" -detect_leaks=0 -timeout=60 -rss_limit_mb=3072 -max_len=262144 \
         -artifact_prefix="$artifacts" -print_final_stats=1 "$corpus" >"$log" 2>&1; then
         grep -aE "^stat::number_of_executed_units" "$log" | tail -n 1 || true
     else
