@@ -30,12 +30,6 @@ Body* Checkpoint::newInstance() const
     return new Checkpoint();
 }
 
-void Checkpoint::update(float dt)
-{
-    Trigger::update(dt);
-    stepCounter.count();
-}
-
 void Checkpoint::onTouch(TouchInfo* info)
 {
     if (!info || !isPlayerBody(info->other))

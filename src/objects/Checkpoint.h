@@ -13,8 +13,6 @@ public:
     ~Checkpoint() override;
 
     Body* newInstance() const override;
-    // Counts the world steps its stay rule goes by.
-    void update(float dt) override;
     // Arms like a trigger, then saves; no target is fired. A player who stays on it is not
     // saved again each time it disarms: only coming back to it saves again.
     void onTouch(TouchInfo* info) override;

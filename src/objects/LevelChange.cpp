@@ -72,7 +72,6 @@ bool LevelChange::playerWasPutOnIt() const
 void LevelChange::update(float dt)
 {
     GameBody::update(dt);
-    stepCounter.count();
     if (++steps != 1)
         return;
     // An arrival spot inside an exit (the way back between two levels, or one leading to

@@ -42,7 +42,6 @@ private:
     // back: it leads on only once he has stepped off.
     bool waitingForStepOff;
     StepStay playerStay{kStillOnSteps};
-    WorldStepCounter stepCounter;
     // The world steps the exit has seen.
     long steps;
     // No level or scene named: touching it does nothing.

@@ -29,12 +29,6 @@ bool RaceMarker::showArmedAndDisarm()
     return true;
 }
 
-void RaceMarker::update(float dt)
-{
-    GameBody::update(dt);
-    stepCounter.count();
-}
-
 void RaceMarker::think(float)
 {
     showArmedAndDisarm();

@@ -21,8 +21,6 @@ public:
     RaceMarker();
     ~RaceMarker() override;
 
-    // Counts the world steps its stay rule goes by.
-    void update(float dt) override;
     // Red checkers while armed, plain checkers at the moment it disarms.
     void think(float dt) override;
     // GameBody's names, then "untriggertimer" and "triggeronce".

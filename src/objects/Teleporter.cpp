@@ -61,12 +61,6 @@ void Teleporter::setParams(const std::map<std::string, std::string>& levelParams
     }
 }
 
-void Teleporter::update(float dt)
-{
-    GameBody::update(dt);
-    stepCounter.count();
-}
-
 void Teleporter::init()
 {
     GameBody::init();

@@ -20,8 +20,6 @@ public:
     ~Teleporter() override;
     Body* newInstance() const override;
     void onTouch(TouchInfo* info) override;
-    // Counts the world steps by which a traveller put inside a teleporter is held there.
-    void update(float dt) override;
     // GameBody's names, then "changevelocity" and "exitvelocity".
     void setParams(const std::map<std::string, std::string>& params) override;
     // Body kind 5.
@@ -33,5 +31,4 @@ public:
 private:
     // The destination, or null when there is none left in the level.
     Body* destination() const;
-    WorldStepCounter stepCounter;
 };

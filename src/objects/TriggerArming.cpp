@@ -4,6 +4,7 @@
 
 #include <tinyxml.h>
 
+#include "core/app/Game.h"
 #include "core/util/StringUtil.h"
 #include "core/util/XmlUtil.h"
 #include "core/world/Body.h"
@@ -11,9 +12,6 @@
 #include "objects/LevelObjectValues.h"
 
 namespace {
-
-long stepsCounted = 0;
-const WorldStepCounter* countingNow = nullptr;
 
 // A stay saved as older than this is no stay; it also keeps the subtraction far from the ends
 // of a long.
@@ -23,21 +21,8 @@ constexpr long kLongestSavedStay = 1000000;
 
 long worldStep()
 {
-    return stepsCounted;
-}
-
-void WorldStepCounter::count()
-{
-    if (!countingNow)
-        countingNow = this;
-    if (countingNow == this)
-        ++stepsCounted;
-}
-
-WorldStepCounter::~WorldStepCounter()
-{
-    if (countingNow == this)
-        countingNow = nullptr;
+    const Game* game = gameplayGame();
+    return game ? game->worldSteps : 0;
 }
 
 bool StepStay::touch()

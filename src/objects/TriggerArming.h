@@ -5,20 +5,8 @@
 class TiXmlElement;
 class Body;
 
-// World steps as the bodies that hold a WorldStepCounter count them: the first of them to
-// update in a step counts it for all, so the count grows by one a step however many there are. It never
-// goes back, across level and save loads too.
+// The game's count of world steps run; it never goes back, across level and save loads too.
 long worldStep();
-// Held by each body that counts the steps; the body's update calls count(). When the one that
-// counts goes, the next to update counts from then on.
-class WorldStepCounter {
-public:
-    WorldStepCounter() = default;
-    WorldStepCounter(const WorldStepCounter&) = delete;
-    WorldStepCounter& operator=(const WorldStepCounter&) = delete;
-    ~WorldStepCounter();
-    void count();
-};
 
 // Whether a body touching an object is still on it: touches at most `gapSteps` world steps
 // apart are one stay. Counted in world steps, not in game time: on a slow frame the world runs
@@ -74,7 +62,7 @@ public:
     // Called at each touch of the player: true while he stays on the object (he touched it
     // at most kStaySteps world steps before), false when he arrives. Kinds whose arrival
     // announces or saves something act once per stay, not again at every disarm while he
-    // stands there; their update calls stepCounter.count().
+    // stands there.
     bool playerStays();
     // "lasttouch" and "lasttouchsteps", so a save made while he stands on the object does not
     // count as an arrival when it is loaded.
@@ -88,7 +76,6 @@ public:
     // Half a second at the normal step.
     static constexpr long kStaySteps = 20;
     StepStay playerStay{kStaySteps};
-    WorldStepCounter stepCounter;
 };
 
 // Body kind of the player: only its touch arms most of the family.

@@ -949,6 +949,7 @@ void Game::updateWorld()
     const float step = static_cast<float>(stepSeconds);
     const bool stepping = stepAccumulator >= stepSeconds;
     while (stepAccumulator >= stepSeconds) {
+        ++worldSteps;
         if (gameplayInput)
             gameplayInput->applyMovement(player, step);
         if (gameplay) {

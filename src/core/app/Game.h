@@ -338,6 +338,8 @@ public:
 
     // Simulation time not yet stepped; kept for the whole run, level loads included.
     double stepAccumulator = 0.0;
+    // World steps run since the program started; never goes back, across level and save loads.
+    long worldSteps = 0;
     double particleAccumulator = 0.0;
 
 private:
