@@ -19,6 +19,8 @@
 // field stepped by a peer physics library (Box2D) in the same run, without its continuous
 // collision and with it, is the baseline: the table gives ours / peer next to the goal, and the
 // peer's crates are judged by the same checks as ours, to show that the two scenes match.
+// At 10,000 crates our step runs on its worker threads (the peer on one); the same field kept
+// on one thread is shown beside it, and must end in the same state.
 // A last table counts the crates whose step repeated exactly: at a fixed point (their state
 // bit for bit as one step before) or in a short cycle, halfway through the run and at its end.
 // Only such steps could be skipped or replayed without changing the results; the peer's
@@ -47,6 +49,7 @@
 #include "core/app/Game.h"
 #include "core/console/GameVar.h"
 #include "core/util/BasicTimer.h"
+#include "core/util/StepWorkers.h"
 #include "core/world/Body.h"
 #include "core/world/BodyGeometry.h"
 #include "core/world/Collision.h"
@@ -665,15 +668,29 @@ void setLedgeCounters(benchmark::State& state, double medianMs, const LedgeTally
     state.counters["cycling_end"] = tally.cyclingEnd;
 }
 
-void BM_LedgeField(benchmark::State& state)
+void ledgeField(benchmark::State& state, bool oneThread)
 {
     for (auto _ : state) {
         LedgeField field(static_cast<int>(state.range(0)));
+        if (oneThread)
+            field.game.parallelStepBodies = static_cast<std::size_t>(-1);
         const double median = medianLedgeStep(field);
+        state.counters["threads"] = field.game.stepWorkers ? field.game.stepWorkers->threads() : 1;
         setLedgeCounters(state, median, *field.tally, field.game.quadTree);
         state.counters["budget"] = median / kBudgetMs;
         state.counters["state"] = static_cast<double>(field.fingerprint());
     }
+}
+
+// The step as it runs (on the step's threads from 4,096 bodies), and kept on one thread.
+void BM_LedgeField(benchmark::State& state)
+{
+    ledgeField(state, false);
+}
+
+void BM_LedgeFieldOneThread(benchmark::State& state)
+{
+    ledgeField(state, true);
 }
 
 // --- the ledge field in a peer physics library, as a baseline in the same run ---------------
@@ -810,7 +827,7 @@ public:
                 LedgeFigures& f = ledgeFigures[run.run_name.str()];
                 f.ms = ns / 1e6;
                 for (const char* key : {"through", "rest_depth", "resting", "state", "fixed_mid", "cycling_mid",
-                                        "fixed_end", "cycling_end"}) {
+                                        "fixed_end", "cycling_end", "threads"}) {
                     auto c = run.counters.find(key);
                     if (c != run.counters.end())
                         f.counters[key] = c->second.value;
@@ -866,9 +883,9 @@ public:
         if (!ledgeFigures.empty()) {
             // Ours against the peer without its continuous collision (as the goals were set),
             // and with it.
-            std::printf("\n%-7s %15s %14s %8s %17s %8s %9s %9s %9s %13s %9s %9s\n", "crates", "median step ms",
-                        "budget share", "through", "deepest rest ovl", "resting", "state", "peer ms", "ours/peer",
-                        "goal", "ccd ms", "ours/ccd");
+            std::printf("\n%-7s %15s %14s %8s %17s %8s %9s %9s %9s %13s %9s %9s %8s %12s\n", "crates",
+                        "median step ms", "budget share", "through", "deepest rest ovl", "resting", "state", "peer ms",
+                        "ours/peer", "goal", "ccd ms", "ours/ccd", "threads", "1 thread ms");
             for (int n : kLedgeSizes) {
                 const LedgeFigures* f = ledgeRun("ledges/", n);
                 if (!f)
@@ -887,6 +904,15 @@ public:
                 }
                 if (ccd)
                     std::printf(" %9.3f %9.3f", ccd->ms, f->ms / ccd->ms);
+                else
+                    std::printf(" %9s %9s", "-", "-");
+                std::printf(" %8.0f", f->value("threads"));
+                // The same step kept on one thread, with the same results (the state column).
+                if (const LedgeFigures* one = ledgeRun("ledges_onethread/", n))
+                    std::printf(" %12.3f%s", one->ms,
+                                static_cast<unsigned>(one->value("state")) == static_cast<unsigned>(f->value("state"))
+                                    ? ""
+                                    : " (state differs!)");
                 std::printf("\n");
             }
             // The peer's run judged by the same code as ours, to show the scenes match.
@@ -973,6 +999,11 @@ int main(int argc, char** argv)
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("ledges_onethread", BM_LedgeFieldOneThread)
+        ->Arg(kLedgeSizes[2])
+        ->Iterations(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
     for (int continuous : {0, 1}) {
         for (int n : kLedgeSizes)
             benchmark::RegisterBenchmark("ledges_peer", BM_PeerLedgeField)

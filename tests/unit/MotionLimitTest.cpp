@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -20,6 +21,7 @@
 #include "core/world/BodyGeometry.h"
 #include "support/StaticBlock.h"
 #include "core/world/Collision.h"
+#include "core/util/StepWorkers.h"
 
 namespace {
 
@@ -454,6 +456,196 @@ TEST_F(MotionLimitWorld, StepsOfASmallWorldMatchThePlainMotionLimit)
 TEST_F(MotionLimitWorld, StepsOfALargeWorldMatchThePlainMotionLimit)
 {
     stepAndCompare(4200, 30);
+}
+
+
+// A body whose touch does what game objects' touches do: counts, pushes the other along, and
+// now and then sends it elsewhere and files it there, as a teleporter does.
+class Warper : public Body {
+public:
+    explicit Warper(Game& game) : game(game) {}
+    void onTouch(TouchInfo* info) override
+    {
+        ++touches;
+        Body* other = info->other;
+        if (!other || other->isImmovable())
+            return;
+        other->vel.y += 3.0f;
+        if (touches % 7 == 0) {
+            other->setPosition(Vector(other->pos.x, other->pos.y + 40.0f, 0));
+            Body::updateWorldVertices(other);
+            other->calculateBounds();
+            game.quadTree.reinsert(other);
+        }
+    }
+    Game& game;
+    int touches = 0;
+};
+
+// The step on several threads against the step on one, bit for bit, in worlds holding every
+// kind of body that makes the threaded passes fall back to one thread for a mover or the rest of
+// a pass: picky crates, moving platforms, a player with a touch of his own walking through,
+// bodies far from him, and warpers that move what touches them.
+class ThreadedStepWorld : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clearGameVars();
+        defineGameVar("frustumcull", "0", "");
+        defineGameVar("gravity", "-100", "");
+        setTickSource([this] { return ticks; });
+        threaded.parallelStepBodies = 0;
+        single.parallelStepBodies = static_cast<std::size_t>(-1);
+        for (Game* game : {&threaded, &single}) {
+            game->lookUpVariables();
+            game->updateTicks();
+            game->updateTicks();
+        }
+    }
+
+    void TearDown() override
+    {
+        for (Game* game : {&threaded, &single}) {
+            game->deleteAllBodies();
+            game->bodies.clear();
+            game->activeBodies.clear();
+            game->deleteSubsystems();
+        }
+        setTickSource(nullptr);
+        clearGameVars();
+    }
+
+    void build(Game& game, int crates, bool withPlayer, int warpers)
+    {
+        buildScene(game, crates, 91u);
+        std::vector<Body*> extra;
+        for (int i = 0; i < warpers; ++i) {
+            Warper* w = new Warper(game);
+            w->makeRectangleWhite(12.0f, 3.0f);
+            w->setPosition(Vector(40.0f * static_cast<float>(i % 20) + 20.0f, 60.0f * static_cast<float>(i / 20) + 5.5f, 0));
+            Body::updateWorldVertices(w);
+            w->calculateBounds();
+            extra.push_back(w);
+        }
+        for (Body* b : extra) {
+            game.addBody(b, true);
+            game.quadTree.insert(b);
+        }
+        if (withPlayer) {
+            Warper* hero = new Warper(game);
+            hero->bodyKind = 1;
+            hero->makeRectangleWhite(8.0f, 8.0f);
+            hero->setPosition(Vector(400.0f, 330.0f, 0));
+            Body::updateWorldVertices(hero);
+            hero->setLevelMass(100.0f);
+            hero->vel.setXY(250.0f, 0.0f);
+            hero->calculateBounds();
+            game.addBody(hero, false);
+            game.addActiveBody(hero);
+            game.quadTree.insert(hero);
+            game.setPlayer(hero);
+        }
+    }
+
+    void stepAndCompare(int crates, bool withPlayer, int warpers, int threads, int steps)
+    {
+        threaded.stepThreads = threads;
+        build(threaded, crates, withPlayer, warpers);
+        build(single, crates, withPlayer, warpers);
+        ASSERT_EQ(threaded.bodies.size(), single.bodies.size());
+        for (int s = 0; s < steps; ++s) {
+            ticks += 25.0f;
+            for (Game* game : {&threaded, &single}) {
+                game->updateTicks();
+                game->updateWorld();
+            }
+            auto a = threaded.bodies.begin();
+            auto b = single.bodies.begin();
+            for (int i = 0; a != threaded.bodies.end(); ++a, ++b, ++i) {
+                const Body& x = **a;
+                const Body& y = **b;
+                const float fx[] = {x.pos.x, x.pos.y, x.vel.x, x.vel.y, x.frozenvel.x, x.frozenvel.y, x.renderpos.x,
+                                    x.bounds->xmin, x.bounds->ymax};
+                const float fy[] = {y.pos.x, y.pos.y, y.vel.x, y.vel.y, y.frozenvel.x, y.frozenvel.y, y.renderpos.x,
+                                    y.bounds->xmin, y.bounds->ymax};
+                for (std::size_t f = 0; f < sizeof fx / sizeof fx[0]; ++f)
+                    ASSERT_EQ(bitsOf(fx[f]), bitsOf(fy[f])) << "step " << s << ", body " << i << ", figure " << f;
+                ASSERT_EQ(x.onGround, y.onGround) << "step " << s << ", body " << i;
+                ASSERT_EQ(x.quadTreeNode == nullptr, y.quadTreeNode == nullptr) << "step " << s << ", body " << i;
+                if (const Warper* w = dynamic_cast<const Warper*>(&x))
+                    ASSERT_EQ(w->touches, dynamic_cast<const Warper&>(y).touches) << "step " << s << ", body " << i;
+            }
+        }
+        ASSERT_TRUE(threaded.stepWorkers) << "the threaded world never ran its passes on the workers";
+        EXPECT_EQ(threaded.stepWorkers->threads(), threads);
+    }
+
+    float ticks = 1000.0f;
+    Game threaded;
+    Game single;
+};
+
+TEST_F(ThreadedStepWorld, PlainPilesMatchOneThread)
+{
+    stepAndCompare(900, false, 0, 4, 60);
+}
+
+TEST_F(ThreadedStepWorld, PlayerAndWarpersMatchOneThreadOnTwoThreads)
+{
+    stepAndCompare(700, true, 30, 2, 50);
+}
+
+TEST_F(ThreadedStepWorld, PlayerAndWarpersMatchOneThreadOnFiveThreads)
+{
+    stepAndCompare(700, true, 30, 5, 50);
+}
+
+// The player is pushed out of the ground in the pass, early in the list: a crate after him,
+// just beyond his reach before the push and within it after, collides in this pass, as in one
+// pass walking the list. (Its box lies deep in a ledge, so whether it collides shows.)
+TEST_F(ThreadedStepWorld, WhoIsNearFollowsThePlayerPushedInThePass)
+{
+    ticks += 25.0f;
+    for (Game* game : {&threaded, &single}) {
+        game->stepThreads = 3;
+        std::vector<Body*> level;
+        level.push_back(makeStaticBlock(-50.0f, -20.0f, 100.0f, 20.0f, "ledge"));
+        level.push_back(makeStaticBlock(-20.0f, 793.0f, 40.0f, 5.0f, "ledge"));
+        Warper* hero = new Warper(*game);
+        hero->bodyKind = 1;
+        hero->makeRectangleWhite(8.0f, 8.0f);
+        // Six units deep in the ground: pushed six up.
+        hero->setPosition(Vector(0.0f, -2.0f, 0));
+        hero->setLevelMass(100.0f);
+        Body* crate = new Body();
+        crate->entity = true;
+        crate->makeRectangleWhite(5.0f, 5.0f);
+        // 801 from the hero where he stands, 795 once pushed out; 1.5 deep in the ledge.
+        crate->setPosition(Vector(0.0f, 799.0f, 0));
+        crate->setLevelMass(10.0f);
+        crate->alwaysActive = false;
+        for (Body* b : {static_cast<Body*>(hero), crate}) {
+            Body::updateWorldVertices(b);
+            b->calculateBounds();
+            level.push_back(b);
+        }
+        game->quadTree.buildAround(level, 2);
+        for (Body* b : level) {
+            game->addBody(b, b->entity);
+            if (b == hero || b->entity)
+                game->addActiveBody(b);
+            game->quadTree.insert(b);
+        }
+        game->setPlayer(hero);
+        game->updateTicks();
+        game->updateWorld();
+    }
+    const Body* a = threaded.activeBodies.back();
+    const Body* b = single.activeBodies.back();
+    EXPECT_GT(b->pos.y, 799.0f) << "one pass: the crate was near once the hero was pushed, and so pushed out";
+    EXPECT_EQ(bitsOf(a->pos.y), bitsOf(b->pos.y));
+    EXPECT_EQ(bitsOf(a->vel.y), bitsOf(b->vel.y));
+    ASSERT_TRUE(threaded.stepWorkers);
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 #include <unordered_set>
 
 #include "core/app/GameResourceBundle.h"
@@ -37,7 +38,9 @@
 #include "core/world/Body.h"
 #include "core/world/BodyFactory.h"
 #include "core/world/BodyGeometry.h"
+#include "core/world/BodyGrid.h"
 #include "core/world/Collision.h"
+#include "core/util/StepWorkers.h"
 #include "frontend/gui/DefaultGUIFactory.h"
 #include "frontend/gui/GUIManager.h"
 #include "frontend/menus/CutSceneFrame.h"
@@ -806,6 +809,9 @@ namespace {
 // step at 10,000), and the hints would only cost instructions.
 constexpr std::size_t kLookAheadBodies = 4096;
 
+// Passes that do a little for every body on several threads take them this many at a time.
+constexpr std::size_t kBodyChunk = 256;
+
 inline void prefetchSpan(const void* from, std::size_t bytes)
 {
     if (!from)
@@ -956,18 +962,24 @@ void Game::updateWorld()
             gameplay->preStep();
             gameplay->update(step);
         }
+        steppedBodies.assign(activeBodies.begin(), activeBodies.end());
+        steppedBodiesEdits = activeListEdits;
         applyGravity(step);
         // Contacts of this step all see the velocities as they stood before any of them.
-        steppedBodies.clear();
-        for (Body* body : activeBodies) {
-            steppedBodies.push_back(body);
-            const Vector& v = body->vel;
-            body->frozenvel.x = v.x;
-            body->frozenvel.y = v.y;
-            body->frozenvel.z = v.z;
-            body->frozenvel.w = v.w;
-        }
-        steppedBodiesEdits = activeListEdits;
+        auto freeze = [this](std::size_t begin, std::size_t end, int) {
+            for (std::size_t i = begin; i < end; ++i) {
+                Body* body = steppedBodies[i];
+                const Vector& v = body->vel;
+                body->frozenvel.x = v.x;
+                body->frozenvel.y = v.y;
+                body->frozenvel.z = v.z;
+                body->frozenvel.w = v.w;
+            }
+        };
+        if (useParallelStep())
+            workersForStep().run(steppedBodies.size(), kBodyChunk, freeze);
+        else
+            freeze(0, steppedBodies.size(), 0);
         collideBodies(step);
         limitMotion(step);
         updateBodies(step);
@@ -1002,7 +1014,12 @@ void Game::updateWorld()
     // The list is still the one the last step copied when nothing left it since (a removal
     // moves the edits count) and nothing joined it (bodies join at its end, so its size grows).
     // Only this call's steps count: between frames the list is anyone's.
-    if (stepping && steppedBodiesEdits == activeListEdits && steppedBodies.size() == activeBodies.size()) {
+    if (stepping && useParallelStep()) {
+        workersForStep().run(steppedBodies.size(), kBodyChunk, [&](std::size_t begin, std::size_t end, int) {
+            for (std::size_t i = begin; i < end; ++i)
+                interpolate(steppedBodies[i]);
+        });
+    } else if (stepping && steppedBodiesEdits == activeListEdits && steppedBodies.size() == activeBodies.size()) {
         for (Body* body : steppedBodies)
             interpolate(body);
     } else {
@@ -1015,11 +1032,20 @@ void Game::applyGravity(float dt)
 {
     if (!gravity)
         return;
-    for (Body* body : activeBodies) {
-        if (body->isImmovable())
-            continue;
-        body->applyForce(Vector(0.0f, body->mass * body->gravitymultiplier * gravity->floatValue, 0.0f), dt);
+    const float g = gravity->floatValue;
+    auto pull = [g, dt](Body* body) {
+        if (!body->isImmovable())
+            body->applyForce(Vector(0.0f, body->mass * body->gravitymultiplier * g, 0.0f), dt);
+    };
+    if (useParallelStep()) {
+        workersForStep().run(steppedBodies.size(), kBodyChunk, [&](std::size_t begin, std::size_t end, int) {
+            for (std::size_t i = begin; i < end; ++i)
+                pull(steppedBodies[i]);
+        });
+        return;
     }
+    for (Body* body : activeBodies)
+        pull(body);
 }
 
 void Game::collideBodies(float dt)
@@ -1034,6 +1060,11 @@ void Game::collideBodies(float dt)
             static_cast<Game*>(game)->limitPush(pushed, pusher, px, py);
         },
         this);
+    if (useParallelStep()) {
+        setShapeRecordsUsed(false);
+        if (collideBodiesParallel(dt))
+            return;
+    }
     // Two movers ahead its body, one ahead its box and corners.
     ListLookAhead ahead(activeBodies, activeListEdits);
     const bool lookAhead = activeBodies.size() >= kLookAheadBodies;
@@ -1118,6 +1149,162 @@ float motionScale(const Body* body, float dt)
 
 } // namespace
 
+void Game::gatherMotionFigures(const Body* other, MotionFigures& f, float dt) const
+{
+    f.blocks = other->solid && !other->localVertices.empty() && !other->cancleanup;
+    const BRect& ob = *other->bounds;
+    f.xmin = other->pos.x + -ob.left;
+    f.xmax = other->pos.x + ob.right;
+    f.ymin = other->pos.y + -ob.bottom;
+    f.ymax = other->pos.y + ob.top;
+    f.ox = f.oy = 0.0f;
+    f.upright = 0;
+    if ((other->isImmovable() && !other->nonmassmover) || !isNearPlayer(const_cast<Body*>(other)))
+        return;
+    const float s = motionScale(other, dt);
+    f.ox = (other->frozenvel.x + other->constantvelocity.x) * s;
+    f.oy = (other->frozenvel.y + other->constantvelocity.y) * s;
+}
+
+bool Game::motionArea(Body* body, float dt, BRect* area) const
+{
+    if (body->isImmovable() || !body->solid || body->localVertices.empty() || body->cancleanup || !isNearPlayer(body))
+        return false;
+    const float scale = motionScale(body, dt);
+    const Vector& f = body->frozenvel;
+    const Vector& c = body->constantvelocity;
+    const float dx = (f.x + c.x) * scale;
+    const float dy = (f.y + c.y) * scale;
+    if (!(dx * dx + dy * dy > kMotionCheckDistance * kMotionCheckDistance))
+        return false;
+    // The static extents of the bounds hold the shape around its position.
+    const BRect& own = *body->bounds;
+    const float margin = 1.0f;
+    area->xmin = body->pos.x + -own.left + std::min(dx, 0.0f) - margin;
+    area->xmax = body->pos.x + own.right + std::max(dx, 0.0f) + margin;
+    area->ymin = body->pos.y + -own.bottom + std::min(dy, 0.0f) - margin;
+    area->ymax = body->pos.y + own.top + std::max(dy, 0.0f) + margin;
+    return true;
+}
+
+// One mover's limit against the bodies near its path (from motionArea's box, with their grid
+// places). Lookup gives each one's figures and a place for its upright extents. Returns
+// whether the frozen velocity changed.
+template <class Lookup>
+bool Game::limitBodyMotion(Body* body, float dt, const Body* const* obstacles, const int* places, std::size_t count,
+                           MotionScratch& scratch, Lookup& lookup, std::vector<PassedTouch>& touches) const
+{
+    const float scale = motionScale(body, dt);
+    const Vector& f = body->frozenvel;
+    const Vector& c = body->constantvelocity;
+    float dx = (f.x + c.x) * scale;
+    float dy = (f.y + c.y) * scale;
+    // Worked out when the first obstacle needs it: 0 not yet, 1 an upright box, -1 not.
+    UprightMover upright{};
+    int uprightBody = 0;
+    const BRect& own = *body->bounds;
+    const float x0 = -own.left, x1 = own.right, y0 = -own.bottom, y1 = own.top;
+    const float px = body->pos.x, py = body->pos.y;
+    std::vector<MotionObstacle>& limits = scratch.limits;
+    std::vector<PassedVolume>& passedVolumes = scratch.volumes;
+    passedVolumes.clear();
+    limits.clear();
+
+    // Already deep in something: no motion further into it, sliding along it is fine.
+    // Then the motion stops where it would first go too deep into anything else.
+    bool changed = false;
+    float fraction = 1.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+        Body* other = const_cast<Body*>(obstacles[i]);
+        if (other == body)
+            continue;
+        const int place = places[i];
+        MotionFigures& o = lookup.figures(other, place);
+        // Boxes that never meet over the step: nothing to limit.
+        const float rx = dx - o.ox, ry = dy - o.oy;
+        if (px + x1 + std::max(rx, 0.0f) <= o.xmin || px + x0 + std::min(rx, 0.0f) >= o.xmax ||
+            py + y1 + std::max(ry, 0.0f) <= o.ymin || py + y0 + std::min(ry, 0.0f) >= o.ymax)
+            continue;
+        if (!o.blocks) {
+            if (!other->solid && !other->cancleanup && !other->localVertices.empty())
+                passedVolumes.push_back({other, o.ox, o.oy});
+            continue;
+        }
+        if (uprightBody == 0)
+            uprightBody = uprightMover(body, &upright) ? 1 : -1;
+        UprightExtents& extents = lookup.extents(place);
+        if (uprightBody > 0 && o.upright == 0)
+            o.upright = uprightExtents(other, &extents) ? 1 : -1;
+        const bool both = uprightBody > 0 && o.upright > 0;
+        // The rule of who collides with whom is a plain question of the two bodies, so for
+        // the cheap upright limit it is asked only once a limit would count (most find none).
+        signed char collides = 0;
+        if (!both) {
+            if (!other->canCollideWith(body) || !body->canCollideWith(other))
+                continue;
+            collides = 1;
+        }
+        limits.push_back({other, o.ox, o.oy, 1.0f, false, both, collides, extents});
+    }
+    auto entryOf = [&](const MotionObstacle& o) {
+        return o.upright ? uprightEntryLimit(upright, o.extents, dx, dy, o.ox, o.oy, kMaxEntryDepth)
+                         : limitEntry(body, dx, dy, o.body, o.ox, o.oy, kMaxEntryDepth);
+    };
+    auto collides = [&](MotionObstacle& o) {
+        if (o.collides == 0)
+            o.collides = o.body->canCollideWith(body) && body->canCollideWith(o.body) ? 1 : -1;
+        return o.collides > 0;
+    };
+    for (MotionObstacle& o : limits) {
+        const EntryLimit limit = entryOf(o);
+        o.fraction = limit.fraction;
+        o.alreadyDeep = limit.alreadyDeep;
+        if (!limit.alreadyDeep || !collides(o))
+            continue;
+        const float into = dx * limit.normalX + dy * limit.normalY;
+        if (into < 0.0f) {
+            dx -= limit.normalX * into;
+            dy -= limit.normalY * into;
+            changed = true;
+        }
+    }
+    // Unless sliding changed the motion, every limit was already found for it above.
+    for (MotionObstacle& o : limits) {
+        EntryLimit limit;
+        if (changed) {
+            limit = entryOf(o);
+        } else {
+            limit.fraction = o.fraction;
+            limit.alreadyDeep = o.alreadyDeep;
+        }
+        // A fraction of 1 or more leaves the minimum as it is.
+        if (!limit.alreadyDeep && limit.fraction < 1.0f && collides(o))
+            fraction = std::min(fraction, limit.fraction);
+    }
+    if (fraction < 1.0f) {
+        dx *= fraction;
+        dy *= fraction;
+        changed = true;
+    }
+    // A step longer than the body itself can carry it over a thin volume without its being
+    // inside at the end of any step, so no contact would ever be found.
+    for (const PassedVolume& v : passedVolumes) {
+        const float rx = dx - v.ox, ry = dy - v.oy;
+        if (std::fabs(rx) <= x1 - x0 - 2.0f * kContactDepth && std::fabs(ry) <= y1 - y0 - 2.0f * kContactDepth)
+            continue;
+        const Crossing crossing = crossingOf(body, dx, dy, v.body, v.ox, v.oy, kContactDepth);
+        if (crossing.ever && crossing.enter > 0.0f && crossing.leave < 1.0f)
+            touches.push_back({body, v.body, crossing.enter, Vector(crossing.normalX, crossing.normalY, 0.0f),
+                               Vector(px + dx * crossing.enter, py + dy * crossing.enter, body->pos.z)});
+    }
+    if (changed && scale > 0.0f) {
+        body->frozenvel.x = dx / scale - c.x;
+        body->frozenvel.y = dy / scale - c.y;
+        return true;
+    }
+    return false;
+}
+
 // The collision response changes velocities, but a step moves bodies by the velocity frozen
 // before it, so a fast body would otherwise go deep into the ground, or through a thin ledge,
 // before its response shows. Motion stops where it would lie more than kMaxEntryDepth deep
@@ -1126,205 +1313,95 @@ float motionScale(const Body* body, float dt)
 // keep the plain motion.
 void Game::limitMotion(float dt)
 {
-    // What the pass reads of a body it meets, gathered the first time the body is met in this
-    // pass and kept in an array by its grid place: a mover usually meets the same few
-    // neighbours as the movers beside it.
-    if (++motionPass == 0) {
-        for (MotionFigures& figures : motionFigures)
-            figures.pass = 0;
-        motionPass = 1;
-    }
-    motionFigures.resize(static_cast<std::size_t>(quadTree.gridPlaceCount()));
-    motionExtents.resize(motionFigures.size());
-    auto gather = [&](const Body* other, MotionFigures& f) {
-        f.pass = motionPass;
-        f.blocks = other->solid && !other->localVertices.empty() && !other->cancleanup;
-        const BRect& ob = *other->bounds;
-        f.xmin = other->pos.x + -ob.left;
-        f.xmax = other->pos.x + ob.right;
-        f.ymin = other->pos.y + -ob.bottom;
-        f.ymax = other->pos.y + ob.top;
-        f.ox = f.oy = 0.0f;
-        f.upright = 0;
-        if ((other->isImmovable() && !other->nonmassmover) || !isNearPlayer(const_cast<Body*>(other)))
-            return;
-        const float s = motionScale(other, dt);
-        f.ox = (other->frozenvel.x + other->constantvelocity.x) * s;
-        f.oy = (other->frozenvel.y + other->constantvelocity.y) * s;
-    };
-    MotionFigures unplaced;
-    UprightExtents unplacedExtents = {0, 0, 0, 0};
-    auto placed = [&](int place) { return place >= 0 && static_cast<std::size_t>(place) < motionFigures.size(); };
-    auto figuresOf = [&](const Body* other, int place) -> MotionFigures& {
-        if (!placed(place)) {
-            gather(other, unplaced);
-            return unplaced;
+    if (!useParallelStep() || !limitMotionParallel(dt)) {
+        // What the pass reads of a body it meets, gathered the first time the body is met in
+        // this pass and kept in an array by its grid place: a mover usually meets the same few
+        // neighbours as the movers beside it.
+        if (++motionPass == 0) {
+            for (MotionFigures& figures : motionFigures)
+                figures.pass = 0;
+            motionPass = 1;
         }
-        MotionFigures& f = motionFigures[static_cast<std::size_t>(place)];
-        if (f.pass != motionPass)
-            gather(other, f);
-        return f;
-    };
-
-    // Looking ahead as the collision pass does.
-    ListLookAhead ahead(activeBodies, activeListEdits);
-    const bool lookAhead = activeBodies.size() >= kLookAheadBodies;
-    std::vector<MotionObstacle>& limits = motionObstacles;
-    auto limitBody = [&](Body* body) {
-        if (body->isImmovable() || !body->solid || body->localVertices.empty() || body->cancleanup ||
-            !isNearPlayer(body))
-            return;
-        const float scale = motionScale(body, dt);
-        const Vector& f = body->frozenvel;
-        const Vector& c = body->constantvelocity;
-        float dx = (f.x + c.x) * scale;
-        float dy = (f.y + c.y) * scale;
-        if (!(dx * dx + dy * dy > kMotionCheckDistance * kMotionCheckDistance))
-            return;
-        // Worked out when the first obstacle needs it: 0 not yet, 1 an upright box, -1 not.
-        UprightMover upright{};
-        int uprightBody = 0;
-
-        // The static extents of the bounds hold the shape around its position.
-        BRect area;
-        const BRect& own = *body->bounds;
-        const float x0 = -own.left, x1 = own.right, y0 = -own.bottom, y1 = own.top;
-        const float px = body->pos.x, py = body->pos.y;
-        const float margin = 1.0f;
-        area.xmin = px + x0 + std::min(dx, 0.0f) - margin;
-        area.xmax = px + x1 + std::max(dx, 0.0f) + margin;
-        area.ymin = py + y0 + std::min(dy, 0.0f) - margin;
-        area.ymax = py + y1 + std::max(dy, 0.0f) + margin;
-        obstacleBodies.clear();
-        obstaclePlaces.clear();
-        passedVolumes.clear();
-        quadTree.queryBox(area, obstacleBodies, &obstaclePlaces);
-        // What each obstacle's figures lack asked for before the first is looked at, so that
-        // the misses overlap: a body met earlier in the pass is read again only for the pair's
-        // rule of who collides with whom.
-        if (lookAhead) {
-            for (std::size_t i = 0; i < obstacleBodies.size(); ++i) {
-                const int place = obstaclePlaces[i];
-                if (placed(place) && motionFigures[static_cast<std::size_t>(place)].pass == motionPass) {
-                    __builtin_prefetch(obstacleBodies[i]);
-                    __builtin_prefetch(&motionExtents[static_cast<std::size_t>(place)]);
-                } else
-                    prefetchFront(obstacleBodies[i]);
+        motionFigures.resize(static_cast<std::size_t>(quadTree.gridPlaceCount()));
+        motionExtents.resize(motionFigures.size());
+        auto placed = [&](int place) { return place >= 0 && static_cast<std::size_t>(place) < motionFigures.size(); };
+        struct CachedFigures {
+            Game& game;
+            float dt;
+            MotionFigures unplaced;
+            UprightExtents unplacedExtents = {0, 0, 0, 0};
+            bool placed(int place) const
+            {
+                return place >= 0 && static_cast<std::size_t>(place) < game.motionFigures.size();
             }
-        }
-
-        // Already deep in something: no motion further into it, sliding along it is fine.
-        // Then the motion stops where it would first go too deep into anything else.
-        bool changed = false;
-        float fraction = 1.0f;
-        limits.clear();
-        for (std::size_t i = 0; i < obstacleBodies.size(); ++i) {
-            Body* other = obstacleBodies[i];
-            if (other == body)
-                continue;
-            const int place = obstaclePlaces[i];
-            MotionFigures& o = figuresOf(other, place);
-            // Boxes that never meet over the step: nothing to limit.
-            const float rx = dx - o.ox, ry = dy - o.oy;
-            if (px + x1 + std::max(rx, 0.0f) <= o.xmin || px + x0 + std::min(rx, 0.0f) >= o.xmax ||
-                py + y1 + std::max(ry, 0.0f) <= o.ymin || py + y0 + std::min(ry, 0.0f) >= o.ymax)
-                continue;
-            if (!o.blocks) {
-                if (!other->solid && !other->cancleanup && !other->localVertices.empty())
-                    passedVolumes.push_back({other, o.ox, o.oy});
-                continue;
+            MotionFigures& figures(const Body* other, int place)
+            {
+                if (!placed(place)) {
+                    game.gatherMotionFigures(other, unplaced, dt);
+                    unplaced.pass = game.motionPass;
+                    return unplaced;
+                }
+                MotionFigures& f = game.motionFigures[static_cast<std::size_t>(place)];
+                if (f.pass != game.motionPass) {
+                    game.gatherMotionFigures(other, f, dt);
+                    f.pass = game.motionPass;
+                }
+                return f;
             }
-            if (uprightBody == 0)
-                uprightBody = uprightMover(body, &upright) ? 1 : -1;
-            UprightExtents& extents = placed(place) ? motionExtents[static_cast<std::size_t>(place)] : unplacedExtents;
-            if (uprightBody > 0 && o.upright == 0)
-                o.upright = uprightExtents(other, &extents) ? 1 : -1;
-            const bool both = uprightBody > 0 && o.upright > 0;
-            // The rule of who collides with whom is a plain question of the two bodies, so for
-            // the cheap upright limit it is asked only once a limit would count (most find none).
-            signed char collides = 0;
-            if (!both) {
-                if (!other->canCollideWith(body) || !body->canCollideWith(other))
-                    continue;
-                collides = 1;
+            UprightExtents& extents(int place)
+            {
+                return placed(place) ? game.motionExtents[static_cast<std::size_t>(place)] : unplacedExtents;
             }
-            limits.push_back({other, o.ox, o.oy, 1.0f, false, both, collides, extents});
-        }
-        auto entryOf = [&](const MotionObstacle& o) {
-            return o.upright ? uprightEntryLimit(upright, o.extents, dx, dy, o.ox, o.oy, kMaxEntryDepth)
-                             : limitEntry(body, dx, dy, o.body, o.ox, o.oy, kMaxEntryDepth);
+        } lookup{*this, dt, MotionFigures()};
+        auto regather = [&](const Body* body) {
+            MotionFigures& figures = motionFigures[static_cast<std::size_t>(quadTree.gridPlaceOf(body))];
+            gatherMotionFigures(body, figures, dt);
+            figures.pass = motionPass;
         };
-        auto collides = [&](MotionObstacle& o) {
-            if (o.collides == 0)
-                o.collides = o.body->canCollideWith(body) && body->canCollideWith(o.body) ? 1 : -1;
-            return o.collides > 0;
-        };
-        for (MotionObstacle& o : limits) {
-            const EntryLimit limit = entryOf(o);
-            o.fraction = limit.fraction;
-            o.alreadyDeep = limit.alreadyDeep;
-            if (!limit.alreadyDeep || !collides(o))
-                continue;
-            const float into = dx * limit.normalX + dy * limit.normalY;
-            if (into < 0.0f) {
-                dx -= limit.normalX * into;
-                dy -= limit.normalY * into;
-                changed = true;
+
+        // Looking ahead as the collision pass does.
+        ListLookAhead ahead(activeBodies, activeListEdits);
+        const bool lookAhead = activeBodies.size() >= kLookAheadBodies;
+        for (auto it = activeBodies.begin(); it != activeBodies.end(); ++it) {
+            if (lookAhead)
+                askAheadForPair(ahead, it);
+            Body* body = *it;
+            BRect area;
+            if (motionArea(body, dt, &area)) {
+                obstacleBodies.clear();
+                obstaclePlaces.clear();
+                quadTree.queryBox(area, obstacleBodies, &obstaclePlaces);
+                // What each obstacle's figures lack asked for before the first is looked at, so
+                // that the misses overlap: a body met earlier in the pass is read again only for
+                // the pair's rule of who collides with whom.
+                if (lookAhead) {
+                    for (std::size_t i = 0; i < obstacleBodies.size(); ++i) {
+                        const int place = obstaclePlaces[i];
+                        if (placed(place) && motionFigures[static_cast<std::size_t>(place)].pass == motionPass) {
+                            __builtin_prefetch(obstacleBodies[i]);
+                            __builtin_prefetch(&motionExtents[static_cast<std::size_t>(place)]);
+                        } else
+                            prefetchFront(obstacleBodies[i]);
+                    }
+                }
+                if (limitBodyMotion(body, dt, obstacleBodies.data(), obstaclePlaces.data(), obstacleBodies.size(),
+                                    motionScratch, lookup, passedTouches)) {
+                    // Movers after this one meet it with its new motion.
+                    const int place = quadTree.gridPlaceOf(body);
+                    if (placed(place) && motionFigures[static_cast<std::size_t>(place)].pass == motionPass)
+                        regather(body);
+                }
             }
-        }
-        // Unless sliding changed the motion, every limit was already found for it above.
-        for (MotionObstacle& o : limits) {
-            EntryLimit limit;
-            if (changed) {
-                limit = entryOf(o);
-            } else {
-                limit.fraction = o.fraction;
-                limit.alreadyDeep = o.alreadyDeep;
-            }
-            // A fraction of 1 or more leaves the minimum as it is.
-            if (!limit.alreadyDeep && limit.fraction < 1.0f && collides(o))
-                fraction = std::min(fraction, limit.fraction);
-        }
-        if (fraction < 1.0f) {
-            dx *= fraction;
-            dy *= fraction;
-            changed = true;
-        }
-        // A step longer than the body itself can carry it over a thin volume without its being
-        // inside at the end of any step, so no contact would ever be found.
-        for (const PassedVolume& v : passedVolumes) {
-            const float rx = dx - v.ox, ry = dy - v.oy;
-            if (std::fabs(rx) <= x1 - x0 - 2.0f * kContactDepth && std::fabs(ry) <= y1 - y0 - 2.0f * kContactDepth)
-                continue;
-            const Crossing crossing = crossingOf(body, dx, dy, v.body, v.ox, v.oy, kContactDepth);
-            if (crossing.ever && crossing.enter > 0.0f && crossing.leave < 1.0f)
-                passedTouches.push_back({body, v.body, crossing.enter,
-                                         Vector(crossing.normalX, crossing.normalY, 0.0f),
-                                         Vector(px + dx * crossing.enter, py + dy * crossing.enter, body->pos.z)});
-        }
-        if (changed && scale > 0.0f) {
-            body->frozenvel.x = dx / scale - c.x;
-            body->frozenvel.y = dy / scale - c.y;
-            // Movers after this one meet it with its new motion.
-            const int place = quadTree.gridPlaceOf(body);
-            if (placed(place) && motionFigures[static_cast<std::size_t>(place)].pass == motionPass)
-                gather(body, motionFigures[static_cast<std::size_t>(place)]);
-        }
-    };
-    for (auto it = activeBodies.begin(); it != activeBodies.end(); ++it) {
-        if (lookAhead)
-            askAheadForPair(ahead, it);
-        Body* body = *it;
-        limitBody(body);
-        // In a large world the movers that meet this body come a thousand places later, when
-        // its lines have gone cold: its figures are taken now, while they are in (nothing
-        // changes them later in the pass).
-        if (lookAhead) {
-            const int place = quadTree.gridPlaceOf(body);
-            if (placed(place)) {
-                MotionFigures& figures = motionFigures[static_cast<std::size_t>(place)];
-                gather(body, figures);
-                figures.upright = uprightExtents(body, &motionExtents[static_cast<std::size_t>(place)]) ? 1 : -1;
+            // In a large world the movers that meet this body come a thousand places later, when
+            // its lines have gone cold: its figures are taken now, while they are in (nothing
+            // changes them later in the pass).
+            if (lookAhead) {
+                const int place = quadTree.gridPlaceOf(body);
+                if (placed(place)) {
+                    regather(body);
+                    MotionFigures& figures = motionFigures[static_cast<std::size_t>(place)];
+                    figures.upright = uprightExtents(body, &motionExtents[static_cast<std::size_t>(place)]) ? 1 : -1;
+                }
             }
         }
     }
@@ -1337,13 +1414,426 @@ void Game::limitMotion(float dt)
     passedTouches.clear();
 }
 
+// --- the step's passes on several threads --------------------------------------------------
+//
+// With thousands of bodies the collision pass, the motion limit and the body update run on
+// the step's worker threads, with the results of the passes above bit for bit. A pass is cut
+// into one task per mover. Each task's bodies are known before it runs: the collision pass's
+// mover and its candidates (the candidate query reads only boxes and the tree, which the pass
+// leaves alone), the motion limit's obstacles near the mover's path (it changes only the
+// mover's own frozen velocity). Walking the movers in list order, each task gets a round one
+// after the last round of any earlier task it shares a body with (for the motion limit: whose
+// result it reads, or that read what it changes), so every body sees the same changes in the
+// same order as in one pass. The rounds then run one after another, the tasks of a round at
+// once. A mover whose pair tests could reach beyond its own bodies (any body of its own class
+// with touch handlers, or one that pushes with the ground's limit) runs alone, in its place,
+// by the one-thread code; if it changed what the tasks were worked out from (the tree, a box,
+// the active list), the rest of the pass runs on one thread.
+
+struct Game::ParallelScratch {
+    struct Candidate {
+        Body* body;
+        int place;
+    };
+    // Per worker: what its tasks found, and the pair-test scratch.
+    struct Worker {
+        std::vector<Candidate> found;
+        std::vector<QuadTree::SharedHit> hits;
+        MotionScratch motion;
+        std::vector<std::pair<std::size_t, PassedTouch>> touches;
+    };
+    struct Task {
+        int worker = 0;
+        std::uint32_t first = 0, count = 0;
+        int place = -1;
+        int round = 0;
+        // 1 the mover is near the player, 0 not, for the player where the query found him.
+        bool near = false;
+        // Runs on the one-thread path: a class of its own, or candidates the shared query
+        // could not give.
+        bool alone = false;
+        bool active = false;
+    };
+    std::vector<Worker> workers;
+    std::vector<Task> tasks;
+    // By grid place: the last round that changed the body, and the last that read it. Rounds
+    // count on over the pass's runs (a run's rounds all come after `base`), so nothing is
+    // cleared between them.
+    std::vector<int> lastWrite, lastRead;
+    int base = 0;
+    std::vector<std::size_t> roundStarts, order, at;
+
+    const Candidate* candidates(const Task& t) const
+    {
+        return workers[static_cast<std::size_t>(t.worker)].found.data() + t.first;
+    }
+
+    void startPass(std::size_t places)
+    {
+        lastWrite.assign(places, 0);
+        lastRead.assign(places, 0);
+        base = 0;
+    }
+
+    // Orders the active tasks of [from, to) by round, keeping list order within a round;
+    // round r of the run is rounds base + 1 + r. Returns the run's round count and starts the
+    // next run after them.
+    int sortByRound(std::size_t from, std::size_t to)
+    {
+        int last = base;
+        for (std::size_t j = from; j < to; ++j)
+            if (tasks[j].active)
+                last = std::max(last, tasks[j].round);
+        const int rounds = last - base;
+        roundStarts.assign(static_cast<std::size_t>(rounds) + 1, 0);
+        for (std::size_t j = from; j < to; ++j)
+            if (tasks[j].active)
+                ++roundStarts[static_cast<std::size_t>(tasks[j].round - base)];
+        for (std::size_t r = 1; r < roundStarts.size(); ++r)
+            roundStarts[r] += roundStarts[r - 1];
+        order.resize(roundStarts.back());
+        at.assign(roundStarts.begin(), roundStarts.end() - 1);
+        for (std::size_t j = from; j < to; ++j)
+            if (tasks[j].active)
+                order[at[static_cast<std::size_t>(tasks[j].round - base - 1)]++] = j;
+        base = last;
+        return rounds;
+    }
+};
+
+namespace {
+
+// A body whose pair tests touch nothing but the two bodies: of the plain class (whose touch
+// only records the contact) and not pushing with the ground's limit, which looks at the tree.
+bool pairsStayWithin(const Body* body)
+{
+    return typeid(*body) == typeid(Body) && !body->nonmassmover && !body->yieldsToGround;
+}
+
+// Tasks of a round at a time, pieces of this many movers.
+constexpr std::size_t kTaskChunk = 16;
+
+} // namespace
+
+bool Game::useParallelStep() const
+{
+    return activeBodies.size() >= parallelStepBodies && steppedBodiesEdits == activeListEdits &&
+           steppedBodies.size() == activeBodies.size() && !steppedBodies.empty();
+}
+
+StepWorkers& Game::workersForStep()
+{
+    if (!stepWorkers)
+        stepWorkers.reset(new StepWorkers(stepThreads > 0 ? stepThreads : StepWorkers::machineThreads(8)));
+    if (!parallelScratch)
+        parallelScratch.reset(new ParallelScratch());
+    parallelScratch->workers.resize(static_cast<std::size_t>(stepWorkers->threads()));
+    return *stepWorkers;
+}
+
+bool Game::collideBodiesParallel(float dt)
+{
+    const int placeCount = quadTree.gridPlaceCount();
+    if (placeCount <= 0)
+        return false;
+    StepWorkers& pool = workersForStep();
+    ParallelScratch& s = *parallelScratch;
+    const std::size_t n = steppedBodies.size();
+    quadTree.prepareSharedQueries();
+    for (ParallelScratch::Worker& w : s.workers)
+        w.found.clear();
+    s.tasks.assign(n, ParallelScratch::Task());
+    const Vector playerAt = player ? player->pos : Vector();
+
+    pool.run(n, kTaskChunk, [&](std::size_t begin, std::size_t end, int worker) {
+        ParallelScratch::Worker& w = s.workers[static_cast<std::size_t>(worker)];
+        for (std::size_t j = begin; j < end; ++j) {
+            // As the one-thread pass looks ahead: the box three movers on, the cells two on,
+            // the slots one on.
+            if (j + 3 < end) {
+                prefetchFront(steppedBodies[j + 3]);
+                __builtin_prefetch(&steppedBodies[j + 3]->bounds->xmin);
+            }
+            if (j + 2 < end)
+                quadTree.prefetchCells(*steppedBodies[j + 2]->bounds);
+            if (j + 1 < end)
+                quadTree.prefetchSlots(*steppedBodies[j + 1]->bounds);
+            Body* mover = steppedBodies[j];
+            ParallelScratch::Task& t = s.tasks[j];
+            t.worker = worker;
+            t.near = isNearPlayer(mover);
+            t.place = quadTree.gridPlaceOf(mover);
+            t.first = static_cast<std::uint32_t>(w.found.size());
+            if (!quadTree.queryCandidatesShared(mover, w.hits)) {
+                t.alone = true;
+                continue;
+            }
+            bool within = pairsStayWithin(mover);
+            for (const QuadTree::SharedHit& h : w.hits) {
+                w.found.push_back({h.body, h.place});
+                within = within && pairsStayWithin(h.body);
+            }
+            t.count = static_cast<std::uint32_t>(w.found.size()) - t.first;
+            t.alone = !within;
+        }
+    });
+
+    const unsigned listEdits = activeListEdits;
+    const unsigned long long gridEdits = BodyGrid::editsOnThisThread();
+    const unsigned long long treeShape = QuadTree::shapeChanges();
+    auto runRounds = [&](std::size_t from, std::size_t to) {
+        // The next task's mover and candidates, so that their misses overlap this task's work.
+        // Two tasks on the mover's and candidates' bodies, one on their boxes and corners.
+        auto prefetchTask = [&](std::size_t k, std::size_t end, bool shape) {
+            if (k >= end)
+                return;
+            const ParallelScratch::Task& t = s.tasks[s.order[k]];
+            const Body* mover = steppedBodies[s.order[k]];
+            const ParallelScratch::Candidate* c = s.candidates(t);
+            if (shape) {
+                prefetchShape(mover);
+                for (std::uint32_t i = 0; i < t.count; ++i)
+                    prefetchShape(c[i].body);
+                return;
+            }
+            prefetchFront(mover);
+            for (std::uint32_t i = 0; i < t.count; ++i)
+                prefetchFront(c[i].body);
+        };
+        const int rounds = s.sortByRound(from, to);
+        for (int r = 1; r <= rounds; ++r) {
+            const std::size_t a = s.roundStarts[static_cast<std::size_t>(r) - 1];
+            const std::size_t b = s.roundStarts[static_cast<std::size_t>(r)];
+            pool.run(b - a, kTaskChunk, [&](std::size_t begin, std::size_t end, int) {
+                for (std::size_t k = a + begin; k < a + end; ++k) {
+                    prefetchTask(k + 2, a + end, false);
+                    prefetchTask(k + 1, a + end, true);
+                    const ParallelScratch::Task& t = s.tasks[s.order[k]];
+                    Body* mover = steppedBodies[s.order[k]];
+                    const ParallelScratch::Candidate* c = s.candidates(t);
+                    for (std::uint32_t i = 0; i < t.count; ++i)
+                        ::collideBodies(c[i].body, mover, dt);
+                }
+            });
+        }
+    };
+
+    std::size_t segment = 0;
+    s.startPass(static_cast<std::size_t>(placeCount));
+    bool playerMoved = false;
+    for (std::size_t j = 0; j < n; ++j) {
+        ParallelScratch::Task& t = s.tasks[j];
+        Body* mover = steppedBodies[j];
+        const bool near = playerMoved ? isNearPlayer(mover) : t.near;
+        if (!near)
+            continue;
+        if (!t.alone) {
+            t.active = true;
+            int round = s.base;
+            if (t.place >= 0)
+                round = std::max(round, s.lastWrite[static_cast<std::size_t>(t.place)]);
+            const ParallelScratch::Candidate* c = s.candidates(t);
+            for (std::uint32_t i = 0; i < t.count; ++i)
+                if (c[i].place >= 0)
+                    round = std::max(round, s.lastWrite[static_cast<std::size_t>(c[i].place)]);
+            t.round = ++round;
+            if (t.place >= 0)
+                s.lastWrite[static_cast<std::size_t>(t.place)] = round;
+            for (std::uint32_t i = 0; i < t.count; ++i)
+                if (c[i].place >= 0)
+                    s.lastWrite[static_cast<std::size_t>(c[i].place)] = round;
+            continue;
+        }
+        // Everything before it first, then it alone by the one-thread code.
+        runRounds(segment, j);
+        segment = j + 1;
+        collideBody(mover, dt);
+        if (player && (player->pos.x != playerAt.x || player->pos.y != playerAt.y || player->pos.z != playerAt.z))
+            playerMoved = true;
+        if (activeListEdits != listEdits || BodyGrid::editsOnThisThread() != gridEdits ||
+            QuadTree::shapeChanges() != treeShape) {
+            // What the tasks were worked out from has changed: the rest as one pass would,
+            // from this mover's place in the list (a handler may have taken others out of it).
+            auto it = activeBodies.begin();
+            if (activeListEdits == listEdits)
+                std::advance(it, static_cast<std::ptrdiff_t>(j));
+            else
+                it = std::find(activeBodies.begin(), activeBodies.end(), mover);
+            if (it == activeBodies.end())
+                return true;
+            for (++it; it != activeBodies.end(); ++it) {
+                if (isNearPlayer(*it))
+                    collideBody(*it, dt);
+            }
+            return true;
+        }
+    }
+    runRounds(segment, n);
+    return true;
+}
+
+bool Game::limitMotionParallel(float dt)
+{
+    const int placeCount = quadTree.gridPlaceCount();
+    if (placeCount <= 0)
+        return false;
+    StepWorkers& pool = workersForStep();
+    ParallelScratch& s = *parallelScratch;
+    const std::size_t n = steppedBodies.size();
+    for (ParallelScratch::Worker& w : s.workers) {
+        w.found.clear();
+        w.touches.clear();
+    }
+    s.tasks.assign(n, ParallelScratch::Task());
+
+    pool.run(n, kTaskChunk, [&](std::size_t begin, std::size_t end, int worker) {
+        ParallelScratch::Worker& w = s.workers[static_cast<std::size_t>(worker)];
+        std::vector<Body*>& bodies = w.motion.obstacles;
+        std::vector<int>& places = w.motion.places;
+        for (std::size_t j = begin; j < end; ++j) {
+            if (j + 2 < end) {
+                prefetchFront(steppedBodies[j + 2]);
+                __builtin_prefetch(&steppedBodies[j + 2]->bounds->xmin);
+            }
+            Body* body = steppedBodies[j];
+            ParallelScratch::Task& t = s.tasks[j];
+            BRect area;
+            if (!motionArea(body, dt, &area))
+                continue;
+            t.active = true;
+            t.worker = worker;
+            t.place = quadTree.gridPlaceOf(body);
+            bodies.clear();
+            places.clear();
+            quadTree.queryBox(area, bodies, &places);
+            t.first = static_cast<std::uint32_t>(w.found.size());
+            for (std::size_t i = 0; i < bodies.size(); ++i)
+                w.found.push_back({bodies[i], places[i]});
+            t.count = static_cast<std::uint32_t>(bodies.size());
+        }
+    });
+
+    // A task reads the frozen velocity of the bodies near its path and changes its own.
+    s.startPass(static_cast<std::size_t>(placeCount));
+    for (std::size_t j = 0; j < n; ++j) {
+        ParallelScratch::Task& t = s.tasks[j];
+        if (!t.active)
+            continue;
+        const ParallelScratch::Candidate* c = s.candidates(t);
+        int round = t.place >= 0 ? s.lastRead[static_cast<std::size_t>(t.place)] : s.base;
+        for (std::uint32_t i = 0; i < t.count; ++i)
+            if (c[i].place >= 0 && c[i].place != t.place)
+                round = std::max(round, s.lastWrite[static_cast<std::size_t>(c[i].place)]);
+        t.round = ++round;
+        for (std::uint32_t i = 0; i < t.count; ++i) {
+            if (c[i].place >= 0) {
+                int& read = s.lastRead[static_cast<std::size_t>(c[i].place)];
+                read = std::max(read, round);
+            }
+        }
+        if (t.place >= 0)
+            s.lastWrite[static_cast<std::size_t>(t.place)] = round;
+    }
+
+    struct FreshFigures {
+        const Game& game;
+        float dt;
+        MotionFigures figuresSlot;
+        UprightExtents extentsSlot;
+        MotionFigures& figures(const Body* other, int)
+        {
+            game.gatherMotionFigures(other, figuresSlot, dt);
+            return figuresSlot;
+        }
+        UprightExtents& extents(int) { return extentsSlot; }
+    };
+    const int rounds = s.sortByRound(0, n);
+    for (int r = 1; r <= rounds; ++r) {
+        const std::size_t a = s.roundStarts[static_cast<std::size_t>(r) - 1];
+        const std::size_t b = s.roundStarts[static_cast<std::size_t>(r)];
+        pool.run(b - a, kTaskChunk, [&](std::size_t begin, std::size_t end, int worker) {
+            ParallelScratch::Worker& w = s.workers[static_cast<std::size_t>(worker)];
+            FreshFigures lookup{*this, dt, MotionFigures(), UprightExtents{0, 0, 0, 0}};
+            std::vector<Body*>& bodies = w.motion.obstacles;
+            std::vector<int>& places = w.motion.places;
+            for (std::size_t k = a + begin; k < a + end; ++k) {
+                if (k + 1 < a + end) {
+                    const ParallelScratch::Task& next = s.tasks[s.order[k + 1]];
+                    prefetchFront(steppedBodies[s.order[k + 1]]);
+                    const ParallelScratch::Candidate* c = s.candidates(next);
+                    for (std::uint32_t i = 0; i < next.count; ++i)
+                        prefetchFront(c[i].body);
+                }
+                const std::size_t j = s.order[k];
+                const ParallelScratch::Task& t = s.tasks[j];
+                const ParallelScratch::Candidate* c = s.candidates(t);
+                bodies.clear();
+                places.clear();
+                for (std::uint32_t i = 0; i < t.count; ++i) {
+                    bodies.push_back(c[i].body);
+                    places.push_back(c[i].place);
+                }
+                limitBodyMotion(steppedBodies[j], dt, bodies.data(), places.data(), bodies.size(), w.motion, lookup,
+                                w.motion.touchesOut);
+                for (PassedTouch& touch : w.motion.touchesOut)
+                    w.touches.push_back({j, touch});
+                w.motion.touchesOut.clear();
+            }
+        });
+    }
+    // The touches of bodies passed through go in list order, as one pass finds them.
+    std::vector<std::pair<std::size_t, PassedTouch>> all;
+    for (ParallelScratch::Worker& w : s.workers)
+        all.insert(all.end(), w.touches.begin(), w.touches.end());
+    std::stable_sort(all.begin(), all.end(),
+                     [](const std::pair<std::size_t, PassedTouch>& x, const std::pair<std::size_t, PassedTouch>& y) {
+                         return x.first < y.first;
+                     });
+    for (const auto& touch : all)
+        passedTouches.push_back(touch.second);
+    return true;
+}
+
+// With thousands of bodies the plain bodies' own motion and corners are worked out on the
+// step's workers first (by the rule of the pass below: only those near the player move, and
+// those after him in the list see where he has moved to), with the grid's filing held back.
+// The pass then files every body in list order as it always has, since the order of filing
+// decides the order in which the motion limit meets bodies.
+void Game::moveBodiesAhead(float dt, std::size_t from, std::size_t to)
+{
+    workersForStep().run(to - from, kBodyChunk, [&](std::size_t begin, std::size_t end, int) {
+        BodyGrid::FilingHeld held;
+        for (std::size_t j = from + begin; j < from + end; ++j) {
+            Body* body = steppedBodies[j];
+            movedAhead[j] = 0;
+            if (body->cancleanup || isPlayer(body) || typeid(*body) != typeid(Body) || !body->particleSystems.empty() ||
+                !isNearPlayer(body))
+                continue;
+            // Only a body that moves has its box swept, and so filed again.
+            const bool sweeps = !body->isImmovable() || body->nonmassmover;
+            Body::integrate(body, dt);
+            if (sweeps)
+                Body::updateWorldVertices(body);
+            movedAhead[j] = sweeps ? 1 : 2;
+        }
+    });
+}
+
 void Game::updateBodies(float dt)
 {
+    const bool threaded = useParallelStep();
+    std::size_t playerAt = steppedBodies.size();
+    if (threaded) {
+        movedAhead.assign(steppedBodies.size(), 0);
+        playerAt = static_cast<std::size_t>(std::find(steppedBodies.begin(), steppedBodies.end(), player) -
+                                            steppedBodies.begin());
+        moveBodiesAhead(dt, 0, playerAt);
+    }
     // Two bodies ahead the body, one ahead its box, corners and world corners.
     ListLookAhead ahead(activeBodies, activeListEdits);
     const bool lookAhead = activeBodies.size() >= kLookAheadBodies;
     auto it = activeBodies.begin();
-    while (it != activeBodies.end()) {
+    for (std::size_t index = 0; it != activeBodies.end(); ++index) {
         if (lookAhead) {
             ahead.moveTo(it);
             if (const Body* later = ahead.afterNext())
@@ -1355,6 +1845,7 @@ void Game::updateBodies(float dt)
             }
         }
         Body* body = *it;
+        const unsigned char moved = threaded && index < movedAhead.size() ? movedAhead[index] : 0;
         if (body->cancleanup) {
             if (isPlayer(body)) {
                 // A save game can carry the flag; the player belongs to the Game for the whole run.
@@ -1367,10 +1858,13 @@ void Game::updateBodies(float dt)
                 continue;
             }
         }
-        if (isNearPlayer(body))
+        if (moved == 1)
+            BodyGrid::boundsChanged(body);
+        else if (moved == 0 && isNearPlayer(body))
             Body::integrate(body, dt);
         if (!body->isImmovable() || body->nonmassmover) {
-            Body::updateWorldVertices(body);
+            if (moved == 0)
+                Body::updateWorldVertices(body);
             if (body == player && !quadTree.contains(player)) {
                 if (player->quadTreeNode)
                     player->quadTreeNode->remove(player);
@@ -1379,6 +1873,9 @@ void Game::updateBodies(float dt)
                 quadTree.reinsert(body);
             }
         }
+        // Those after the player go by where he is now.
+        if (threaded && index == playerAt && playerAt < steppedBodies.size())
+            moveBodiesAhead(dt, playerAt + 1, steppedBodies.size());
         ++it;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@ class GUIManager;
 class IGameplay;
 class IRenderer;
 class ISound;
+class StepWorkers;
 class OverlayEffect;
 
 // The application object: owns the running system and drives start-up, the frame, the world
@@ -68,6 +71,9 @@ public:
     // Shortens the coming motion of bodies that would otherwise end the step deep inside
     // (or beyond) a solid body; runs between the collisions and the integration.
     virtual void limitMotion(float dt);
+    // limitMotion's parts: whether the body's motion is long enough to be limited, and the box
+    // around its path; the limit itself against the bodies found there.
+    bool motionArea(Body* body, float dt, BRect* area) const;
     // Shortens a door's push on a body so that it does not carry the body into fixed ground.
     void limitPush(const Body* pushed, const Body* pusher, float* px, float* py);
     // Files the player in the tree, growing the tree when the player stands outside it.
@@ -256,6 +262,15 @@ public:
         Vector normal, point;
     };
     std::vector<PassedTouch> passedTouches;
+    // One motion limit's scratch lists.
+    struct MotionScratch {
+        std::vector<Body*> obstacles;
+        std::vector<int> places;
+        std::vector<PassedVolume> volumes;
+        std::vector<MotionObstacle> limits;
+        std::vector<PassedTouch> touchesOut;
+    };
+    MotionScratch motionScratch;
     std::vector<Body*> pushObstacles;
     std::vector<int> obstaclePlaces;
     // limitMotion's figures of the bodies it meets, by grid place, valid in the pass they carry.
@@ -271,6 +286,10 @@ public:
         float ox = 0, oy = 0;
     };
     std::vector<MotionFigures> motionFigures;
+    void gatherMotionFigures(const Body* other, MotionFigures& f, float dt) const;
+    template <class Lookup>
+    bool limitBodyMotion(Body* body, float dt, const Body* const* obstacles, const int* places, std::size_t count,
+                         MotionScratch& scratch, Lookup& lookup, std::vector<PassedTouch>& touches) const;
     std::vector<UprightExtents> motionExtents;
     unsigned motionPass = 0;
     // Moves on with every removal from activeBodies and every deletion of bodies, so that a
@@ -281,6 +300,23 @@ public:
     // that one (a walk of the list costs a cache miss per body at thousands of bodies).
     std::vector<Body*> steppedBodies;
     unsigned steppedBodiesEdits = 0;
+    // From this many active bodies the step's passes run on several threads, with the results
+    // of one thread bit for bit (tests lower it to try them on a small world, or raise it to
+    // keep one thread). stepThreads: the threads, 0 for the machine's cores up to 8.
+    static constexpr std::size_t kParallelStepBodies = 4096;
+    std::size_t parallelStepBodies = kParallelStepBodies;
+    int stepThreads = 0;
+    bool useParallelStep() const;
+    bool collideBodiesParallel(float dt);
+    bool limitMotionParallel(float dt);
+    void moveBodiesAhead(float dt, std::size_t from, std::size_t to);
+    // Per stepped body, what moveBodiesAhead did: 0 nothing, 1 moved it and its corners (its
+    // box is still to be filed), 2 moved it without sweeping its box.
+    std::vector<unsigned char> movedAhead;
+    struct ParallelScratch;
+    StepWorkers& workersForStep();
+    std::unique_ptr<StepWorkers> stepWorkers;
+    std::unique_ptr<ParallelScratch> parallelScratch;
     std::vector<Body*> visibleBodies;
     Body* player = nullptr;
     // Owned; makes level objects by type name and falls back to the rules' factory.

@@ -38,6 +38,9 @@ BodyGrid::BodyGrid(float minX, float minY, float side) : generationId(nextGenera
     liveGrids().push_back(this);
 }
 
+thread_local unsigned long long BodyGrid::threadEdits = 0;
+thread_local bool BodyGrid::held = false;
+
 void BodyGrid::layOut(float minX, float minY, float side)
 {
     originX = minX;
@@ -80,6 +83,7 @@ void BodyGrid::releaseCells()
 
 void BodyGrid::relayout(float minX, float minY, float side)
 {
+    ++threadEdits;
     clear();
     layOut(minX, minY, side);
 }
@@ -93,6 +97,9 @@ BodyGrid::~BodyGrid()
 
 void BodyGrid::boundsChanged(Body* body)
 {
+    if (held)
+        return;
+    ++threadEdits;
     const unsigned long long generation = body->treeEntry.gridGeneration;
     if (generation == 0)
         return;
@@ -185,6 +192,7 @@ void BodyGrid::place(Slot& s, const BRect& box, const Range& range) const
 
 void BodyGrid::fileBox(Body* body)
 {
+    ++threadEdits;
     // Bodies drift away from the neighbours they were filed beside; once most have moved a
     // few dozen times, lay the slots out again by place.
     if (++filingsSinceCompact > 32 * slots.size() + 64)
@@ -243,6 +251,7 @@ void BodyGrid::fileBox(Body* body)
 
 void BodyGrid::remove(Body* body)
 {
+    ++threadEdits;
     if (!holds(body))
         return;
     const int id = body->treeEntry.gridSlot;
@@ -255,6 +264,7 @@ void BodyGrid::remove(Body* body)
 
 void BodyGrid::clear()
 {
+    ++threadEdits;
     // Only the cells of registered bodies hold anything: a grid of a large level has
     // hundreds of thousands of cells, nearly all empty.
     for (const Slot& s : slots) {

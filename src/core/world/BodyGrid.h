@@ -38,10 +38,24 @@ public:
     // looked up among the live ones, so a body left over from a destroyed tree is harmless.
     static void boundsChanged(Body* body);
 
+    // Counts, on the calling thread, every change of a box and every filing in any grid, so
+    // that a pass which worked out candidates ahead knows whether they still hold.
+    static unsigned long long editsOnThisThread() { return threadEdits; }
+
+    // While one lives, boundsChanged does nothing on this thread: a pass moving bodies on
+    // several threads files them afterwards, on one.
+    struct FilingHeld {
+        FilingHeld() { held = true; }
+        ~FilingHeld() { held = false; }
+        FilingHeld(const FilingHeld&) = delete;
+        FilingHeld& operator=(const FilingHeld&) = delete;
+    };
+
     // Registers the body under its current box, or follows a change of the box. The node and
     // filing stamp the body records are copied as well.
     void file(Body* body)
     {
+        ++threadEdits;
         // Filed again under the same box (the step sweeps the box, then the tree files the
         // body at its node): only the node and stamp can have changed.
         if (holds(body)) {
@@ -58,6 +72,7 @@ public:
     // its node), so that the candidate query can skip the body itself.
     void noteNode(const Body* body)
     {
+        ++threadEdits;
         if (!holds(body))
             return;
         Slot& s = slots[static_cast<std::size_t>(body->treeEntry.gridSlot)];
@@ -91,6 +106,8 @@ public:
     void prefetchSlots(const BRect& box) const;
 
 private:
+    static thread_local unsigned long long threadEdits;
+    static thread_local bool held;
     // Cells in the order of a box's edges; `oversize` for a box of too many cells (or with
     // edges that are not numbers).
     struct Range {

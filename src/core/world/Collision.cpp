@@ -594,8 +594,9 @@ bool sweptTest(float* t, const Vector* moverCorners, int moverCount, const Vecto
 
 } // namespace
 
-std::vector<Vector> collisionAxes(kDefaultAxisCount);
-std::vector<float> collisionAxisTimes(kDefaultAxisCount);
+// One set per thread: the step's passes may test pairs on several threads at once.
+thread_local std::vector<Vector> collisionAxes(kDefaultAxisCount);
+thread_local std::vector<float> collisionAxisTimes(kDefaultAxisCount);
 
 void setShapeRecordsUsed(bool used)
 {

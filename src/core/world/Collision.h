@@ -5,10 +5,10 @@
 
 class Body;
 
-// Scratch tables shared by every test: one axis and one axis time per entry. They hold
+// Scratch tables shared by every test on a thread: one axis and one axis time per entry. They hold
 // 32 entries and grow (once, not per test) for a pair of polygons that needs more.
-extern std::vector<Vector> collisionAxes;
-extern std::vector<float> collisionAxisTimes;
+extern thread_local std::vector<Vector> collisionAxes;
+extern thread_local std::vector<float> collisionAxisTimes;
 
 // Whether the pair tests keep and use each body's shape record (see ShapeCache); on by
 // default. The record saves instructions, but in a crowd of bodies too large for the caches

@@ -450,6 +450,61 @@ void QuadTree::queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& 
         out.push_back(h.body);
 }
 
+unsigned long long QuadTree::shapeChanges()
+{
+    return shapeCounter;
+}
+
+void QuadTree::prepareSharedQueries()
+{
+    if (!parent && grid && numberedAt != shapeCounter)
+        numberNodes();
+}
+
+bool QuadTree::queryCandidatesShared(const Body* mover, std::vector<SharedHit>& found) const
+{
+    found.clear();
+    if (parent || !grid || numberedAt != shapeCounter)
+        return false;
+    const bool moverImmovable = mover->isImmovable();
+    const BRect& moverBox = *mover->bounds;
+    // Whether a walk from the root over the nodes the box overlaps reaches the node, as
+    // visitedBy works it out, without keeping the answer in the nodes.
+    auto reached = [&moverBox](const QuadTree* node) {
+        for (; node; node = node->parent) {
+            const BRect* b = node->box;
+            if (!b || moverBox.ymin >= b->ymax || moverBox.ymax <= b->ymin || moverBox.xmin >= b->xmax ||
+                moverBox.xmax <= b->xmin)
+                return false;
+        }
+        return true;
+    };
+    const bool searched =
+        grid->visit(moverBox, [&](Body* body, QuadTree* node, unsigned long long stamp, int place) {
+            if (!node)
+                return;
+            if (node->shortcut ? !node->squareOverlaps(moverBox) : !reached(node))
+                return;
+            if (moverImmovable && body->isImmovable())
+                return;
+            found.push_back({node->preorder, stamp, body, place});
+        });
+    if (!searched) {
+        found.clear();
+        return false;
+    }
+    for (std::size_t i = 1; i < found.size(); ++i) {
+        const SharedHit h = found[i];
+        std::size_t j = i;
+        while (j > 0 && (found[j - 1].node > h.node || (found[j - 1].node == h.node && found[j - 1].stamp > h.stamp))) {
+            found[j] = found[j - 1];
+            --j;
+        }
+        found[j] = h;
+    }
+    return true;
+}
+
 void QuadTree::numberNodes()
 {
     int next = 0;

@@ -65,6 +65,21 @@ public:
     // mover's box overlaps. Appends to out; the mover itself may be among them. Not
     // reentrant (it marks the nodes it looks at).
     static void queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& out, float dt);
+
+    // The same candidates in the same order as queryCandidates, each with its grid place, for
+    // callers on several threads at once: it changes nothing in the tree. Call
+    // prepareSharedQueries on one thread first, and again after the tree changes. False, with
+    // nothing found, where only queryCandidates can answer (no grid, or a box of too many cells).
+    struct SharedHit {
+        int node;
+        unsigned long long stamp;
+        Body* body;
+        int place;
+    };
+    bool queryCandidatesShared(const Body* mover, std::vector<SharedHit>& found) const;
+    void prepareSharedQueries();
+    // Moves with every change of any tree's shape (nodes made or deleted).
+    static unsigned long long shapeChanges();
     void collectOverlappingNodes(Body* body, std::vector<QuadTree*>& out, float dt);
     // Filed bodies whose boxes overlap the box (open intervals), in the grid's cell order
     // (or the nodes' without a grid); the motion limit's sliding depends on that order.
