@@ -59,4 +59,26 @@ TEST(StepWorkersTest, RunsAfterItsThreadsSlept)
     }
 }
 
+// Runs of other sizes and tasks back to back: no piece of one run is ever done under the next
+// (a thread that came late to a run once took a chunk of the next one's count under it).
+TEST(StepWorkersTest, BackToBackRunsOfOtherSizesNeverMix)
+{
+    StepWorkers workers(6);
+    std::atomic<int> wrong{0};
+    for (int round = 0; round < 4000; ++round) {
+        const std::size_t count = round % 2 ? 3000 : 40;
+        const int tag = round;
+        std::vector<std::atomic<int>> seen(count);
+        workers.run(count, 8, [&, tag](std::size_t begin, std::size_t end, int) {
+            if (tag != round || end > count)
+                ++wrong;
+            for (std::size_t i = begin; i < end && i < count; ++i)
+                ++seen[i];
+        });
+        for (std::size_t i = 0; i < count; ++i)
+            ASSERT_EQ(seen[i].load(), 1) << "item " << i << " of run " << round;
+    }
+    EXPECT_EQ(wrong.load(), 0);
+}
+
 } // namespace

@@ -17,6 +17,9 @@ inline void relax()
 #endif
 }
 
+// The item part of a closed run's ticket: past any count.
+constexpr std::uint64_t kClosed = 0xffffffffu;
+
 inline std::uint32_t runOf(std::uint64_t ticket)
 {
     return static_cast<std::uint32_t>(ticket >> 32);
@@ -51,17 +54,27 @@ void StepWorkers::run(std::size_t items, std::size_t piece, const Task& task)
 {
     if (items == 0)
         return;
+    // Items are numbered in the ticket's lower half.
+    if (items >= kClosed) {
+        for (std::size_t begin = 0; begin < items; begin += std::max<std::size_t>(1, piece))
+            task(begin, std::min(items, begin + std::max<std::size_t>(1, piece)), 0);
+        return;
+    }
     piece = std::max<std::size_t>(1, piece);
     if (pool.empty() || items <= piece) {
         for (std::size_t begin = 0; begin < items; begin += piece)
             task(begin, std::min(items, begin + piece), 0);
         return;
     }
+    // The last run is closed first: a thread that read its ticket before and the new count
+    // after could otherwise still take a chunk under it, and run the new task on it.
+    const std::uint32_t last = runOf(ticket.load(std::memory_order_relaxed));
+    ticket.store((static_cast<std::uint64_t>(last) << 32) | kClosed);
     current.store(&task, std::memory_order_relaxed);
     count.store(items, std::memory_order_relaxed);
     chunk.store(piece, std::memory_order_relaxed);
     done.store(0, std::memory_order_relaxed);
-    const std::uint32_t run = runOf(ticket.load(std::memory_order_relaxed)) + 1;
+    const std::uint32_t run = last + 1;
     // Both in one order with the sleepers' count (a thread that missed the run only sleeps
     // through it: the others take its chunks).
     ticket.store(static_cast<std::uint64_t>(run) << 32);
