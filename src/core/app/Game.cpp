@@ -2171,8 +2171,9 @@ bool isPlainSaveName(const std::string& name)
 namespace {
 
 const char* const savesDirectory = "saves";
-// Where a save is written before it is moved over its file; not listed as a save.
-const char* const partialSaveName = ".partial";
+// Where a save is written before it is moved over its file, with mkstemp's six letters after
+// it; never listed as a save, as it does not end in ".xml".
+const char* const partialSaveName = ".partial-XXXXXX";
 const int thumbnailWidth = 320;
 const int thumbnailHeight = 240;
 
@@ -2226,18 +2227,31 @@ bool ensureSavesDirectory()
     return isDirectory(savesDirectory);
 }
 
-// The whole save written beside the target and moved over it, so a write that fails half-way
-// leaves the previous save of that name as it was.
+// The whole save written beside the target, put on the disk and moved over it, so a write that
+// fails half-way (a full disk) or a crash leaves the previous save of that name as it was. The
+// scratch file has a name of its own: two copies of the game saving at once must not write into,
+// or move away, each other's half-written save.
 bool writeSaveDocument(TiXmlDocument& document, const std::string& path)
 {
-    // One name for every save: the name of a long save with more after it could be too long.
-    const std::string partial = std::string(savesDirectory) + "/" + partialSaveName;
-    bool written = false;
-    if (std::FILE* file = std::fopen(partial.c_str(), "w")) {
-        written = document.SaveFile(file);
-        written = std::fflush(file) == 0 && written;
-        written = std::fclose(file) == 0 && written;
+    // Short and fixed: the name of a long save with more after it could be too long.
+    std::string partial = std::string(savesDirectory) + "/" + partialSaveName;
+    const int descriptor = ::mkstemp(&partial[0]);
+    if (descriptor < 0)
+        return false;
+    std::FILE* file = ::fdopen(descriptor, "w");
+    if (!file) {
+        ::close(descriptor);
+        std::remove(partial.c_str());
+        return false;
     }
+    // mkstemp makes the file private; a save gets the mode any file the game makes gets.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(descriptor, 0666 & ~mask);
+    bool written = document.SaveFile(file);
+    written = std::fflush(file) == 0 && written;
+    written = ::fsync(descriptor) == 0 && written;
+    written = std::fclose(file) == 0 && written;
     if (written && std::rename(partial.c_str(), path.c_str()) == 0)
         return true;
     std::remove(partial.c_str());
@@ -2366,8 +2380,10 @@ void Game::requestLoadGame(const std::string& name)
 
 bool Game::loadGame(const std::string& name)
 {
+    loadFailure.clear();
     if (!isPlainSaveName(name)) {
         reportBadSaveName("Can't load save file", name);
+        loadFailure = "it is no save name";
         return false;
     }
     const std::string path = saveFilePath(name);
@@ -2379,13 +2395,15 @@ bool Game::loadGame(const std::string& name)
     char* text = readDiskFile(path, &size, &unreadable);
     if (!text) {
         reportSaveLoadFailure("Can't load save file: " + path);
+        struct stat info;
+        loadFailure = ::stat(path.c_str(), &info) != 0 ? "there is no such file" : "it is no file the game can read";
         return false;
     }
     parseXmlText(document, text, size);
     delete[] text;
     if (document.Error()) {
-        reportSaveLoadFailure("Can't load save file: " + path + ", line " + std::to_string(document.ErrorRow()) +
-                              ": " + document.ErrorDesc());
+        loadFailure = "line " + std::to_string(document.ErrorRow()) + ": " + document.ErrorDesc();
+        reportSaveLoadFailure("Can't load save file: " + path + ", " + loadFailure);
         return false;
     }
     document.SetValue(path);
@@ -2394,7 +2412,14 @@ bool Game::loadGame(const std::string& name)
     TiXmlElement* root = document.RootElement();
     // Everything the load needs is checked before the current level goes, so a broken save or
     // a level that is gone keeps the game that is running.
-    if (!checkSaveRoot(root) || !checkSavedObjects(root)) {
+    bool usable = false;
+    {
+        LevelProblemRecord problems;
+        usable = checkSaveRoot(root) && checkSavedObjects(root);
+        if (!usable)
+            loadFailure = problems.problems.empty() ? "it holds no save game" : problems.problems.front();
+    }
+    if (!usable) {
         reportSaveLoadFailure("Can't load save file: " + path);
         return false;
     }
@@ -2406,6 +2431,7 @@ bool Game::loadGame(const std::string& name)
     if (!loadLevelDocument(levelDocument, levelPath, &reason)) {
         reportUnreadableLevel(levelPath, reason);
         reportSaveLoadFailure("Can't load save file: " + path + ": its level \"" + level + "\" cannot be read");
+        loadFailure = "its level \"" + level + "\" cannot be read: " + reason;
         return false;
     }
 
@@ -2416,6 +2442,7 @@ bool Game::loadGame(const std::string& name)
     nextBodyId = savedNextId;
     currentLevelName = level;
     if (!loadSavedLevelDocument(root, levelDocument, &quadTree, level)) {
+        loadFailure = "its level \"" + level + "\" could not be built";
         syncClockHold();
         return false;
     }

@@ -315,6 +315,8 @@ public:
     std::string currentSpawnName;
     // The current save's name; empty until the game is saved or a save is loaded.
     std::string saveName;
+    // Why the last loadGame refused its save, for the load panel to show; empty after a load.
+    std::string loadFailure;
     // A save-game load of saveName waits for the next running frame with an active level.
     bool pendingLoad = false;
     // A save waits for the end of the next frame, after its buffer swap.
