@@ -207,13 +207,14 @@ void reportVideoModeChange(int width, int height, int w, int h, const std::strin
     consolePrintWarning(message);
 }
 
-// A window too small to see, or one reaching past the desktop (where the menus, centred in it,
-// are out of sight), would be stored and come back at every start with no console in view to
-// mend it.
+// A window too small for the menus (at 320 x 240 the main menu's first button was out of
+// sight and no other panel could be used), or one reaching past the desktop (where the menus,
+// centred in it, are out of sight), would be stored and come back at every start with no
+// console in view to mend it.
 void keepPlayableSize(int& width, int& height, bool fullscreen)
 {
-    const int smallestWidth = 320;
-    const int smallestHeight = 240;
+    const int smallestWidth = smallestWindowWidth;
+    const int smallestHeight = smallestWindowHeight;
     if (width < smallestWidth || height < smallestHeight) {
         const int w = std::max(width, smallestWidth);
         const int h = std::max(height, smallestHeight);

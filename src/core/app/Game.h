@@ -358,6 +358,11 @@ private:
 
 extern Game gameInstance;
 
+// The smallest window the game opens: the menus' largest panels with the taskbar below them,
+// and the HUD's design size, which its texts were laid out for.
+constexpr int smallestWindowWidth = 640;
+constexpr int smallestWindowHeight = 480;
+
 // A save name names a file inside "saves/"; one that holds a path separator or is "." or ".."
 // would reach outside it and is refused, as is one longer than 251 bytes, too long for a file.
 bool isPlainSaveName(const std::string& name);
