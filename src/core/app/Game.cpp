@@ -376,9 +376,14 @@ void Game::registerCommands()
     registerCommand("dump texture cache info to file", "dumptextures", [] {
         if (!commandGame || !commandGame->renderer)
             return;
-        std::ofstream out(firstArgOr("texturecachedump.txt").c_str(), std::ios::out | std::ios::trunc);
+        const std::string path = firstArgOr("texturecachedump.txt");
+        std::ofstream out(path.c_str(), std::ios::out | std::ios::trunc);
         if (out)
             commandGame->renderer->dumpTextures(out);
+        out.close();
+        // Typed at the console to look at the listing: a file that was never written must say so.
+        if (!out)
+            consolePrint("Couldn't write the texture cache listing to " + path);
     });
     registerCommand("lock mouse in frame", "lockmouse", [] { SDL_WM_GrabInput(SDL_GRAB_ON); });
     registerCommand("unlock mouse from frame", "unlockmouse", [] { SDL_WM_GrabInput(SDL_GRAB_OFF); });
