@@ -348,3 +348,31 @@ TEST_F(MainInterfaceTest, EveryPanelFitsTheSmallestWindowAndOddSizesAboveIt)
         }
     }
 }
+
+// Before any level is loaded ESCAPE closes the main menu, and the GUI cannot hide: the next
+// ESCAPE brings the menu back instead of leaving the player before an empty screen.
+TEST_F(MainInterfaceTest, WithoutALevelEscapeBringsTheMainMenuBack)
+{
+    StdoutCapture quiet;
+    ui->reset();
+    ASSERT_TRUE(ui->mainMenu->visible);
+    ASSERT_EQ(ui->mainMenu, gm->focused);
+    gm->keyDown(27, 27, "ESCAPE");
+    EXPECT_FALSE(ui->mainMenu->visible);
+    EXPECT_EQ(ui, gm->focused);
+    gm->keyDown(27, 27, "ESCAPE");
+    EXPECT_TRUE(gm->shown);
+    EXPECT_TRUE(ui->mainMenu->visible);
+    EXPECT_EQ(ui->mainMenu, gm->focused);
+
+    // Other keys leave the interface as it is.
+    gm->keyDown(27, 27, "ESCAPE");
+    gm->keyDown('a', 'a', "a");
+    EXPECT_FALSE(ui->mainMenu->visible);
+
+    // With a level loaded ESCAPE hides the GUI, as before.
+    levelLoaded = true;
+    gm->keyDown(27, 27, "ESCAPE");
+    EXPECT_FALSE(gm->shown);
+    EXPECT_FALSE(ui->mainMenu->visible);
+}
