@@ -33,11 +33,11 @@ for line in "Skipped a damaged line (zero bytes) (data/config.txt line 3)" \
     grep -qxF "$line" "$work/first.txt" || fail "the console lacks: $line"
 done
 # The stored mode is set once the scripts have run.
-for line in "Video mode 1 x 1 is too small to play in; using 320 x 240" "REND New Res: 320 , 240"; do
+for line in "Video mode 1 x 1 is too small to play in; using 640 x 480" "REND New Res: 640 , 480"; do
     grep -qxF "$line" "$work/outputlog.txt" || fail "outputlog.txt lacks: $line"
 done
 layout="$(check_config_layout "$config")" || fail "data/config.txt: $layout"
-for line in "bind j +fire 1" "bind k +attack" "volume 44" "vidwidth 320" "vidheight 240"; do
+for line in "bind j +fire 1" "bind k +attack" "volume 44" "vidwidth 640" "vidheight 480"; do
     grep -qxF "$line" "$config" || fail "the exit lost the line: $line"
 done
 if grep -qaP '\x00' "$config"; then

@@ -508,6 +508,11 @@ TEST_F(GameConfigTest, VideoCommandsResizeEverythingTheyShould)
     EXPECT_NE(readFile(dir.file("texturecachedump.txt")).find("Blur Texture ID: "), std::string::npos);
     run("dumptextures named.txt");
     EXPECT_TRUE(fileExists(dir.file("named.txt")));
+    EXPECT_FALSE(consoleHas(*game.console, "Couldn't write the texture cache listing"));
+    // A place that cannot be written says so: the listing was silently never made.
+    run("dumptextures nowhere/listing.txt");
+    EXPECT_TRUE(consoleHas(*game.console, "Couldn't write the texture cache listing to nowhere/listing.txt"))
+        << ::testing::PrintToString(consoleTexts(*game.console));
 
     game.deleteAllBodies();
     game.bodies.clear();

@@ -294,9 +294,9 @@ INSTANTIATE_TEST_SUITE_P(
                       VideoCase{"MissingVariables", "0", "", "", "", false, 0, 0, 0},
                       VideoCase{"NoSizeButFullScreen", "0", "0", "0", "1", false, 0, 0, 0},
                       VideoCase{"RefusedMode", "0", "1024", "768", "1", true, 640, 480, 0},
-                      // A window too small to see would come back at every start.
-                      VideoCase{"TooSmallToSee", "0", "1", "1", "0", false, 320, 240, 0},
-                      VideoCase{"TooLowToSee", "0", "800", "40", "0", false, 800, 240, 0},
+                      // A window too small to see, or to hold the menus, would come back at every start.
+                      VideoCase{"TooSmallToSee", "0", "1", "1", "0", false, 640, 480, 0},
+                      VideoCase{"TooLowToSee", "0", "800", "40", "0", false, 800, 480, 0},
                       // Its lower part, and the menus centred in it, would be out of sight.
                       VideoCase{"WiderThanTheDesktop", "0", "5000", "600", "0", false, 0, 600, 0},
                       VideoCase{"FirstRunAtTheDesktopSize", "1", "800", "600", "0", false, 0, 0, 1},
@@ -334,8 +334,12 @@ TEST_F(StartupVideoModeTest, ChangingTheModeStoresWhatTheWindowTook)
     expectMode(640, 480, 0);
 
     vidrestart("2", "900", "0");
-    expectMode(320, 900, 0);
-    EXPECT_EQ(game.console->lines.back()->text, "Video mode 2 x 900 is too small to play in; using 320 x 900");
+    expectMode(640, 900, 0);
+    EXPECT_EQ(game.console->lines.back()->text, "Video mode 2 x 900 is too small to play in; using 640 x 900");
+    // Room for the menus: at 320 x 240 the main menu's first button was out of sight.
+    vidrestart("320", "240", "0");
+    expectMode(640, 480, 0);
+    EXPECT_EQ(game.console->lines.back()->text, "Video mode 320 x 240 is too small to play in; using 640 x 480");
 }
 
 // The start-up scripts, with a command that throws part-way through the last one.

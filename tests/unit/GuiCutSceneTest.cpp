@@ -164,16 +164,40 @@ TEST_F(CutSceneTest, LeafsThroughThePagesAndChainsToTheNextFile)
     EXPECT_EQ("Page 2 of 2", viewer.pageLabel->text);
 }
 
-TEST_F(CutSceneTest, AFileThatChainsToItselfStartsAgainAtItsFirstPage)
+// Keys do nothing in the viewer, so a chain of scenes that comes back to one it showed went
+// round for good, and only the console could leave it: it ends there, as a scene without an
+// end action does, and the author is told which file leads back.
+TEST_F(CutSceneTest, AChainThatComesBackToAShownSceneEndsThere)
 {
     scene("loop.xml", "<c onend=\"scene\" level=\"data/cutscenes/loop.xml\"><a/><b/></c>");
     load("loop.xml");
+    viewer.visible = true;
     quietNext();
     EXPECT_EQ(1, viewer.currentPage);
-    quietNext();
-    EXPECT_EQ(0, viewer.currentPage);
-    EXPECT_EQ("Page 1 of 2", viewer.pageLabel->text);
-    EXPECT_EQ(2u, viewer.pages.size());
+    StdoutCapture out;
+    pressNext();
+    EXPECT_FALSE(viewer.visible);
+    EXPECT_NE(std::string::npos,
+              out.text().find("data/cutscenes/loop.xml: onend \"scene\" leads back to data/cutscenes/loop.xml, which "
+                              "this chain of cut-scenes showed already (data/cutscenes/loop.xml); the scene ends there"))
+        << out.text();
+
+    // Two files that name each other: each is shown once.
+    scene("ping.xml", "<c onend=\"scene\" level=\"data/cutscenes/pong.xml\"><a/></c>");
+    scene("pong.xml", "<c onend=\"scene\" level=\"data/cutscenes/ping.xml\"><a/><b/></c>");
+    for (int visit = 0; visit < 2; ++visit) {
+        // Opened again from outside (the next exit), the chain starts afresh.
+        load("ping.xml");
+        viewer.visible = true;
+        quietNext();
+        EXPECT_TRUE(viewer.visible) << visit;
+        EXPECT_EQ("Page 1 of 2", viewer.pageLabel->text) << visit;
+        quietNext();
+        EXPECT_TRUE(viewer.visible) << visit;
+        quietNext();
+        EXPECT_FALSE(viewer.visible) << visit;
+        EXPECT_EQ("Page 2 of 2", viewer.pageLabel->text) << visit;
+    }
 }
 
 TEST_F(CutSceneTest, EndActionNamesAreComparedExactly)

@@ -322,3 +322,57 @@ TEST_F(MainInterfaceTest, EscapeFromTheInterfaceReachesTheRoot)
     }
     EXPECT_FALSE(gm->shown);
 }
+
+// In the smallest window the game opens, and in odd sizes above it, every panel stands whole
+// inside the window above the taskbar: at 320 x 240 the main menu's title and first button
+// were out of sight, and no other panel could be used at all.
+TEST_F(MainInterfaceTest, EveryPanelFitsTheSmallestWindowAndOddSizesAboveIt)
+{
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{smallestWindowWidth, smallestWindowHeight}, {641, 481}, {800, 480}, {640, 1200}, {1023, 767}};
+    for (const Size& size : sizes) {
+        {
+            StdoutCapture quiet;
+            gm->setScreenSize(static_cast<float>(size.w), static_cast<float>(size.h));
+        }
+        const Frame* panels[] = {ui->mainMenu, ui->loadGameMenu, ui->newAdventureMenu, ui->optionsMenu,
+                                 ui->videoMenu,  ui->soundMenu,    ui->controlsMenu};
+        for (const Frame* panel : panels) {
+            const std::string what = panel->title + " at " + std::to_string(size.w) + "x" + std::to_string(size.h);
+            EXPECT_GE(panel->x, 0) << what;
+            EXPECT_LE(panel->x + panel->w, size.w) << what;
+            EXPECT_LE(panel->y, size.h) << what;
+            EXPECT_GE(panel->y - panel->h, ui->taskbar->y) << what;
+        }
+    }
+}
+
+// Before any level is loaded ESCAPE closes the main menu, and the GUI cannot hide: the next
+// ESCAPE brings the menu back instead of leaving the player before an empty screen.
+TEST_F(MainInterfaceTest, WithoutALevelEscapeBringsTheMainMenuBack)
+{
+    StdoutCapture quiet;
+    ui->reset();
+    ASSERT_TRUE(ui->mainMenu->visible);
+    ASSERT_EQ(ui->mainMenu, gm->focused);
+    gm->keyDown(27, 27, "ESCAPE");
+    EXPECT_FALSE(ui->mainMenu->visible);
+    EXPECT_EQ(ui, gm->focused);
+    gm->keyDown(27, 27, "ESCAPE");
+    EXPECT_TRUE(gm->shown);
+    EXPECT_TRUE(ui->mainMenu->visible);
+    EXPECT_EQ(ui->mainMenu, gm->focused);
+
+    // Other keys leave the interface as it is.
+    gm->keyDown(27, 27, "ESCAPE");
+    gm->keyDown('a', 'a', "a");
+    EXPECT_FALSE(ui->mainMenu->visible);
+
+    // With a level loaded ESCAPE hides the GUI, as before.
+    levelLoaded = true;
+    gm->keyDown(27, 27, "ESCAPE");
+    EXPECT_FALSE(gm->shown);
+    EXPECT_FALSE(ui->mainMenu->visible);
+}

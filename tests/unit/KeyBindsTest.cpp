@@ -91,6 +91,16 @@ TEST_F(KeyBindsTest, BindStoresLowerCaseKeysWithTheTextAsTypedAndAnswersQueries)
     run("bind UNBOUND +attack");
     EXPECT_EQ(input.binds.count("unbound"), 0u);
     EXPECT_EQ(input.getBinding("+attack"), "unbound");
+
+    // A quoted empty word names no key: its bind could never fire, and the config kept it.
+    console.clear();
+    run("bind \"\" +attack");
+    run("bind \"\"");
+    EXPECT_EQ(input.binds.count(""), 0u);
+    EXPECT_EQ(printed(), (Lines{"bind: \"\" names no key", "bind: \"\" names no key"}));
+    std::ostringstream config;
+    input.writeBindings(config);
+    EXPECT_EQ(config.str().find("bind \"\""), std::string::npos) << config.str();
 }
 
 TEST_F(KeyBindsTest, PressingAKeyOfAnyCaseRunsItsBind)
@@ -433,6 +443,19 @@ TEST_F(KeyBindsTest, VirtualCursorMovesByScaledMotionInsideTheWindow)
     input.mouseMoved(0, 0, 4, 4);
     EXPECT_FLOAT_EQ(input.mouseX, 12);
     EXPECT_FLOAT_EQ(input.mouseY, 12);
+
+    // A sensitivity that is no number above 0 froze the cursor (or ran it backwards) and went
+    // into the config: it is refused with a line, and the last good one stays.
+    for (const char* bad : {"nan", "inf", "0", "-2", "fast"}) {
+        printed();
+        run(std::string("sensitivity ") + bad);
+        EXPECT_EQ(getGameVar("sensitivity")->value, "0.5") << bad;
+        EXPECT_EQ(printed(), (Lines{"sensitivity must be a number above 0; \"" + std::string(bad) +
+                                    "\" is refused and it stays 0.5"}));
+        input.mouseX = 10;
+        input.mouseMoved(0, 0, 4, 4);
+        EXPECT_FLOAT_EQ(input.mouseX, 12) << bad;
+    }
 }
 
 TEST_F(KeyBindsTest, ACommandThatOutlivesItsGameInputTouchesNothing)

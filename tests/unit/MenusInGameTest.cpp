@@ -6,6 +6,7 @@
 #include <tinyxml.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@
 #include "gameplay/GameHUD.h"
 #include "gameplay/GameplaySingleton.h"
 #include "presentation/hud/TextHudItem.h"
+#include "presentation/render/FontRenderer.h"
 #include "presentation/render/Renderer.h"
 #include "support/RenderTestSupport.h"
 #include "unit/GameRulesTestGame.h"
@@ -152,6 +154,25 @@ protected:
     {
         Rgba bar = at(static_cast<int>(panel->x + 40), static_cast<int>(panel->y - 5));
         EXPECT_TRUE(colourNear(bar, 71, 71, 71, 30)) << panel->title << " " << describe(bar);
+    }
+
+    // A wrapped label as the last shot drew it: every line within its width, all of its lines
+    // within its height and the panel, and nothing of the text lost.
+    void expectWholeInside(Label* label, Frame* panel, const std::string& text)
+    {
+        ASSERT_TRUE(label->wrapped);
+        FontRenderer* fonts = gameInstance.getRenderer()->fontRenderer();
+        fonts->selectFont(label->fontName, label->fontSize);
+        std::string shown;
+        for (const std::string& line : label->lines) {
+            EXPECT_LE(fonts->textWidth(line), label->w) << line;
+            shown += line;
+        }
+        EXPECT_EQ(text, shown);
+        EXPECT_LE(Label::wrappedLineHeight * label->lines.size(), label->h) << joined(label->lines);
+        EXPECT_GE(label->x, panel->x);
+        EXPECT_LE(label->x + label->w, panel->x + panel->w);
+        EXPECT_GE(label->y - label->h, panel->y - panel->h);
     }
 
     std::vector<std::string> rows(ListBox* list)
@@ -315,6 +336,22 @@ TEST_F(MenusInGameTest, TheAdventureListComesFromTheFilesAndBeginStartsTheFirstL
         EXPECT_EQ("before", gameInstance.saveName);
         EXPECT_FALSE(gameInstance.levelLoaded);
     }
+    // A taken name as long as a name may be: the refusal is longer than a line, and it is
+    // wrapped inside the panel instead of running past its edge.
+    const std::string longName(64, 'W');
+    writeFile("saves/" + longName + ".xml", "<save/>");
+    menu->saveNameBox->text = longName;
+    click(menu->beginButton);
+    const std::string longRefusal =
+        "A save game called " + longName + " already exists, please choose another save name";
+    EXPECT_EQ(longRefusal, menu->messageLabel->text);
+    shoot("newadventure_longrefusal");
+    EXPECT_GE(menu->messageLabel->lines.size(), 2u);
+    expectWholeInside(menu->messageLabel, menu, longRefusal);
+    std::remove(("saves/" + longName + ".xml").c_str());
+    menu->saveNameBox->text = "";
+    click(menu->beginButton);
+
     // Shown again: the list and the name are rebuilt, the message stays.
     click(ui->mainMenuButton);
     click(ui->mainMenu->newGameButton);
@@ -725,6 +762,15 @@ TEST_F(MenusInGameTest, ASaveThatCannotBeLoadedKeepsTheRunningGameAndSaysSo)
     EXPECT_TRUE(menu->visible);
     EXPECT_EQ("Could not load saves/broken.xml", menu->infoLabel->text);
     EXPECT_EQ(gameInstance.overlay, nullptr) << "no fade waits behind the menu for the game that runs on";
+    // And why, below the button: the reason was only in the log.
+    const std::string reason = "saves/broken.xml, line 1: the root element \"save\" has no \"Objects\" element";
+    EXPECT_EQ(reason, gameInstance.loadFailure);
+    EXPECT_EQ(reason, menu->reasonLabel->text);
+    shoot("loadgame_refused");
+    expectWholeInside(menu->reasonLabel, menu, reason);
+    // Another row, or the panel shown again, leaves the reason behind.
+    click(menu->saveList->items[0]);
+    EXPECT_EQ("", menu->reasonLabel->text);
 }
 
 TEST_F(MenusInGameTest, VideoApplyChangesTheModeTheVariablesAndTheConfigFile)

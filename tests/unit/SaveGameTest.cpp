@@ -2,7 +2,11 @@
 
 #include <tinyxml.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -302,6 +306,8 @@ struct BadSave {
     const char* file;    // under saves/, without ".xml"
     const char* content; // null: no file; "DIR": a directory of that name
     const char* message;
+    // What the load panel shows: the start of Game::loadFailure.
+    const char* reason;
 };
 
 void PrintTo(const BadSave& c, std::ostream* os)
@@ -327,6 +333,7 @@ TEST_P(SaveGameLoadFailureTest, KeepsTheRunningLevelAndNamesTheFile)
     EXPECT_NE(text.find(c.message), std::string::npos) << text;
     // Said where "loadgame" was typed, too.
     EXPECT_TRUE(consoleHas("Can't load save file: saves/" + std::string(c.file) + ".xml")) << text;
+    EXPECT_EQ(gameInstance.loadFailure.rfind(c.reason, 0), 0u) << gameInstance.loadFailure;
 
     EXPECT_EQ(std::vector<Body*>(gameInstance.bodies.begin(), gameInstance.bodies.end()), before);
     EXPECT_EQ(gameInstance.currentLevelName, "vault");
@@ -340,33 +347,98 @@ TEST_P(SaveGameLoadFailureTest, KeepsTheRunningLevelAndNamesTheFile)
 INSTANTIATE_TEST_SUITE_P(
     Files, SaveGameLoadFailureTest,
     ::testing::Values(
-        BadSave{"Missing", "nothere", nullptr, "Can't load save file: saves/nothere.xml"},
-        BadSave{"ADirectory", "folder", "DIR", "Can't load save file: saves/folder.xml"},
-        BadSave{"NotWellFormed", "broken", "<save version=\"1\">\n<Objects>\n", "Can't load save file: saves/broken.xml, line"},
+        BadSave{"Missing", "nothere", nullptr, "Can't load save file: saves/nothere.xml", "there is no such file"},
+        BadSave{"ADirectory", "folder", "DIR", "Can't load save file: saves/folder.xml", "it is no file the game can read"},
+        BadSave{"NotWellFormed", "broken", "<save version=\"1\">\n<Objects>\n", "Can't load save file: saves/broken.xml, line",
+                "line 3: "},
         BadSave{"NoPlayer", "noplayer", "<save version=\"1\" currentlevel=\"vault\" nextbodyid=\"3\"><Objects/></save>",
+                "saves/noplayer.xml, line 1: the root element \"save\" has no \"Player\" element",
                 "saves/noplayer.xml, line 1: the root element \"save\" has no \"Player\" element"},
         BadSave{"NoObjects", "noobjects", "<save version=\"1\" currentlevel=\"vault\"><Player/></save>",
+                "saves/noobjects.xml, line 1: the root element \"save\" has no \"Objects\" element",
                 "saves/noobjects.xml, line 1: the root element \"save\" has no \"Objects\" element"},
         BadSave{"LevelGone", "levelgone", "<save version=\"1\" currentlevel=\"gone\" nextbodyid=\"3\"><Objects/><Player health=\"100\"/></save>",
-                "Could not load level file: maps/gone.xml"},
+                "Could not load level file: maps/gone.xml",
+                "its level \"gone\" cannot be read: "},
         BadSave{"NoLevelNamed", "nolevel", "<save version=\"1\"><Objects/><Player health=\"100\"/></save>",
-                "Can't load save file: saves/nolevel.xml: its level \"\" cannot be read"}),
+                "Can't load save file: saves/nolevel.xml: its level \"\" cannot be read",
+                "its level \"\" cannot be read"}),
     [](const ::testing::TestParamInfo<BadSave>& info) { return std::string(info.param.name); });
 
+// The scratch files in "saves/" that saves write and move over their files.
+std::vector<std::string> scratchFilesInSaves()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("saves")) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".partial", 0) == 0)
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A disk that fills while the save is written: the write fails, and the save that was there
+// stays whole, its picture with it.
 TEST_F(SaveGameTest, ASaveThatCannotBeWrittenLeavesTheOldOneAndSaysSo)
 {
     player->health = 66;
     saveAs("keep");
     const std::string good = readFile("saves/keep.xml");
-    std::filesystem::create_directories("saves/.partial");
+    const std::string picture = readFile("saves/keep.png");
+    ASSERT_FALSE(picture.empty());
 
     player->health = 11;
     StdoutCapture out;
     gameInstance.saveName = "keep";
-    EXPECT_FALSE(gameInstance.saveGame());
+    bool saved = true;
+    {
+        // Files may grow to 256 bytes, far less than a save: the write stops as on a full disk.
+        struct rlimit before;
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+        void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = before;
+        small.rlim_cur = 256;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        saved = gameInstance.saveGame();
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previous);
+    }
+    EXPECT_FALSE(saved);
     EXPECT_NE(out.text().find("Can't write save file: saves/keep.xml"), std::string::npos) << out.text();
     EXPECT_EQ(readFile("saves/keep.xml"), good);
+    EXPECT_EQ(readFile("saves/keep.png"), picture);
     EXPECT_FALSE(gameInstance.pendingSave);
+    EXPECT_TRUE(scratchFilesInSaves().empty()) << ::testing::PrintToString(scratchFilesInSaves());
+}
+
+// Two copies of the game run from one directory and saving at the same moment: the one whose
+// save is still half-written keeps its scratch file, which the other neither writes into nor
+// moves over its own save (that left a cut-short save, or another copy's game, in its place).
+TEST_F(SaveGameTest, AnotherCopysHalfWrittenSaveIsLeftAlone)
+{
+    const std::string halfWritten = "<save version=\"1\" currentlevel=\"vault\"><Objects><P type=\"nam";
+    for (const char* name : {"saves/.partial", "saves/.partial-other1"})
+        writeFile(name, halfWritten);
+    const mode_t mask = umask(022);
+    player->health = 42;
+    saveAs("mine");
+    umask(mask);
+
+    for (const char* name : {"saves/.partial", "saves/.partial-other1"})
+        EXPECT_EQ(readFile(name), halfWritten) << name;
+    EXPECT_EQ(scratchFilesInSaves(), (std::vector<std::string>{".partial", ".partial-other1"}));
+    const std::string mine = readFile("saves/mine.xml");
+    EXPECT_NE(mine.find("</save>"), std::string::npos) << mine;
+    EXPECT_NE(mine.find("health=\"42\""), std::string::npos) << mine;
+    // The save gets the mode of any file the game makes, not the scratch file's private one.
+    struct stat info;
+    ASSERT_EQ(stat("saves/mine.xml", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+
+    // Neither scratch file is a save to load.
+    run("loadgame mine");
+    EXPECT_EQ(player->health, 42);
 }
 
 TEST_F(SaveGameTest, WithNoLevelLoadedNothingIsSavedOverAGoodSave)

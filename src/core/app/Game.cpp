@@ -210,13 +210,14 @@ void reportVideoModeChange(int width, int height, int w, int h, const std::strin
     consolePrintWarning(message);
 }
 
-// A window too small to see, or one reaching past the desktop (where the menus, centred in it,
-// are out of sight), would be stored and come back at every start with no console in view to
-// mend it.
+// A window too small for the menus (at 320 x 240 the main menu's first button was out of
+// sight and no other panel could be used), or one reaching past the desktop (where the menus,
+// centred in it, are out of sight), would be stored and come back at every start with no
+// console in view to mend it.
 void keepPlayableSize(int& width, int& height, bool fullscreen)
 {
-    const int smallestWidth = 320;
-    const int smallestHeight = 240;
+    const int smallestWidth = smallestWindowWidth;
+    const int smallestHeight = smallestWindowHeight;
     if (width < smallestWidth || height < smallestHeight) {
         const int w = std::max(width, smallestWidth);
         const int h = std::max(height, smallestHeight);
@@ -378,9 +379,14 @@ void Game::registerCommands()
     registerCommand("dump texture cache info to file", "dumptextures", [] {
         if (!commandGame || !commandGame->renderer)
             return;
-        std::ofstream out(firstArgOr("texturecachedump.txt").c_str(), std::ios::out | std::ios::trunc);
+        const std::string path = firstArgOr("texturecachedump.txt");
+        std::ofstream out(path.c_str(), std::ios::out | std::ios::trunc);
         if (out)
             commandGame->renderer->dumpTextures(out);
+        out.close();
+        // Typed at the console to look at the listing: a file that was never written must say so.
+        if (!out)
+            consolePrint("Couldn't write the texture cache listing to " + path);
     });
     registerCommand("lock mouse in frame", "lockmouse", [] { SDL_WM_GrabInput(SDL_GRAB_ON); });
     registerCommand("unlock mouse from frame", "unlockmouse", [] { SDL_WM_GrabInput(SDL_GRAB_OFF); });
@@ -2668,8 +2674,9 @@ bool isPlainSaveName(const std::string& name)
 namespace {
 
 const char* const savesDirectory = "saves";
-// Where a save is written before it is moved over its file; not listed as a save.
-const char* const partialSaveName = ".partial";
+// Where a save is written before it is moved over its file, with mkstemp's six letters after
+// it; never listed as a save, as it does not end in ".xml".
+const char* const partialSaveName = ".partial-XXXXXX";
 const int thumbnailWidth = 320;
 const int thumbnailHeight = 240;
 
@@ -2723,18 +2730,31 @@ bool ensureSavesDirectory()
     return isDirectory(savesDirectory);
 }
 
-// The whole save written beside the target and moved over it, so a write that fails half-way
-// leaves the previous save of that name as it was.
+// The whole save written beside the target, put on the disk and moved over it, so a write that
+// fails half-way (a full disk) or a crash leaves the previous save of that name as it was. The
+// scratch file has a name of its own: two copies of the game saving at once must not write into,
+// or move away, each other's half-written save.
 bool writeSaveDocument(TiXmlDocument& document, const std::string& path)
 {
-    // One name for every save: the name of a long save with more after it could be too long.
-    const std::string partial = std::string(savesDirectory) + "/" + partialSaveName;
-    bool written = false;
-    if (std::FILE* file = std::fopen(partial.c_str(), "w")) {
-        written = document.SaveFile(file);
-        written = std::fflush(file) == 0 && written;
-        written = std::fclose(file) == 0 && written;
+    // Short and fixed: the name of a long save with more after it could be too long.
+    std::string partial = std::string(savesDirectory) + "/" + partialSaveName;
+    const int descriptor = ::mkstemp(&partial[0]);
+    if (descriptor < 0)
+        return false;
+    std::FILE* file = ::fdopen(descriptor, "w");
+    if (!file) {
+        ::close(descriptor);
+        std::remove(partial.c_str());
+        return false;
     }
+    // mkstemp makes the file private; a save gets the mode any file the game makes gets.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(descriptor, 0666 & ~mask);
+    bool written = document.SaveFile(file);
+    written = std::fflush(file) == 0 && written;
+    written = ::fsync(descriptor) == 0 && written;
+    written = std::fclose(file) == 0 && written;
     if (written && std::rename(partial.c_str(), path.c_str()) == 0)
         return true;
     std::remove(partial.c_str());
@@ -2863,8 +2883,10 @@ void Game::requestLoadGame(const std::string& name)
 
 bool Game::loadGame(const std::string& name)
 {
+    loadFailure.clear();
     if (!isPlainSaveName(name)) {
         reportBadSaveName("Can't load save file", name);
+        loadFailure = "it is no save name";
         return false;
     }
     const std::string path = saveFilePath(name);
@@ -2876,13 +2898,15 @@ bool Game::loadGame(const std::string& name)
     char* text = readDiskFile(path, &size, &unreadable);
     if (!text) {
         reportSaveLoadFailure("Can't load save file: " + path);
+        struct stat info;
+        loadFailure = ::stat(path.c_str(), &info) != 0 ? "there is no such file" : "it is no file the game can read";
         return false;
     }
     parseXmlText(document, text, size);
     delete[] text;
     if (document.Error()) {
-        reportSaveLoadFailure("Can't load save file: " + path + ", line " + std::to_string(document.ErrorRow()) +
-                              ": " + document.ErrorDesc());
+        loadFailure = "line " + std::to_string(document.ErrorRow()) + ": " + document.ErrorDesc();
+        reportSaveLoadFailure("Can't load save file: " + path + ", " + loadFailure);
         return false;
     }
     document.SetValue(path);
@@ -2891,7 +2915,14 @@ bool Game::loadGame(const std::string& name)
     TiXmlElement* root = document.RootElement();
     // Everything the load needs is checked before the current level goes, so a broken save or
     // a level that is gone keeps the game that is running.
-    if (!checkSaveRoot(root) || !checkSavedObjects(root)) {
+    bool usable = false;
+    {
+        LevelProblemRecord problems;
+        usable = checkSaveRoot(root) && checkSavedObjects(root);
+        if (!usable)
+            loadFailure = problems.problems.empty() ? "it holds no save game" : problems.problems.front();
+    }
+    if (!usable) {
         reportSaveLoadFailure("Can't load save file: " + path);
         return false;
     }
@@ -2903,6 +2934,7 @@ bool Game::loadGame(const std::string& name)
     if (!loadLevelDocument(levelDocument, levelPath, &reason)) {
         reportUnreadableLevel(levelPath, reason);
         reportSaveLoadFailure("Can't load save file: " + path + ": its level \"" + level + "\" cannot be read");
+        loadFailure = "its level \"" + level + "\" cannot be read: " + reason;
         return false;
     }
 
@@ -2913,6 +2945,7 @@ bool Game::loadGame(const std::string& name)
     nextBodyId = savedNextId;
     currentLevelName = level;
     if (!loadSavedLevelDocument(root, levelDocument, &quadTree, level)) {
+        loadFailure = "its level \"" + level + "\" could not be built";
         syncClockHold();
         return false;
     }

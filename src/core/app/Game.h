@@ -351,6 +351,8 @@ public:
     std::string currentSpawnName;
     // The current save's name; empty until the game is saved or a save is loaded.
     std::string saveName;
+    // Why the last loadGame refused its save, for the load panel to show; empty after a load.
+    std::string loadFailure;
     // A save-game load of saveName waits for the next running frame with an active level.
     bool pendingLoad = false;
     // A save waits for the end of the next frame, after its buffer swap.
@@ -391,6 +393,11 @@ private:
 };
 
 extern Game gameInstance;
+
+// The smallest window the game opens: the menus' largest panels with the taskbar below them,
+// and the HUD's design size, which its texts were laid out for.
+constexpr int smallestWindowWidth = 640;
+constexpr int smallestWindowHeight = 480;
 
 // A save name names a file inside "saves/"; one that holds a path separator or is "." or ".."
 // would reach outside it and is refused, as is one longer than 251 bytes, too long for a file.

@@ -636,10 +636,26 @@ std::string formatted(const char* format, double value)
 
 } // namespace
 
+namespace {
+LevelProblemRecord* problemRecord = nullptr;
+}
+
+LevelProblemRecord::LevelProblemRecord() : outer(problemRecord)
+{
+    problemRecord = this;
+}
+
+LevelProblemRecord::~LevelProblemRecord()
+{
+    problemRecord = outer;
+}
+
 void reportLevelProblem(const std::string& text)
 {
     std::cout << text << std::endl;
     consolePrintWarning(text);
+    if (problemRecord)
+        problemRecord->problems.push_back(text);
 }
 
 std::string levelFilePath(const std::string& name)

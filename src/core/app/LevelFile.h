@@ -16,6 +16,20 @@ class TiXmlElement;
 std::string levelFilePath(const std::string& name);
 // A fault in a level (or a file it uses), on standard output and as a console warning.
 void reportLevelProblem(const std::string& text);
+// Keeps every problem reported while it lives, besides printing it: a caller that refuses a
+// file can then say why where the player looks (the load panel).
+class LevelProblemRecord {
+public:
+    LevelProblemRecord();
+    ~LevelProblemRecord();
+    LevelProblemRecord(const LevelProblemRecord&) = delete;
+    LevelProblemRecord& operator=(const LevelProblemRecord&) = delete;
+
+    std::vector<std::string> problems;
+
+private:
+    LevelProblemRecord* outer = nullptr;
+};
 
 // Reads the document at path through the resource manager and checks that its root holds an
 // "Objects" element; on failure the reason is written to standard output (the callers add

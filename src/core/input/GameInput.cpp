@@ -1,6 +1,8 @@
 #include "core/input/GameInput.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -42,6 +44,31 @@ std::vector<std::string> releasesOf(const std::string& bindText)
         releases.push_back(piece);
     }
     return releases;
+}
+
+// The last sensitivity that was a number above 0; the one a refused setting leaves in place.
+std::string goodSensitivity = "1";
+
+bool usableSensitivity(const std::string& text)
+{
+    const char* start = text.c_str();
+    char* end = nullptr;
+    const double value = std::strtod(start, &end);
+    return end != start && std::isfinite(value) && value > 0;
+}
+
+// "nan", "0", "-1" or a word froze the aim in full screen, or ran it the wrong way, and the
+// config kept it for every later start.
+void keepUsableSensitivity(GameVar* var)
+{
+    if (usableSensitivity(var->value)) {
+        goodSensitivity = var->value;
+        return;
+    }
+    consolePrint(var->name + " must be a number above 0; \"" + var->value + "\" is refused and it stays " +
+                 goodSensitivity);
+    // Sets the kept value, which calls this again.
+    var->setValue(goodSensitivity);
 }
 
 void runCommandText(const std::string& text)
@@ -90,6 +117,12 @@ void GameInput::registerCommands()
             commandOwner->listBindsCommand();
     });
     sensitivity = getGameVar("sensitivity");
+    goodSensitivity = "1";
+    if (usableSensitivity(sensitivity->value))
+        goodSensitivity = sensitivity->value;
+    else if (!sensitivity->value.empty())
+        keepUsableSensitivity(sensitivity);
+    sensitivity->onChange = keepUsableSensitivity;
 
     // SDL numbers the right button 3 and the middle one 2.
     mouseButtonNames[1] = "MOUSE1";
@@ -231,6 +264,12 @@ void GameInput::bindCommand()
         return;
     }
     const std::string key = toLowerCase(commandArgs[0]);
+    // No key or button is called "" (bind "" +attack): such a bind would never fire, and the
+    // config would keep it for good.
+    if (key.empty()) {
+        consolePrint("bind: \"\" names no key");
+        return;
+    }
     if (commandArgCount == 1) {
         auto found = binds.find(key);
         if (found != binds.end() && !found->second.empty())

@@ -136,6 +136,12 @@ void CutSceneFrame::keyUp(int sdlKey, int unicode, const std::string& keyName) {
 
 void CutSceneFrame::loadScene(const std::string& file)
 {
+    chain.assign(1, file);
+    openScene(file);
+}
+
+void CutSceneFrame::openScene(const std::string& file)
+{
     std::vector<TransFrame*> old;
     old.swap(pages);
     for (TransFrame* page : old)
@@ -191,7 +197,20 @@ void CutSceneFrame::runEndAction()
     } else if (endChainsScene) {
         // The read overwrites the field.
         std::string next = nextSceneFile;
-        loadScene(next);
+        // Keys do nothing in the viewer, so a chain that comes back to one of its scenes would
+        // go round for good: only the console could leave it.
+        if (std::find(chain.begin(), chain.end(), next) != chain.end()) {
+            std::string shown;
+            for (const std::string& file : chain)
+                shown += (shown.empty() ? "" : ", ") + file;
+            std::cout << chain.back() << ": onend \"scene\" leads back to " << next
+                      << ", which this chain of cut-scenes showed already (" << shown << "); the scene ends there"
+                      << std::endl;
+            returnToMenu();
+            return;
+        }
+        chain.push_back(next);
+        openScene(next);
         if (pages.empty())
             returnToMenu();
     } else {

@@ -22,14 +22,15 @@ public:
     void keyDown(int sdlKey, int unicode, const std::string& keyName) override;
     void keyUp(int sdlKey, int unicode, const std::string& keyName) override;
 
-    // Replaces the pages with those of the file and shows the first. Visibility is not changed.
+    // Replaces the pages with those of the file and shows the first, starting a new chain of
+    // scenes. Visibility is not changed.
     void loadScene(const std::string& file);
     void nextPage();
     void previousPage();
     // Only for 0 <= index < page count.
     void showPage(int index);
-    // Loads the level or opens the next file; without either, or when that fails, the viewer
-    // closes and the menu shows again.
+    // Loads the level or opens the next file; without either, or when that fails, or when the
+    // next file is one this chain showed already, the viewer closes and the menu shows again.
     void runEndAction();
     // Reads the end action and appends the file's pages; on failure there are no pages and no
     // end action.
@@ -47,8 +48,11 @@ public:
     std::string endLevel;
     std::string nextSceneFile;
     std::string endLevelSpawn;
+    // The files shown since the viewer was last opened from outside, in order.
+    std::vector<std::string> chain;
 
 private:
+    void openScene(const std::string& file);
     void updatePageLabel();
     // A page's offset from the viewer's top-left corner, y downward: centred in the viewer.
     float pageLeft() const;

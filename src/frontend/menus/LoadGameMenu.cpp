@@ -37,10 +37,16 @@ LoadGameMenu::LoadGameMenu()
     thumbnail->image = defaultThumbnail;
     addChild(thumbnail);
 
-    infoLabel = addMenuLabel(this, noSelection, 190, 285, 200, 20);
+    // As wide as the picture: a long save name is cut at its edge instead of running past the
+    // panel's.
+    infoLabel = addMenuLabel(this, noSelection, 190, 285, 320, 20);
+    infoLabel->wrapped = true;
 
     loadButton = addMenuButton(this, "Load Game", "loadgame", listener, 190, 310, 160, 30);
     loadButton->clickSound = "data/sounds/gui/SineHear.wav";
+
+    reasonLabel = addMenuLabel(this, "", 190, 345, 340, 50);
+    reasonLabel->wrapped = true;
 }
 
 LoadGameMenu::~LoadGameMenu()
@@ -53,6 +59,7 @@ void LoadGameMenu::onShow()
 {
     thumbnail->image = defaultThumbnail;
     infoLabel->text = noSelection;
+    reasonLabel->text.clear();
     saveList->clear();
 
     std::vector<FileOps::FileSystemNode*> entries;
@@ -74,9 +81,11 @@ void LoadGameMenu::showThumbnail(ListBoxItem* row)
         return;
     thumbnail->image = "saves/" + row->getText() + ".png";
     infoLabel->text = row->getText();
+    reasonLabel->text.clear();
 }
 
-void LoadGameMenu::showLoadFailure(const std::string& name)
+void LoadGameMenu::showLoadFailure(const std::string& name, const std::string& reason)
 {
     infoLabel->text = "Could not load saves/" + name + ".xml";
+    reasonLabel->text = reason;
 }

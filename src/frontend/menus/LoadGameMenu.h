@@ -18,8 +18,8 @@ public:
     // Back to the default picture and no selection; the list read again from "saves/".
     void onShow() override;
     virtual void showThumbnail(ListBoxItem* row);
-    // The caption names the save file that could not be loaded.
-    void showLoadFailure(const std::string& name);
+    // The caption names the save file that could not be loaded, the line below the button why.
+    void showLoadFailure(const std::string& name, const std::string& reason);
 
     Button* loadButton = nullptr;
     // Owned.
@@ -27,4 +27,6 @@ public:
     ListBox* saveList = nullptr;
     Picture* thumbnail = nullptr;
     Label* infoLabel = nullptr;
+    // Why the last load was refused; empty otherwise. Wrapped under the button.
+    Label* reasonLabel = nullptr;
 };

@@ -21,11 +21,12 @@ void LoadGameMenuListener::actionPerformed(const std::string& command, GUICompon
             return;
         // A save that cannot be loaded leaves the game as it was (loadGame keeps the run's save
         // name), and the panel says which file failed; the fade is for a level that loaded,
-        // or it would wait behind the menu for the old one.
+        // or it would wait behind the menu for the old one. The panel says why, too: the reason
+        // is in the log, where a player at the menu does not look.
         if (gameInstance.loadGame(row->getText()))
             gameInstance.startFadeOverlay();
         else
-            menu->showLoadFailure(row->getText());
+            menu->showLoadFailure(row->getText(), gameInstance.loadFailure);
     } else if (command == "selchange") {
         std::cout << "intercepted sel change event" << std::endl;
         ListBox* list = dynamic_cast<ListBox*>(source);

@@ -180,6 +180,25 @@ void MainInterface::reset()
     updateTaskbarHover();
 }
 
+void MainInterface::keyDown(int sdlKey, int unicode, const std::string& keyName)
+{
+    TransFrame::keyDown(sdlKey, unicode, keyName);
+    if (keyName != "ESCAPE")
+        return;
+    // ESCAPE on the main menu closes it; without a level the GUI cannot hide, and the player
+    // was left before an empty screen that no key could bring the menu back to.
+    GUIManager* manager = guiManager();
+    if (!manager || !manager->shown)
+        return;
+    for (Frame* panel : panels) {
+        if (panel->visible)
+            return;
+    }
+    if (cutSceneFrame && cutSceneFrame->visible)
+        return;
+    reset();
+}
+
 void MainInterface::layout(float lw, float lh)
 {
     std::cout << "MAIN New Res: " << lw << " , " << lh << std::endl;

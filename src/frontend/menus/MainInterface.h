@@ -31,6 +31,9 @@ public:
     void onScreenResize(float w, float h) override;
     // Hides every panel and shows the main menu.
     void reset() override;
+    // ESCAPE that reaches the interface hides the GUI while a level is loaded; with none to go
+    // back to, it brings the main menu back.
+    void keyDown(int sdlKey, int unicode, const std::string& keyName) override;
 
     // Prints "MAIN New Res: " with the size and places every part for a w by h window.
     void layout(float w, float h);

@@ -54,7 +54,10 @@ NewAdventureMenu::NewAdventureMenu()
     beginButton = addMenuButton(this, "Begin!", "ok", listener, 230, 310, 160, 30);
     beginButton->clickSound = "data/sounds/gui/SineHear.wav";
 
-    messageLabel = addMenuLabel(this, "", 20, 340, 300, 20);
+    // Across the panel's width and down to its bottom: a refusal naming a long save name is
+    // longer than a line.
+    messageLabel = addMenuLabel(this, "", 20, 340, 540, 55);
+    messageLabel->wrapped = true;
 
     descriptionView = new TextView();
     descriptionView->setBounds(230, 40, 335, 235);
