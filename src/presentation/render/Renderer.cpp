@@ -821,9 +821,13 @@ void Renderer::drawBody(Body* body)
         glEnable(GL_BLEND);
         glEnable(GL_TEXTURE_2D);
         bindTextureNoClamp(outlineTexture);
+        // Every edge, the one from the last corner back to the first included: left open, each
+        // outlined polygon showed a gap on the side its corner list happened to close.
         const CornerList& corners = body->localVertices;
-        for (std::size_t i = 0; i + 1 < corners.size(); ++i)
-            drawBeam(corners[i], corners[i + 1], 0.001f, 2.0f, true, true);
+        const std::size_t n = corners.size();
+        const std::size_t edges = n > 2 ? n : (n == 2 ? 1 : 0);
+        for (std::size_t i = 0; i < edges; ++i)
+            drawBeam(corners[i], corners[(i + 1) % n], 0.001f, 2.0f, true, true);
         glEnable(GL_DEPTH_TEST);
     }
 
