@@ -773,19 +773,24 @@ void Game::runFrame()
 void Game::finishFrame()
 {
     renderer->drawFps();
+    bool movieFrameDue = false;
     if (movierecord && movierecord->floatValue > 0) {
         float period = 1.0f / movierecord->floatValue;
         movieTime += static_cast<float>(frameSeconds());
         // The remainder is dropped: recording restarts its count from this frame.
         if (period < movieTime) {
-            screenshotPending = true;
+            movieFrameDue = true;
             movieTime = 0.0f;
         }
     }
+    // A screenshot asked for during a recording is still a screenshot, with its console line,
+    // not one more movie frame among the rest.
     if (screenshotPending) {
-        renderer->takeScreenshot();
+        renderer->takePicture(false);
         screenshotPending = false;
     }
+    if (movieFrameDue)
+        renderer->takeScreenshot();
     renderer->endFrame();
     ++frameCount;
 }

@@ -1003,12 +1003,16 @@ bool Renderer::isCapturing()
 
 void Renderer::takeScreenshot()
 {
+    // Read as the frame finish reads it when it asks for a frame: a rate below one frame a
+    // second (0.5) records too, instead of writing "screenshots" every other second.
+    takePicture(movierecord && movierecord->floatValue > 0);
+}
+
+void Renderer::takePicture(bool movie)
+{
     ILuint image = 0;
     ilGenImages(1, &image);
     ilBindImage(image);
-    // Read as the frame finish reads it when it asks for a frame: a rate below one frame a
-    // second (0.5) records too, instead of writing "screenshots" every other second.
-    bool movie = movierecord && movierecord->floatValue > 0;
     if (!ilutGLScreen()) {
         std::cout << "Error taking screenshot" << std::endl;
         ilDeleteImages(1, &image);
