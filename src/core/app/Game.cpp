@@ -697,8 +697,13 @@ void Game::runFrame()
             saveGame();
         renderer->beginFrame();
         // The world is drawn where it stands; the timer stays still until the game resumes.
-        if (levelLoaded && levelActive)
+        // A fade or flash stays over it as it stood, and goes on from there at the resume:
+        // left out, a pause in the fade in from a level change showed the level in full light.
+        if (levelLoaded && levelActive) {
             renderStandingWorld();
+            if (overlay)
+                overlay->draw(renderer, 0.0f);
+        }
         if (gameplay)
             gameplay->drawHud(renderer, static_cast<float>(frameSeconds()));
         renderer->begin2D();
