@@ -1831,8 +1831,10 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
     if (gameplay)
         gameplay->respawnPlayer(name, spawnName);
     filePlayer();
-    if (player)
+    if (player) {
         playerArrival = player->pos;
+        startCameraOnPlayer();
+    }
 
     levelActive = true;
     levelLoaded = true;
@@ -2110,6 +2112,14 @@ void Game::drawDebugInfo(bool capturing, int inVisibleQuads, int inFrustum)
     }
     renderer->enableTexturing(false);
     renderer->end2D();
+}
+
+void Game::startCameraOnPlayer()
+{
+    // The chase camera trails moves within a level; a level just entered opens on the player
+    // rather than sweeping in from where he stood in the last one (or in the level before a
+    // revive), 128 units across the picture behind the fade.
+    player->camera.setXY(player->pos.x, player->pos.y);
 }
 
 void Game::updateCamera(float dt)
@@ -2461,6 +2471,7 @@ bool Game::loadGame(const std::string& name)
             player->quadTreeNode->remove(player);
         filePlayer();
         playerArrival = player->pos;
+        startCameraOnPlayer();
     }
 
     levelActive = true;
