@@ -107,6 +107,7 @@ public:
     bool throttle125(float) override { return false; }
     bool isCapturing() override { return false; }
     void takeScreenshot() override {}
+    void takePicture(bool) override {}
     void grabScreenImage() override {}
     bool saveImageScaled(const std::string&, int, int) override { return false; }
 

@@ -61,6 +61,40 @@ TEST(BodyFactory, FirstPrototypeOfANameWinsAndEachCallMakesANewBody)
         EXPECT_NE(prototype, a.get());
 }
 
+// A long list is looked up through an index: prototypes added, taken out or put in another
+// order after the first lookups must count as the list stands.
+TEST(BodyFactory, ThePrototypeListAsItStandsDecidesAfterItChanges)
+{
+    BodyFactory factory;
+    for (int i = 0; i < 12; ++i)
+        factory.addPrototype(new TaggedBody("kind" + std::to_string(i), 100 + i));
+    factory.addPrototype(new TaggedBody("door", 1));
+    factory.addPrototype(new TaggedBody("door", 2));
+    std::unique_ptr<Body> first(factory.create("door"));
+    EXPECT_EQ(1, tagOf(first.get()));
+    EXPECT_FALSE(factory.knows("crate"));
+
+    factory.addPrototype(new TaggedBody("crate", 3));
+    EXPECT_TRUE(factory.knows("crate"));
+    std::unique_ptr<Body> crate(factory.create("crate"));
+    EXPECT_EQ(3, tagOf(crate.get()));
+
+    auto firstDoor = factory.prototypes.begin() + 12;
+    ASSERT_EQ(1, tagOf(*firstDoor));
+    delete *firstDoor;
+    factory.prototypes.erase(firstDoor);
+    std::unique_ptr<Body> second(factory.create("door"));
+    EXPECT_EQ(2, tagOf(second.get()));
+
+    // The same length in another order.
+    std::swap(factory.prototypes[0], factory.prototypes.back());
+    std::swap(factory.prototypes[1], factory.prototypes[factory.prototypes.size() - 2]);
+    std::unique_ptr<Body> afterSwap(factory.create("crate"));
+    EXPECT_EQ(3, tagOf(afterSwap.get()));
+    std::unique_ptr<Body> doorAfterSwap(factory.create("door"));
+    EXPECT_EQ(2, tagOf(doorAfterSwap.get()));
+}
+
 TEST(BodyFactory, UnknownTypesGoThroughTheFallbackChainThenBecomePlainBodies)
 {
     BodyFactory last;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -947,6 +948,7 @@ public:
         note("takeScreenshot");
         ++screenshots;
     }
+    void takePicture(bool movieFrame) override { note(movieFrame ? "takePicture movie" : "takePicture screenshot"); }
 };
 
 class GameFrameTest : public GameWorldTest {
@@ -1046,9 +1048,40 @@ TEST_F(GameFrameTest, ScreenshotCommandShootsBeforeTheNextSwap)
     EXPECT_TRUE(game.screenshotPending);
     runFrame(25);
     EXPECT_FALSE(game.screenshotPending);
-    std::vector<std::string> expected = {"begin2D",    "end2D",   "drawFps", "takeScreenshot", "endFrame",
+    std::vector<std::string> expected = {"begin2D",    "end2D",   "drawFps", "takePicture screenshot", "endFrame",
                                          "beginFrame", "begin2D", "colour 255,255,255,255", "end2D"};
     EXPECT_EQ(recorder->calls, expected);
+    clearCommands();
+}
+
+// F12 while a movie is recorded: the player asked for a screenshot and gets one, with its
+// line, while the movie keeps its own frames, both from the same picture when they fall together.
+TEST_F(GameFrameTest, AScreenshotDuringARecordingIsAScreenshot)
+{
+    TempDir dir;
+    ScopedWorkingDir cwd(dir.path());
+    clearCommands();
+    game.registerCommands();
+    defineGameVar("movierecord", "25", "");
+    runFrame(30);
+    runFrame(30);
+    recorder->calls.clear();
+    commandBuffer += "screenshot";
+    executeCommandBuffer();
+    runFrame(30);
+    auto count = [this](const std::string& call) {
+        return std::count(recorder->calls.begin(), recorder->calls.end(), call);
+    };
+    EXPECT_EQ(count("takePicture screenshot"), 1);
+    EXPECT_EQ(count("takeScreenshot"), 1) << "the movie frame due in the same frame";
+    EXPECT_EQ(recorder->screenshots, 1);
+
+    recorder->calls.clear();
+    commandBuffer += "screenshot";
+    executeCommandBuffer();
+    runFrame(30);
+    EXPECT_EQ(count("takePicture screenshot"), 1);
+    EXPECT_EQ(count("takeScreenshot"), 0) << "no movie frame is due yet";
     clearCommands();
 }
 

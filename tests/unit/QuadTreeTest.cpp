@@ -195,13 +195,13 @@ TEST_F(QuadTreeTest, BuildMakesTwoLevelsOfQuarterSquaresInOrder)
     EXPECT_FLOAT_EQ(tree.box->xmax, 132);
     EXPECT_FLOAT_EQ(tree.box->ymin, 168);
     EXPECT_FLOAT_EQ(tree.box->ymax, 232);
-    ASSERT_NE(tree.boundsBody, nullptr);
-    EXPECT_EQ(tree.boundsBody->type, "quadtree");
-    ASSERT_EQ(tree.boundsBody->worldVertices.size(), 4u);
-    EXPECT_FLOAT_EQ(tree.boundsBody->worldVertices[0].x, 68);
-    EXPECT_FLOAT_EQ(tree.boundsBody->worldVertices[0].y, 168);
-    EXPECT_FLOAT_EQ(tree.boundsBody->worldVertices[2].x, 132);
-    EXPECT_FLOAT_EQ(tree.boundsBody->worldVertices[2].y, 232);
+    Vector square[4];
+    tree.squareCorners(square);
+    const float corners[4][2] = {{68, 168}, {132, 168}, {132, 232}, {68, 232}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(square[i].x, corners[i][0]) << i;
+        EXPECT_FLOAT_EQ(square[i].y, corners[i][1]) << i;
+    }
 
     // Building again replaces the tree rather than adding to it.
     ASSERT_TRUE(tree.build(Vector(0, 0, 0), 128, 1));
@@ -257,7 +257,10 @@ TEST_F(QuadTreeTest, ClearDropsChildrenAndBodiesButKeepsTheSquare)
     EXPECT_TRUE(tree.bodies.empty());
     ASSERT_NE(tree.box, nullptr);
     EXPECT_FLOAT_EQ(tree.box->xmax, 32);
-    EXPECT_NE(tree.boundsBody, nullptr);
+    Vector square[4];
+    tree.squareCorners(square);
+    EXPECT_FLOAT_EQ(square[2].x, 32);
+    EXPECT_FLOAT_EQ(square[2].y, 32);
 }
 
 // Clearing one branch leaves the rest of the tree in use: the bodies it held are no longer

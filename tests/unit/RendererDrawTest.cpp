@@ -577,7 +577,7 @@ TEST_F(RendererDraw, BodyKeepsItsTextureIdWhenCachingIsOn)
     EXPECT_EQ(uncached, recorder->calls);
 }
 
-TEST_F(RendererDraw, BodyOutlineRunsAlongAllButTheClosingEdge)
+TEST_F(RendererDraw, BodyOutlineRunsAlongEveryEdge)
 {
     ScopedGameVar draw("drawbodies", "1");
     ScopedGameVar outlines("drawoutlines", "1");
@@ -589,7 +589,7 @@ TEST_F(RendererDraw, BodyOutlineRunsAlongAllButTheClosingEdge)
     expectPixel(160, 99, green);  // corner 0 to 1, the bottom
     expectPixel(180, 120, green); // 1 to 2, the right
     expectPixel(160, 140, green); // 2 to 3, the top
-    expectBlack(138, 120);        // 3 back to 0 is left open
+    expectPixel(139, 120, green); // 3 back to 0, the left
     EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_EQ("data/particles/brightpart.tga", recorder->currentTexturePathName());
 

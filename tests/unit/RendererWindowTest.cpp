@@ -509,3 +509,42 @@ TEST(RendererWindow, FrameRateTextAppearsInWhiteAtTheBottomRight)
     EXPECT_EQ(0, elsewhere);
     ASSERT_TRUE(win.saveScreenshot(dir.file("fps.png")));
 }
+
+// The glow pass renders into the lower-left 256 by 256 pixels and stretches them over the
+// window: a glowing body shows its glow where it stands and nothing glows where nothing does,
+// also in windows less than 256 pixels wide or high (the smallest mode is 320 by 240), whose
+// capture reaches past their edge.
+TEST(RendererWindow, TheGlowLiesOverWhatGlowsAtEveryWindowSize)
+{
+    const int sizes[][2] = {{640, 480}, {320, 240}, {400, 200}, {200, 400}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size[0]) + " x " + std::to_string(size[1]));
+        RenderWindow win(size[0], size[1]);
+        ASSERT_TRUE(win.ok()) << win.error();
+        Renderer& r = win.renderer();
+        const int w = r.width(), h = r.height();
+        ASSERT_EQ(w, size[0]);
+        ASSERT_EQ(h, size[1]);
+        r.beginFrame();
+        r.setCamera(0, 0, -256);
+        r.beginBlurCapture();
+        r.enableTexturing(false);
+        r.enableBlend(false);
+        r.colour3ub(255, 255, 255);
+        // Near the top right of the view (256 units above the camera at the window's top edge).
+        const float aspect = static_cast<float>(w) / static_cast<float>(h);
+        r.drawTexturedQuad(128 * aspect, 246, 0, 110 * aspect, 56);
+        r.endBlurCapture();
+        r.drawBloom();
+        // The quad covers window x from 3/4 to about 24/25 of the width, y from 87 % to 98 %
+        // of the height.
+        const Rgba lit = win.pixel(w * 7 / 8, h * 93 / 100);
+        EXPECT_GT(lit.r, 70) << "no glow over the glowing quad: " << describe(lit);
+        for (const auto& at : {std::make_pair(w / 8, h * 96 / 100), std::make_pair(w / 2, h * 90 / 100),
+                               std::make_pair(w / 8, h / 8), std::make_pair(w * 7 / 8, h / 2)}) {
+            const Rgba dark = win.pixel(at.first, at.second);
+            EXPECT_LT(dark.r + dark.g + dark.b, 30)
+                << "glow where nothing glows, at " << at.first << "," << at.second << ": " << describe(dark);
+        }
+    }
+}

@@ -207,6 +207,31 @@ TEST_F(SaveGameTest, ASaveBringsBackTheObjectsThePlayerAndTheClocks)
     EXPECT_EQ(spawnCrate("after", 500)->autoid, 6);
 }
 
+// The chase camera trails the player within a level, but a level or a save just loaded opens on
+// him: it swept in from where he had been, across the whole picture behind the fade.
+TEST_F(SaveGameTest, ALevelOrASaveJustLoadedOpensWithTheCameraOnThePlayer)
+{
+    player->setPosition(Vector(250, 20, 0));
+    player->camera.setXY(250, 20);
+    saveAs("camera");
+
+    player->camera.setXY(-4000, 3000);
+    ASSERT_TRUE(gameInstance.loadLevel("test", ""));
+    EXPECT_FLOAT_EQ(player->camera.x, player->pos.x);
+    EXPECT_FLOAT_EQ(player->camera.y, player->pos.y);
+
+    player->camera.setXY(-4000, 3000);
+    run("loadgame camera");
+    ASSERT_EQ(gameInstance.currentLevelName, "vault");
+    EXPECT_FLOAT_EQ(player->camera.x, 250.0f);
+    EXPECT_FLOAT_EQ(player->camera.y, 20.0f);
+
+    // Within the level it trails him as before: a jump of 500 leaves it 128 behind.
+    player->setPosition(Vector(750, 20, 0));
+    gameInstance.updateCamera(0.0f);
+    EXPECT_FLOAT_EQ(player->camera.x, 750.0f - 128.0f);
+}
+
 TEST_F(SaveGameTest, WithoutANameTheSaveIsTemp)
 {
     player->health = 55;

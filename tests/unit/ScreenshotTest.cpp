@@ -111,6 +111,24 @@ TEST_F(ScreenshotTest, MovieFramesAreNumberedOnFromTheScreenshots)
     EXPECT_FALSE(fileExists("screenshots/movie0000.png"));
 }
 
+// The player's own screenshot in the middle of a recording: a numbered screenshot with its line,
+// between movie frames that go on with their numbers.
+TEST_F(ScreenshotTest, AScreenshotTakenWhileRecordingIsAScreenshot)
+{
+    writeFile("screenshots/.keep", "");
+    drawPicture();
+    ScopedGameVar recording("movierecord", "25");
+    StdoutCapture out;
+    window->renderer().takeScreenshot();
+    window->renderer().takePicture(false);
+    window->renderer().takeScreenshot();
+    EXPECT_NE(out.text().find("Writing screenshot to screenshots/screenshot0001.png"), std::string::npos)
+        << out.text();
+    expectPicture("screenshots/movie0000.png", 160, 120);
+    expectPicture("screenshots/screenshot0001.png", 160, 120);
+    expectPicture("screenshots/movie0001.png", 160, 120);
+}
+
 // A slow recording, one frame every two seconds, writes movie frames like a fast one.
 TEST_F(ScreenshotTest, ARecordingBelowOneFrameASecondWritesMovieFrames)
 {

@@ -16,6 +16,7 @@
 #include "core/world/Body.h"
 #include "frontend/gui/GUIManager.h"
 #include "gameplay/Player.h"
+#include "presentation/fx/OverlayEffect.h"
 #include "presentation/fx/ParticleManager.h"
 #include "presentation/render/Frustum.h"
 #include "presentation/render/Renderer.h"
@@ -181,6 +182,9 @@ protected:
 
     void TearDown() override
     {
+        if (gameInstance.paused)
+            gameInstance.unpause();
+        gameInstance.deleteOverlay();
         gameInstance.unloadLevel();
         gameInstance.player = nullptr;
         gameInstance.gameplayInput = nullptr;
@@ -324,6 +328,57 @@ TEST_F(WorldWindowTest, TheCrosshairIsDrawnAtTheCursorButNotIntoTheBlurTexture)
     drawScene();
     const long without = brightness();
     EXPECT_GT(withCrosshair, without + 32 * 255) << withCrosshair << " vs " << without;
+}
+
+// P in the fade in after a level change: the paused picture keeps the fade where it stood, and
+// it goes on from there at the resume. It was left out, showing the level in full light.
+TEST_F(WorldWindowTest, APauseKeepsTheFadeOverThePictureWhereItStood)
+{
+    ScopedGameVar bloom("drawbloom", "0");
+    makePlayer(80, 9);
+    ASSERT_TRUE(gameInstance.loadLevel("cave", "start"));
+    gameInstance.guiManager->shown = false;
+    auto litShare = [this] {
+        // Below the paused picture, which stands in the middle of the window.
+        std::size_t lit = 0;
+        const std::vector<Rgba> pixels = window->readPixels(0, 0, 640, 160);
+        for (const Rgba& p : pixels) {
+            if (p.r + p.g + p.b > 30)
+                ++lit;
+        }
+        return static_cast<float>(lit) / static_cast<float>(pixels.size());
+    };
+    ticks += 25;
+    gameInstance.runFrame();
+    ticks += 25;
+    gameInstance.runFrame();
+    ASSERT_GT(litShare(), 0.5f) << "the cave should fill the picture";
+
+    gameInstance.startFadeOverlay();
+    ticks += 100;
+    gameInstance.runFrame();
+    OverlayEffect* fade = gameInstance.overlay;
+    ASSERT_NE(fade, nullptr);
+    const float elapsed = fade->elapsed;
+    gameInstance.pause();
+    for (int i = 0; i < 3; ++i) {
+        ticks += 500;
+        gameInstance.runFrame();
+    }
+    EXPECT_LT(litShare(), 0.05f) << "the level shows through the fade while paused";
+    ASSERT_EQ(gameInstance.overlay, fade);
+    EXPECT_FLOAT_EQ(fade->elapsed, elapsed) << "the fade waits through the pause";
+    if (const char* keep = std::getenv("BX_KEEP_SCREENSHOTS"))
+        window->saveScreenshot(std::string(keep) + "/worlddraw_pausedfade.png");
+
+    gameInstance.unpause();
+    for (int i = 0; i < 3; ++i) {
+        ticks += 500;
+        gameInstance.runFrame();
+    }
+    EXPECT_EQ(gameInstance.overlay, nullptr) << "it runs out after the resume";
+    EXPECT_GT(litShare(), 0.5f);
+    gameInstance.guiManager->shown = true;
 }
 
 TEST_F(WorldWindowTest, TheCaveIsDrawnAroundItsSpawnPoint)

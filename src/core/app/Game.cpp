@@ -706,8 +706,13 @@ void Game::runFrame()
             saveGame();
         renderer->beginFrame();
         // The world is drawn where it stands; the timer stays still until the game resumes.
-        if (levelLoaded && levelActive)
+        // A fade or flash stays over it as it stood, and goes on from there at the resume:
+        // left out, a pause in the fade in from a level change showed the level in full light.
+        if (levelLoaded && levelActive) {
             renderStandingWorld();
+            if (overlay)
+                overlay->draw(renderer, 0.0f);
+        }
         if (gameplay)
             gameplay->drawHud(renderer, static_cast<float>(frameSeconds()));
         renderer->begin2D();
@@ -782,19 +787,24 @@ void Game::runFrame()
 void Game::finishFrame()
 {
     renderer->drawFps();
+    bool movieFrameDue = false;
     if (movierecord && movierecord->floatValue > 0) {
         float period = 1.0f / movierecord->floatValue;
         movieTime += static_cast<float>(frameSeconds());
         // The remainder is dropped: recording restarts its count from this frame.
         if (period < movieTime) {
-            screenshotPending = true;
+            movieFrameDue = true;
             movieTime = 0.0f;
         }
     }
+    // A screenshot asked for during a recording is still a screenshot, with its console line,
+    // not one more movie frame among the rest.
     if (screenshotPending) {
-        renderer->takeScreenshot();
+        renderer->takePicture(false);
         screenshotPending = false;
     }
+    if (movieFrameDue)
+        renderer->takeScreenshot();
     renderer->endFrame();
     ++frameCount;
 }
@@ -2324,8 +2334,10 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
     if (gameplay)
         gameplay->respawnPlayer(name, spawnName);
     filePlayer();
-    if (player)
+    if (player) {
         playerArrival = player->pos;
+        startCameraOnPlayer();
+    }
 
     levelActive = true;
     levelLoaded = true;
@@ -2603,6 +2615,14 @@ void Game::drawDebugInfo(bool capturing, int inVisibleQuads, int inFrustum)
     }
     renderer->enableTexturing(false);
     renderer->end2D();
+}
+
+void Game::startCameraOnPlayer()
+{
+    // The chase camera trails moves within a level; a level just entered opens on the player
+    // rather than sweeping in from where he stood in the last one (or in the level before a
+    // revive), 128 units across the picture behind the fade.
+    player->camera.setXY(player->pos.x, player->pos.y);
 }
 
 void Game::updateCamera(float dt)
@@ -2981,6 +3001,7 @@ bool Game::loadGame(const std::string& name)
             player->quadTreeNode->remove(player);
         filePlayer();
         playerArrival = player->pos;
+        startCameraOnPlayer();
     }
 
     levelActive = true;

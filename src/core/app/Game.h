@@ -117,6 +117,8 @@ public:
     virtual void drawBodies();
     virtual void drawDebugInfo(bool capturing, int inVisibleQuads, int inFrustum);
     virtual void updateCamera(float dt);
+    // The player's camera point on the player, as a level (or a save) starts.
+    void startCameraOnPlayer();
     virtual void updateAim(float dt);
     virtual void preDrawHook(int pass);
 

@@ -4,6 +4,12 @@
 
 #include "core/world/Body.h"
 
+namespace {
+
+const std::size_t kShortList = 8;
+
+} // namespace
+
 BodyFactory::BodyFactory() : fallback(nullptr) {}
 
 BodyFactory::~BodyFactory()
@@ -24,15 +30,34 @@ void BodyFactory::addPrototype(Body* prototype)
         prototypes.push_back(prototype);
 }
 
+Body* BodyFactory::firstPrototypeOf(const std::string& type) const
+{
+    // A short list is read faster than a name is hashed (the Game's own holds one).
+    if (prototypes.size() > kShortList) {
+        if (indexedCount != prototypes.size()) {
+            firstOfType.clear();
+            for (std::size_t i = 0; i < prototypes.size(); ++i)
+                firstOfType.emplace(prototypes[i]->type, i);
+            indexedCount = prototypes.size();
+        }
+        auto found = firstOfType.find(type);
+        if (found != firstOfType.end() && prototypes[found->second]->type == type)
+            return prototypes[found->second];
+    }
+    // Not indexed, or the list was refilled to the same length: the list itself decides.
+    for (Body* prototype : prototypes) {
+        if (prototype->type == type)
+            return prototype;
+    }
+    return nullptr;
+}
+
 Body* BodyFactory::create(const std::string& type)
 {
-    for (Body* prototype : prototypes) {
-        if (prototype->type == type) {
-            if (Body* body = prototype->newInstance())
-                return body;
-            // A prototype that declines stands for the name: later ones are not asked.
-            break;
-        }
+    // A prototype that declines stands for the name: later ones are not asked.
+    if (Body* prototype = firstPrototypeOf(type)) {
+        if (Body* body = prototype->newInstance())
+            return body;
     }
     if (fallback) {
         if (Body* body = fallback->create(type))
@@ -45,10 +70,8 @@ Body* BodyFactory::create(const std::string& type)
 bool BodyFactory::knows(const std::string& type) const
 {
     for (const BodyFactory* factory = this; factory; factory = factory->fallback) {
-        for (const Body* prototype : factory->prototypes) {
-            if (prototype->type == type)
-                return true;
-        }
+        if (factory->firstPrototypeOf(type))
+            return true;
     }
     return false;
 }

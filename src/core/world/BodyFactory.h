@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class Body;
@@ -26,7 +28,17 @@ public:
     // Refused, with a message, when it would make the chain a loop.
     virtual void setFallback(BodyFactory* factory);
 
-    // In registration order; the first one of a type name wins.
+    // In registration order; the first one of a type name wins. A prototype's type name
+    // does not change once it is registered.
     std::vector<Body*> prototypes;
     BodyFactory* fallback;
+
+private:
+    // The first prototype of the name, or null.
+    Body* firstPrototypeOf(const std::string& type) const;
+
+    // Where each name's first prototype stands, made again whenever the list has grown or
+    // shrunk since; a level load asks for every object, and the rules hold ninety-odd kinds.
+    mutable std::unordered_map<std::string, std::size_t> firstOfType;
+    mutable std::size_t indexedCount = 0;
 };

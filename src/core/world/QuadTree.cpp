@@ -30,7 +30,7 @@ unsigned long long shapeCounter = 0;
 } // namespace
 
 QuadTree::QuadTree()
-    : halfSize(0), size(0), boundsBody(nullptr), box(nullptr),
+    : halfSize(0), size(0), box(nullptr),
       frustumcullVar(nullptr), frustumcull2Var(nullptr),
       nodesVisited(0), bodiesInVisitedNodes(0), bodiesVisible(0),
       splittable(true), level(0), parent(nullptr), top(this), squareMinX(0), squareMaxX(0), squareMinY(0),
@@ -43,7 +43,6 @@ QuadTree::~QuadTree()
     for (QuadTree* child : children)
         delete child;
     children.clear();
-    delete boundsBody;
     delete box;
 }
 
@@ -54,11 +53,17 @@ bool QuadTree::build(const Vector& newCentre, float newSize, int buildDepth)
 
     // A second build must not leave eight children or the old square's bodies behind.
     clear();
-    delete boundsBody;
     delete box;
 
-    frustumcullVar = getGameVar("frustumcull");
-    frustumcull2Var = getGameVar("frustumcull2");
+    // A level's tree has hundreds of nodes: the children take their parent's variables
+    // instead of looking them up by name.
+    if (parent) {
+        frustumcullVar = parent->frustumcullVar;
+        frustumcull2Var = parent->frustumcull2Var;
+    } else {
+        frustumcullVar = getGameVar("frustumcull");
+        frustumcull2Var = getGameVar("frustumcull2");
+    }
 
     centre.setXY(newCentre.x, newCentre.y);
     size = newSize;
@@ -67,11 +72,6 @@ bool QuadTree::build(const Vector& newCentre, float newSize, int buildDepth)
     squareMaxX = centre.x + halfSize;
     squareMinY = centre.y - halfSize;
     squareMaxY = centre.y + halfSize;
-
-    boundsBody = new Body();
-    boundsBody->type = "quadtree";
-    boundsBody->setPosition(centre);
-    boundsBody->makeRectangleWhite(size, size);
 
     box = new BRect();
     box->centreX = centre.x;
@@ -84,7 +84,8 @@ bool QuadTree::build(const Vector& newCentre, float newSize, int buildDepth)
     if (grid)
         grid->relayout(centre.x - halfSize, centre.y - halfSize, size);
 
-    makeChildren(buildDepth - 1);
+    if (buildDepth > 0)
+        makeChildren(buildDepth - 1);
     return true;
 }
 
@@ -320,6 +321,14 @@ bool QuadTree::growToHold(Body* body)
         filedAll = insert(b) && filedAll;
     setSplittable(wasSplittable);
     return filedAll;
+}
+
+void QuadTree::squareCorners(Vector out[4]) const
+{
+    out[0].setXYZ(squareMinX, squareMinY, 0.0f);
+    out[1].setXYZ(squareMaxX, squareMinY, 0.0f);
+    out[2].setXYZ(squareMaxX, squareMaxY, 0.0f);
+    out[3].setXYZ(squareMinX, squareMaxY, 0.0f);
 }
 
 bool QuadTree::contains(Body* body)
@@ -619,7 +628,7 @@ void QuadTree::queryCandidatesByNodes(Body* mover, std::vector<Body*>& out)
 
 void QuadTree::queryRadius(const Vector& point, float radius, std::vector<Body*>& out)
 {
-    if (!boundsBody)
+    if (!box)
         return;
     // The circle-polygon test specialised to this axis-aligned square: the distance from
     // the centre to the nearest point of the square, boundary and inside included.
@@ -639,7 +648,11 @@ void QuadTree::queryRadius(const Vector& point, float radius, std::vector<Body*>
 
 void QuadTree::querySegment(const Ray& ray, std::vector<Body*>& out)
 {
-    if (!boundsBody || !segmentPolygonPlaneHit(ray, boundsBody->worldVertices, nullptr))
+    if (!box)
+        return;
+    Vector square[4];
+    squareCorners(square);
+    if (!segmentPolygonPlaneHit(ray, CornerSpan(square, 4), nullptr))
         return;
     restoreOrder();
     for (Body* body : bodies) {
@@ -683,7 +696,7 @@ bool segmentTouchesSquare(const Vector& a, const Vector& b, const Vector& centre
 
 void QuadTree::trace(const Ray& ray, TraceResults& out, bool includeNonSolid)
 {
-    if (!boundsBody)
+    if (!box)
         return;
     // The square as a closed box: a segment that starts or ends on its edge, or runs along it,
     // still searches it; a body filed on the far side of a node boundary would be missed otherwise.

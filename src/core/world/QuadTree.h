@@ -24,7 +24,7 @@ public:
     static constexpr int maxDepth = 12;
 
     QuadTree();
-    // Deletes the children, boundsBody and box; the filed bodies are not owned.
+    // Deletes the children and box; the filed bodies are not owned.
     virtual ~QuadTree();
     QuadTree(const QuadTree&) = delete;
     QuadTree& operator=(const QuadTree&) = delete;
@@ -105,10 +105,14 @@ public:
     void resetViewStats();
 
     void setSplittable(bool on);
-    // Deletes the children and empties the lists; boundsBody and box stay. The root's bodies
+    // Deletes the children and empties the lists; the square and box stay. The root's bodies
     // are not looked at (a level's are deleted before it is cleared); below the root, every
     // body of the subtree is left unfiled: no node recorded and out of the grid.
     void clear();
+
+    // The node's square as a polygon at z 0: (-h, -h), (h, -h), (h, h), (-h, h) about the
+    // centre, h = halfSize; all at the origin on a node that was never built.
+    void squareCorners(Vector out[4]) const;
 
     // 1 outside, 2 straddling, 0 inside, from the box's corners at z 0.
     static int frustumTestBox(const BRect& box, const std::vector<Plane*>& planes);
@@ -121,8 +125,7 @@ public:
     // filing order; every query hands out a node's bodies in filing order all the same.
     std::vector<Body*> bodies;
     std::vector<QuadTree*> scratchNodes;
-    Body* boundsBody;  // owned; the node's square as a polygon
-    BRect* box;        // owned
+    BRect* box;  // owned; null until the node is built
     GameVar* frustumcullVar;
     GameVar* frustumcull2Var;
     int nodesVisited;

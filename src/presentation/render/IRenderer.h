@@ -141,7 +141,10 @@ public:
     virtual void drawBloom() = 0;
     virtual bool throttle125(float timeMs) = 0;
     virtual bool isCapturing() = 0;
+    // A movie frame while "movierecord" is above 0, otherwise a screenshot.
     virtual void takeScreenshot() = 0;
+    // A screenshot, or a movie frame, whatever "movierecord" holds.
+    virtual void takePicture(bool movieFrame) = 0;
     virtual void grabScreenImage() = 0;
     virtual bool saveImageScaled(const std::string& path, int w, int h) = 0;
 

@@ -821,9 +821,13 @@ void Renderer::drawBody(Body* body)
         glEnable(GL_BLEND);
         glEnable(GL_TEXTURE_2D);
         bindTextureNoClamp(outlineTexture);
+        // Every edge, the one from the last corner back to the first included: left open, each
+        // outlined polygon showed a gap on the side its corner list happened to close.
         const CornerList& corners = body->localVertices;
-        for (std::size_t i = 0; i + 1 < corners.size(); ++i)
-            drawBeam(corners[i], corners[i + 1], 0.001f, 2.0f, true, true);
+        const std::size_t n = corners.size();
+        const std::size_t edges = n > 2 ? n : (n == 2 ? 1 : 0);
+        for (std::size_t i = 0; i < edges; ++i)
+            drawBeam(corners[i], corners[(i + 1) % n], 0.001f, 2.0f, true, true);
         glEnable(GL_DEPTH_TEST);
     }
 
@@ -999,12 +1003,16 @@ bool Renderer::isCapturing()
 
 void Renderer::takeScreenshot()
 {
+    // Read as the frame finish reads it when it asks for a frame: a rate below one frame a
+    // second (0.5) records too, instead of writing "screenshots" every other second.
+    takePicture(movierecord && movierecord->floatValue > 0);
+}
+
+void Renderer::takePicture(bool movie)
+{
     ILuint image = 0;
     ilGenImages(1, &image);
     ilBindImage(image);
-    // Read as the frame finish reads it when it asks for a frame: a rate below one frame a
-    // second (0.5) records too, instead of writing "screenshots" every other second.
-    bool movie = movierecord && movierecord->floatValue > 0;
     if (!ilutGLScreen()) {
         std::cout << "Error taking screenshot" << std::endl;
         ilDeleteImages(1, &image);

@@ -120,6 +120,7 @@ public:
     bool throttle125(float timeMs) override;
     bool isCapturing() override;
     void takeScreenshot() override;
+    void takePicture(bool movieFrame) override;
     void grabScreenImage() override;
     bool saveImageScaled(const std::string& path, int w, int h) override;
 
