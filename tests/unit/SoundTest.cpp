@@ -4,6 +4,7 @@
 #include <SDL/SDL_mixer.h>
 #include <tinyxml.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -644,6 +645,193 @@ TEST_F(SoundTest, BrokenSoundFilesAreReportedAsBrokenAndTheGameGoesOn)
     EXPECT_EQ(sound->playFile("gone.wav", 0, 100), -1);
     EXPECT_EQ(out.text().find("could not be read"), std::string::npos) << out.text();
     EXPECT_GE(sound->playFile(pistolPath, 0, 100), 0);
+}
+
+// Little- and big-endian fields and chunks of the sound files below.
+std::string le(std::uint32_t value, int bytes)
+{
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>(value >> (8 * i) & 0xff);
+    return out;
+}
+
+std::string be(std::uint32_t value, int bytes)
+{
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i)
+        out += static_cast<char>(value >> (8 * i) & 0xff);
+    return out;
+}
+
+std::string riff(const std::string& chunks)
+{
+    return "RIFF" + le(static_cast<std::uint32_t>(chunks.size() + 4), 4) + "WAVE" + chunks;
+}
+
+std::string waveChunk(const std::string& tag, const std::string& body)
+{
+    return tag + le(static_cast<std::uint32_t>(body.size()), 4) + body;
+}
+
+std::string pcmWave(std::uint32_t rate, std::uint32_t channels, const std::string& samples)
+{
+    return riff(waveChunk("fmt ", le(1, 2) + le(channels, 2) + le(rate, 4) + le(rate * 2, 4) + le(2, 2) + le(16, 2)) +
+                waveChunk("data", samples));
+}
+
+// Mono ADPCM of 1024 bytes of silence in blocks of align bytes.
+std::string imaWave(std::uint32_t align)
+{
+    return riff(waveChunk("fmt ", le(0x11, 2) + le(1, 2) + le(22050, 4) + le(11100, 4) + le(align, 2) + le(4, 2) +
+                                      le(2, 2) + le(505, 2)) +
+                waveChunk("data", std::string(1024, '\0')));
+}
+
+std::string msWave(std::uint32_t align, std::uint32_t samplesPerBlock)
+{
+    std::string fmt = le(2, 2) + le(1, 2) + le(22050, 4) + le(11100, 4) + le(align, 2) + le(4, 2) + le(32, 2) +
+                      le(samplesPerBlock, 2) + le(7, 2);
+    for (int c : {256, 0, 512, -256, 0, 0, 192, 64, 240, 0, 460, -208, 392, -232})
+        fmt += le(static_cast<std::uint32_t>(c), 2);
+    return riff(waveChunk("fmt ", fmt) + waveChunk("data", std::string(1024, '\0')));
+}
+
+std::string form(const std::string& kind, const std::string& chunks)
+{
+    return "FORM" + be(static_cast<std::uint32_t>(chunks.size() + 4), 4) + kind + chunks;
+}
+
+std::string formChunk(const std::string& tag, const std::string& body)
+{
+    return tag + be(static_cast<std::uint32_t>(body.size()), 4) + body + std::string(body.size() & 1, '\0');
+}
+
+// An AIFF of 16-bit mono frames at a rate given by its exponent and the top of its mantissa.
+std::string aiff(std::uint32_t frames, int exponent, int mantissa, const std::string& samples)
+{
+    const std::string rate = be(static_cast<std::uint32_t>(exponent), 2) + be(static_cast<std::uint32_t>(mantissa), 2) +
+                             std::string(6, '\0');
+    return form("AIFF", formChunk("COMM", be(1, 2) + be(frames, 4) + be(16, 2) + rate) +
+                            formChunk("SSND", be(0, 4) + be(0, 4) + samples));
+}
+
+std::string svx(std::uint32_t rate, const std::string& samples)
+{
+    return form("8SVX", formChunk("VHDR", be(static_cast<std::uint32_t>(samples.size()), 4) + be(0, 4) + be(0, 4) +
+                                              be(rate, 2) + be(1, 1) + be(0, 1) + be(65536, 4)) +
+                            formChunk("BODY", samples));
+}
+
+std::string voc(int type, const std::string& body)
+{
+    return std::string("Creative Voice File\x1a", 20) + le(26, 2) + le(0x010a, 2) + le(0x1129, 2) +
+           static_cast<char>(type) + le(static_cast<std::uint32_t>(body.size()), 3) + body + std::string(1, '\0');
+}
+
+// The checksum of an Ogg page (polynomial 0x04c11db7, nothing reflected), its own field zero.
+std::uint32_t oggChecksum(const std::string& page)
+{
+    std::uint32_t crc = 0;
+    for (unsigned char byte : page) {
+        crc ^= static_cast<std::uint32_t>(byte) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 0x80000000u ? crc << 1 ^ 0x04c11db7u : crc << 1;
+    }
+    return crc;
+}
+
+std::string voc16(std::uint32_t rate, std::uint32_t channels, const std::string& samples)
+{
+    return voc(9, le(rate, 4) + le(16, 1) + le(channels, 1) + std::string(6, '\0') + samples);
+}
+
+// SDL's loaders take a sound file's header on trust; what the mixer cannot convert, a size past
+// the file or an ADPCM block that cannot hold its samples crashed the game (a wave file at 1 Hz
+// jumped to an address made of the converter's step count, one of no channels ran off the
+// stack, ADPCM blocks of no bytes divided by zero) or took gigabytes for a few bytes. Each is
+// refused with the reason before the mixer reads it, and the same kinds of file that are whole
+// still play.
+TEST_F(SoundTest, SoundFilesThatLieInTheirHeadersAreRefusedBeforeTheMixerReadsThem)
+{
+    start();
+    const std::string pcm(400, '\0');
+    // The test sound at 1 Hz, its first page's checksum made anew so that the decoder reads it.
+    std::string slowOgg = readFile("data/sounds/test/test.ogg");
+    slowOgg.replace(slowOgg.find("\x01vorbis") + 12, 4, le(1, 4));
+    const std::size_t firstPage = 27 + static_cast<unsigned char>(slowOgg[26]);
+    std::size_t pageEnd = firstPage;
+    for (std::size_t i = 27; i < firstPage; ++i)
+        pageEnd += static_cast<unsigned char>(slowOgg[i]);
+    slowOgg.replace(22, 4, le(0, 4));
+    slowOgg.replace(22, 4, le(oggChecksum(slowOgg.substr(0, pageEnd)), 4));
+    struct Case {
+        const char* path;
+        std::string bytes;
+        const char* reason; // null: the file plays
+    };
+    const Case cases[] = {
+        {"slow.wav", pcmWave(1, 1, pcm),
+         "converting its 1 channel at 1 Hz to the mixer's 2 channels at 22050 Hz takes more steps than SDL can make"},
+        {"nochannels.wav", pcmWave(22050, 0, pcm), "the sound claims 0 channels"},
+        {"norate.wav", pcmWave(0, 1, pcm), "the sound claims a sample rate of 0 Hz"},
+        {"eightk.wav", pcmWave(8000, 1, pcm), nullptr},
+        {"stereo.wav", pcmWave(44100, 2, pcm), nullptr},
+        // A length field that reads "WAVE", which SDL takes for a header without a length.
+        {"nolength.wav", "RIFFWAVEfmt " + le(0xfffffff0, 4) + pcm,
+         "a chunk of the wave file at byte 8 claims 4294967280 bytes, past the end of the file (416 bytes)"},
+        {"shortformat.wav", riff(waveChunk("fmt ", le(1, 2) + le(1, 2) + le(22050, 4)) + waveChunk("data", pcm)),
+         "the format chunk of the wave file at byte 12 holds 8 bytes, fewer than the 16 of a format"},
+        {"ima.wav", imaWave(256), nullptr},
+        {"ima_noblock.wav", imaWave(0),
+         "its ADPCM blocks of 0 bytes cannot hold the 505 samples a block of 1 channel it claims"},
+        {"ms.wav", msWave(512, 1012), nullptr},
+        {"ms_noblock.wav", msWave(0, 1012),
+         "its ADPCM blocks of 0 bytes cannot hold the 1012 samples a block of 1 channel it claims"},
+        {"tick.aiff", aiff(200, 0x400d, 0xac44, pcm), nullptr},
+        {"liar.aiff", aiff(0x7fffffff, 0x400d, 0xac44, pcm),
+         "its AIFF sound claims 2147483647 samples of 1 channel (4294967294 bytes), more than the file holds after "
+         "byte 54"},
+        {"slow.aiff", aiff(200, 0x4000, 0x8000, pcm),
+         "converting its 1 channel at 2 Hz to the mixer's 2 channels at 22050 Hz takes more steps than SDL can make"},
+        {"tick.8svx", svx(22050, pcm), nullptr},
+        {"norate.8svx", svx(0, pcm), "the sound claims a sample rate of 0 Hz"},
+        {"tick.voc", voc16(22050, 1, pcm), nullptr},
+        {"slow.voc", voc16(1, 1, pcm),
+         "converting its 1 channel at 1 Hz to the mixer's 2 channels at 22050 Hz takes more steps than SDL can make"},
+        {"nochannels.voc", voc16(22050, 0, pcm), "the sound claims 0 channels"},
+        {"slow.ogg", slowOgg,
+         "converting its 1 channel at 1 Hz to the mixer's 2 channels at 22050 Hz takes more steps than SDL can make"},
+        {"test.ogg", readFile("data/sounds/test/test.ogg"), nullptr},
+        {"noinfo.flac", "fLaC" + std::string(1, '\x85') + be(4, 3) + "\x5e\x5e\x5e\x5e",
+         "the FLAC file does not start with its stream information"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        writeFile(c.path, c.bytes);
+        StdoutCapture out;
+        const int channel = sound->playFile(c.path, 0, 100);
+        if (!c.reason) {
+            EXPECT_GE(channel, 0) << out.text();
+            sound->stopChannel(channel);
+            continue;
+        }
+        EXPECT_EQ(channel, -1);
+        EXPECT_NE(out.text().find(std::string("Sound file ") + c.path + " could not be read: " + c.reason + "\n"),
+                  std::string::npos)
+            << out.text();
+    }
+    // A mixer that runs at 8000 Hz takes the 8000 Hz file as it is; at 96000 Hz its rate takes
+    // more steps than at 22050.
+    ASSERT_TRUE(sound->reopen(96000, 1, 1024));
+    EXPECT_GE(sound->playFile("eightk.wav", 0, 100), 0);
+    writeFile("slow16.wav", pcmWave(100, 1, pcm));
+    StdoutCapture out;
+    EXPECT_EQ(sound->playFile("slow16.wav", 0, 100), -1);
+    EXPECT_NE(out.text().find("converting its 1 channel at 100 Hz to the mixer's 1 channel at 96000 Hz takes more "
+                              "steps than SDL can make"),
+              std::string::npos)
+        << out.text();
 }
 
 TEST_F(SoundTest, PlaysoundLoadsTheNamedOrTheTestSample)
