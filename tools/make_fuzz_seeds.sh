@@ -390,6 +390,9 @@ def block(kind, body):
 open(f"{out}/tick.voc", "wb").write(voc(block(1, bytes([211, 0]) + bytes(128 + (b >> 8) & 0xff for b in struct.unpack(f"<{len(pcm) // 2}h", pcm)))))
 open(f"{out}/slow.voc", "wb").write(voc(block(9, struct.pack("<IBB6x", 1, 16, 1) + pcm)))
 open(f"{out}/nochannels.voc", "wb").write(voc(block(9, struct.pack("<IBB6x", 22050, 16, 0) + pcm)))
+# Sound past the end block and behind a block of none, which SDL reads past what it set aside.
+open(f"{out}/pastend.voc", "wb").write(voc(block(1, bytes([211, 0]) + bytes(100)) + b"\0" + block(2, bytes(4000))))
+open(f"{out}/emptyblock.voc", "wb").write(voc(block(1, bytes([211, 0])) + block(2, bytes(4000))))
 # The test sound at 1 Hz, its first page's checksum made anew so that the decoder reads it.
 ogg = bytearray(open(f"{out}/test.ogg", "rb").read())
 struct.pack_into("<I", ogg, ogg.find(b"\x01vorbis") + 12, 1)

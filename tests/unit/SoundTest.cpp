@@ -723,10 +723,16 @@ std::string svx(std::uint32_t rate, const std::string& samples)
                             formChunk("BODY", samples));
 }
 
+std::string vocBlock(int type, const std::string& body)
+{
+    return static_cast<char>(type) + le(static_cast<std::uint32_t>(body.size()), 3) + body;
+}
+
+// A Creative Voice file of one block and its end block.
 std::string voc(int type, const std::string& body)
 {
     return std::string("Creative Voice File\x1a", 20) + le(26, 2) + le(0x010a, 2) + le(0x1129, 2) +
-           static_cast<char>(type) + le(static_cast<std::uint32_t>(body.size()), 3) + body + std::string(1, '\0');
+           vocBlock(type, body) + std::string(1, '\0');
 }
 
 // The checksum of an Ogg page (polynomial 0x04c11db7, nothing reflected), its own field zero.
@@ -800,6 +806,14 @@ TEST_F(SoundTest, SoundFilesThatLieInTheirHeadersAreRefusedBeforeTheMixerReadsTh
         {"slow.voc", voc16(1, 1, pcm),
          "converting its 1 channel at 1 Hz to the mixer's 2 channels at 22050 Hz takes more steps than SDL can make"},
         {"nochannels.voc", voc16(22050, 0, pcm), "the sound claims 0 channels"},
+        // SDL reads on past the end block, and past a block of no sound, into the end of the
+        // memory it set aside for the sound before.
+        {"pastend.voc", voc(1, std::string("\xd3\0", 2) + std::string(100, '\x80')) + vocBlock(2, std::string(4000, '\x80')),
+         "the VOC file goes on after its end block at byte 132, which SDL reads into memory it has not set aside"},
+        {"emptyblock.voc",
+         voc(1, std::string("\xd3\0", 2)).substr(0, 32) + vocBlock(2, std::string(4000, '\x80')) + std::string(1, '\0'),
+         "the VOC file goes on after a block of no sound before byte 32, which SDL reads into memory it has not set "
+         "aside"},
         {"slow.ogg", slowOgg,
          "converting its 1 channel at 1 Hz to the mixer's 2 channels at 22050 Hz takes more steps than SDL can make"},
         {"test.ogg", readFile("data/sounds/test/test.ogg"), nullptr},

@@ -279,8 +279,23 @@ std::string vocDamage(const Bytes& b, const MixerFormat& mixer)
     std::uint16_t format = kU8;
     std::uint32_t channels = 0, rate = 0;
     bool extended = false;
-    while (b.has(at, 4) && b.byte(at) != 0) {
+    // Whether SDL was last left with no sound to read, at the end block or behind a sound block
+    // of none: it then reads on, and a block that follows goes into the end of the memory set
+    // aside for what came before.
+    bool drained = false;
+    while (b.has(at, 1)) {
         const std::uint32_t type = b.byte(at);
+        if (type == 0) {
+            if (b.has(at + 1, 1) && b.byte(at + 1) != 0)
+                return "the VOC file goes on after its end block at byte " + n(at) +
+                       ", which SDL reads into memory it has not set aside";
+            break;
+        }
+        if (!b.has(at, 4))
+            break;
+        if (drained)
+            return "the VOC file goes on after a block of no sound before byte " + n(at) +
+                   ", which SDL reads into memory it has not set aside";
         const std::uint64_t length = b.byte(at + 1) | b.byte(at + 2) << 8 | b.byte(at + 3) << 16;
         const std::uint64_t body = at + 4;
         if (!b.has(body, length))
@@ -301,6 +316,7 @@ std::string vocDamage(const Bytes& b, const MixerFormat& mixer)
             }
             format = kU8;
             bytes += length - 2;
+            drained = length == 2;
             extended = false;
         } else if (type == 9) {
             rate = b.le32(body);
@@ -310,11 +326,16 @@ std::string vocDamage(const Bytes& b, const MixerFormat& mixer)
                 return ""; // refused by SDL
             format = bits == 16 ? kS16LSB : kU8;
             bytes += length - 12;
+            drained = length == 12;
         } else if (type == 2) {
             bytes += length;
+            drained = length == 0;
         } else if (type == 3) {
-            // Silence of a count of samples, at most a 16-bit count once SDL has scaled it.
-            bytes += std::min<std::uint64_t>(65535, b.le16(body) * 255ull);
+            // Silence of a count of samples, at most a 16-bit count once SDL has scaled it to the
+            // rate of the sound (which may also scale it to none).
+            const std::uint64_t count = b.le16(body);
+            bytes += std::min<std::uint64_t>(65535, count * 255);
+            drained = count * (256 - b.byte(body + 2)) < 255;
         } else if (type == 8) {
             const std::uint32_t code = b.le16(body);
             if (code == 0)
