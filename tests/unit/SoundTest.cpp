@@ -51,6 +51,27 @@ protected:
         clearGameVars();
         workingDir.reset();
         SDL_Quit();
+        if (deviceLost)
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+        deviceLost = false;
+    }
+
+    // No sound device at all: SDL's audio starts again, when the mixer opens, with a driver
+    // that does not exist.
+    void loseDevice()
+    {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        setenv("SDL_AUDIODRIVER", "nosuchdevice", 1);
+        deviceLost = true;
+    }
+
+    void restoreDevice()
+    {
+        // SDL counts its audio as started after an open that found no driver.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        deviceLost = false;
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     }
 
     void start()
@@ -82,6 +103,7 @@ protected:
         return 1;
     }
 
+    bool deviceLost = false;
     TempDir dir;
     std::unique_ptr<ScopedWorkingDir> workingDir;
     std::unique_ptr<Console> console;
@@ -930,6 +952,7 @@ TEST_F(SoundTest, SamplesFollowTheOpenedFormat)
 TEST_F(SoundTest, MixerThatCannotOpenLeavesTheGameSilent)
 {
     setGameVar("soundchannels", "3");
+    loseDevice();
     StdoutCapture out;
     EXPECT_FALSE(sound->init());
     EXPECT_NE(out.text().find("Sound init Failed: "), std::string::npos);
@@ -953,9 +976,47 @@ TEST_F(SoundTest, MixerThatCannotOpenLeavesTheGameSilent)
     EXPECT_FALSE(sound->reopen(22050, 5, 1024));
     EXPECT_FALSE(sound->enabled);
     EXPECT_EQ(getGameVar("soundchannels")->intValue, 3);
+    restoreDevice();
     EXPECT_TRUE(sound->reopen(22050, 2, 1024));
     EXPECT_TRUE(sound->enabled);
     EXPECT_GE(sound->playFile(pistolPath, 0, 100), 0);
+}
+
+// Settings the mixer refuses in the configuration (typed at the console and written at exit
+// without a restart, or brought from another machine) started every run silent: the game starts
+// with the shipped settings instead, says so, and keeps them for the configuration it writes.
+TEST_F(SoundTest, AStartWithSettingsTheMixerRefusesFallsBackToTheShippedOnes)
+{
+    setGameVar("soundfrequency", "44100");
+    setGameVar("soundchannels", "3");
+    setGameVar("soundbuffer", "2048");
+    setGameVar("volume", "70");
+    {
+        StdoutCapture out;
+        ASSERT_TRUE(sound->init());
+        EXPECT_NE(out.text().find("Sound init Failed: "), std::string::npos) << out.text();
+    }
+    const std::string told = consoleTexts().back();
+    EXPECT_EQ(told.find("Sound could not start with frequency 44100, channels 3, buffer 2048: "), 0u) << told;
+    EXPECT_NE(told.find("; it started with frequency 22050, channels 2, buffer 1024"), std::string::npos) << told;
+    EXPECT_EQ(getGameVar("soundfrequency")->intValue, 22050);
+    EXPECT_EQ(getGameVar("soundchannels")->intValue, 2);
+    EXPECT_EQ(getGameVar("soundbuffer")->intValue, 1024);
+    sound->loadSoundDefs(defsPath);
+    const int channel = sound->playKey(5, 0);
+    ASSERT_GE(channel, 0);
+    EXPECT_EQ(Mix_Volume(channel, -1), 70);
+
+    // The shipped settings refused as well (no device at all): the player's stay.
+    TearDown();
+    SetUp();
+    setGameVar("soundchannels", "3");
+    loseDevice();
+    {
+        StdoutCapture quiet;
+        EXPECT_FALSE(sound->init());
+    }
+    EXPECT_EQ(getGameVar("soundchannels")->intValue, 3);
 }
 
 // Settings the mixer refuses, typed before "soundrestart": the console says so with the
@@ -993,6 +1054,7 @@ TEST_F(SoundTest, AFailedRestartSaysWhyAndGoesBackToTheSettingsThatWorked)
 TEST_F(SoundTest, ARestartThatFailsWithNothingToGoBackToKeepsTheGameRunningSilently)
 {
     setGameVar("soundchannels", "3");
+    loseDevice();
     {
         StdoutCapture quiet;
         EXPECT_FALSE(sound->init());
@@ -1014,6 +1076,7 @@ TEST_F(SoundTest, ARestartThatFailsWithNothingToGoBackToKeepsTheGameRunningSilen
     EXPECT_EQ(sound->playFile("data/sounds/gui/MouseTick.wav", 0, 100), -1);
     sound->playTestSound();
 
+    restoreDevice();
     setGameVar("soundchannels", "2");
     executeCommandLine("soundrestart");
     EXPECT_TRUE(sound->mixerOpen);
@@ -1117,12 +1180,14 @@ TEST_F(SoundTest, AMixerThatOpensLaterBringsEverySoundBack)
         TearDown();
         SetUp();
         setGameVar("soundchannels", "3");
+        loseDevice();
         {
             StdoutCapture out;
             EXPECT_FALSE(sound->init());
         }
         sound->loadSoundDefs(defsPath);
         EXPECT_EQ(sound->playKey(5, 0), -1);
+        restoreDevice();
         if (fromMenu) {
             EXPECT_TRUE(sound->applySettings(90, 0, 22050, 2, 1024));
         } else {

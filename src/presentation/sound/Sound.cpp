@@ -144,11 +144,12 @@ void Sound::lookupVariables()
     if (!volumeVar)
         volumeVar = find("volume", "100", "Master sound volume from 0 to 128");
     if (!soundfrequency)
-        soundfrequency = find("soundfrequency", "22050", "Sound mixing frequency in Hz");
+        soundfrequency = find("soundfrequency", intToString(shippedFrequency).c_str(), "Sound mixing frequency in Hz");
     if (!soundbuffer)
-        soundbuffer = find("soundbuffer", "1024", "Sound mixer buffer size in samples");
+        soundbuffer = find("soundbuffer", intToString(shippedBuffer).c_str(), "Sound mixer buffer size in samples");
     if (!soundchannels)
-        soundchannels = find("soundchannels", "2", "Sound output channels: 1 mono, 2 stereo");
+        soundchannels = find("soundchannels", intToString(shippedChannels).c_str(),
+                             "Sound output channels: 1 mono, 2 stereo");
 }
 
 bool Sound::openAudio()
@@ -272,7 +273,7 @@ bool Sound::init()
             liveSound->applyVolume();
     };
     boundedSetting(volumeVar, 0, MIX_MAX_VOLUME);
-    enabled = openAudio();
+    enabled = openAudio() || startWithShippedSettings();
     registerCommands();
     if (enabled)
         setVolume(volumeVar->intValue);
@@ -351,6 +352,29 @@ bool Sound::restart()
         }
     }
     tell("Sound is off; set soundfrequency, soundchannels or soundbuffer and run soundrestart again");
+    return false;
+}
+
+bool Sound::startWithShippedSettings()
+{
+    const int frequency = soundfrequency->intValue;
+    const int outputs = soundchannels->intValue;
+    const int buffer = soundbuffer->intValue;
+    if (frequency == shippedFrequency && outputs == shippedChannels && buffer == shippedBuffer)
+        return false;
+    const std::string reason = SDL_GetError();
+    soundfrequency->setInt(shippedFrequency);
+    soundchannels->setInt(shippedChannels);
+    soundbuffer->setInt(shippedBuffer);
+    if (openAudio()) {
+        tell("Sound could not start with " + settingsText(frequency, outputs, buffer) + ": " + reason +
+             "; it started with " + settingsText(shippedFrequency, shippedChannels, shippedBuffer));
+        return true;
+    }
+    // No device takes even these: the player's own settings stay for when there is one.
+    soundfrequency->setInt(frequency);
+    soundchannels->setInt(outputs);
+    soundbuffer->setInt(buffer);
     return false;
 }
 
