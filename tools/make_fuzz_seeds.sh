@@ -393,6 +393,10 @@ open(f"{out}/nochannels.voc", "wb").write(voc(block(9, struct.pack("<IBB6x", 220
 # Sound past the end block and behind a block of none, which SDL reads past what it set aside.
 open(f"{out}/pastend.voc", "wb").write(voc(block(1, bytes([211, 0]) + bytes(100)) + b"\0" + block(2, bytes(4000))))
 open(f"{out}/emptyblock.voc", "wb").write(voc(block(1, bytes([211, 0])) + block(2, bytes(4000))))
+# A marker, whose two bytes SDL reads besides its length, hiding an end block and sound after it
+# (found by the fuzzer).
+open(f"{out}/marker.voc", "wb").write(voc(block(1, bytes([211, 0]) + bytes(100)) + block(4, bytes(2)) + bytes(3) +
+                                          block(2, bytes(4000))))
 # The test sound at 1 Hz, its first page's checksum made anew so that the decoder reads it.
 ogg = bytearray(open(f"{out}/test.ogg", "rb").read())
 struct.pack_into("<I", ogg, ogg.find(b"\x01vorbis") + 12, 1)

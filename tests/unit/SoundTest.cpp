@@ -832,6 +832,11 @@ TEST_F(SoundTest, SoundFilesThatLieInTheirHeadersAreRefusedBeforeTheMixerReadsTh
         // memory it set aside for the sound before.
         {"pastend.voc", voc(1, std::string("\xd3\0", 2) + std::string(100, '\x80')) + vocBlock(2, std::string(4000, '\x80')),
          "the VOC file goes on after its end block at byte 132, which SDL reads into memory it has not set aside"},
+        // A marker's two bytes SDL reads besides its length, which hides an end block here.
+        {"marker.voc",
+         voc(1, std::string("\xd3\0", 2) + std::string(100, '\x80')).substr(0, 132) + vocBlock(4, std::string(2, '\0')) +
+             std::string(3, '\0') + vocBlock(2, std::string(4000, '\x80')),
+         "the VOC file goes on after its end block at byte 140, which SDL reads into memory it has not set aside"},
         {"emptyblock.voc",
          voc(1, std::string("\xd3\0", 2)).substr(0, 32) + vocBlock(2, std::string(4000, '\x80')) + std::string(1, '\0'),
          "the VOC file goes on after a block of no sound before byte 32, which SDL reads into memory it has not set "

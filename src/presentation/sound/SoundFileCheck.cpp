@@ -298,7 +298,11 @@ std::string vocDamage(const Bytes& b, const MixerFormat& mixer)
                    ", which SDL reads into memory it has not set aside";
         const std::uint64_t length = b.byte(at + 1) | b.byte(at + 2) << 8 | b.byte(at + 3) << 16;
         const std::uint64_t body = at + 4;
-        if (!b.has(body, length))
+        // Where SDL reads the next block: it reads only the header of a silence or an
+        // extension block whatever its length, and a marker's two bytes besides its length.
+        const std::uint64_t next = type == 3 ? body + 3 : type == 8 ? body + 4 : type == 4 ? body + 2 + length
+                                                                                         : body + length;
+        if (!b.has(body, next - body) || !b.has(body, length))
             return "a block of the VOC file at byte " + n(at) + " claims " + n(length) +
                    " bytes, past the end of the file (" + n(b.size()) + " bytes)";
         // SDL takes the sound's length as the block's less its header, in 32 bits.
@@ -345,7 +349,7 @@ std::string vocDamage(const Bytes& b, const MixerFormat& mixer)
             channels = stereo ? 2 : 1;
             extended = true;
         } else {
-            at = body + length;
+            at = next;
             continue;
         }
         if (type != 2 && type != 3) {
@@ -353,7 +357,7 @@ std::string vocDamage(const Bytes& b, const MixerFormat& mixer)
             if (!damage.empty())
                 return damage;
         }
-        at = body + length;
+        at = next;
     }
     if (rate == 0)
         return ""; // no sound, refused by SDL
