@@ -862,6 +862,12 @@ TEST_F(SoundTest, SoundFilesThatLieInTheirHeadersAreRefusedBeforeTheMixerReadsTh
                   std::string::npos)
             << out.text();
     }
+    // The check reads a file whole only for a kind it knows, and only as far as its size: a
+    // path without an end (typed at "playsound") is left to the mixer, which refuses it.
+    {
+        StdoutCapture out;
+        EXPECT_EQ(sound->playFile("/dev/zero", 0, 100), -1);
+    }
     // A mixer that runs at 8000 Hz takes the 8000 Hz file as it is; at 96000 Hz its rate takes
     // more steps than at 22050.
     ASSERT_TRUE(sound->reopen(96000, 1, 1024));

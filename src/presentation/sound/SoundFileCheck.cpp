@@ -4,7 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -454,10 +454,23 @@ std::string conversionDamage(std::uint16_t format, int channels, std::int64_t ra
 std::string soundFileDamage(const std::string& path, const MixerFormat& mixer)
 {
     std::ifstream file(path.c_str(), std::ios::binary);
-    if (!file)
+    char magic[4] = {};
+    if (!file.read(magic, sizeof magic))
         return "";
-    const Bytes b(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
-    // The mixer tells the kinds apart by their first four bytes.
+    // The mixer tells the kinds apart by their first four bytes; only a file of a kind checked
+    // here is read whole, and only as far as its size (a path such as /dev/zero has no end).
+    const std::string kind(magic, sizeof magic);
+    if (kind != "RIFF" && kind != "WAVE" && kind != "FORM" && kind != "OggS" && kind != "fLaC" && kind != "Crea")
+        return "";
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    if (size <= 0)
+        return "";
+    std::string data(static_cast<std::size_t>(size), '\0');
+    file.seekg(0);
+    if (!file.read(&data[0], size))
+        return "";
+    const Bytes b(std::move(data));
     if (b.tag(0, "RIFF") || b.tag(0, "WAVE"))
         return waveDamage(b, mixer);
     if (b.tag(0, "FORM"))
