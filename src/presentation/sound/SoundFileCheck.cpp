@@ -45,7 +45,6 @@ public:
     std::uint32_t le32(std::uint64_t at) const { return le16(at) | le16(at + 2) << 16; }
     std::uint32_t be16(std::uint64_t at) const { return byte(at) << 8 | byte(at + 1); }
     std::uint32_t be32(std::uint64_t at) const { return be16(at) << 16 | be16(at + 2); }
-    std::uint64_t le64(std::uint64_t at) const { return le32(at) | static_cast<std::uint64_t>(le32(at + 4)) << 32; }
     std::size_t find(const char* text, std::size_t length, std::size_t from) const
     {
         return data_.find(std::string(text, length), from);
