@@ -804,6 +804,10 @@ TEST_F(SoundTest, SoundFilesThatLieInTheirHeadersAreRefusedBeforeTheMixerReadsTh
         {"nochannels.wav", pcmWave(22050, 0, pcm), "the sound claims 0 channels"},
         {"norate.wav", pcmWave(0, 1, pcm), "the sound claims a sample rate of 0 Hz"},
         {"eightk.wav", pcmWave(8000, 1, pcm), nullptr},
+        // 4 MB at 100 Hz: SDL took a gigabyte for it, its size past an int once converted.
+        {"long.wav", pcmWave(100, 1, std::string(4 << 20, '\0')),
+         "its 4194304 bytes of sound at 100 Hz would take 2147483648 bytes once converted for the mixer, more than "
+         "SDL can hold"},
         {"stereo.wav", pcmWave(44100, 2, pcm), nullptr},
         // A length field that reads "WAVE", which SDL takes for a header without a length.
         {"nolength.wav", "RIFFWAVEfmt " + le(0xfffffff0, 4) + pcm,
