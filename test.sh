@@ -37,8 +37,5 @@ echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 echo "== fuzz targets, a short run each =="
 # libFuzzer with clang in build-fuzz/; a longer campaign: tools/fuzz.sh 600 (tests/fuzz/README.md).
-# The audio target is replayed above but left out here: it once crashed (a jump to a bad
-# address) on a damaged sound file that it did not manage to keep, and would fail the run at
-# random until that is found and mended. "tools/fuzz.sh 600 audio" hunts it.
 tools/fuzz.sh "${BX_FUZZ_SECONDS:-8}" zip level save console particles weapons sounds variables keynames fonts sky \
-    cutscene adventure wave image
+    cutscene adventure wave image audio

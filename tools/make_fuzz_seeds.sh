@@ -336,4 +336,83 @@ strikes = ('strikedamage="40" nextstrike="500.000000"', 'strikedamage="214748364
 made = "".join(drone.replace('"ID"', f'"{next_id + i}"').replace("STRIKE", strike) for i, strike in enumerate(strikes))
 open(sys.argv[2], "w").write(text.replace("    </Objects>", made + "    </Objects>", 1))
 PY
+# Sound files whose headers SDL's loaders trust: rates and channel counts its converter cannot
+# take (a wave file at 1 Hz made the game jump to a broken address), sizes far past the file,
+# and ADPCM blocks of no length, beside a sound of each kind that plays.
+python3 - "$game/data/sounds/gui/MouseTick.wav" "$corpus/audio" <<'PY'
+import base64, struct, sys
+wav = open(sys.argv[1], "rb").read()
+out = sys.argv[2]
+pcm = wav[wav.find(b"data") + 8:]
+pcm = pcm[: len(pcm) // 2 * 2]
+def riff(body):
+    return b"RIFF" + struct.pack("<I", len(body) + 4) + b"WAVE" + body
+def chunk(tag, body):
+    return tag + struct.pack("<I", len(body)) + body
+def pcm_wav(rate, channels):
+    return riff(chunk(b"fmt ", struct.pack("<HHIIHH", 1, channels, rate, rate * 2, 2, 16)) + chunk(b"data", pcm))
+open(f"{out}/slow.wav", "wb").write(pcm_wav(1, 1))
+open(f"{out}/nochannels.wav", "wb").write(pcm_wav(22050, 0))
+# A length field that reads "WAVE", which SDL takes as a header without one.
+open(f"{out}/nolength.wav", "wb").write(b"RIFFWAVE" + b"fmt " + struct.pack("<I", 0xfffffff0) + pcm[:64])
+def ima(align):
+    fmt = struct.pack("<HHIIHHHH", 0x11, 1, 22050, 11100, align, 4, 2, 505)
+    return riff(chunk(b"fmt ", fmt) + chunk(b"data", bytes(512)))
+open(f"{out}/ima.wav", "wb").write(ima(256))
+open(f"{out}/ima_noblock.wav", "wb").write(ima(0))
+coefficients = struct.pack("<14h", 256, 0, 512, -256, 0, 0, 192, 64, 240, 0, 460, -208, 392, -232)
+def msadpcm(align):
+    fmt = struct.pack("<HHIIHHHHH", 2, 1, 22050, 11100, align, 4, 32, 1012, 7) + coefficients
+    return riff(chunk(b"fmt ", fmt) + chunk(b"data", bytes(1024)))
+open(f"{out}/msadpcm.wav", "wb").write(msadpcm(512))
+open(f"{out}/msadpcm_noblock.wav", "wb").write(msadpcm(0))
+def form(kind, chunks):
+    body = kind + b"".join(chunks)
+    return b"FORM" + struct.pack(">I", len(body)) + body
+def bechunk(tag, body):
+    return tag + struct.pack(">I", len(body)) + body + b"\0" * (len(body) & 1)
+big = b"".join(struct.pack(">h", v) for v in struct.unpack(f"<{len(pcm) // 2}h", pcm))
+rate22050 = bytes([0x40, 0x0d, 0xac, 0x44, 0, 0, 0, 0, 0, 0])
+def aiff(frames, rate):
+    return form(b"AIFF", [bechunk(b"COMM", struct.pack(">HIH", 1, frames, 16) + rate),
+                          bechunk(b"SSND", struct.pack(">II", 0, 0) + big)])
+open(f"{out}/tick.aiff", "wb").write(aiff(len(big) // 2, rate22050))
+open(f"{out}/liar.aiff", "wb").write(aiff(0x7fffffff, rate22050))
+open(f"{out}/slow.aiff", "wb").write(aiff(len(big) // 2, bytes([0x40, 0, 0x80, 0, 0, 0, 0, 0, 0, 0])))
+svx = lambda rate: form(b"8SVX", [bechunk(b"VHDR", struct.pack(">IIIHBBI", len(pcm) // 2, 0, 0, rate, 1, 0, 65536)),
+                                  bechunk(b"BODY", bytes(b >> 8 & 0xff for b in struct.unpack(f"<{len(pcm) // 2}h", pcm)))])
+open(f"{out}/tick.8svx", "wb").write(svx(22050))
+open(f"{out}/norate.8svx", "wb").write(svx(0))
+def voc(blocks):
+    return b"Creative Voice File\x1a" + struct.pack("<HHH", 26, 0x010a, 0x1129) + blocks + b"\0"
+def block(kind, body):
+    return bytes([kind]) + struct.pack("<I", len(body))[:3] + body
+open(f"{out}/tick.voc", "wb").write(voc(block(1, bytes([211, 0]) + bytes(128 + (b >> 8) & 0xff for b in struct.unpack(f"<{len(pcm) // 2}h", pcm)))))
+open(f"{out}/slow.voc", "wb").write(voc(block(9, struct.pack("<IBB6x", 1, 16, 1) + pcm)))
+open(f"{out}/nochannels.voc", "wb").write(voc(block(9, struct.pack("<IBB6x", 22050, 16, 0) + pcm)))
+# Sound past the end block and behind a block of none, which SDL reads past what it set aside.
+open(f"{out}/pastend.voc", "wb").write(voc(block(1, bytes([211, 0]) + bytes(100)) + b"\0" + block(2, bytes(4000))))
+open(f"{out}/emptyblock.voc", "wb").write(voc(block(1, bytes([211, 0])) + block(2, bytes(4000))))
+# A marker, whose two bytes SDL reads besides its length, hiding an end block and sound after it
+# (found by the fuzzer).
+open(f"{out}/marker.voc", "wb").write(voc(block(1, bytes([211, 0]) + bytes(100)) + block(4, bytes(2)) + bytes(3) +
+                                          block(2, bytes(4000))))
+# The test sound at 1 Hz, its first page's checksum made anew so that the decoder reads it.
+ogg = bytearray(open(f"{out}/test.ogg", "rb").read())
+struct.pack_into("<I", ogg, ogg.find(b"\x01vorbis") + 12, 1)
+page_end = 27 + ogg[26] + sum(ogg[27:27 + ogg[26]])
+ogg[22:26] = bytes(4)
+crc = 0
+for byte in ogg[:page_end]:
+    crc ^= byte << 24
+    for _ in range(8):
+        crc = (crc << 1 ^ 0x04C11DB7 if crc & 0x80000000 else crc << 1) & 0xFFFFFFFF
+struct.pack_into("<I", ogg, 22, crc)
+open(f"{out}/slow.ogg", "wb").write(ogg)
+# Found by the fuzzer: a FLAC stream without its stream information, which SDL converted from a
+# format it never set.
+open(f"{out}/noinfo.flac", "wb").write(base64.b64decode(
+    "ZkxhQ4UAAAAAAAD/Xl5eXgEeXnZnUwAAJQ9nUwAGAAAAAd4tnF5PZ2dTAAAAAADOAR4Bdm9yYmlzAACpAV5eXl5eHgF2Z1MAACUPAXZvcmJpcwAA"
+    "AAABAAAAAKmpAfNuPTwASACdAAAI"))
+PY
 echo "Seed corpora written to $corpus"

@@ -4,6 +4,7 @@
 #include <SDL/SDL_mixer.h>
 #include <tinyxml.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -50,6 +51,27 @@ protected:
         clearGameVars();
         workingDir.reset();
         SDL_Quit();
+        if (deviceLost)
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+        deviceLost = false;
+    }
+
+    // No sound device at all: SDL's audio starts again, when the mixer opens, with a driver
+    // that does not exist.
+    void loseDevice()
+    {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        setenv("SDL_AUDIODRIVER", "nosuchdevice", 1);
+        deviceLost = true;
+    }
+
+    void restoreDevice()
+    {
+        // SDL counts its audio as started after an open that found no driver.
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        deviceLost = false;
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     }
 
     void start()
@@ -81,6 +103,7 @@ protected:
         return 1;
     }
 
+    bool deviceLost = false;
     TempDir dir;
     std::unique_ptr<ScopedWorkingDir> workingDir;
     std::unique_ptr<Console> console;
@@ -646,6 +669,222 @@ TEST_F(SoundTest, BrokenSoundFilesAreReportedAsBrokenAndTheGameGoesOn)
     EXPECT_GE(sound->playFile(pistolPath, 0, 100), 0);
 }
 
+// Little- and big-endian fields and chunks of the sound files below.
+std::string le(std::uint32_t value, int bytes)
+{
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>(value >> (8 * i) & 0xff);
+    return out;
+}
+
+std::string be(std::uint32_t value, int bytes)
+{
+    std::string out;
+    for (int i = bytes - 1; i >= 0; --i)
+        out += static_cast<char>(value >> (8 * i) & 0xff);
+    return out;
+}
+
+std::string riff(const std::string& chunks)
+{
+    return "RIFF" + le(static_cast<std::uint32_t>(chunks.size() + 4), 4) + "WAVE" + chunks;
+}
+
+std::string waveChunk(const std::string& tag, const std::string& body)
+{
+    return tag + le(static_cast<std::uint32_t>(body.size()), 4) + body;
+}
+
+std::string pcmWave(std::uint32_t rate, std::uint32_t channels, const std::string& samples)
+{
+    return riff(waveChunk("fmt ", le(1, 2) + le(channels, 2) + le(rate, 4) + le(rate * 2, 4) + le(2, 2) + le(16, 2)) +
+                waveChunk("data", samples));
+}
+
+// Mono ADPCM of 1024 bytes of silence in blocks of align bytes.
+std::string imaWave(std::uint32_t align)
+{
+    return riff(waveChunk("fmt ", le(0x11, 2) + le(1, 2) + le(22050, 4) + le(11100, 4) + le(align, 2) + le(4, 2) +
+                                      le(2, 2) + le(505, 2)) +
+                waveChunk("data", std::string(1024, '\0')));
+}
+
+std::string msWave(std::uint32_t align, std::uint32_t samplesPerBlock)
+{
+    std::string fmt = le(2, 2) + le(1, 2) + le(22050, 4) + le(11100, 4) + le(align, 2) + le(4, 2) + le(32, 2) +
+                      le(samplesPerBlock, 2) + le(7, 2);
+    for (int c : {256, 0, 512, -256, 0, 0, 192, 64, 240, 0, 460, -208, 392, -232})
+        fmt += le(static_cast<std::uint32_t>(c), 2);
+    return riff(waveChunk("fmt ", fmt) + waveChunk("data", std::string(1024, '\0')));
+}
+
+std::string form(const std::string& kind, const std::string& chunks)
+{
+    return "FORM" + be(static_cast<std::uint32_t>(chunks.size() + 4), 4) + kind + chunks;
+}
+
+std::string formChunk(const std::string& tag, const std::string& body)
+{
+    return tag + be(static_cast<std::uint32_t>(body.size()), 4) + body + std::string(body.size() & 1, '\0');
+}
+
+// An AIFF of 16-bit mono frames at a rate given by its exponent and the top of its mantissa.
+std::string aiff(std::uint32_t frames, int exponent, int mantissa, const std::string& samples)
+{
+    const std::string rate = be(static_cast<std::uint32_t>(exponent), 2) + be(static_cast<std::uint32_t>(mantissa), 2) +
+                             std::string(6, '\0');
+    return form("AIFF", formChunk("COMM", be(1, 2) + be(frames, 4) + be(16, 2) + rate) +
+                            formChunk("SSND", be(0, 4) + be(0, 4) + samples));
+}
+
+std::string svx(std::uint32_t rate, const std::string& samples)
+{
+    return form("8SVX", formChunk("VHDR", be(static_cast<std::uint32_t>(samples.size()), 4) + be(0, 4) + be(0, 4) +
+                                              be(rate, 2) + be(1, 1) + be(0, 1) + be(65536, 4)) +
+                            formChunk("BODY", samples));
+}
+
+std::string vocBlock(int type, const std::string& body)
+{
+    return static_cast<char>(type) + le(static_cast<std::uint32_t>(body.size()), 3) + body;
+}
+
+// A Creative Voice file of one block and its end block.
+std::string voc(int type, const std::string& body)
+{
+    return std::string("Creative Voice File\x1a", 20) + le(26, 2) + le(0x010a, 2) + le(0x1129, 2) +
+           vocBlock(type, body) + std::string(1, '\0');
+}
+
+// The checksum of an Ogg page (polynomial 0x04c11db7, nothing reflected), its own field zero.
+std::uint32_t oggChecksum(const std::string& page)
+{
+    std::uint32_t crc = 0;
+    for (unsigned char byte : page) {
+        crc ^= static_cast<std::uint32_t>(byte) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 0x80000000u ? crc << 1 ^ 0x04c11db7u : crc << 1;
+    }
+    return crc;
+}
+
+std::string voc16(std::uint32_t rate, std::uint32_t channels, const std::string& samples)
+{
+    return voc(9, le(rate, 4) + le(16, 1) + le(channels, 1) + std::string(6, '\0') + samples);
+}
+
+// SDL's loaders take a sound file's header on trust; what the mixer cannot convert, a size past
+// the file or an ADPCM block that cannot hold its samples crashed the game (a wave file at 1 Hz
+// jumped to an address made of the converter's step count, one of no channels ran off the
+// stack, ADPCM blocks of no bytes divided by zero) or took gigabytes for a few bytes. Each is
+// refused with the reason before the mixer reads it, and the same kinds of file that are whole
+// still play.
+TEST_F(SoundTest, SoundFilesThatLieInTheirHeadersAreRefusedBeforeTheMixerReadsThem)
+{
+    start();
+    const std::string pcm(400, '\0');
+    // The test sound at 1 Hz, its first page's checksum made anew so that the decoder reads it.
+    std::string slowOgg = readFile("data/sounds/test/test.ogg");
+    slowOgg.replace(slowOgg.find("\x01vorbis") + 12, 4, le(1, 4));
+    const std::size_t firstPage = 27 + static_cast<unsigned char>(slowOgg[26]);
+    std::size_t pageEnd = firstPage;
+    for (std::size_t i = 27; i < firstPage; ++i)
+        pageEnd += static_cast<unsigned char>(slowOgg[i]);
+    slowOgg.replace(22, 4, le(0, 4));
+    slowOgg.replace(22, 4, le(oggChecksum(slowOgg.substr(0, pageEnd)), 4));
+    struct Case {
+        const char* path;
+        std::string bytes;
+        const char* reason; // null: the file plays
+    };
+    const Case cases[] = {
+        {"slow.wav", pcmWave(1, 1, pcm),
+         "converting its 1 channel at 1 Hz to the mixer's 2 channels at 22050 Hz takes more steps than SDL can make"},
+        {"nochannels.wav", pcmWave(22050, 0, pcm), "the sound claims 0 channels"},
+        {"norate.wav", pcmWave(0, 1, pcm), "the sound claims a sample rate of 0 Hz"},
+        {"eightk.wav", pcmWave(8000, 1, pcm), nullptr},
+        // 4 MB at 100 Hz: SDL took a gigabyte for it, its size past an int once converted.
+        {"long.wav", pcmWave(100, 1, std::string(4 << 20, '\0')),
+         "its 4194304 bytes of sound at 100 Hz would take 2147483648 bytes once converted for the mixer, more than "
+         "SDL can hold"},
+        {"stereo.wav", pcmWave(44100, 2, pcm), nullptr},
+        // A length field that reads "WAVE", which SDL takes for a header without a length.
+        {"nolength.wav", "RIFFWAVEfmt " + le(0xfffffff0, 4) + pcm,
+         "a chunk of the wave file at byte 8 claims 4294967280 bytes, past the end of the file (416 bytes)"},
+        {"shortformat.wav", riff(waveChunk("fmt ", le(1, 2) + le(1, 2) + le(22050, 4)) + waveChunk("data", pcm)),
+         "the format chunk of the wave file at byte 12 holds 8 bytes, fewer than the 16 of a format"},
+        {"ima.wav", imaWave(256), nullptr},
+        {"ima_noblock.wav", imaWave(0),
+         "its ADPCM blocks of 0 bytes cannot hold the 505 samples a block of 1 channel it claims"},
+        {"ms.wav", msWave(512, 1012), nullptr},
+        {"ms_noblock.wav", msWave(0, 1012),
+         "its ADPCM blocks of 0 bytes cannot hold the 1012 samples a block of 1 channel it claims"},
+        {"tick.aiff", aiff(200, 0x400d, 0xac44, pcm), nullptr},
+        {"liar.aiff", aiff(0x7fffffff, 0x400d, 0xac44, pcm),
+         "its AIFF sound claims 2147483647 samples of 1 channel (4294967294 bytes), more than the file holds after "
+         "byte 54"},
+        {"slow.aiff", aiff(200, 0x4000, 0x8000, pcm),
+         "converting its 1 channel at 2 Hz to the mixer's 2 channels at 22050 Hz takes more steps than SDL can make"},
+        {"tick.8svx", svx(22050, pcm), nullptr},
+        {"norate.8svx", svx(0, pcm), "the sound claims a sample rate of 0 Hz"},
+        {"tick.voc", voc16(22050, 1, pcm), nullptr},
+        {"slow.voc", voc16(1, 1, pcm),
+         "converting its 1 channel at 1 Hz to the mixer's 2 channels at 22050 Hz takes more steps than SDL can make"},
+        {"nochannels.voc", voc16(22050, 0, pcm), "the sound claims 0 channels"},
+        // SDL reads on past the end block, and past a block of no sound, into the end of the
+        // memory it set aside for the sound before.
+        {"pastend.voc", voc(1, std::string("\xd3\0", 2) + std::string(100, '\x80')) + vocBlock(2, std::string(4000, '\x80')),
+         "the VOC file goes on after its end block at byte 132, which SDL reads into memory it has not set aside"},
+        // A marker's two bytes SDL reads besides its length, which hides an end block here.
+        {"marker.voc",
+         voc(1, std::string("\xd3\0", 2) + std::string(100, '\x80')).substr(0, 132) + vocBlock(4, std::string(2, '\0')) +
+             std::string(3, '\0') + vocBlock(2, std::string(4000, '\x80')),
+         "the VOC file goes on after its end block at byte 140, which SDL reads into memory it has not set aside"},
+        {"emptyblock.voc",
+         voc(1, std::string("\xd3\0", 2)).substr(0, 32) + vocBlock(2, std::string(4000, '\x80')) + std::string(1, '\0'),
+         "the VOC file goes on after a block of no sound before byte 32, which SDL reads into memory it has not set "
+         "aside"},
+        {"slow.ogg", slowOgg,
+         "converting its 1 channel at 1 Hz to the mixer's 2 channels at 22050 Hz takes more steps than SDL can make"},
+        {"test.ogg", readFile("data/sounds/test/test.ogg"), nullptr},
+        {"noinfo.flac", "fLaC" + std::string(1, '\x85') + be(4, 3) + "\x5e\x5e\x5e\x5e",
+         "the FLAC file does not start with its stream information"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        writeFile(c.path, c.bytes);
+        StdoutCapture out;
+        const int channel = sound->playFile(c.path, 0, 100);
+        if (!c.reason) {
+            EXPECT_GE(channel, 0) << out.text();
+            sound->stopChannel(channel);
+            continue;
+        }
+        EXPECT_EQ(channel, -1);
+        EXPECT_NE(out.text().find(std::string("Sound file ") + c.path + " could not be read: " + c.reason + "\n"),
+                  std::string::npos)
+            << out.text();
+    }
+    // The check reads a file whole only for a kind it knows, and only as far as its size: a
+    // path without an end (typed at "playsound") is left to the mixer, which refuses it.
+    {
+        StdoutCapture out;
+        EXPECT_EQ(sound->playFile("/dev/zero", 0, 100), -1);
+    }
+    // A mixer that runs at 8000 Hz takes the 8000 Hz file as it is; at 96000 Hz its rate takes
+    // more steps than at 22050.
+    ASSERT_TRUE(sound->reopen(96000, 1, 1024));
+    EXPECT_GE(sound->playFile("eightk.wav", 0, 100), 0);
+    writeFile("slow16.wav", pcmWave(100, 1, pcm));
+    StdoutCapture out;
+    EXPECT_EQ(sound->playFile("slow16.wav", 0, 100), -1);
+    EXPECT_NE(out.text().find("converting its 1 channel at 100 Hz to the mixer's 1 channel at 96000 Hz takes more "
+                              "steps than SDL can make"),
+              std::string::npos)
+        << out.text();
+}
+
 TEST_F(SoundTest, PlaysoundLoadsTheNamedOrTheTestSample)
 {
     start();
@@ -728,6 +967,7 @@ TEST_F(SoundTest, SamplesFollowTheOpenedFormat)
 TEST_F(SoundTest, MixerThatCannotOpenLeavesTheGameSilent)
 {
     setGameVar("soundchannels", "3");
+    loseDevice();
     StdoutCapture out;
     EXPECT_FALSE(sound->init());
     EXPECT_NE(out.text().find("Sound init Failed: "), std::string::npos);
@@ -751,9 +991,47 @@ TEST_F(SoundTest, MixerThatCannotOpenLeavesTheGameSilent)
     EXPECT_FALSE(sound->reopen(22050, 5, 1024));
     EXPECT_FALSE(sound->enabled);
     EXPECT_EQ(getGameVar("soundchannels")->intValue, 3);
+    restoreDevice();
     EXPECT_TRUE(sound->reopen(22050, 2, 1024));
     EXPECT_TRUE(sound->enabled);
     EXPECT_GE(sound->playFile(pistolPath, 0, 100), 0);
+}
+
+// Settings the mixer refuses in the configuration (typed at the console and written at exit
+// without a restart, or brought from another machine) started every run silent: the game starts
+// with the shipped settings instead, says so, and keeps them for the configuration it writes.
+TEST_F(SoundTest, AStartWithSettingsTheMixerRefusesFallsBackToTheShippedOnes)
+{
+    setGameVar("soundfrequency", "44100");
+    setGameVar("soundchannels", "3");
+    setGameVar("soundbuffer", "2048");
+    setGameVar("volume", "70");
+    {
+        StdoutCapture out;
+        ASSERT_TRUE(sound->init());
+        EXPECT_NE(out.text().find("Sound init Failed: "), std::string::npos) << out.text();
+    }
+    const std::string told = consoleTexts().back();
+    EXPECT_EQ(told.find("Sound could not start with frequency 44100, channels 3, buffer 2048: "), 0u) << told;
+    EXPECT_NE(told.find("; it started with frequency 22050, channels 2, buffer 1024"), std::string::npos) << told;
+    EXPECT_EQ(getGameVar("soundfrequency")->intValue, 22050);
+    EXPECT_EQ(getGameVar("soundchannels")->intValue, 2);
+    EXPECT_EQ(getGameVar("soundbuffer")->intValue, 1024);
+    sound->loadSoundDefs(defsPath);
+    const int channel = sound->playKey(5, 0);
+    ASSERT_GE(channel, 0);
+    EXPECT_EQ(Mix_Volume(channel, -1), 70);
+
+    // The shipped settings refused as well (no device at all): the player's stay.
+    TearDown();
+    SetUp();
+    setGameVar("soundchannels", "3");
+    loseDevice();
+    {
+        StdoutCapture quiet;
+        EXPECT_FALSE(sound->init());
+    }
+    EXPECT_EQ(getGameVar("soundchannels")->intValue, 3);
 }
 
 // Settings the mixer refuses, typed before "soundrestart": the console says so with the
@@ -791,6 +1069,7 @@ TEST_F(SoundTest, AFailedRestartSaysWhyAndGoesBackToTheSettingsThatWorked)
 TEST_F(SoundTest, ARestartThatFailsWithNothingToGoBackToKeepsTheGameRunningSilently)
 {
     setGameVar("soundchannels", "3");
+    loseDevice();
     {
         StdoutCapture quiet;
         EXPECT_FALSE(sound->init());
@@ -812,6 +1091,7 @@ TEST_F(SoundTest, ARestartThatFailsWithNothingToGoBackToKeepsTheGameRunningSilen
     EXPECT_EQ(sound->playFile("data/sounds/gui/MouseTick.wav", 0, 100), -1);
     sound->playTestSound();
 
+    restoreDevice();
     setGameVar("soundchannels", "2");
     executeCommandLine("soundrestart");
     EXPECT_TRUE(sound->mixerOpen);
@@ -915,12 +1195,14 @@ TEST_F(SoundTest, AMixerThatOpensLaterBringsEverySoundBack)
         TearDown();
         SetUp();
         setGameVar("soundchannels", "3");
+        loseDevice();
         {
             StdoutCapture out;
             EXPECT_FALSE(sound->init());
         }
         sound->loadSoundDefs(defsPath);
         EXPECT_EQ(sound->playKey(5, 0), -1);
+        restoreDevice();
         if (fromMenu) {
             EXPECT_TRUE(sound->applySettings(90, 0, 22050, 2, 1024));
         } else {

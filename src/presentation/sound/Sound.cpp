@@ -1,4 +1,5 @@
 #include "presentation/sound/Sound.h"
+#include "presentation/sound/SoundFileCheck.h"
 
 #include <SDL/SDL_mixer.h>
 
@@ -59,50 +60,23 @@ int boundedSetting(GameVar* var, int lo, int hi)
     return value;
 }
 
-std::uint32_t littleEndian32(const unsigned char* bytes)
-{
-    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
-}
-
-// SDL reads each chunk of a wave file up to its sound data into memory of the size the chunk
-// claims before it reads the chunk: a damaged header claiming 4 GB takes that much from the
-// machine for a file of a few bytes. Such a file is refused here; the reason, or "" for a file
-// that is no wave file or whose chunks lie within it.
-std::string waveFileDamage(const std::string& path)
-{
-    std::ifstream file(path.c_str(), std::ios::binary);
-    unsigned char head[12] = {};
-    if (!file.read(reinterpret_cast<char*>(head), sizeof head) || std::memcmp(head, "RIFF", 4) != 0 ||
-        std::memcmp(head + 8, "WAVE", 4) != 0)
-        return "";
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    for (std::streamoff at = sizeof head;;) {
-        unsigned char chunk[8] = {};
-        file.seekg(at);
-        if (at + 8 > size || !file.read(reinterpret_cast<char*>(chunk), sizeof chunk))
-            return "the wave file ends before its sound data";
-        const std::streamoff length = littleEndian32(chunk + 4);
-        if (at + 8 + length > size)
-            return "a chunk of the wave file at byte " + std::to_string(at) + " claims " + std::to_string(length) +
-                   " bytes, past the end of the file (" + std::to_string(size) + " bytes)";
-        if (std::memcmp(chunk, "data", 4) == 0)
-            return "";
-        at += 8 + length;
-    }
-}
+// Why the last decodeFile came back without a chunk. SDL's own error text holds only 128
+// characters, too few for the checks' reasons.
+std::string decodeFailure;
 
 Mix_Chunk* decodeFile(const std::string& path)
 {
-    const std::string damage = waveFileDamage(path);
-    if (!damage.empty()) {
-        Mix_SetError("%s", damage.c_str());
+    // Checked against the format the mixer converts to; a closed mixer refuses every file itself.
+    MixerFormat mixer;
+    const bool open = Mix_QuerySpec(&mixer.frequency, &mixer.format, &mixer.channels) != 0;
+    decodeFailure = open ? soundFileDamage(path, mixer) : "";
+    if (!decodeFailure.empty())
         return nullptr;
-    }
     SDL_RWops* stream = SDL_RWFromFile(path.c_str(), "rb");
-    if (!stream)
-        return nullptr;
-    return Mix_LoadWAV_RW(stream, 1);
+    Mix_Chunk* chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
+    if (!chunk)
+        decodeFailure = Mix_GetError();
+    return chunk;
 }
 
 // Optional spaces and sign, digits, optional trailing spaces: what a definition's number must be.
@@ -170,11 +144,12 @@ void Sound::lookupVariables()
     if (!volumeVar)
         volumeVar = find("volume", "100", "Master sound volume from 0 to 128");
     if (!soundfrequency)
-        soundfrequency = find("soundfrequency", "22050", "Sound mixing frequency in Hz");
+        soundfrequency = find("soundfrequency", intToString(shippedFrequency).c_str(), "Sound mixing frequency in Hz");
     if (!soundbuffer)
-        soundbuffer = find("soundbuffer", "1024", "Sound mixer buffer size in samples");
+        soundbuffer = find("soundbuffer", intToString(shippedBuffer).c_str(), "Sound mixer buffer size in samples");
     if (!soundchannels)
-        soundchannels = find("soundchannels", "2", "Sound output channels: 1 mono, 2 stereo");
+        soundchannels = find("soundchannels", intToString(shippedChannels).c_str(),
+                             "Sound output channels: 1 mono, 2 stereo");
 }
 
 bool Sound::openAudio()
@@ -298,7 +273,7 @@ bool Sound::init()
             liveSound->applyVolume();
     };
     boundedSetting(volumeVar, 0, MIX_MAX_VOLUME);
-    enabled = openAudio();
+    enabled = openAudio() || startWithShippedSettings();
     registerCommands();
     if (enabled)
         setVolume(volumeVar->intValue);
@@ -377,6 +352,29 @@ bool Sound::restart()
         }
     }
     tell("Sound is off; set soundfrequency, soundchannels or soundbuffer and run soundrestart again");
+    return false;
+}
+
+bool Sound::startWithShippedSettings()
+{
+    const int frequency = soundfrequency->intValue;
+    const int outputs = soundchannels->intValue;
+    const int buffer = soundbuffer->intValue;
+    if (frequency == shippedFrequency && outputs == shippedChannels && buffer == shippedBuffer)
+        return false;
+    const std::string reason = SDL_GetError();
+    soundfrequency->setInt(shippedFrequency);
+    soundchannels->setInt(shippedChannels);
+    soundbuffer->setInt(shippedBuffer);
+    if (openAudio()) {
+        tell("Sound could not start with " + settingsText(frequency, outputs, buffer) + ": " + reason +
+             "; it started with " + settingsText(shippedFrequency, shippedChannels, shippedBuffer));
+        return true;
+    }
+    // No device takes even these: the player's own settings stay for when there is one.
+    soundfrequency->setInt(frequency);
+    soundchannels->setInt(outputs);
+    soundbuffer->setInt(buffer);
     return false;
 }
 
@@ -624,7 +622,7 @@ int Sound::loadSampleWith(int key, int channel, int volume, bool positional, con
             // The file is there but not a sound the mixer can read: say why, so that the author
             // does not look for a missing file.
             if (mixerOpen && std::ifstream(path.c_str(), std::ios::binary).good())
-                std::cout << "Sound file " << path << " could not be read: " << Mix_GetError() << std::endl;
+                std::cout << "Sound file " << path << " could not be read: " << decodeFailure << std::endl;
         }
         return -1;
     }

@@ -23,6 +23,10 @@ public:
     // Plays are refused while more channels than these were playing at the last update.
     static constexpr int maxPlayingForPlain = 10;
     static constexpr int maxPlayingForPlaced = 5;
+    // The settings the game ships with, in the declarations file too.
+    static constexpr int shippedFrequency = 22050;
+    static constexpr int shippedChannels = 2;
+    static constexpr int shippedBuffer = 1024;
 
     Sound();
     ~Sound() override;
@@ -102,6 +106,10 @@ public:
 
 private:
     void lookupVariables();
+    // Settings the mixer refuses at start-up (typed at the console and never restarted, or
+    // written on another machine) would start every run silent, as the configuration written
+    // at exit keeps them: the shipped settings are tried instead, and told.
+    bool startWithShippedSettings();
     // Samples are decoded into the device format; after a reopen into another format they are
     // decoded again from their files so that they keep their pitch and speed.
     void redecodeSamples();
