@@ -17,6 +17,8 @@
 #include "gameplay/Player.h"
 #include "gameplay/SwarmMember.h"
 #include "gameplay/weapons/SwarmWeapon.h"
+#include "objects/enemies/ProxyGrenade.h"
+#include "objects/enemies/SearchLight.h"
 #include "objects/GameBodyFactory.h"
 #include "presentation/fx/ParticleManager.h"
 #include "presentation/fx/ParticleSystemParams.h"
@@ -208,6 +210,26 @@ TEST_F(SwarmTest, HiddenOrFarEnemiesAreIgnored)
     enemy(0, 320);                        // returned by the query, d2 above 100000
     d->think(0.1f);
     EXPECT_FLOAT_EQ(d->vel.x, 0);
+    EXPECT_FLOAT_EQ(d->vel.y, 0);
+}
+
+// A search light or a mine is on the enemy's side, but no blow hurts it: drones hung about
+// one for the rest of their lives, striking at it, while a grunt stood further off.
+TEST_F(SwarmTest, EnemiesThatCannotBeHurtAreNotHunted)
+{
+    SwarmMember* d = drone();
+    place(new SearchLight(), 40, 0, 0);
+    place(new ProxyGrenade(), 0, 40, 0);
+    GameBody* grunt = enemy(-150, 0);
+    d->think(0.1f);
+    EXPECT_LT(d->vel.x, 0) << "steered at the grunt";
+    EXPECT_FLOAT_EQ(d->vel.y, 0);
+    EXPECT_FLOAT_EQ(d->meleeWeapon.nextFireTime, 0) << "struck at the light or the mine";
+    game.removeBodyNow(grunt);
+    delete grunt;
+    d->vel = Vector(0, 0, 0);
+    d->think(0.1f);
+    EXPECT_FLOAT_EQ(d->vel.x, 0) << "with only the light and the mine about, nothing is hunted";
     EXPECT_FLOAT_EQ(d->vel.y, 0);
 }
 

@@ -67,7 +67,8 @@ GameBody* Friendly::nearestEnemy()
     float bestDistance = 100000.0f;
     for (Body* body : near) {
         GameBody* enemy = dynamic_cast<GameBody*>(body);
-        if (!enemy || enemy == this || enemy->cancleanup || !enemy->sideFlags.has(kSideEnemy))
+        // A search light or a mine is on the enemy's side but no weapon hurts it.
+        if (!enemy || enemy == this || enemy->cancleanup || !enemy->sideFlags.has(kSideEnemy) || !enemy->takedamage)
             continue;
         Vector offset = enemy->pos - pos;
         const float d = offset.x * offset.x + offset.y * offset.y + offset.z * offset.z;
