@@ -310,7 +310,15 @@ void flashExplosionOverlay()
 Vector shotStart(Body* owner, const Vector& origin, const Vector& direction)
 {
     const float offset = owner ? owner->radius - 4.0f : 0.0f;
-    return origin + direction * offset;
+    return clearShotStart(owner, origin, origin + direction * offset);
+}
+
+Vector clearShotStart(const Body* owner, const Vector& origin, const Vector& start)
+{
+    Game* game = gameplayGame();
+    if (!game || !owner)
+        return start;
+    return fixedBodyOnLine(game, origin, start, owner) ? origin : start;
 }
 
 int scaledShotDamage(Body* owner, int damage)

@@ -61,8 +61,12 @@ void flashExplosionOverlay();
 
 // Pieces of a weapon's shot, shared by the hit-scan weapons.
 
-// Where a shot leaves its owner: just inside the owner's rim along `direction`.
+// Where a shot leaves its owner: just inside the owner's rim along `direction`, or at `origin`
+// when a wall or other fixed body lies before that point.
 Vector shotStart(Body* owner, const Vector& origin, const Vector& direction);
+// `start` when the way from `origin` (the owner's centre) to it is clear of fixed bodies, else
+// `origin`: a big owner (a boss) by a thin wall would put its shot on the wall's far side.
+Vector clearShotStart(const Body* owner, const Vector& origin, const Vector& start);
 // The weapon's damage, scaled by the owner's when it is a GameBody (quad damage).
 int scaledShotDamage(Body* owner, int damage);
 // `end` moved sideways to `direction` by a random amount of up to `spread`; a spread of 0
