@@ -1,7 +1,5 @@
 #include "objects/Checkpoint.h"
 
-#include <tinyxml.h>
-
 #include "core/app/Game.h"
 #include "core/world/TouchInfo.h"
 #include "gameplay/GameHUD.h"
@@ -42,8 +40,12 @@ void Checkpoint::onTouch(TouchInfo* info)
         saveCheckpoint(info->other->pos);
 }
 
-void Checkpoint::trigger(GameBody*)
+void Checkpoint::trigger(GameBody* activator)
 {
+    // A trigger fires again at each disarm while the player stands in it: one save per visit.
+    if (const Trigger* by = dynamic_cast<const Trigger*>(activator))
+        if (by->firedDuringStay())
+            return;
     Game* game = gameplayGame();
     Body* player = game ? game->getPlayer() : nullptr;
     saveCheckpoint(player ? player->pos : pos);
@@ -56,16 +58,4 @@ void Checkpoint::saveCheckpoint(const Vector& at)
         hud->announce(kAnchorBottomCentre, "Saving Checkpoint...");
     if (Game* game = gameplayGame())
         game->requestSave();
-}
-
-void Checkpoint::readState(TiXmlElement* custom)
-{
-    Trigger::readState(custom);
-    readStayState(custom);
-}
-
-void Checkpoint::writeState(TiXmlElement* custom)
-{
-    Trigger::writeState(custom);
-    writeStayState(custom);
 }
