@@ -264,7 +264,11 @@ protected:
                 fixtureObject("electrogrid", "stayson", 600, 300, 16, 16, {{"on", "true"}, {"timeoff", "0"}}),
                 fixtureObject("electrogrid", "offforgood", 700, 300, 16, 16,
                               {{"on", "true"}, {"timeon", "0"}, {"timeoff", "500"}}),
-                fixtureObject("electrogrid", "bare", 800, 300, 16, 16)};
+                fixtureObject("electrogrid", "bare", 800, 300, 16, 16),
+                fixtureObject("electrogrid", "jittery", 900, 300, 16, 16,
+                              {{"on", "true"}, {"timeon", "-500"}, {"timeoff", "-1"}}),
+                fixtureObject("electrogrid", "shortoff", 1000, 300, 16, 16,
+                              {{"on", "true"}, {"timeon", "-500"}, {"timeoff", "500"}})};
     }
 
     // Game times at which the grid switched, over `ms` of play.
@@ -430,6 +434,34 @@ TEST_F(ElectroGridTest, PhasesOfLengthZeroAndTriggers)
     EXPECT_GT(gameTime(), due);
     EXPECT_LE(gameTime(), due + 225);
     EXPECT_FALSE(grid->wastriggered) << "cleared at the switch";
+}
+
+// A phase below none ended as it began: the grid switched, with its sound, at every think.
+TEST_F(ElectroGridTest, NegativePhasesReadAsNone)
+{
+    ElectroGrid* jittery = find<ElectroGrid>("jittery");
+    ElectroGrid* shortoff = find<ElectroGrid>("shortoff");
+    ASSERT_TRUE(jittery && shortoff);
+    EXPECT_FLOAT_EQ(jittery->timeon, 0.0f);
+    EXPECT_FLOAT_EQ(jittery->timeoff, 0.0f);
+    standPlayerAt(950, 320);
+    int jitterySwitches = 0, shortoffSwitches = 0;
+    bool jitteryWas = jittery->on, shortoffWas = shortoff->on;
+    for (const float until = gameTime() + 3000; gameTime() < until;) {
+        frame();
+        jitterySwitches += jittery->on != jitteryWas ? 1 : 0;
+        shortoffSwitches += shortoff->on != shortoffWas ? 1 : 0;
+        jitteryWas = jittery->on;
+        shortoffWas = shortoff->on;
+    }
+    EXPECT_EQ(jitterySwitches, 0) << "neither phase has a length: it stays as the level put it";
+    EXPECT_TRUE(jittery->on);
+    EXPECT_EQ(shortoffSwitches, 1) << "off after its first think, and never on again";
+    EXPECT_FALSE(shortoff->on);
+    int heard = 0;
+    for (const KeyRecordingSound::Play& p : sound.plays)
+        heard += (p.key == 38 || p.key == 39) && (p.pos.x == jittery->pos.x || p.pos.x == shortoff->pos.x) ? 1 : 0;
+    EXPECT_EQ(heard, 1) << "only the one switch off is heard";
 }
 
 // What the grid's overlay asks of the renderer.
