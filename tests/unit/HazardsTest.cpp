@@ -805,7 +805,8 @@ protected:
         return {fixtureObject("attractor", "pull", 492, 392, 16, 16, {{"force", "20"}, {"radius", "100"}}),
                 fixtureObject("attractor", "push", 492, 792, 16, 16, {{"force", "-20"}, {"radius", "100"}}),
                 heavy,
-                fixtureObject("attractor", "odd", 1500, 800, 16, 16, {{"force", "nan"}, {"radius", "-50"}})};
+                fixtureObject("attractor", "odd", 1500, 800, 16, 16, {{"force", "nan"}, {"radius", "-50"}}),
+                fixtureObject("attractor", "strong", 1992, 392, 16, 16, {{"force", "5000"}, {"radius", "100"}})};
     }
 };
 
@@ -815,7 +816,7 @@ TEST_F(AttractorTest, PullTableOverDistanceMassAndSign)
     Attractor* push = find<Attractor>("push");
     ASSERT_TRUE(pull && push);
     EXPECT_FLOAT_EQ(pull->thinkInterval, 100.0f);
-    EXPECT_EQ(liveSystems("attractor"), 4) << "each marks its place";
+    EXPECT_EQ(liveSystems("attractor"), 5) << "each marks its place";
     standPlayerAt(-300, 20);
     struct Case {
         Attractor* by;
@@ -850,6 +851,34 @@ TEST_F(AttractorTest, PullTableOverDistanceMassAndSign)
     pull->think(0.1f);
     EXPECT_NEAR(drifter->constantvelocity.x, 20.0f, 1e-3f);
     EXPECT_NEAR(drifter->constantvelocity.y, 5.0f, 1e-3f);
+}
+
+// A body held in reach (caught against a wall, a bolt flying round it) was pulled faster at every
+// think without end, its constant velocity too: a bolt held there crossed the level in a step.
+TEST_F(AttractorTest, APullGrowsSpeedsOnlyUpToTheSpeedClamp)
+{
+    Attractor* strong = find<Attractor>("strong");
+    ASSERT_NE(strong, nullptr);
+    auto speed = [](const Vector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w); };
+    const struct {
+        Vector drift;
+        float expected; // the drift's speed after the pulls
+    } cases[] = {{Vector(0, 5, 0), kMaxBodySpeed}, {Vector(0, 2000, 0), 2000.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drift.toString());
+        Body* box = spawnBox(strong->pos.x - 50, strong->pos.y);
+        box->constantvelocity = c.drift;
+        for (int i = 0; i < 20; ++i) {
+            strong->think(0.1f);
+            ASSERT_LE(speed(box->vel), kMaxBodySpeed + 0.01f) << "after " << i + 1 << " pulls";
+        }
+        EXPECT_NEAR(box->vel.x, kMaxBodySpeed, 0.01f) << "pulled up to the clamp, toward it";
+        EXPECT_NEAR(speed(box->constantvelocity), c.expected, 0.01f)
+            << "a drift past the clamp that the level gave is not cut down, nor grown";
+        EXPECT_GT(box->constantvelocity.x, 0.0f);
+        gameInstance.killBody(box);
+        frame();
+    }
 }
 
 TEST_F(AttractorTest, NeverPullsItselfAndReadsBadNumbersAsNothing)
