@@ -95,6 +95,13 @@ void Door::reportDoorProblem(const std::string& problem) const
     consolePrint(message);
 }
 
+void Door::update(float dt)
+{
+    GameBody::update(dt);
+    // A fast door ran past its goal for up to a think, through whatever stood beyond it.
+    landOnGoal(pos, vel, dt);
+}
+
 void Door::think(float dt)
 {
     GameBody::think(dt);
@@ -121,6 +128,8 @@ void Door::think(float dt)
             vel.setXYZ(0, 0, 0);
         }
     }
+    // A closing set out on here moves in this step, after the update's check.
+    landOnGoal(pos, vel, dt);
 }
 
 void Door::readState(TiXmlElement* custom)

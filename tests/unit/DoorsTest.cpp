@@ -210,6 +210,41 @@ TEST_F(DoorLevelTest, TriggeredDoorOpensStaysOpenAndClosesOntoItsStart)
     EXPECT_TRUE(gate->isopening);
 }
 
+// A door thinks every 100 ms but moves at every 25 ms step: a fast one ran past its goal for up
+// to three steps (300 units at 3000 a second) through whatever stood there before the think put
+// it back.
+TEST_F(DoorLevelTest, AFastDoorStopsOnItsGoalAtTheStepThatReachesIt)
+{
+    const Vector start = gate->pos;
+    gate->speed = 3000.0f;
+    gate->trigger(nullptr);
+    ASSERT_TRUE(gate->isopening);
+    const float top = start.y + 130.0f;
+    bool reached = false;
+    for (int step = 0; step < 40 && !gate->isopen; ++step) {
+        frame(25.0f);
+        ASSERT_LE(gate->pos.y, top + 0.001f) << "ran past its goal at step " << step + 1;
+        reached = reached || gate->pos.y > top - 0.001f;
+    }
+    EXPECT_TRUE(reached);
+    ASSERT_TRUE(gate->isopen);
+    EXPECT_FLOAT_EQ(gate->pos.y, top);
+    ASSERT_TRUE(playUntil(2000, [&] { return gate->isclosing; }));
+    for (int step = 0; step < 40 && gate->isclosing; ++step) {
+        frame(25.0f);
+        ASSERT_GE(gate->pos.y, start.y - 0.001f) << "ran past its start at step " << step + 1;
+    }
+    EXPECT_FALSE(gate->isclosing);
+    EXPECT_FLOAT_EQ(gate->pos.y, start.y);
+    // A slow door's journey is as it was: 130 units at 200 a second.
+    gate->speed = 200.0f;
+    gate->trigger(nullptr);
+    const float openedFrom = gameTime();
+    ASSERT_TRUE(playUntil(2000, [&] { return gate->isopen; }));
+    EXPECT_NEAR(gameTime() - openedFrom, 650.0f, 110.0f);
+    EXPECT_FLOAT_EQ(gate->pos.y, top);
+}
+
 // The door as the window shows it: the red slab stands on the floor, and once open it is drawn
 // 130 units higher, whole, with the floor's grey where it stood.
 TEST_F(DoorLevelTest, TheOpenDoorIsDrawnWhereItHasMoved)

@@ -20,6 +20,7 @@
 #include "objects/RaceReset.h"
 #include "objects/RaceStart.h"
 #include "objects/ElectroGrid.h"
+#include "objects/enemies/BallOfDeath.h"
 #include "objects/ExplodingBarrel.h"
 #include "objects/Lava.h"
 #include "objects/PainBody.h"
@@ -617,6 +618,54 @@ TEST_F(ToggledBodiesTest, WithoutARevertTimeTheFirstTriggerIsForGood)
 }
 
 // ---- exploding barrels ----
+
+class BallOfDeathTest : public HazardLevelTest {
+protected:
+    std::vector<FixtureObject> objects() const override
+    {
+        return {fixtureObject("ballofdeath", "far", 800, 300, 32, 32,
+                              {{"openoffset", "1e7,-1e7,0"}, {"speed", "100000"}, {"timeopen", "300"}}),
+                fixtureObject("ballofdeath", "near", 200, 300, 32, 32,
+                              {{"openoffset", "300,0,0"}, {"speed", "1000"}, {"timeopen", "300"}})};
+    }
+};
+
+// The level's tree holds what the level placed, and a ball sent out by ten million units left
+// it: "insertion failed" at the step it crossed the edge, and from then on it was neither drawn
+// nor touched, nor did it ever come back into the tree on its way home.
+TEST_F(BallOfDeathTest, ABallSentOutOfTheLevelStopsAtItsEdgeAndStaysInTheTree)
+{
+    std::string log;
+    {
+        StdoutCapture out;
+        run("map fixture");
+        ASSERT_TRUE(gameInstance.levelLoaded);
+        BallOfDeath* far = find<BallOfDeath>("far");
+        ASSERT_NE(far, nullptr);
+        const QuadTree& tree = gameInstance.quadTree;
+        bool wentOut = false, filedAll = true;
+        for (float t = 0; t < 2000; t += 25.0f) {
+            frame(25.0f);
+            wentOut = wentOut || far->isopen;
+            filedAll = filedAll && far->quadTreeNode != nullptr;
+        }
+        EXPECT_TRUE(wentOut) << "never reached its far end";
+        EXPECT_TRUE(filedAll) << "left the level's tree";
+        EXPECT_LE(far->targetpos.x + 16.0f, tree.centre.x + tree.halfSize);
+        EXPECT_GE(far->targetpos.y - 16.0f, tree.centre.y - tree.halfSize);
+        // Along the line the level gave it.
+        EXPECT_NEAR(far->targetpos.x - far->startpoint.x, far->startpoint.y - far->targetpos.y, 0.01f);
+        BallOfDeath* near = find<BallOfDeath>("near");
+        ASSERT_NE(near, nullptr);
+        EXPECT_FLOAT_EQ(near->targetpos.x, near->startpoint.x + 300.0f) << "a ball inside the level goes its whole way";
+        log = out.text();
+    }
+    EXPECT_EQ(log.find("insertion failed"), std::string::npos) << log;
+    EXPECT_NE(log.find("object 'far' of type \"ballofdeath\" has an \"openoffset\" that leads out of the level"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("object 'near'"), std::string::npos) << log;
+}
 
 class BarrelTest : public HazardLevelTest {
 protected:
