@@ -133,8 +133,8 @@ void SwarmMember::think(float dt)
         if (!candidate || candidate == this)
             continue;
         // The side is known without a trace; only enemies are worth a ray, and only those a
-        // blow can hurt (not a search light or a mine).
-        if (!candidate->sideFlags.has(kSideEnemy) || !candidate->takedamage)
+        // blow can hurt (not a search light or a mine, nor one waiting unseen in limbo).
+        if (!candidate->sideFlags.has(kSideEnemy) || !candidate->takedamage || candidate->inlimbo)
             continue;
         if (!canSee(candidate, this, false))
             continue;

@@ -359,13 +359,21 @@ TEST_F(Bosses, FriendlySeesPastThePlayerToTheEnemyAhead)
     EXPECT_GT(ally->plasmaPistol.nextFireTime, 0) << "the player hid the enemy from the fighter";
 }
 
-// The search light is on the enemy's side but nothing hurts it: the fighter hung under it for
-// good, firing, instead of following the player or going for the grunt further off.
+// The search light is on the enemy's side but nothing hurts it, nor a grunt waiting in limbo:
+// the fighter hung by them, firing, instead of following the player or going for the grunt
+// further off.
 TEST_F(Bosses, FriendlyLeavesASearchLightAloneForTheEnemyBeyond)
 {
     holdPlayerAt(8);
     Friendly* ally = spawn<Friendly>("friendly", 250, 40);
     spawn<SearchLight>("searchlight", 290, 40);
+    // A grunt that lost a life and waits, unseen and untouchable, to come back.
+    GameBody* waiting = spawn<GameBody>("meleegrunt", 270, 80);
+    waiting->thinks = false;
+    waiting->numlives = 2;
+    waiting->takeDamage(100000, DamageType::railgun);
+    ASSERT_TRUE(waiting->inlimbo);
+    waiting->revivetime = gameTime() + 100000;
     GameBody* grunt = spawn<GameBody>("kamikazegrunt", 250 - 200, 40);
     grunt->thinks = false;
     grunt->mass = 0;
@@ -373,6 +381,7 @@ TEST_F(Bosses, FriendlyLeavesASearchLightAloneForTheEnemyBeyond)
     grunt->health = 1000;
     holdBothUntil(gameTime() + 1200, 8, ally, 250, 40);
     EXPECT_LT(ally->vel.x, 0) << "closes in on the grunt, not the light";
+    EXPECT_NEAR(ally->vel.y, 0, 1) << "went for the grunt in limbo";
     EXPECT_LT(grunt->health, 1000);
     gameInstance.killBody(grunt);
     frame();
