@@ -234,8 +234,16 @@ TEST_F(GruntsOfSeveralLives, EachLifeComesBackWithTheHealthTheLevelGave)
         grunt->takeDamage(100000, DamageType::railgun);
         ASSERT_TRUE(grunt->inlimbo);
     }
-    // Saved and loaded in limbo, they come back with it all the same.
+    // Saved and loaded in limbo, they come back with it all the same; until then they are
+    // neither seen nor in the way.
     ASSERT_NO_FATAL_FAILURE(saveAndReload("limbo"));
+    for (const auto& c : cases) {
+        auto* grunt = dynamic_cast<EnemyBase*>(findByIdName(c.idname));
+        ASSERT_NE(grunt, nullptr);
+        EXPECT_TRUE(grunt->inlimbo) << c.idname;
+        EXPECT_FALSE(grunt->solid) << c.idname << " stands in the way, unseen, after the load";
+        EXPECT_FALSE(grunt->visible) << c.idname;
+    }
     play(3500);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.idname);
