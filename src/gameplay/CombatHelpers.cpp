@@ -284,6 +284,17 @@ bool fixedBodyOnLine(Game* game, const Vector& from, const Vector& to, const Bod
     return false;
 }
 
+// Anything solid but the owner on the way: a wall, a door, or a body pressed against the owner.
+bool solidBodyOnLine(Game* game, const Vector& from, const Vector& to, const Body* owner)
+{
+    TraceResults hits;
+    game->quadTree.trace(Ray(from, to), hits, false);
+    for (TraceResult* hit : hits.results)
+        if (hit && hit->body && hit->body != owner && hit->body->solid)
+            return true;
+    return false;
+}
+
 } // namespace
 
 Vector releaseSpot(const Vector& origin, const Vector& spot, float reach, const Body* releaser)
@@ -318,7 +329,7 @@ Vector clearShotStart(const Body* owner, const Vector& origin, const Vector& sta
     Game* game = gameplayGame();
     if (!game || !owner)
         return start;
-    return fixedBodyOnLine(game, origin, start, owner) ? origin : start;
+    return solidBodyOnLine(game, origin, start, owner) ? origin : start;
 }
 
 int scaledShotDamage(Body* owner, int damage)

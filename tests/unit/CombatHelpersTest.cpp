@@ -365,9 +365,10 @@ TEST_F(CombatHelpersTest, ShotLeavesJustInsideTheOwnersRimAndQuadScalesDamage)
     EXPECT_EQ(scaledShotDamage(nullptr, 20), 20);
 }
 
-// A boss drawn 128 units wide leaves its shots 86 units from its centre, past a wall of up to
-// 22 units that it stands against: its shots came out on the wall's far side.
-TEST_F(CombatHelpersTest, AShotNeverStartsBeyondAWallBetweenTheOwnersCentreAndItsRim)
+// A boss drawn 128 units wide leaves its shots 86 units from its centre (its radius reaches its
+// corners), past a wall of up to 22 units that it stands against: its shots came out on the
+// wall's far side.
+TEST_F(CombatHelpersTest, AShotNeverStartsBeyondWhatStandsBetweenTheOwnersCentreAndItsRim)
 {
     Target* boss = enemy(Vector(0, 0, 0), 128);
     boss->mass = 0.0f;
@@ -405,6 +406,17 @@ TEST_F(CombatHelpersTest, AShotNeverStartsBeyondAWallBetweenTheOwnersCentreAndIt
     for (int i = 0; i < 20; ++i)
         frame(25);
     EXPECT_TRUE(behind->hits.empty()) << "the rocket's blast reached the body behind the wall";
+
+    // Pressed against the boss's side, within the rim its radius gives (86 units out), a body
+    // is hit point blank instead of being passed by a shot that starts behind it.
+    Target* pressed = enemy(Vector(0, -72, 0), 16);
+    pressed->sideFlags.clear(kSideEnemy);
+    pressed->sideFlags.set(kSidePlayer);
+    const Vector down(0, -1, 0);
+    EXPECT_TRUE(shotStart(boss, boss->pos, down).equals(boss->pos)) << shotStart(boss, boss->pos, down).toString();
+    pistol.resetDelay();
+    ASSERT_TRUE(pistol.fire(boss, boss->pos, down, 3000.0f));
+    EXPECT_FALSE(pressed->hits.empty()) << "the shot started past the body pressed against the boss";
 }
 
 } // namespace
