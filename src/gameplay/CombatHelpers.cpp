@@ -284,13 +284,14 @@ bool fixedBodyOnLine(Game* game, const Vector& from, const Vector& to, const Bod
     return false;
 }
 
-// Anything solid but the owner on the way: a wall, a door, or a body pressed against the owner.
-bool solidBodyOnLine(Game* game, const Vector& from, const Vector& to, const Body* owner)
+// Anything on the way that a shot of the owner's would stop at: a wall, a door, or a body
+// pressed against the owner.
+bool shotStopperOnLine(Game* game, const Vector& from, const Vector& to, Body* owner)
 {
     TraceResults hits;
     game->quadTree.trace(Ray(from, to), hits, false);
     for (TraceResult* hit : hits.results)
-        if (hit && hit->body && hit->body != owner && hit->body->solid)
+        if (hit && !shotIgnores(hit->body, owner))
             return true;
     return false;
 }
@@ -324,12 +325,12 @@ Vector shotStart(Body* owner, const Vector& origin, const Vector& direction)
     return clearShotStart(owner, origin, origin + direction * offset);
 }
 
-Vector clearShotStart(const Body* owner, const Vector& origin, const Vector& start)
+Vector clearShotStart(Body* owner, const Vector& origin, const Vector& start)
 {
     Game* game = gameplayGame();
     if (!game || !owner)
         return start;
-    return solidBodyOnLine(game, origin, start, owner) ? origin : start;
+    return shotStopperOnLine(game, origin, start, owner) ? origin : start;
 }
 
 int scaledShotDamage(Body* owner, int damage)

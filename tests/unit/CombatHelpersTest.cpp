@@ -380,7 +380,11 @@ TEST_F(CombatHelpersTest, AShotNeverStartsBeyondWhatStandsBetweenTheOwnersCentre
     behind->sideFlags.set(kSidePlayer);
     const Vector right(1, 0, 0);
     EXPECT_TRUE(shotStart(boss, boss->pos, right).equals(boss->pos)) << shotStart(boss, boss->pos, right).toString();
-    // Away from the wall the shot leaves at the rim as before.
+    // Away from the wall the shot leaves at the rim as before, also past what shots pass (a jump
+    // pad under the boss's side).
+    GameBody* pad = place(new GameBody(), Vector(-75, 0, 0), 18, 40);
+    pad->hitFlags.set(kHitFlagShotsPass);
+    pad->setLevelMass(0);
     const Vector left = shotStart(boss, boss->pos, Vector(-1, 0, 0));
     EXPECT_NEAR(left.x, -(boss->radius - 4.0f), 1e-3f);
 
