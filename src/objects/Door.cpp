@@ -53,8 +53,11 @@ void Door::setParams(const std::map<std::string, std::string>& levelParams)
 void Door::init()
 {
     GameBody::init();
-    if (!stateRestored)
+    if (!stateRestored) {
         startpoint = pos;
+        if (keepJourneyInTree(this))
+            reportLevelObjectProblem(this, "has an \"openoffset\" that leads out of the level; it opens to the level's edge only");
+    }
 }
 
 bool Door::canCollideWith(Body* other)
