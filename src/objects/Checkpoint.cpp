@@ -4,6 +4,7 @@
 #include "core/world/TouchInfo.h"
 #include "gameplay/GameHUD.h"
 #include "gameplay/GameplaySingleton.h"
+#include "objects/enemies/SearchLight.h"
 
 namespace {
 
@@ -42,8 +43,12 @@ void Checkpoint::onTouch(TouchInfo* info)
 
 void Checkpoint::trigger(GameBody* activator)
 {
-    // A trigger fires again at each disarm while the player stands in it: one save per visit.
+    // A trigger fires again at each disarm while the player stands in it, a search light at
+    // each think while he stays in its light: one save per visit.
     if (const Trigger* by = dynamic_cast<const Trigger*>(activator))
+        if (by->firedDuringStay())
+            return;
+    if (const SearchLight* by = dynamic_cast<const SearchLight*>(activator))
         if (by->firedDuringStay())
             return;
     Game* game = gameplayGame();
