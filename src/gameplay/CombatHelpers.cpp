@@ -284,6 +284,18 @@ bool fixedBodyOnLine(Game* game, const Vector& from, const Vector& to, const Bod
     return false;
 }
 
+// Anything on the way that a shot of the owner's would stop at: a wall, a door, or a body
+// pressed against the owner.
+bool shotStopperOnLine(Game* game, const Vector& from, const Vector& to, Body* owner)
+{
+    TraceResults hits;
+    game->quadTree.trace(Ray(from, to), hits, false);
+    for (TraceResult* hit : hits.results)
+        if (hit && !shotIgnores(hit->body, owner))
+            return true;
+    return false;
+}
+
 } // namespace
 
 Vector releaseSpot(const Vector& origin, const Vector& spot, float reach, const Body* releaser)
@@ -310,7 +322,15 @@ void flashExplosionOverlay()
 Vector shotStart(Body* owner, const Vector& origin, const Vector& direction)
 {
     const float offset = owner ? owner->radius - 4.0f : 0.0f;
-    return origin + direction * offset;
+    return clearShotStart(owner, origin, origin + direction * offset);
+}
+
+Vector clearShotStart(Body* owner, const Vector& origin, const Vector& start)
+{
+    Game* game = gameplayGame();
+    if (!game || !owner)
+        return start;
+    return shotStopperOnLine(game, origin, start, owner) ? origin : start;
 }
 
 int scaledShotDamage(Body* owner, int damage)

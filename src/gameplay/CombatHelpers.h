@@ -61,8 +61,14 @@ void flashExplosionOverlay();
 
 // Pieces of a weapon's shot, shared by the hit-scan weapons.
 
-// Where a shot leaves its owner: just inside the owner's rim along `direction`.
+// Where a shot leaves its owner: just inside the owner's rim along `direction`, or at `origin`
+// when something solid lies before that point.
 Vector shotStart(Body* owner, const Vector& origin, const Vector& direction);
+// `start` when the way from `origin` (the owner's centre) to it is clear of what the owner's
+// shots stop at, else `origin`. The rim is the owner's radius, its farthest corner: a big square owner (a
+// boss) puts it well past its sides, so by a thin wall its shot started on the wall's far side,
+// and one pressed against the player started past him and missed.
+Vector clearShotStart(Body* owner, const Vector& origin, const Vector& start);
 // The weapon's damage, scaled by the owner's when it is a GameBody (quad damage).
 int scaledShotDamage(Body* owner, int damage);
 // `end` moved sideways to `direction` by a random amount of up to `spread`; a spread of 0

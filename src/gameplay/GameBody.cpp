@@ -276,6 +276,8 @@ void GameBody::takeDamage(int amount, int damageType)
         if (d == 0)
             return;
     }
+    // A hit below none (a damage factor edited below 0) hurts nothing; taken as it is, it healed.
+    d = std::max(d, 0);
     int absorbed = 0;
     absorbDamageWithArmour(d, &absorbed);
     health = saturatingSub(health, saturatingSub(d, absorbed));

@@ -42,7 +42,13 @@ void registerFlag(const std::string& name, const std::string& description, bool 
 
 } // namespace
 
-GameplayInput::GameplayInput() = default;
+// The key states outlive the input: a game started again (a test after another in one run)
+// must not find the last game's keys held or its "+fire" slot, which every frame without a
+// fire key lets go of, taking back a hook fired from that slot by other means.
+GameplayInput::GameplayInput()
+{
+    playerKeyStates = PlayerKeyStates();
+}
 
 GameplayInput::~GameplayInput() = default;
 

@@ -132,8 +132,9 @@ void SwarmMember::think(float dt)
         GameBody* candidate = dynamic_cast<GameBody*>(body);
         if (!candidate || candidate == this)
             continue;
-        // The side is known without a trace; only enemies are worth a ray.
-        if (!candidate->sideFlags.has(kSideEnemy))
+        // The side is known without a trace; only enemies are worth a ray, and only those a
+        // blow can hurt (not a search light or a mine, nor one waiting unseen in limbo).
+        if (!candidate->sideFlags.has(kSideEnemy) || !candidate->takedamage || candidate->inlimbo)
             continue;
         if (!canSee(candidate, this, false))
             continue;

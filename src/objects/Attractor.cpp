@@ -71,14 +71,12 @@ void Attractor::think(float)
         const float len = length4(toward);
         if (!(len > kNoDirection))
             continue;
-        const Vector pull(toward.x / len * force, toward.y / len * force, toward.z / len * force);
-        const float pullW = toward.w / len * force;
-        body->vel += pull;
-        body->vel.w += pullW;
+        Vector pull(toward.x / len * force, toward.y / len * force, toward.z / len * force);
+        pull.w = toward.w / len * force;
+        // Ten pulls a second on a body that stays in reach.
+        addBoundedSpeed(body->vel, pull);
         const Vector& c = body->constantvelocity;
-        if (c.x * c.x + c.y * c.y + c.z * c.z + c.w * c.w > 0.0f) {
-            body->constantvelocity += pull;
-            body->constantvelocity.w += pullW;
-        }
+        if (c.x * c.x + c.y * c.y + c.z * c.z + c.w * c.w > 0.0f)
+            addBoundedSpeed(body->constantvelocity, pull);
     }
 }

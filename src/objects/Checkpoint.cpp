@@ -1,11 +1,10 @@
 #include "objects/Checkpoint.h"
 
-#include <tinyxml.h>
-
 #include "core/app/Game.h"
 #include "core/world/TouchInfo.h"
 #include "gameplay/GameHUD.h"
 #include "gameplay/GameplaySingleton.h"
+#include "objects/enemies/SearchLight.h"
 
 namespace {
 
@@ -42,8 +41,16 @@ void Checkpoint::onTouch(TouchInfo* info)
         saveCheckpoint(info->other->pos);
 }
 
-void Checkpoint::trigger(GameBody*)
+void Checkpoint::trigger(GameBody* activator)
 {
+    // A trigger fires again at each disarm while the player stands in it, a search light at
+    // each think while he stays in its light: one save per visit.
+    if (const Trigger* by = dynamic_cast<const Trigger*>(activator))
+        if (by->firedDuringStay())
+            return;
+    if (const SearchLight* by = dynamic_cast<const SearchLight*>(activator))
+        if (by->firedDuringStay())
+            return;
     Game* game = gameplayGame();
     Body* player = game ? game->getPlayer() : nullptr;
     saveCheckpoint(player ? player->pos : pos);
@@ -56,16 +63,4 @@ void Checkpoint::saveCheckpoint(const Vector& at)
         hud->announce(kAnchorBottomCentre, "Saving Checkpoint...");
     if (Game* game = gameplayGame())
         game->requestSave();
-}
-
-void Checkpoint::readState(TiXmlElement* custom)
-{
-    Trigger::readState(custom);
-    readStayState(custom);
-}
-
-void Checkpoint::writeState(TiXmlElement* custom)
-{
-    Trigger::writeState(custom);
-    writeStayState(custom);
 }

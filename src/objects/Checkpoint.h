@@ -16,16 +16,13 @@ public:
     // Arms like a trigger, then saves; no target is fired. A player who stays on it is not
     // saved again each time it disarms: only coming back to it saves again.
     void onTouch(TouchInfo* info) override;
-    // Saves at the player, armed or not, without arming.
+    // Saves at the player, armed or not, without arming; a trigger that fires again while the
+    // player stays in it does not save again.
     void trigger(GameBody* activator) override;
     bool answersTriggers() const override { return true; }
 
     // "Checkpoint" floats up at `at`, the HUD says so, and the Game saves at the next frame.
     void saveCheckpoint(const Vector& at);
-    // The trigger's attributes, then "lasttouch" and "lasttouchsteps", so a load on the checkpoint does not save
-    // again at once.
-    void readState(TiXmlElement* custom) override;
-    void writeState(TiXmlElement* custom) override;
 
 protected:
     bool firesTargets() const override { return false; }

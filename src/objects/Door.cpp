@@ -53,8 +53,11 @@ void Door::setParams(const std::map<std::string, std::string>& levelParams)
 void Door::init()
 {
     GameBody::init();
-    if (!stateRestored)
+    if (!stateRestored) {
         startpoint = pos;
+        if (keepJourneyInTree(this))
+            reportLevelObjectProblem(this, "has an \"openoffset\" that leads out of the level; it opens to the level's edge only");
+    }
 }
 
 bool Door::canCollideWith(Body* other)
@@ -95,6 +98,13 @@ void Door::reportDoorProblem(const std::string& problem) const
     consolePrint(message);
 }
 
+void Door::update(float dt)
+{
+    GameBody::update(dt);
+    // A fast door ran past its goal for up to a think, through whatever stood beyond it.
+    landOnGoal(pos, vel, dt);
+}
+
 void Door::think(float dt)
 {
     GameBody::think(dt);
@@ -121,6 +131,8 @@ void Door::think(float dt)
             vel.setXYZ(0, 0, 0);
         }
     }
+    // A closing set out on here moves in this step, after the update's check.
+    landOnGoal(pos, vel, dt);
 }
 
 void Door::readState(TiXmlElement* custom)

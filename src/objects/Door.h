@@ -22,6 +22,8 @@ public:
     Body* newInstance() const override;
     // Starts closing when due, and puts the door onto its goal once it has reached or passed it.
     void think(float dt) override;
+    // Stops on the goal at the step that reaches it.
+    void update(float dt) override;
     // GameBody's names, then "timeopen", "openoffset" and "speed".
     void setParams(const std::map<std::string, std::string>& params) override;
     // The closed position is where the level put the door, unless a save game said otherwise.

@@ -46,10 +46,12 @@ void ElectroGrid::setParams(const std::map<std::string, std::string>& params)
         else if (compareNoCase(param.first, "pain") == 0)
             // A negative hit would heal, and a saturated one overflow the victim's health.
             pain = std::max(0, parseLeadingInt(param.second));
+        // A phase shorter than none would end as it began and switch the grid at every think:
+        // it reads as none, the grid staying in the other state.
         else if (compareNoCase(param.first, "timeon") == 0)
-            timeon = boundedLevelFloat(param.second, kLevelTimeLimit);
+            timeon = std::max(0.0f, boundedLevelFloat(param.second, kLevelTimeLimit));
         else if (compareNoCase(param.first, "timeoff") == 0)
-            timeoff = boundedLevelFloat(param.second, kLevelTimeLimit);
+            timeoff = std::max(0.0f, boundedLevelFloat(param.second, kLevelTimeLimit));
         else if (compareNoCase(param.first, "fatal") == 0)
             fatal = parseBool(param.second.c_str());
     }

@@ -14,7 +14,8 @@ void launchToucher(Body* pad, TouchInfo* info, const Vector& speed, bool additiv
         return;
     Body* toucher = info->other;
     if (additive) {
-        toucher->vel += speed;
+        // Touched at every step while the body stays on it.
+        addBoundedSpeed(toucher->vel, speed);
     } else {
         toucher->vel = speed;
     }

@@ -46,6 +46,25 @@ void readBoundedVector(const std::string& text, Vector& value, float limit)
     value.setXYZ(bounded(value.x, limit), bounded(value.y, limit), bounded(value.z, limit));
 }
 
+void addBoundedSpeed(Vector& velocity, const Vector& push)
+{
+    auto length = [](const Vector& v) {
+        return std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y +
+                         static_cast<double>(v.z) * v.z + static_cast<double>(v.w) * v.w);
+    };
+    const double limit = std::max<double>(kMaxBodySpeed, length(velocity));
+    velocity += push;
+    const double now = length(velocity);
+    if (!std::isfinite(now)) {
+        velocity.setXYZ(0.0f, 0.0f, 0.0f);
+        velocity.w = 0.0f;
+    } else if (now > limit) {
+        const float scale = static_cast<float>(limit / now);
+        velocity.setXYZ(velocity.x * scale, velocity.y * scale, velocity.z * scale);
+        velocity.w *= scale;
+    }
+}
+
 void setSavedFloat(TiXmlElement* element, const char* name, float value)
 {
     char buffer[64];

@@ -27,6 +27,11 @@ void getSavedVector(const TiXmlElement* element, const char* name, Vector& value
 // A missing bool reads as false.
 bool getSavedBool(const TiXmlElement* element, const char* name);
 
+// `velocity` += `push`, its length (over all four components) held to the body speed clamp,
+// or to the length it had when that was more: pads and attractors that add to a speed again
+// and again must not grow it without end, nor cut down a speed the level gave.
+void addBoundedSpeed(Vector& velocity, const Vector& push);
+
 // Plays a sound key once at a world position; nothing without a sound system.
 void playLevelSound(int key, const Vector& at);
 // One burst of a particle effect at `at` raised 0.2 in z; the system is not kept.

@@ -4,6 +4,7 @@
 
 #include "core/util/Vector.h"
 
+class Body;
 class TiXmlElement;
 
 // The to-and-fro journey shared by doors and balls of death: out from the start point by
@@ -18,6 +19,14 @@ public:
     bool travelAlong(const Vector& direction, Vector& vel);
     // Puts `pos` back onto `goal` where it went past it on the way there; true once there.
     bool arriveAt(const Vector& goal, Vector& pos) const;
+    // At every world step, before the world moves the body: the velocity shortened on each axis
+    // where this step would carry the body past the goal of the journey under way, so that it
+    // stops there instead of running on until the next think puts it back.
+    void landOnGoal(const Vector& pos, Vector& vel, float dt) const;
+    // Shortens `offset` so that the body (at `startpoint`) ends its journey inside the level's
+    // tree; true when it had to. Beyond the tree it would be filed nowhere: never drawn, never
+    // touched, and "insertion failed" at every step.
+    bool keepJourneyInTree(const Body* body);
     // The journey's fields and "stateRestored"; missing ones read as false and 0.
     void readTravelState(const TiXmlElement* custom);
     void writeTravelState(TiXmlElement* custom) const;

@@ -27,10 +27,14 @@ Body* Trigger::newInstance() const
 
 void Trigger::onTouch(TouchInfo* info)
 {
-    if (triggered || !info || !isPlayerBody(info->other))
+    if (!info || !isPlayerBody(info->other))
+        return;
+    const bool stayed = playerStays();
+    if (triggered)
         return;
     // Armed before firing, so a chain that leads back here finds it armed.
     arm();
+    repeatFiring = stayed;
     triggerTargets();
 }
 
@@ -56,10 +60,12 @@ void Trigger::readState(TiXmlElement* custom)
 {
     GameBody::readState(custom);
     readArmingState(custom);
+    readStayState(custom);
 }
 
 void Trigger::writeState(TiXmlElement* custom)
 {
     GameBody::writeState(custom);
     writeArmingState(custom);
+    writeStayState(custom);
 }

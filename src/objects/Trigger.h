@@ -25,11 +25,18 @@ public:
     void think(float dt) override;
     // GameBody's names, then "untriggertimer" and "triggeronce".
     void setParams(const std::map<std::string, std::string>& params) override;
-    // GameBody's attributes, then "triggered" and "untriggertime".
+    // GameBody's attributes, then "triggered", "untriggertime", "lasttouch" and "lasttouchsteps".
     void readState(TiXmlElement* custom) override;
     void writeState(TiXmlElement* custom) override;
 
+    // Whether the last firing came while the player stood on from the firing before it (a
+    // disarm with him still there) rather than on his arrival: targets that act once per
+    // visit, as a checkpoint's save, skip such firings.
+    bool firedDuringStay() const { return repeatFiring; }
+
 protected:
+    bool repeatFiring = false;
+
     // Whether a touch fires the targets; kinds that only use the arming rule do something else.
     virtual bool firesTargets() const { return true; }
 };

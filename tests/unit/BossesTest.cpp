@@ -11,6 +11,7 @@
 #include "objects/enemies/BossBlock.h"
 #include "objects/enemies/Destroyer.h"
 #include "objects/enemies/Friendly.h"
+#include "objects/enemies/SearchLight.h"
 #include "unit/RecordedEnemyWorld.h"
 
 namespace {
@@ -356,6 +357,40 @@ TEST_F(Bosses, FriendlySeesPastThePlayerToTheEnemyAhead)
     enemy->health = 1000;
     holdBothUntil(gameTime() + 400, 8, ally, -100, 8);
     EXPECT_GT(ally->plasmaPistol.nextFireTime, 0) << "the player hid the enemy from the fighter";
+}
+
+// The search light is on the enemy's side but nothing hurts it, nor a grunt waiting in limbo:
+// the fighter hung by them, firing, instead of following the player or going for the grunt
+// further off.
+TEST_F(Bosses, FriendlyLeavesASearchLightAloneForTheEnemyBeyond)
+{
+    holdPlayerAt(8);
+    Friendly* ally = spawn<Friendly>("friendly", 250, 40);
+    spawn<SearchLight>("searchlight", 290, 40);
+    // A grunt that lost a life and waits, unseen and untouchable, to come back.
+    GameBody* waiting = spawn<GameBody>("meleegrunt", 270, 80);
+    waiting->thinks = false;
+    waiting->numlives = 2;
+    waiting->takeDamage(100000, DamageType::railgun);
+    ASSERT_TRUE(waiting->inlimbo);
+    waiting->revivetime = gameTime() + 100000;
+    GameBody* grunt = spawn<GameBody>("kamikazegrunt", 250 - 200, 40);
+    grunt->thinks = false;
+    grunt->mass = 0;
+    grunt->invMass = 0;
+    grunt->health = 1000;
+    holdBothUntil(gameTime() + 1200, 8, ally, 250, 40);
+    EXPECT_LT(ally->vel.x, 0) << "closes in on the grunt, not the light";
+    EXPECT_LT(ally->vel.y, 1) << "went up for the grunt in limbo";
+    EXPECT_LT(grunt->health, 1000);
+    gameInstance.killBody(grunt);
+    frame();
+    // With only the light about, it follows the player.
+    ally->vel.setXYZ(0, 0, 0);
+    const float firedAt = ally->plasmaPistol.nextFireTime;
+    holdBothUntil(gameTime() + 600, 8, ally, 250, 40);
+    EXPECT_LT(ally->vel.x, 0) << "steers towards the player";
+    EXPECT_FLOAT_EQ(ally->plasmaPistol.nextFireTime, firedAt) << "fired at the light";
 }
 
 TEST_F(Bosses, FriendlyFollowsThePlayerWhenNoEnemyIsAbout)

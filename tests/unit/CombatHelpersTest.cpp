@@ -12,6 +12,9 @@
 #include "gameplay/CombatHelpers.h"
 #include "gameplay/GameBody.h"
 #include "gameplay/GameplaySingleton.h"
+#include "gameplay/weapons/PistolWeapon.h"
+#include "gameplay/weapons/RocketProjectile.h"
+#include "gameplay/weapons/RocketWeapon.h"
 #include "presentation/fx/ParticleManager.h"
 #include "presentation/fx/ParticleSystem.h"
 #include "presentation/fx/ParticleSystemParams.h"
@@ -360,6 +363,64 @@ TEST_F(CombatHelpersTest, ShotLeavesJustInsideTheOwnersRimAndQuadScalesDamage)
     Body plain;
     EXPECT_EQ(scaledShotDamage(&plain, 20), 20);
     EXPECT_EQ(scaledShotDamage(nullptr, 20), 20);
+}
+
+// A boss drawn 128 units wide leaves its shots 86 units from its centre (its radius reaches its
+// corners), past a wall of up to 22 units that it stands against: its shots came out on the
+// wall's far side.
+TEST_F(CombatHelpersTest, AShotNeverStartsBeyondWhatStandsBetweenTheOwnersCentreAndItsRim)
+{
+    Target* boss = enemy(Vector(0, 0, 0), 128);
+    boss->mass = 0.0f;
+    boss->invMass = 0.0f;
+    Body* thin = place(new Body(), Vector(75, 0, 0), 18, 400);
+    thin->setLevelMass(0);
+    Target* behind = enemy(Vector(140, 0, 0), 20);
+    behind->sideFlags.clear(kSideEnemy);
+    behind->sideFlags.set(kSidePlayer);
+    const Vector right(1, 0, 0);
+    EXPECT_TRUE(shotStart(boss, boss->pos, right).equals(boss->pos)) << shotStart(boss, boss->pos, right).toString();
+    // Away from the wall the shot leaves at the rim as before, also past what shots pass (a jump
+    // pad under the boss's side).
+    GameBody* pad = place(new GameBody(), Vector(-75, 0, 0), 18, 40);
+    pad->hitFlags.set(kHitFlagShotsPass);
+    pad->setLevelMass(0);
+    const Vector left = shotStart(boss, boss->pos, Vector(-1, 0, 0));
+    EXPECT_NEAR(left.x, -(boss->radius - 4.0f), 1e-3f);
+
+    // The hit-scan shot stops at the wall.
+    PistolWeapon pistol;
+    pistol.damage = 10;
+    pistol.spread = 0.0f;
+    pistol.range = 1000.0f;
+    pistol.enemyWeapon = true;
+    ASSERT_TRUE(pistol.fire(boss, boss->pos, right, 1000.0f));
+    EXPECT_TRUE(behind->hits.empty()) << "the pistol shot hit the body behind the wall";
+
+    // A rocket sets out on the boss's side and bursts there.
+    RocketWeapon launcher;
+    launcher.enemyWeapon = true;
+    ASSERT_TRUE(launcher.fire(boss, boss->pos, right, 1000.0f));
+    RocketProjectile* rocket = nullptr;
+    for (Body* body : game.bodies)
+        if (auto* r = dynamic_cast<RocketProjectile*>(body))
+            rocket = r;
+    ASSERT_NE(rocket, nullptr);
+    EXPECT_LT(rocket->pos.x, 66.0f) << "the rocket started inside the wall or past it";
+    for (int i = 0; i < 20; ++i)
+        frame(25);
+    EXPECT_TRUE(behind->hits.empty()) << "the rocket's blast reached the body behind the wall";
+
+    // Pressed against the boss's side, within the rim its radius gives (86 units out), a body
+    // is hit point blank instead of being passed by a shot that starts behind it.
+    Target* pressed = enemy(Vector(0, -72, 0), 16);
+    pressed->sideFlags.clear(kSideEnemy);
+    pressed->sideFlags.set(kSidePlayer);
+    const Vector down(0, -1, 0);
+    EXPECT_TRUE(shotStart(boss, boss->pos, down).equals(boss->pos)) << shotStart(boss, boss->pos, down).toString();
+    pistol.resetDelay();
+    ASSERT_TRUE(pistol.fire(boss, boss->pos, down, 3000.0f));
+    EXPECT_FALSE(pressed->hits.empty()) << "the shot started past the body pressed against the boss";
 }
 
 } // namespace

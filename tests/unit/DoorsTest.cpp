@@ -109,6 +109,9 @@ std::string doorLevel()
     // Doors with a way to go but no speed to go at, one rising and one sinking.
     objects.push_back(solidObject({"door", "still", 1000, 0, 1032, 120, {{"openoffset", "0,100,0"}, {"timeopen", "500"}}}));
     objects.push_back(solidObject({"door", "sunk", 1100, 20, 1132, 120, {{"openoffset", "0,-100,0"}, {"speed", "0"}}}));
+    // A lift sent ten million units up, far out of the level.
+    objects.push_back(solidObject({"door", "lift", 1200, 200, 1232, 220,
+                                   {{"openoffset", "0,1e7,0"}, {"speed", "100000"}, {"timeopen", "300"}}}));
     // A body whose targets open the gate, as a switch or trigger would.
     objects.push_back({"detail", "opener", -300, 0, -290, 10, {}, "gate"});
     objects.push_back(solidObject({"alphadoor", "curtain", 500, 0, 520, 120, {{"timeopen", "500"}}}));
@@ -208,6 +211,70 @@ TEST_F(DoorLevelTest, TriggeredDoorOpensStaysOpenAndClosesOntoItsStart)
     // Closed again: the next trigger opens it.
     gate->trigger(nullptr);
     EXPECT_TRUE(gate->isopening);
+}
+
+// A door thinks every 100 ms but moves at every 25 ms step: a fast one ran past its goal for up
+// to three steps (300 units at 3000 a second) through whatever stood there before the think put
+// it back.
+TEST_F(DoorLevelTest, AFastDoorStopsOnItsGoalAtTheStepThatReachesIt)
+{
+    const Vector start = gate->pos;
+    gate->speed = 3000.0f;
+    gate->trigger(nullptr);
+    ASSERT_TRUE(gate->isopening);
+    const float top = start.y + 130.0f;
+    bool reached = false;
+    for (int step = 0; step < 40 && !gate->isopen; ++step) {
+        frame(25.0f);
+        ASSERT_LE(gate->pos.y, top + 0.001f) << "ran past its goal at step " << step + 1;
+        reached = reached || gate->pos.y > top - 0.001f;
+    }
+    EXPECT_TRUE(reached);
+    ASSERT_TRUE(gate->isopen);
+    EXPECT_FLOAT_EQ(gate->pos.y, top);
+    ASSERT_TRUE(playUntil(2000, [&] { return gate->isclosing; }));
+    for (int step = 0; step < 40 && gate->isclosing; ++step) {
+        frame(25.0f);
+        ASSERT_GE(gate->pos.y, start.y - 0.001f) << "ran past its start at step " << step + 1;
+    }
+    EXPECT_FALSE(gate->isclosing);
+    EXPECT_FLOAT_EQ(gate->pos.y, start.y);
+    // A slow door's journey is as it was: 130 units at 200 a second.
+    gate->speed = 200.0f;
+    gate->trigger(nullptr);
+    const float openedFrom = gameTime();
+    ASSERT_TRUE(playUntil(2000, [&] { return gate->isopen; }));
+    EXPECT_NEAR(gameTime() - openedFrom, 650.0f, 110.0f);
+    EXPECT_FLOAT_EQ(gate->pos.y, top);
+}
+
+// A door sent out of the level's tree was filed nowhere once it crossed its edge: never drawn or
+// touched, and "insertion failed" at every crossing.
+TEST_F(DoorLevelTest, ADoorSentOutOfTheLevelStopsAtItsEdgeAndStaysInTheTree)
+{
+    Door* lift = dynamic_cast<Door*>(findByIdName("lift"));
+    ASSERT_NE(lift, nullptr);
+    EXPECT_TRUE(consoleHas("object 'lift' of type \"door\" has an \"openoffset\" that leads out of the level"));
+    const QuadTree& tree = gameInstance.quadTree;
+    EXPECT_LT(lift->offset.y, 1e7f);
+    std::string log;
+    {
+        StdoutCapture out;
+        lift->trigger(nullptr);
+        bool opened = false, filed = true;
+        for (float t = 0; t < 1500; t += 25.0f) {
+            placePlayer(1216, 20);
+            frame(25.0f);
+            opened = opened || lift->isopen;
+            filed = filed && lift->quadTreeNode != nullptr;
+        }
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(filed) << "left the level's tree";
+        EXPECT_LE(lift->startpoint.y + lift->offset.y + 10.0f, tree.centre.y + tree.halfSize);
+        log = out.text();
+    }
+    EXPECT_EQ(log.find("insertion failed"), std::string::npos) << log;
+    EXPECT_FALSE(consoleHas("object 'gate' of type \"door\" has an \"openoffset\""));
 }
 
 // The door as the window shows it: the red slab stands on the floor, and once open it is drawn

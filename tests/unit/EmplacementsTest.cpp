@@ -409,6 +409,36 @@ TEST_F(Emplacements, SearchLightFiresItsTargetsWhileThePlayerIsInTheLight)
     (void)roof;
 }
 
+// The light fires its targets at every think while the player stays in it: a checkpoint among
+// them saved the game forty times a second.
+TEST_F(Emplacements, ASearchLightSavesThroughACheckpointOncePerSighting)
+{
+    holdPlayerAt(8);
+    SearchLight* light = spawn<SearchLight>("searchlight", 8, 160);
+    light->setParams({{"conelength", "200"}, {"conewidth", "40"}});
+    light->applyStartState();
+    Body* checkpoint = spawn("checkpoint", 1800, 12);
+    light->targetBodies.push_back(checkpoint);
+    auto savesWhileAt = [&](float x, float ms) {
+        int saves = 0;
+        const float until = gameTime() + ms;
+        while (gameTime() < until) {
+            holdPlayerAt(x);
+            frame();
+            if (gameInstance.pendingSave) {
+                ++saves;
+                frame();
+            }
+        }
+        return saves;
+    };
+    EXPECT_EQ(savesWhileAt(8, 1000), 1) << "saved again while the player stayed in the light";
+    EXPECT_EQ(light->target, player);
+    EXPECT_EQ(savesWhileAt(300, 500), 0);
+    EXPECT_EQ(light->target, nullptr);
+    EXPECT_EQ(savesWhileAt(8, 500), 1) << "a new sighting saves again";
+}
+
 // A lamp of the level above the start, its cone hanging down over the player when it is at
 // rest, sweeping 20 degrees to each side at 200 degrees a second and resting 1 s at each end.
 class SavedSearchLight : public Emplacements {

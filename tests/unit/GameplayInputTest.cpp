@@ -177,6 +177,26 @@ TEST_F(GameplayInputTest, ClearKeysReleasesEveryActionButKeepsTheFireSlot)
     EXPECT_EQ(k.fireSlot, 4);
 }
 
+// The key states belong to the program, not to one game: a game started after another in the
+// same run (the tests do) found the last one's "+fire" slot, and every frame without a fire key
+// let go of that slot's weapon, taking back a hook the new game had fired from it.
+TEST_F(GameplayInputTest, AGameStartedAfterAnotherFindsNoKeyOrFireSlotOfIt)
+{
+    run("+fire 1");
+    run("+moveright");
+    run("-fire 1");
+    ASSERT_EQ(playerKeyStates.fireSlot, 1);
+    GameplayInput next;
+    EXPECT_EQ(playerKeyStates.fireSlot, 0);
+    EXPECT_FALSE(playerKeyStates.moveRight);
+    EXPECT_FALSE(playerKeyStates.fireHeld);
+    armPlayer({1, 2});
+    player->inventory.activeSlot = 2;
+    next.applyActions(player.get());
+    EXPECT_EQ(weapons[2]->releases, 1) << "the weapon in hand is let go of, as at every frame";
+    EXPECT_EQ(weapons[1]->releases, 0) << "a frame of the new game let go of the old game's fire slot";
+}
+
 TEST_F(GameplayInputTest, RegistersTheActionCommandsAfterTheBindCommandsAndLooksUpMoveMode)
 {
     for (const char* name : {"bind", "unbind", "listbinds", "+moveright", "-moveright", "+moveleft", "-moveleft",

@@ -16,6 +16,8 @@
 namespace {
 
 using enemytest::EnemyWorldTest;
+using enemytest::attribute;
+using enemytest::levelObject;
 
 class Grunts : public EnemyWorldTest {};
 
@@ -190,6 +192,73 @@ TEST_F(Grunts, AnEnemyInLimboDoesNothingAndComesBack)
     holdPlayerAt(8);
     play(300);
     EXPECT_GT(grunt->gun().nextFireTime, shotBefore) << "fires again once back";
+}
+
+// Grunts of several lives placed by the level, far from the player so that only the hits
+// below touch them.
+class GruntsOfSeveralLives : public EnemyWorldTest {
+protected:
+    std::string arenaExtras() override
+    {
+        std::string out;
+        const struct {
+            const char* idname;
+            const char* level;
+            const char* health;
+        } grunts[] = {{"one", "1", ""}, {"three", "3", ""}, {"five", "5", "500"}, {"unknown", "9", "70"}};
+        float x = 1400;
+        for (const auto& g : grunts) {
+            std::string attributes = attribute("level", g.level) + attribute("lives", "3");
+            if (*g.health)
+                attributes += attribute("health", g.health);
+            out += levelObject("meleegrunt", g.idname, x, 0, 16, 16, false, attributes, 1);
+            x += 200;
+        }
+        return out;
+    }
+};
+
+// Each lost life came back with 100 health, what every body is made with, whatever the level
+// gave: a first-level grunt with 50 came back twice as strong, a fifth-level one with 120 weaker.
+TEST_F(GruntsOfSeveralLives, EachLifeComesBackWithTheHealthTheLevelGave)
+{
+    const struct {
+        const char* idname;
+        int health;
+    } cases[] = {{"one", 50}, {"three", 80}, {"five", 120}, {"unknown", 70}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.idname);
+        auto* grunt = dynamic_cast<EnemyBase*>(findByIdName(c.idname));
+        ASSERT_NE(grunt, nullptr);
+        EXPECT_EQ(grunt->health, c.health) << "at the start";
+        grunt->takeDamage(100000, DamageType::railgun);
+        ASSERT_TRUE(grunt->inlimbo);
+    }
+    // Saved and loaded in limbo, they come back with it all the same; until then they are
+    // neither seen nor in the way.
+    ASSERT_NO_FATAL_FAILURE(saveAndReload("limbo"));
+    for (const auto& c : cases) {
+        auto* grunt = dynamic_cast<EnemyBase*>(findByIdName(c.idname));
+        ASSERT_NE(grunt, nullptr);
+        EXPECT_TRUE(grunt->inlimbo) << c.idname;
+        EXPECT_FALSE(grunt->solid) << c.idname << " stands in the way, unseen, after the load";
+        EXPECT_FALSE(grunt->visible) << c.idname;
+    }
+    play(3500);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.idname);
+        auto* grunt = dynamic_cast<EnemyBase*>(findByIdName(c.idname));
+        ASSERT_NE(grunt, nullptr);
+        EXPECT_FALSE(grunt->inlimbo);
+        EXPECT_EQ(grunt->health, c.health) << "after the first lost life";
+        grunt->takeDamage(100000, DamageType::railgun);
+    }
+    play(3500);
+    for (const auto& c : cases) {
+        auto* grunt = dynamic_cast<EnemyBase*>(findByIdName(c.idname));
+        ASSERT_NE(grunt, nullptr);
+        EXPECT_EQ(grunt->health, c.health) << c.idname << " after the second lost life";
+    }
 }
 
 TEST_F(Grunts, CashIsThrownAtEachDeathByChance)

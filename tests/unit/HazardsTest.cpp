@@ -20,6 +20,7 @@
 #include "objects/RaceReset.h"
 #include "objects/RaceStart.h"
 #include "objects/ElectroGrid.h"
+#include "objects/enemies/BallOfDeath.h"
 #include "objects/ExplodingBarrel.h"
 #include "objects/Lava.h"
 #include "objects/PainBody.h"
@@ -264,7 +265,11 @@ protected:
                 fixtureObject("electrogrid", "stayson", 600, 300, 16, 16, {{"on", "true"}, {"timeoff", "0"}}),
                 fixtureObject("electrogrid", "offforgood", 700, 300, 16, 16,
                               {{"on", "true"}, {"timeon", "0"}, {"timeoff", "500"}}),
-                fixtureObject("electrogrid", "bare", 800, 300, 16, 16)};
+                fixtureObject("electrogrid", "bare", 800, 300, 16, 16),
+                fixtureObject("electrogrid", "jittery", 900, 300, 16, 16,
+                              {{"on", "true"}, {"timeon", "-500"}, {"timeoff", "-1"}}),
+                fixtureObject("electrogrid", "shortoff", 1000, 300, 16, 16,
+                              {{"on", "true"}, {"timeon", "-500"}, {"timeoff", "500"}})};
     }
 
     // Game times at which the grid switched, over `ms` of play.
@@ -432,6 +437,34 @@ TEST_F(ElectroGridTest, PhasesOfLengthZeroAndTriggers)
     EXPECT_FALSE(grid->wastriggered) << "cleared at the switch";
 }
 
+// A phase below none ended as it began: the grid switched, with its sound, at every think.
+TEST_F(ElectroGridTest, NegativePhasesReadAsNone)
+{
+    ElectroGrid* jittery = find<ElectroGrid>("jittery");
+    ElectroGrid* shortoff = find<ElectroGrid>("shortoff");
+    ASSERT_TRUE(jittery && shortoff);
+    EXPECT_FLOAT_EQ(jittery->timeon, 0.0f);
+    EXPECT_FLOAT_EQ(jittery->timeoff, 0.0f);
+    standPlayerAt(950, 320);
+    int jitterySwitches = 0, shortoffSwitches = 0;
+    bool jitteryWas = jittery->on, shortoffWas = shortoff->on;
+    for (const float until = gameTime() + 3000; gameTime() < until;) {
+        frame();
+        jitterySwitches += jittery->on != jitteryWas ? 1 : 0;
+        shortoffSwitches += shortoff->on != shortoffWas ? 1 : 0;
+        jitteryWas = jittery->on;
+        shortoffWas = shortoff->on;
+    }
+    EXPECT_EQ(jitterySwitches, 0) << "neither phase has a length: it stays as the level put it";
+    EXPECT_TRUE(jittery->on);
+    EXPECT_EQ(shortoffSwitches, 1) << "off after its first think, and never on again";
+    EXPECT_FALSE(shortoff->on);
+    int heard = 0;
+    for (const KeyRecordingSound::Play& p : sound.plays)
+        heard += (p.key == 38 || p.key == 39) && (p.pos.x == jittery->pos.x || p.pos.x == shortoff->pos.x) ? 1 : 0;
+    EXPECT_EQ(heard, 1) << "only the one switch off is heard";
+}
+
 // What the grid's overlay asks of the renderer.
 class OverlayRecordingRenderer : public NullRenderer {
 public:
@@ -585,6 +618,54 @@ TEST_F(ToggledBodiesTest, WithoutARevertTimeTheFirstTriggerIsForGood)
 }
 
 // ---- exploding barrels ----
+
+class BallOfDeathTest : public HazardLevelTest {
+protected:
+    std::vector<FixtureObject> objects() const override
+    {
+        return {fixtureObject("ballofdeath", "far", 800, 300, 32, 32,
+                              {{"openoffset", "1e7,-1e7,0"}, {"speed", "100000"}, {"timeopen", "300"}}),
+                fixtureObject("ballofdeath", "near", 200, 300, 32, 32,
+                              {{"openoffset", "300,0,0"}, {"speed", "1000"}, {"timeopen", "300"}})};
+    }
+};
+
+// The level's tree holds what the level placed, and a ball sent out by ten million units left
+// it: "insertion failed" at the step it crossed the edge, and from then on it was neither drawn
+// nor touched, nor did it ever come back into the tree on its way home.
+TEST_F(BallOfDeathTest, ABallSentOutOfTheLevelStopsAtItsEdgeAndStaysInTheTree)
+{
+    std::string log;
+    {
+        StdoutCapture out;
+        run("map fixture");
+        ASSERT_TRUE(gameInstance.levelLoaded);
+        BallOfDeath* far = find<BallOfDeath>("far");
+        ASSERT_NE(far, nullptr);
+        const QuadTree& tree = gameInstance.quadTree;
+        bool wentOut = false, filedAll = true;
+        for (float t = 0; t < 2000; t += 25.0f) {
+            frame(25.0f);
+            wentOut = wentOut || far->isopen;
+            filedAll = filedAll && far->quadTreeNode != nullptr;
+        }
+        EXPECT_TRUE(wentOut) << "never reached its far end";
+        EXPECT_TRUE(filedAll) << "left the level's tree";
+        EXPECT_LE(far->targetpos.x + 16.0f, tree.centre.x + tree.halfSize);
+        EXPECT_GE(far->targetpos.y - 16.0f, tree.centre.y - tree.halfSize);
+        // Along the line the level gave it.
+        EXPECT_NEAR(far->targetpos.x - far->startpoint.x, far->startpoint.y - far->targetpos.y, 0.01f);
+        BallOfDeath* near = find<BallOfDeath>("near");
+        ASSERT_NE(near, nullptr);
+        EXPECT_FLOAT_EQ(near->targetpos.x, near->startpoint.x + 300.0f) << "a ball inside the level goes its whole way";
+        log = out.text();
+    }
+    EXPECT_EQ(log.find("insertion failed"), std::string::npos) << log;
+    EXPECT_NE(log.find("object 'far' of type \"ballofdeath\" has an \"openoffset\" that leads out of the level"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("object 'near'"), std::string::npos) << log;
+}
 
 class BarrelTest : public HazardLevelTest {
 protected:
@@ -773,7 +854,8 @@ protected:
         return {fixtureObject("attractor", "pull", 492, 392, 16, 16, {{"force", "20"}, {"radius", "100"}}),
                 fixtureObject("attractor", "push", 492, 792, 16, 16, {{"force", "-20"}, {"radius", "100"}}),
                 heavy,
-                fixtureObject("attractor", "odd", 1500, 800, 16, 16, {{"force", "nan"}, {"radius", "-50"}})};
+                fixtureObject("attractor", "odd", 1500, 800, 16, 16, {{"force", "nan"}, {"radius", "-50"}}),
+                fixtureObject("attractor", "strong", 1992, 392, 16, 16, {{"force", "5000"}, {"radius", "100"}})};
     }
 };
 
@@ -783,7 +865,7 @@ TEST_F(AttractorTest, PullTableOverDistanceMassAndSign)
     Attractor* push = find<Attractor>("push");
     ASSERT_TRUE(pull && push);
     EXPECT_FLOAT_EQ(pull->thinkInterval, 100.0f);
-    EXPECT_EQ(liveSystems("attractor"), 4) << "each marks its place";
+    EXPECT_EQ(liveSystems("attractor"), 5) << "each marks its place";
     standPlayerAt(-300, 20);
     struct Case {
         Attractor* by;
@@ -818,6 +900,34 @@ TEST_F(AttractorTest, PullTableOverDistanceMassAndSign)
     pull->think(0.1f);
     EXPECT_NEAR(drifter->constantvelocity.x, 20.0f, 1e-3f);
     EXPECT_NEAR(drifter->constantvelocity.y, 5.0f, 1e-3f);
+}
+
+// A body held in reach (caught against a wall, a bolt flying round it) was pulled faster at every
+// think without end, its constant velocity too: a bolt held there crossed the level in a step.
+TEST_F(AttractorTest, APullGrowsSpeedsOnlyUpToTheSpeedClamp)
+{
+    Attractor* strong = find<Attractor>("strong");
+    ASSERT_NE(strong, nullptr);
+    auto speed = [](const Vector& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w); };
+    const struct {
+        Vector drift;
+        float expected; // the drift's speed after the pulls
+    } cases[] = {{Vector(0, 5, 0), kMaxBodySpeed}, {Vector(0, 2000, 0), 2000.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drift.toString());
+        Body* box = spawnBox(strong->pos.x - 50, strong->pos.y);
+        box->constantvelocity = c.drift;
+        for (int i = 0; i < 20; ++i) {
+            strong->think(0.1f);
+            ASSERT_LE(speed(box->vel), kMaxBodySpeed + 0.01f) << "after " << i + 1 << " pulls";
+        }
+        EXPECT_NEAR(box->vel.x, kMaxBodySpeed, 0.01f) << "pulled up to the clamp, toward it";
+        EXPECT_NEAR(speed(box->constantvelocity), c.expected, 0.01f)
+            << "a drift past the clamp that the level gave is not cut down, nor grown";
+        EXPECT_GT(box->constantvelocity.x, 0.0f);
+        gameInstance.killBody(box);
+        frame();
+    }
 }
 
 TEST_F(AttractorTest, NeverPullsItselfAndReadsBadNumbersAsNothing)

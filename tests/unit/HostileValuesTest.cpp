@@ -21,9 +21,11 @@
 #include "core/util/StringUtil.h"
 #include "core/world/BodyFactory.h"
 #include "core/world/TouchInfo.h"
+#include "gameplay/CombatHelpers.h"
 #include "gameplay/GameHUD.h"
 #include "gameplay/weapons/WeaponDefinitions.h"
 #include "objects/QuickArmour.h"
+#include "objects/enemies/EnemyBase.h"
 #include "objects/QuickHealth.h"
 #include "presentation/fx/ParticleSystem.h"
 #include "presentation/fx/ParticleSystemParams.h"
@@ -203,6 +205,38 @@ TEST_F(HostileValuesTest, ArmourBelowNoneTakesNoExtraHealth)
         EXPECT_EQ(player->armour, 0);
         frame();
     }
+}
+
+// A damage factor edited below none in a save (the shooter's quad factor, or the invincibility's
+// factor of the one hit) made every hit a negative one, and a negative hit healed: a shot of 10
+// with a factor of -4 gave 40 health, past the maximum.
+TEST_F(HostileValuesTest, AHitBelowNoneHurtsNothingAndHealsNothing)
+{
+    GameBody* grunt = dynamic_cast<GameBody*>(gameInstance.bodyFactory->create("meleegrunt"));
+    ASSERT_NE(grunt, nullptr);
+    grunt->makeRectangleWhite(16, 16);
+    EnemyBase::placeInWorld(grunt, Vector(player->pos.x + 20, player->pos.y, 0));
+    grunt->health = 50;
+    grunt->maxhealth = 50;
+    player->damagefactor = -4.0f;
+    const Vector from(player->pos.x + 10, player->pos.y, 0);
+    hitScanAttack(from, from + Vector(200, 0, 0), player, nullptr, 0, scaledShotDamage(player, 10), DamageType::pistol);
+    EXPECT_EQ(grunt->health, 50) << "the player's edited quad factor healed the grunt";
+
+    player->health = 100;
+    player->armour = 20;
+    player->hasinvinc = true;
+    player->invinctime = gameTime() + 5000;
+    player->damagetakenfactor = -3.0f;
+    player->takeDamage(10, DamageType::pistol);
+    EXPECT_EQ(player->health, 100) << "the edited invincibility factor healed the player";
+    EXPECT_EQ(player->armour, 20);
+    EXPECT_FALSE(player->dying);
+
+    // A hit above none still hurts as before.
+    player->damagetakenfactor = 0.5f;
+    player->takeDamage(40, DamageType::pistol);
+    EXPECT_EQ(player->health + player->armour, 100);
 }
 
 TEST_F(HostileValuesTest, HealthGivenAtOrBelowZeroKillsAndTheNextSaveStillLoads)

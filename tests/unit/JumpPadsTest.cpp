@@ -156,12 +156,49 @@ TEST_F(JumpPadLevelTest, AnyBodyIsLaunchedAndTheAdditivePadAddsAtEveryContact)
     const float gained = boosted->vel.y + 100.0f;
     ASSERT_GE(gained, 400.0f);
     EXPECT_FLOAT_EQ(std::fmod(gained, 400.0f), 0.0f) << "400 for each contact reported";
-    // Held inside, it keeps gaining.
+    // Held inside, it keeps gaining, up to the speed clamp.
     boosted->setPosition(booster->pos);
     Body::updateWorldVertices(boosted);
     const float before = boosted->vel.y;
     frame(25);
-    EXPECT_GE(boosted->vel.y, before + 400.0f);
+    EXPECT_GT(boosted->vel.y, before);
+    EXPECT_LE(std::hypot(boosted->vel.x, boosted->vel.y), kMaxBodySpeed + 0.01f);
+}
+
+// Length over all four components, as the world's speed clamp measures it.
+float speedOf(const Vector& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z + v.w * v.w);
+}
+
+TEST_F(JumpPadLevelTest, TheAdditivePadGrowsASpeedOnlyUpToTheSpeedClamp)
+{
+    // A body held in the booster for two seconds of steps (a player wedged in it, a gib caught
+    // in it) gained 400 units/s at every step without end.
+    Body* held = looseBodyIn(booster, Vector(0, 0, 0));
+    for (int i = 0; i < 80; ++i) {
+        held->setPosition(booster->pos);
+        Body::updateWorldVertices(held);
+        frame(25);
+        ASSERT_LE(speedOf(held->vel), kMaxBodySpeed + 0.01f) << "after " << i + 1 << " steps";
+    }
+    EXPECT_NEAR(held->vel.y, kMaxBodySpeed, 0.01f) << "pushed up to the clamp";
+
+    // Straight onto the pad's own touch: a speed the level gave that is past the clamp is not
+    // cut down by the pad, nor grown.
+    TouchInfo info;
+    info.self = booster;
+    const struct {
+        Vector before;
+        float expected;
+    } cases[] = {{Vector(0, 100, 0), 500.0f}, {Vector(0, 800, 0), kMaxBodySpeed}, {Vector(3000, 0, 0), 3000.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before.toString());
+        info.other = player;
+        player->vel = c.before;
+        booster->onTouch(&info);
+        EXPECT_NEAR(speedOf(player->vel), c.expected, 0.01f);
+    }
 }
 
 TEST_F(JumpPadLevelTest, TriggeredPadStopsAtOnceAndLaunchesAgainAfterItsTime)

@@ -17,6 +17,8 @@
 #include "gameplay/Player.h"
 #include "gameplay/SwarmMember.h"
 #include "gameplay/weapons/SwarmWeapon.h"
+#include "objects/enemies/ProxyGrenade.h"
+#include "objects/enemies/SearchLight.h"
 #include "objects/GameBodyFactory.h"
 #include "presentation/fx/ParticleManager.h"
 #include "presentation/fx/ParticleSystemParams.h"
@@ -208,6 +210,31 @@ TEST_F(SwarmTest, HiddenOrFarEnemiesAreIgnored)
     enemy(0, 320);                        // returned by the query, d2 above 100000
     d->think(0.1f);
     EXPECT_FLOAT_EQ(d->vel.x, 0);
+    EXPECT_FLOAT_EQ(d->vel.y, 0);
+}
+
+// A search light, a mine or an enemy in limbo is on the enemy's side, but no blow hurts it:
+// drones hung about one, striking at it, while a grunt stood further off.
+TEST_F(SwarmTest, EnemiesThatCannotBeHurtAreNotHunted)
+{
+    SwarmMember* d = drone();
+    place(new SearchLight(), 40, 0, 0);
+    place(new ProxyGrenade(), 0, 40, 0);
+    // One that lost a life and waits, unseen and untouchable, to come back.
+    GameBody* waiting = enemy(0, -40);
+    waiting->numlives = 2;
+    waiting->takeDamage(1000, DamageType::railgun);
+    ASSERT_TRUE(waiting->inlimbo);
+    GameBody* grunt = enemy(-150, 0);
+    d->think(0.1f);
+    EXPECT_LT(d->vel.x, 0) << "steered at the grunt";
+    EXPECT_FLOAT_EQ(d->vel.y, 0);
+    EXPECT_FLOAT_EQ(d->meleeWeapon.nextFireTime, 0) << "struck at the light, the mine or the waiting enemy";
+    game.removeBodyNow(grunt);
+    delete grunt;
+    d->vel = Vector(0, 0, 0);
+    d->think(0.1f);
+    EXPECT_FLOAT_EQ(d->vel.x, 0) << "with only those about, nothing is hunted";
     EXPECT_FLOAT_EQ(d->vel.y, 0);
 }
 

@@ -68,21 +68,25 @@ TEST_F(TriggerTest, PlayerWalkingInFiresTheTargetOnceUntilTheTimerRunsOut)
     EXPECT_FALSE(gameInstance.pendingSave);
     EXPECT_TRUE(fileExists("saves/temp.xml"));
 
-    // Standing inside, armed: nothing more until a think after the timer.
+    // Standing inside, armed: nothing more until a think after the timer. Then it fires
+    // again, but the checkpoint saves once per visit.
     placePlayer(gate->pos.x, 20);
     const float armedAt = gameTime();
+    const float firstDue = gate->untriggertime;
     while (gameTime() < armedAt + 900) {
         frame();
-        ASSERT_FALSE(gameInstance.pendingSave) << "fired again while armed, at " << gameTime() - armedAt;
+        ASSERT_FLOAT_EQ(gate->untriggertime, firstDue) << "fired again while armed, at " << gameTime() - armedAt;
         placePlayer(gate->pos.x, 20);
     }
     bool firedAgain = false;
     for (int i = 0; i < 40 && !firedAgain; ++i) {
         frame();
-        firedAgain = gameInstance.pendingSave;
+        firedAgain = gate->untriggertime > firstDue;
+        EXPECT_FALSE(gameInstance.pendingSave) << "the checkpoint saved again while the player stayed";
         placePlayer(gate->pos.x, 20);
     }
     EXPECT_TRUE(firedAgain) << "the player inside fires it again once it disarms";
+    EXPECT_TRUE(gate->firedDuringStay());
     EXPECT_GE(gameTime(), armedAt + 1000);
     EXPECT_TRUE(gate->triggered);
 }
@@ -211,6 +215,42 @@ TEST_F(CheckpointStayTest, AStayOnACheckpointSavesOnceAndComingBackSavesAgain)
     EXPECT_EQ(savesWhileHeldAt(pad->pos.x, 500), 0) << "the older save's load is no new arrival";
     EXPECT_EQ(savesWhileHeldAt(-300, 600), 0);
     EXPECT_EQ(savesWhileHeldAt(pad->pos.x, 300), 1) << "back on it after a while away";
+}
+
+// A trigger with the default timer, wired to a checkpoint the player never reaches.
+class TriggeredCheckpointTest : public CheckpointStayTest {
+protected:
+    std::vector<FixtureObject> objects() const override
+    {
+        FixtureObject door = fixture("trigger", "door", 300, 0, "remote");
+        resized(door, 48, 48);
+        return {door, fixture("checkpoint", "remote", 1500, 0)};
+    }
+};
+
+// The trigger fires five times a second while the player stands in it: the checkpoint it led
+// to saved the game at each of them.
+TEST_F(TriggeredCheckpointTest, ATriggerSavesThroughItsCheckpointOncePerVisit)
+{
+    Trigger* door = find<Trigger>("door");
+    ASSERT_NE(door, nullptr);
+    ASSERT_FLOAT_EQ(door->untriggertimer, 0.0f);
+    EXPECT_EQ(savesWhileHeldAt(door->pos.x, 2000), 1) << "it disarms every 200 ms, but the player never left";
+    EXPECT_EQ(savesWhileHeldAt(door->pos.x, 3000, 600.0f), 0) << "saved again when the frames slowed down";
+    EXPECT_EQ(savesWhileHeldAt(-300, 1000), 0);
+    EXPECT_EQ(savesWhileHeldAt(door->pos.x, 1000), 1) << "back in it after a second away";
+
+    // Loaded, the save made in the trigger finds the player still there: no new arrival.
+    run("loadgame temp");
+    ASSERT_TRUE(gameInstance.levelLoaded);
+    door = find<Trigger>("door");
+    ASSERT_NE(door, nullptr);
+    EXPECT_EQ(savesWhileHeldAt(door->pos.x, 1500), 0);
+    EXPECT_EQ(savesWhileHeldAt(-300, 1000), 0);
+    EXPECT_EQ(savesWhileHeldAt(door->pos.x, 500), 1);
+    // Something else that triggers the checkpoint still saves each time.
+    find<Checkpoint>("remote")->trigger(nullptr);
+    EXPECT_TRUE(gameInstance.pendingSave);
 }
 
 class BatteryTest : public LevelObjectsTest {

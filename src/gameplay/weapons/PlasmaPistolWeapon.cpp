@@ -29,7 +29,7 @@ bool PlasmaPistolWeapon::fire(Body* owner, const Vector& origin, const Vector& d
         return false;
     nextFireTime = now + delay;
     const float ownerRadius = owner ? owner->radius : 0.0f;
-    const Vector start = origin + direction * (ownerRadius + kStartOffset);
+    const Vector start = clearShotStart(owner, origin, origin + direction * (ownerRadius + kStartOffset));
 
     PlasmaPistolProjectile* bolt = new PlasmaPistolProjectile();
     bolt->makeRectangleWhite(kBoltSize, kBoltSize);

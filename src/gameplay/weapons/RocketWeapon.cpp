@@ -27,7 +27,7 @@ bool RocketWeapon::fire(Body* owner, const Vector& origin, const Vector& directi
         return false;
     nextFireTime = now + delay;
     const float ownerRadius = owner ? owner->radius : 0.0f;
-    const Vector start = origin + direction * (ownerRadius - kStartInset);
+    const Vector start = clearShotStart(owner, origin, origin + direction * (ownerRadius - kStartInset));
 
     RocketProjectile* rocket = new RocketProjectile();
     rocket->makeRectangleWhite(kRocketSize, kRocketSize);

@@ -95,8 +95,7 @@ void Bacteria::split()
         return;
     playSoundHere(kSplitSound);
     const int next = level + 1;
-    setLevel(next);
-    setLevelStats(next);
+    applyLevel(next);
     Bacteria* child = new Bacteria();
     child->makeRectangleWhite(kGermSize, kGermSize);
     child->applyLevel(next);

@@ -70,9 +70,17 @@ void BallOfDeath::init()
         return;
     }
     startpoint = pos;
+    if (keepJourneyInTree(this))
+        reportLevelObjectProblem(this, "has an \"openoffset\" that leads out of the level; it travels to the level's edge only");
     targetpos = startpoint + offset;
     // Without an offset there is nowhere to go: the ball stays where it is.
     isopening = setOut(offset);
+}
+
+void BallOfDeath::update(float dt)
+{
+    EnemyBase::update(dt);
+    landOnGoal(pos, vel, dt);
 }
 
 void BallOfDeath::think(float dt)
@@ -98,6 +106,8 @@ void BallOfDeath::think(float dt)
         isclosing = false;
         closetime = now + timeopen;
     }
+    // A journey set out on here moves in this step, after the update's check.
+    landOnGoal(pos, vel, dt);
 }
 
 void BallOfDeath::onTouch(TouchInfo* info)

@@ -21,6 +21,8 @@ public:
     Body* newInstance() const override;
     void onTouch(TouchInfo* info) override;
     void think(float dt) override;
+    // Stops on the end of the line at the step that reaches it.
+    void update(float dt) override;
     // "timeopen", "openoffset" and "speed".
     void setParams(const std::map<std::string, std::string>& params) override;
     // Sets out towards the far end; the start point is where the level put it, unless a

@@ -155,6 +155,8 @@ void EnemyBase::applyLevel(int newLevel)
 {
     setLevel(newLevel);
     setLevelStats(newLevel);
+    // A lost life comes back with the health the level gave, not the one the body was made with.
+    initialhealth = health;
 }
 
 void EnemyBase::setLevel(int newLevel)

@@ -67,7 +67,10 @@ GameBody* Friendly::nearestEnemy()
     float bestDistance = 100000.0f;
     for (Body* body : near) {
         GameBody* enemy = dynamic_cast<GameBody*>(body);
-        if (!enemy || enemy == this || enemy->cancleanup || !enemy->sideFlags.has(kSideEnemy))
+        // A search light or a mine is on the enemy's side but no weapon hurts it, nor one that
+        // lost a life and waits unseen to come back.
+        if (!enemy || enemy == this || enemy->cancleanup || !enemy->sideFlags.has(kSideEnemy) || !enemy->takedamage ||
+            enemy->inlimbo)
             continue;
         Vector offset = enemy->pos - pos;
         const float d = offset.x * offset.x + offset.y * offset.y + offset.z * offset.z;

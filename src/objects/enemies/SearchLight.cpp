@@ -157,9 +157,12 @@ void SearchLight::think(float dt)
 void SearchLight::setTarget(GameBody* newTarget)
 {
     const float now = gameTime();
+    // The sighting a save was made in goes on after its load.
+    const bool stillSeen = newTarget && (newTarget == target || (resumeTarget && !target));
     EnemyBase::setTarget(newTarget);
     if (!(nextTriggerTime < now))
         return;
+    firingForSighting = stillSeen;
     triggerTargetsAs(this);
     nextTriggerTime = now + retriggerInterval;
 }

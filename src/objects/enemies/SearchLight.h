@@ -39,6 +39,9 @@ public:
     // The alert on a new target, and the targets fired when the interval allows.
     void setTarget(GameBody* newTarget) override;
     void clearTarget() override;
+    // The targets fired now were fired before for the player's same stay in the light:
+    // targets that act once per visit, as a checkpoint's save, skip such firings.
+    bool firedDuringStay() const { return firingForSighting; }
 
     // The cone as a triangle: apex, first corner, second corner.
     std::vector<Vector> coneTriangle() const;
@@ -70,6 +73,7 @@ public:
     // Point into the fields above, for the renderer's fan.
     std::vector<Vertex*> conePoints;
     std::vector<RGBAColour*> coneColours;
+    bool firingForSighting = false;
 
     static constexpr float kWatchRange = 512.0f;
     // Angles beyond this many degrees are held there.
