@@ -572,8 +572,9 @@ protected:
                     ASSERT_EQ(bitsOf(fx[f]), bitsOf(fy[f])) << "step " << s << ", body " << i << ", figure " << f;
                 ASSERT_EQ(x.onGround, y.onGround) << "step " << s << ", body " << i;
                 ASSERT_EQ(x.quadTreeNode == nullptr, y.quadTreeNode == nullptr) << "step " << s << ", body " << i;
-                if (const Warper* w = dynamic_cast<const Warper*>(&x))
+                if (const Warper* w = dynamic_cast<const Warper*>(&x)) {
                     ASSERT_EQ(w->touches, dynamic_cast<const Warper&>(y).touches) << "step " << s << ", body " << i;
+                }
             }
         }
         ASSERT_TRUE(threaded.stepWorkers) << "the threaded world never ran its passes on the workers";

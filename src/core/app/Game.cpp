@@ -1463,7 +1463,7 @@ struct Game::ParallelScratch {
         std::uint32_t first = 0, count = 0;
         int place = -1;
         int round = 0;
-        // 1 the mover is near the player, 0 not, for the player where the query found him.
+        // Near the player where he stood when the candidates were found.
         bool near = false;
         // Runs on the one-thread path: a class of its own, or candidates the shared query
         // could not give.
@@ -1482,6 +1482,16 @@ struct Game::ParallelScratch {
     const Candidate* candidates(const Task& t) const
     {
         return workers[static_cast<std::size_t>(t.worker)].found.data() + t.first;
+    }
+
+    // One empty task per stepped body, and every worker's lists emptied.
+    void startTasks(std::size_t n)
+    {
+        for (Worker& w : workers) {
+            w.found.clear();
+            w.touches.clear();
+        }
+        tasks.assign(n, Task());
     }
 
     void startPass(std::size_t places)
@@ -1556,9 +1566,7 @@ bool Game::collideBodiesParallel(float dt)
     ParallelScratch& s = *parallelScratch;
     const std::size_t n = steppedBodies.size();
     quadTree.prepareSharedQueries();
-    for (ParallelScratch::Worker& w : s.workers)
-        w.found.clear();
-    s.tasks.assign(n, ParallelScratch::Task());
+    s.startTasks(n);
     const Vector playerAt = player ? player->pos : Vector();
 
     pool.run(n, kTaskChunk, [&](std::size_t begin, std::size_t end, int worker) {
@@ -1696,11 +1704,7 @@ bool Game::limitMotionParallel(float dt)
     StepWorkers& pool = workersForStep();
     ParallelScratch& s = *parallelScratch;
     const std::size_t n = steppedBodies.size();
-    for (ParallelScratch::Worker& w : s.workers) {
-        w.found.clear();
-        w.touches.clear();
-    }
-    s.tasks.assign(n, ParallelScratch::Task());
+    s.startTasks(n);
 
     pool.run(n, kTaskChunk, [&](std::size_t begin, std::size_t end, int worker) {
         ParallelScratch::Worker& w = s.workers[static_cast<std::size_t>(worker)];
