@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <string>
@@ -552,8 +553,18 @@ protected:
         threaded.stepThreads = threads;
         build(threaded, crates, withPlayer, warpers);
         build(single, crates, withPlayer, warpers);
+        compareSteps(steps, [](Game&, int) {});
+    }
+
+    // Steps both worlds (`between` may change each the same way before a step) and compares
+    // every body after every step.
+    void compareSteps(int steps, const std::function<void(Game&, int)>& between)
+    {
         ASSERT_EQ(threaded.bodies.size(), single.bodies.size());
         for (int s = 0; s < steps; ++s) {
+            between(threaded, s);
+            between(single, s);
+            ASSERT_EQ(threaded.bodies.size(), single.bodies.size()) << "step " << s;
             ticks += 25.0f;
             for (Game* game : {&threaded, &single}) {
                 game->updateTicks();
@@ -578,7 +589,7 @@ protected:
             }
         }
         ASSERT_TRUE(threaded.stepWorkers) << "the threaded world never ran its passes on the workers";
-        EXPECT_EQ(threaded.stepWorkers->threads(), threads);
+        EXPECT_EQ(threaded.stepWorkers->threads(), threaded.stepThreads);
     }
 
     float ticks = 1000.0f;
@@ -599,6 +610,40 @@ TEST_F(ThreadedStepWorld, PlayerAndWarpersMatchOneThreadOnTwoThreads)
 TEST_F(ThreadedStepWorld, PlayerAndWarpersMatchOneThreadOnFiveThreads)
 {
     stepAndCompare(700, true, 30, 5, 50);
+}
+
+// The player flies out of the level from the middle of the list, so that the tree is built
+// again over a larger square while the update files him, and crates are cleared now and then
+// (taken out and deleted by the update at their turn).
+TEST_F(ThreadedStepWorld, APlayerLeavingTheTreeAndClearedCratesMatchOneThread)
+{
+    threaded.stepThreads = 3;
+    for (Game* game : {&threaded, &single}) {
+        build(*game, 900, true, 0);
+        Body* hero = game->getPlayer();
+        // Above the ledges, on his way up.
+        hero->setPosition(Vector(400.0f, 640.0f, 0));
+        Body::updateWorldVertices(hero);
+        hero->vel.setXY(30.0f, 900.0f);
+        hero->calculateBounds();
+        game->quadTree.reinsert(hero);
+        game->activeBodies.remove(hero);
+        auto middle = game->activeBodies.begin();
+        std::advance(middle, static_cast<std::ptrdiff_t>(game->activeBodies.size() / 2));
+        game->activeBodies.insert(middle, hero);
+    }
+    const double before = threaded.quadTree.size;
+    compareSteps(40, [](Game& game, int step) {
+        if (step % 5 != 4)
+            return;
+        int i = 0;
+        for (Body* body : game.activeBodies) {
+            if (++i % 37 == 0 && body != game.getPlayer())
+                body->cancleanup = true;
+        }
+    });
+    EXPECT_GT(threaded.quadTree.size, before) << "the player should have left the level's square";
+    EXPECT_LT(threaded.activeBodies.size(), 880u) << "crates should have been cleared";
 }
 
 // The player is pushed out of the ground in the pass, early in the list: a crate after him,

@@ -19,6 +19,7 @@
 #include "core/util/TraceResults.h"
 #include "core/world/Body.h"
 #include "core/world/BodyGeometry.h"
+#include "core/world/BodyGrid.h"
 #include "core/world/QuadTree.h"
 #include "presentation/render/Frustum.h"
 #include "presentation/render/Renderer.h"
@@ -1083,6 +1084,131 @@ TEST_F(QuadTreeRandomTest, CandidatesComeInWalkAndFilingOrderThroughManySteps)
         }
     }
     EXPECT_GT(compared, 100) << "the movers should meet several bodies at once";
+    setGameVar("frustumcull", "1");
+    setGameVar("frustumcull2", "1");
+}
+
+// The threaded step's filing: the bodies' new boxes are all worked out first with the grid's
+// filing held, each filing that leaves its body in place is booked in list order among the
+// ordinary ones and completed afterwards. A twin tree filed the ordinary way must end the same:
+// every body at the same node, the same filing order, the same candidates and box queries in the
+// same order (the box query over many cells walks the nodes, whose lists then lie in another order).
+TEST_F(QuadTreeRandomTest, FilingInPlaceEndsAsReinsertDoes)
+{
+    setGameVar("frustumcull", "0");
+    setGameVar("frustumcull2", "0");
+    std::vector<Body*> twin;
+    for (Body* b : all) {
+        std::vector<Vector> corners(b->worldVertices.begin(), b->worldVertices.end());
+        Body* copy = add(polygonBody(corners));
+        copy->mass = b->mass;
+        copy->invMass = b->invMass;
+        copy->entity = b->entity;
+        copy->solid = b->solid;
+        twin.push_back(copy);
+    }
+    QuadTree other;
+    other.setSplittable(true);
+    ASSERT_TRUE(other.buildAround(twin));
+    for (Body* b : twin)
+        ASSERT_TRUE(other.insert(b));
+    other.setSplittable(false);
+
+    auto walkOrder = [](QuadTree& t, const std::vector<Body*>& bodies) {
+        std::map<const QuadTree*, int> nodes;
+        forEachNode(&t, [&](QuadTree* node) { nodes.emplace(node, static_cast<int>(nodes.size())); });
+        std::map<const Body*, int> index;
+        for (std::size_t i = 0; i < bodies.size(); ++i)
+            index[bodies[i]] = static_cast<int>(i);
+        std::vector<Body*> walk;
+        t.collectVisibleInPlanes({}, walk);
+        std::vector<std::pair<int, int>> order;
+        for (const Body* b : walk)
+            order.push_back({index[b], nodes[b->quadTreeNode]});
+        return order;
+    };
+    auto asIndices = [](const std::vector<Body*>& found, const std::vector<Body*>& bodies) {
+        std::vector<long> out;
+        for (const Body* b : found)
+            out.push_back(std::find(bodies.begin(), bodies.end(), b) - bodies.begin());
+        return out;
+    };
+
+    std::uniform_real_distribution<float> unit(-1, 1);
+    int inPlace = 0, widened = 0, ordinary = 0;
+    for (int step = 0; step < 60; ++step) {
+        StdoutCapture quiet;
+        std::vector<std::pair<Vector, Vector>> moves;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            // Mostly a little (resting, stirring), now and then into other cells and nodes.
+            const float reach = unit(rng) > 0.8f ? 60.0f : 2.0f;
+            moves.push_back({all[i]->pos + Vector(reach * unit(rng), reach * unit(rng), 0),
+                             Vector(60 * unit(rng), 60 * unit(rng), 0)});
+        }
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (all[i]->isImmovable() || !all[i]->quadTreeNode)
+                continue;
+            moveBody(all[i], moves[i].first, moves[i].second, 0.025f);
+            tree.reinsert(all[i]);
+        }
+        std::vector<unsigned char> how(twin.size(), 0);
+        std::vector<char> planned(twin.size(), 0);
+        std::vector<QuadTree*> node(twin.size(), nullptr);
+        {
+            BodyGrid::FilingHeld held;
+            other.prepareSharedQueries();
+            for (std::size_t i = 0; i < twin.size(); ++i) {
+                if (twin[i]->isImmovable() || !twin[i]->quadTreeNode)
+                    continue;
+                moveBody(twin[i], moves[i].first, moves[i].second, 0.025f);
+                planned[i] = other.refilesInPlace(twin[i], &how[i]) ? 1 : 2;
+                node[i] = twin[i]->quadTreeNode;
+            }
+        }
+        std::vector<unsigned long long> stamps(twin.size(), 0);
+        for (std::size_t i = 0; i < twin.size(); ++i) {
+            if (planned[i] == 1) {
+                stamps[i] = other.bookRefileInPlace(node[i], how[i]);
+                ++inPlace;
+                widened += (how[i] & QuadTree::kWidens) != 0;
+            } else if (planned[i] == 2) {
+                BodyGrid::boundsChanged(twin[i]);
+                other.reinsert(twin[i]);
+                ++ordinary;
+            }
+        }
+        for (std::size_t i = 0; i < twin.size(); ++i) {
+            if (planned[i] == 1)
+                other.completeRefileInPlace(twin[i], stamps[i], how[i]);
+        }
+        quiet.text();
+
+        // Box queries first: the walk below puts every node's list in order.
+        for (int k = 0; k < 20; ++k) {
+            const Vector at = randomPoint();
+            const float half = k % 4 == 0 ? 400.0f : 10 + 60 * std::fabs(unit(rng));
+            BRect area;
+            area.centreX = at.x;
+            area.centreY = at.y;
+            area.left = area.right = area.bottom = area.top = half;
+            area.sweptLeft = area.sweptRight = area.sweptBottom = area.sweptTop = half;
+            area.updateEdges();
+            std::vector<Body*> a, b;
+            tree.queryBox(area, a);
+            other.queryBox(area, b);
+            ASSERT_EQ(asIndices(a, all), asIndices(b, twin)) << "step " << step << ", box " << k;
+        }
+        ASSERT_EQ(walkOrder(tree, all), walkOrder(other, twin)) << "step " << step;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            std::vector<Body*> a, b;
+            QuadTree::queryCandidates(&tree, all[i], a, 0.025f);
+            QuadTree::queryCandidates(&other, twin[i], b, 0.025f);
+            ASSERT_EQ(asIndices(a, all), asIndices(b, twin)) << "step " << step << ", mover " << i;
+        }
+    }
+    EXPECT_GT(inPlace, 1000) << "most filings should stay in place";
+    EXPECT_GT(widened, 100) << "some should give their entries a wider box";
+    EXPECT_GT(ordinary, 500) << "some should move to other cells or nodes";
     setGameVar("frustumcull", "1");
     setGameVar("frustumcull2", "1");
 }

@@ -980,22 +980,33 @@ void Game::updateWorld()
         }
         steppedBodies.assign(activeBodies.begin(), activeBodies.end());
         steppedBodiesEdits = activeListEdits;
-        applyGravity(step);
         // Contacts of this step all see the velocities as they stood before any of them.
-        auto freeze = [this](std::size_t begin, std::size_t end, int) {
-            for (std::size_t i = begin; i < end; ++i) {
-                Body* body = steppedBodies[i];
-                const Vector& v = body->vel;
-                body->frozenvel.x = v.x;
-                body->frozenvel.y = v.y;
-                body->frozenvel.z = v.z;
-                body->frozenvel.w = v.w;
-            }
+        auto freeze = [](Body* body) {
+            const Vector& v = body->vel;
+            body->frozenvel.x = v.x;
+            body->frozenvel.y = v.y;
+            body->frozenvel.z = v.z;
+            body->frozenvel.w = v.w;
         };
-        if (useParallelStep())
-            workersForStep().run(steppedBodies.size(), kBodyChunk, freeze);
-        else
-            freeze(0, steppedBodies.size(), 0);
+        if (useParallelStep()) {
+            // One walk over the bodies for both: each is a trip to memory per body.
+            workersForStep().run(steppedBodies.size(), kBodyChunk, [&](std::size_t begin, std::size_t end, int) {
+                for (std::size_t i = begin; i < end; ++i) {
+                    // The bodies lie apart in memory: ask for the ones a few on early.
+                    if (i + 4 < end) {
+                        const Body* later = steppedBodies[i + 4];
+                        prefetchLines(&later->pos, &later->gravitymultiplier + 1);
+                    }
+                    Body* body = steppedBodies[i];
+                    pullDown(body, step);
+                    freeze(body);
+                }
+            });
+        } else {
+            applyGravity(step);
+            for (Body* body : steppedBodies)
+                freeze(body);
+        }
         collideBodies(step);
         limitMotion(step);
         updateBodies(step);
@@ -1044,24 +1055,16 @@ void Game::updateWorld()
     }
 }
 
+void Game::pullDown(Body* body, float dt) const
+{
+    if (gravity && !body->isImmovable())
+        body->applyForce(Vector(0.0f, body->mass * body->gravitymultiplier * gravity->floatValue, 0.0f), dt);
+}
+
 void Game::applyGravity(float dt)
 {
-    if (!gravity)
-        return;
-    const float g = gravity->floatValue;
-    auto pull = [g, dt](Body* body) {
-        if (!body->isImmovable())
-            body->applyForce(Vector(0.0f, body->mass * body->gravitymultiplier * g, 0.0f), dt);
-    };
-    if (useParallelStep()) {
-        workersForStep().run(steppedBodies.size(), kBodyChunk, [&](std::size_t begin, std::size_t end, int) {
-            for (std::size_t i = begin; i < end; ++i)
-                pull(steppedBodies[i]);
-        });
-        return;
-    }
     for (Body* body : activeBodies)
-        pull(body);
+        pullDown(body, dt);
 }
 
 void Game::collideBodies(float dt)
@@ -1814,27 +1817,57 @@ bool Game::limitMotionParallel(float dt)
     return true;
 }
 
+namespace {
+
+// What moveBodiesAhead did for a stepped body. Done: its motion and corners (as the pass below
+// would have done them), Near: it was near the player and moved, Sweeps: its box was swept and
+// it is to be filed again, InPlace: that filing leaves it where it is (QuadTree::refilesInPlace),
+// Booked: the pass has taken its stamp and the filing is still to be completed.
+constexpr unsigned char kAheadDone = 1, kAheadNear = 2, kAheadSweeps = 4, kAheadInPlace = 8, kAheadBooked = 16;
+
+// Completing fewer filings than this is not worth waking the workers.
+constexpr std::size_t kFewFilings = 512;
+
+} // namespace
+
 // With thousands of bodies the plain bodies' own motion and corners are worked out on the
 // step's workers first (by the rule of the pass below: only those near the player move, and
 // those after him in the list see where he has moved to), with the grid's filing held back.
 // The pass then files every body in list order as it always has, since the order of filing
-// decides the order in which the motion limit meets bodies.
+// decides the order in which the motion limit meets bodies; only the filings that leave a body
+// in its node and cells are completed on the workers, from stamps taken in list order.
 void Game::moveBodiesAhead(float dt, std::size_t from, std::size_t to)
 {
+    quadTree.prepareSharedQueries();
+    aheadShape = QuadTree::shapeChanges();
     workersForStep().run(to - from, kBodyChunk, [&](std::size_t begin, std::size_t end, int) {
         BodyGrid::FilingHeld held;
         for (std::size_t j = from + begin; j < from + end; ++j) {
+            if (j + 3 < from + end)
+                prefetchWhole(steppedBodies[j + 3]);
+            if (j + 2 < from + end) {
+                const Body* later = steppedBodies[j + 2];
+                prefetchShape(later);
+                if (!later->worldVertices.empty())
+                    prefetchSpan(later->worldVertices.data(), later->worldVertices.size() * sizeof(Vector));
+            }
             Body* body = steppedBodies[j];
-            movedAhead[j] = 0;
-            if (body->cancleanup || isPlayer(body) || typeid(*body) != typeid(Body) || !body->particleSystems.empty() ||
-                !isNearPlayer(body))
+            AheadPlan& plan = aheadPlans[j];
+            plan.flags = 0;
+            if (body->cancleanup || isPlayer(body) || typeid(*body) != typeid(Body) || !body->particleSystems.empty())
                 continue;
+            const bool near = isNearPlayer(body);
             // Only a body that moves has its box swept, and so filed again.
             const bool sweeps = !body->isImmovable() || body->nonmassmover;
-            Body::integrate(body, dt);
+            if (near)
+                Body::integrate(body, dt);
             if (sweeps)
                 Body::updateWorldVertices(body);
-            movedAhead[j] = sweeps ? 1 : 2;
+            plan.flags = static_cast<unsigned char>(kAheadDone | (near ? kAheadNear : 0) | (sweeps ? kAheadSweeps : 0));
+            if (sweeps && quadTree.refilesInPlace(body, &plan.inPlace)) {
+                plan.flags |= kAheadInPlace;
+                plan.node = body->quadTreeNode;
+            }
         }
     });
 }
@@ -1842,16 +1875,44 @@ void Game::moveBodiesAhead(float dt, std::size_t from, std::size_t to)
 void Game::updateBodies(float dt)
 {
     const bool threaded = useParallelStep();
-    std::size_t playerAt = steppedBodies.size();
+    const std::size_t stepped = steppedBodies.size();
+    std::size_t playerAt = stepped;
     if (threaded) {
-        movedAhead.assign(steppedBodies.size(), 0);
+        aheadPlans.assign(stepped, AheadPlan{0, nullptr, 0, 0});
         playerAt = static_cast<std::size_t>(std::find(steppedBodies.begin(), steppedBodies.end(), player) -
                                             steppedBodies.begin());
         moveBodiesAhead(dt, 0, playerAt);
     }
-    // Two bodies ahead the body, one ahead its box, corners and world corners.
+    // Booked filings from `flushFrom` on are completed before any body the pass handles
+    // itself: that body's own update may look at the tree.
+    std::size_t flushFrom = 0, booked = 0;
+    auto completeBooked = [&](std::size_t upTo) {
+        auto complete = [&](std::size_t begin, std::size_t end, int) {
+            for (std::size_t j = begin; j < end; ++j) {
+                if (j + 4 < end && (aheadPlans[j + 4].flags & kAheadBooked)) {
+                    const Body* later = steppedBodies[j + 4];
+                    prefetchLines(&later->bounds, &later->treeEntry + 1);
+                }
+                if (aheadPlans[j].flags & kAheadBooked)
+                    quadTree.completeRefileInPlace(steppedBodies[j], aheadPlans[j].stamp, aheadPlans[j].inPlace);
+            }
+        };
+
+        if (booked >= kFewFilings) {
+            const std::size_t first = flushFrom;
+            workersForStep().run(upTo - first, kBodyChunk, [&](std::size_t begin, std::size_t end, int worker) {
+                complete(first + begin, first + end, worker);
+            });
+        } else if (booked > 0) {
+            complete(flushFrom, upTo, 0);
+        }
+        flushFrom = std::max(flushFrom, upTo);
+        booked = 0;
+    };
+    // Two bodies ahead the body, one ahead its box, corners and world corners; threaded, most
+    // bodies are not looked at again here.
     ListLookAhead ahead(activeBodies, activeListEdits);
-    const bool lookAhead = activeBodies.size() >= kLookAheadBodies;
+    const bool lookAhead = !threaded && activeBodies.size() >= kLookAheadBodies;
     auto it = activeBodies.begin();
     for (std::size_t index = 0; it != activeBodies.end(); ++index) {
         if (lookAhead) {
@@ -1865,7 +1926,35 @@ void Game::updateBodies(float dt)
             }
         }
         Body* body = *it;
-        const unsigned char moved = threaded && index < movedAhead.size() ? movedAhead[index] : 0;
+        AheadPlan* plan = nullptr;
+        if (threaded) {
+            // An update may have taken bodies out of the list (never into its middle): find
+            // this one further on among the stepped bodies.
+            if (index < stepped && steppedBodies[index] != body) {
+                const auto found = std::find(steppedBodies.begin() + static_cast<std::ptrdiff_t>(index),
+                                             steppedBodies.end(), body);
+                if (found != steppedBodies.end())
+                    index = static_cast<std::size_t>(found - steppedBodies.begin());
+            }
+            if (index < stepped && steppedBodies[index] == body && (aheadPlans[index].flags & kAheadDone))
+                plan = &aheadPlans[index];
+        }
+        if (plan) {
+            const unsigned char flags = plan->flags;
+            if ((flags & kAheadInPlace) && QuadTree::shapeChanges() == aheadShape) {
+                plan->stamp = quadTree.bookRefileInPlace(plan->node, plan->inPlace);
+                plan->flags = static_cast<unsigned char>(flags | kAheadBooked);
+                ++booked;
+            } else if (flags & kAheadSweeps) {
+                if (flags & kAheadNear)
+                    BodyGrid::boundsChanged(body);
+                quadTree.reinsert(body);
+            }
+            ++it;
+            continue;
+        }
+        if (threaded)
+            completeBooked(std::min(index, stepped));
         if (body->cancleanup) {
             if (isPlayer(body)) {
                 // A save game can carry the flag; the player belongs to the Game for the whole run.
@@ -1878,13 +1967,10 @@ void Game::updateBodies(float dt)
                 continue;
             }
         }
-        if (moved == 1)
-            BodyGrid::boundsChanged(body);
-        else if (moved == 0 && isNearPlayer(body))
+        if (isNearPlayer(body))
             Body::integrate(body, dt);
         if (!body->isImmovable() || body->nonmassmover) {
-            if (moved == 0)
-                Body::updateWorldVertices(body);
+            Body::updateWorldVertices(body);
             if (body == player && !quadTree.contains(player)) {
                 if (player->quadTreeNode)
                     player->quadTreeNode->remove(player);
@@ -1894,10 +1980,12 @@ void Game::updateBodies(float dt)
             }
         }
         // Those after the player go by where he is now.
-        if (threaded && index == playerAt && playerAt < steppedBodies.size())
-            moveBodiesAhead(dt, playerAt + 1, steppedBodies.size());
+        if (threaded && index == playerAt && playerAt < stepped)
+            moveBodiesAhead(dt, playerAt + 1, stepped);
         ++it;
     }
+    if (threaded)
+        completeBooked(stepped);
 }
 
 // A level's tree covers its objects; the player may stand anywhere (a level without objects,

@@ -66,6 +66,8 @@ public:
     virtual void updateWorld();
     virtual void updateBodies(float dt);
     virtual void applyGravity(float dt);
+    // Gravity on one body, as applyGravity gives it.
+    void pullDown(Body* body, float dt) const;
     virtual void collideBodies(float dt);
     virtual void collideBody(Body* mover, float dt);
     // Shortens the coming motion of bodies that would otherwise end the step deep inside
@@ -312,9 +314,16 @@ public:
     bool collideBodiesParallel(float dt);
     bool limitMotionParallel(float dt);
     void moveBodiesAhead(float dt, std::size_t from, std::size_t to);
-    // Per stepped body, what moveBodiesAhead did: 0 nothing, 1 moved it and its corners (its
-    // box is still to be filed), 2 moved it without sweeping its box.
-    std::vector<unsigned char> movedAhead;
+    // Per stepped body, what moveBodiesAhead did (the flags in Game.cpp), and for a body filed
+    // again in place its node, how, and once booked its stamp.
+    struct AheadPlan {
+        unsigned long long stamp;
+        QuadTree* node;
+        unsigned char flags;
+        unsigned char inPlace;  // QuadTree::InPlace
+    };
+    std::vector<AheadPlan> aheadPlans;
+    unsigned long long aheadShape = 0;
     struct ParallelScratch;
     StepWorkers& workersForStep();
     std::unique_ptr<StepWorkers> stepWorkers;

@@ -79,6 +79,48 @@ public:
         s.node = body->quadTreeNode;
         s.stamp = body->treeEntry.stamp;
     }
+    // A filing of the body under its current box that changes nothing but what the grid keeps
+    // of this body: the box covers the same cells (none of them oversize). boxMoved tells
+    // whether the box differs from the one the slot holds, widens whether it leaves the widened
+    // box its entries hold (they then take a new one).
+    bool refilesInSlot(const Body* body, bool* boxMoved, bool* widens) const
+    {
+        if (!holds(body))
+            return false;
+        const Slot& s = slots[static_cast<std::size_t>(body->treeEntry.gridSlot)];
+        const BRect& box = *body->bounds;
+        const Range range = rangeOf(box);
+        if (range.oversize || !sameCells(s, range))
+            return false;
+        *boxMoved = !(s.xmin == box.xmin && s.xmax == box.xmax && s.ymin == box.ymin && s.ymax == box.ymax);
+        *widens = !(box.xmin >= s.wxmin && box.xmax <= s.wxmax && box.ymin >= s.wymin && box.ymax <= s.wymax);
+        return true;
+    }
+    // Such a filing done later: the count of filings (which decides when the slots are laid out
+    // again) moves now, on one thread and in filing order; fillSlot then copies the body's stamp
+    // and box into its slot and, if it widens, its entries. fillSlot may run on several threads
+    // at once for different bodies, while nothing else changes the grid.
+    void bookSlotFiling(bool boxMoved)
+    {
+        ++threadEdits;
+        if (boxMoved && ++filingsSinceCompact > 32 * slots.size() + 64)
+            compact();
+    }
+    void fillSlot(const Body* body, bool widens)
+    {
+        const int id = body->treeEntry.gridSlot;
+        Slot& s = slots[static_cast<std::size_t>(id)];
+        const BRect& box = *body->bounds;
+        s.stamp = body->treeEntry.stamp;
+        s.xmin = box.xmin;
+        s.xmax = box.xmax;
+        s.ymin = box.ymin;
+        s.ymax = box.ymax;
+        if (widens) {
+            widen(s);
+            updateBoxInCells(id);
+        }
+    }
     void remove(Body* body);
     bool holds(const Body* body) const { return body->treeEntry.gridGeneration == generationId; }
     // A body's place: a small number, fixed while it is held, below placeCount; -1 when the

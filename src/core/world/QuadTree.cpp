@@ -283,6 +283,62 @@ bool QuadTree::reinsert(Body* body)
     return false;
 }
 
+bool QuadTree::refilesInPlace(const Body* body, unsigned char* how) const
+{
+    if (parent || !grid || numberedAt != shapeCounter)
+        return false;
+    QuadTree* old = body->quadTreeNode;
+    if (!old || old->top != this)
+        return false;
+    // As reinsert: from the nearest node above that still holds the body, down through the
+    // first child that holds it; the walk must end at the node it has.
+    const CornerExtent extent = CornerExtent::of(body);
+    if (!(extent.xmin < extent.xmax && extent.ymin < extent.ymax))
+        return false;
+    const QuadTree* holder = old;
+    while (holder && !holder->containsExtent(extent))
+        holder = holder->parent;
+    if (!holder || !holder->shortcut)
+        return false;
+    const QuadTree* at = holder;
+    for (;;) {
+        if (at->children.empty()) {
+            if (at->splittable && !body->entity && at->level < maxDepth)
+                return false;
+            break;
+        }
+        const QuadTree* next = nullptr;
+        for (const QuadTree* child : at->children) {
+            if (child->containsExtent(extent)) {
+                next = child;
+                break;
+            }
+        }
+        if (!next)
+            break;
+        at = next;
+    }
+    bool boxMoved = false, widens = false;
+    if (at != old || !grid->refilesInSlot(body, &boxMoved, &widens))
+        return false;
+    *how = static_cast<unsigned char>((boxMoved ? kBoxMoved : 0) | (widens ? kWidens : 0));
+    return true;
+}
+
+unsigned long long QuadTree::bookRefileInPlace(QuadTree* node, unsigned char how)
+{
+    // reinsert takes the body out and files it at the end: its node's list is out of order.
+    node->outOfOrder = true;
+    grid->bookSlotFiling((how & kBoxMoved) != 0);
+    return ++filingCounter;
+}
+
+void QuadTree::completeRefileInPlace(Body* body, unsigned long long stamp, unsigned char how)
+{
+    body->treeEntry.stamp = stamp;
+    grid->fillSlot(body, (how & kWidens) != 0);
+}
+
 void QuadTree::collectFiled(std::vector<Body*>& out)
 {
     restoreOrder();
@@ -591,11 +647,17 @@ void QuadTree::queryBoxByNodes(const BRect& area, std::vector<Body*>& out)
 {
     if (!box || area.ymin >= box->ymax || area.ymax <= box->ymin || area.xmin >= box->xmax || area.xmax <= box->xmin)
         return;
+    // In filing order, as restoreOrder would put them: the list's own order is only what the
+    // removals left (and this query may run on several threads, so it cannot sort the list).
+    const std::size_t first = out.size();
     for (Body* body : bodies) {
         const BRect& b = *body->bounds;
         if (!(area.ymin >= b.ymax || area.ymax <= b.ymin || area.xmin >= b.xmax || area.xmax <= b.xmin))
             out.push_back(body);
     }
+    if (outOfOrder)
+        std::sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                  [](const Body* a, const Body* b) { return a->treeEntry.stamp < b->treeEntry.stamp; });
     for (QuadTree* child : children)
         child->queryBoxByNodes(area, out);
 }

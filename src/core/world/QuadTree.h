@@ -49,6 +49,21 @@ public:
     // Removes the body from the node it records (if any) and inserts it again from here.
     // False when it no longer fits; the message is written only when a filed body drops out.
     virtual bool reinsert(Body* body);
+    // Re-filing many bodies from several threads (the step files every moving body each step,
+    // and most stay where they were). On the root, after prepareSharedQueries, and changing
+    // nothing: whether reinsert would file the body again at the node it has and in the grid
+    // cells it has, so that only its stamp and what the grid keeps of it change. Never while
+    // nodes may split (a filing could then change the tree's shape). How to complete it goes
+    // into `how` (InPlace flags below).
+    enum InPlace : unsigned char { kBoxMoved = 1, kWidens = 2 };
+    bool refilesInPlace(const Body* body, unsigned char* how) const;
+    // Books such a filing in filing order, on one thread: returns the stamp reinsert would have
+    // given the body, and does what reinsert would have done to the node's order and to the
+    // grid's count of filings. The body itself is not touched.
+    unsigned long long bookRefileInPlace(QuadTree* node, unsigned char how);
+    // Completes a booked filing: the body's stamp and what the grid keeps of it. Safe on
+    // several threads at once for different bodies, while nothing else files.
+    void completeRefileInPlace(Body* body, unsigned long long stamp, unsigned char how);
     // Grid for debugging: alpha for this node, alpha - 100 for its children.
     virtual void debugDraw(float alpha);
     // Draws the bodies of every node whose box is not wholly outside the view.
