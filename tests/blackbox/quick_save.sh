@@ -2,7 +2,9 @@
 # Quick save and quick load on keys of the player's own, in the real game: a save bound to F5
 # and its load to F8 bring the player back to where F5 was pressed; a second F5 under the same
 # name replaces the first, picture and all; a load with the player far away, and a load of the
-# same save from another level, land there too.
+# same save from another level, land there too. Both saves are made on the flat floor either
+# side of the start: on the slope further right the player creeps downhill, never quite at
+# rest, and how far a flight carries him there depends on how busy the machine is.
 #   quick_save.sh <brontavurex executable> <game directory> [timeout seconds]
 set -u
 
@@ -87,29 +89,36 @@ size="$(readable_picture "$work/saves/quick.png" "the quick save's picture")"
 [ "$size" = "320x240" ] || fail "the quick save's picture is $size, not 320x240"
 cp "$work/saves/quick.png" "$work/first.png"
 
-# flown_off: the dump just taken shows the player more than 20 units right of the save.
+# flown_off and flown_left: the dump just taken shows the player more than 20 units right, or
+# left, of the start.
 flown_off() {
     local x
     read -r x _ <<<"$(player_state)"
     awk -v a="$x0" -v b="$x" 'BEGIN { exit !(b > a + 20) }'
 }
+flown_left() {
+    local x
+    read -r x _ <<<"$(player_state)"
+    awk -v a="$x0" -v b="$x" 'BEGIN { exit !(b < a - 20) }'
+}
 
-hold_until d 10 flown_off || fail "the player did not fly off (x $x0 to $(player_state | cut -d' ' -f1))"
+# Each try of the hold is a dump through the real window, which takes seconds on a busy machine.
+hold_until d 30 flown_off || fail "the player did not fly off (x $x0 to $(player_state | cut -d' ' -f1))"
 loaded "the first quick load"
 position x2 y2
 near "$x0" "$y0" "$x2" "$y2" "the quick load did not bring the player back to the saved place"
 
 # Saved again under the same name, somewhere else: the second save is the one that loads.
-hold_until d 10 flown_off || fail "the player did not fly off again (x $x0 to $(player_state | cut -d' ' -f1))"
+hold_until a 30 flown_left || fail "the player did not fly left (x $x0 to $(player_state | cut -d' ' -f1))"
 stopped_at _ _
 # The picture is written after the save file: without the first one, the one read is the new.
 rm -f "$work/saves/quick.png"
 save_as F5 quick
 saved_at x3 y3
-awk -v a="$x0" -v b="$x3" 'BEGIN { exit !(b > a + 20) }' || fail "the player did not fly off again (x $x0 to $x3)"
+awk -v a="$x0" -v b="$x3" 'BEGIN { exit !(b < a - 20) }' || fail "the player did not fly left (x $x0 to $x3)"
 readable_picture "$work/saves/quick.png" "the second quick save's picture" >/dev/null
 cmp -s "$work/first.png" "$work/saves/quick.png" && fail "the second save kept the first save's picture"
-hold_key a 0.8
+hold_until d 30 flown_off || fail "the player did not fly off the second save (x $x3 to $(player_state | cut -d' ' -f1))"
 loaded "the quick load of the second save"
 position x4 y4
 near "$x3" "$y3" "$x4" "$y4" "the quick load did not bring the player to the second save's place"

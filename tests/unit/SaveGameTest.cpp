@@ -2,8 +2,12 @@
 
 #include <tinyxml.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
 
 #include <algorithm>
 #include <csignal>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "core/app/LevelFile.h"
+#include "core/app/ScratchFiles.h"
 #include "core/console/ConLine.h"
 #include "core/world/BodyFactory.h"
 #include "objects/NamedPoint.h"
@@ -464,6 +469,105 @@ TEST_F(SaveGameTest, AnotherCopysHalfWrittenSaveIsLeftAlone)
     // Neither scratch file is a save to load.
     run("loadgame mine");
     EXPECT_EQ(player->health, 42);
+}
+
+// A save or config write cut off by a crash left its scratch file behind, and every such crash
+// added one. The next start clears them, but not one another running copy writes into now
+// (held locked by its writer, or younger than the moment between its making and its lock).
+class LeftoverScratchTest : public RunningGameTest {
+protected:
+    void prepare() override
+    {
+        for (const char* name : {"saves/.partial-a1B2c3", "data/config.txt.partial-Zq81xy", "saves/.partial-fresh1",
+                                 "saves/.partial-ab", "saves/.partial-x1y2z3.xml", "saves/note.partial-k9k9k9"})
+            writeFile(name, "<save version=\"1\" currentlevel=\"va");
+        // Another copy's save in the middle of its write: made and locked as every writer does.
+        inUse = "saves/.partial-XXXXXX";
+        inUseDescriptor = openScratchFile(inUse);
+        ASSERT_GE(inUseDescriptor, 0);
+        for (const std::string& name : {std::string("saves/.partial-a1B2c3"), std::string("data/config.txt.partial-Zq81xy"),
+                                        std::string("saves/.partial-ab"), std::string("saves/.partial-x1y2z3.xml"),
+                                        std::string("saves/note.partial-k9k9k9"), inUse})
+            makeOld(name);
+    }
+
+    void TearDown() override
+    {
+        if (inUseDescriptor >= 0)
+            ::close(inUseDescriptor);
+        RunningGameTest::TearDown();
+    }
+
+    static void makeOld(const std::string& path)
+    {
+        struct utimbuf times;
+        times.actime = times.modtime = std::time(nullptr) - 3600;
+        ASSERT_EQ(utime(path.c_str(), &times), 0) << path;
+    }
+
+    static bool exists(const std::string& path)
+    {
+        struct stat info;
+        return lstat(path.c_str(), &info) == 0;
+    }
+
+    std::string inUse;
+    int inUseDescriptor = -1;
+};
+
+TEST_F(LeftoverScratchTest, TheStartClearsWhatACrashLeftAndNothingInUse)
+{
+    struct Case {
+        std::string path;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"saves/.partial-a1B2c3", false},
+        {"data/config.txt.partial-Zq81xy", false},
+        {inUse, true},
+        {"saves/.partial-fresh1", true},
+        {"saves/.partial-ab", true},
+        {"saves/.partial-x1y2z3.xml", true},
+        {"saves/note.partial-k9k9k9", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(exists(c.path), c.kept) << c.path;
+        EXPECT_EQ(startupLog.find("Removed " + c.path + ", a file left half-written") != std::string::npos, !c.kept)
+            << c.path << "\n" << startupLog;
+    }
+
+    // The other copy's save still goes through: its writer can still lock, fill and move it.
+    ASSERT_EQ(::flock(inUseDescriptor, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(::write(inUseDescriptor, "<save/>", 7), 7);
+    EXPECT_EQ(std::rename(inUse.c_str(), "saves/other.xml"), 0);
+    EXPECT_EQ(readFile("saves/other.xml"), "<save/>");
+}
+
+// A save's own scratch file is locked for as long as it is written: a start of another copy in
+// that time leaves it, however old its time stamp.
+TEST(ScratchFiles, AFileBeingWrittenIsLockedAndLeftAlone)
+{
+    TempDir dir;
+    std::string path = dir.file(".partial-XXXXXX");
+    const int descriptor = openScratchFile(path);
+    ASSERT_GE(descriptor, 0);
+    EXPECT_EQ(path.find("XXXXXX"), std::string::npos) << path;
+    const int other = ::open(path.c_str(), O_RDONLY);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "another opener could take the writer's lock";
+    ::close(other);
+
+    struct utimbuf times;
+    times.actime = times.modtime = std::time(nullptr) - 3600;
+    ASSERT_EQ(utime(path.c_str(), &times), 0);
+    EXPECT_EQ(clearStaleScratchFiles(dir.path(), ".partial-"), 0);
+    EXPECT_EQ(::access(path.c_str(), F_OK), 0);
+
+    // Once its writer is gone (a crash closes it as surely as an exit) it goes.
+    ::close(descriptor);
+    StdoutCapture out;
+    EXPECT_EQ(clearStaleScratchFiles(dir.path(), ".partial-"), 1);
+    EXPECT_NE(::access(path.c_str(), F_OK), 0);
 }
 
 TEST_F(SaveGameTest, WithNoLevelLoadedNothingIsSavedOverAGoodSave)

@@ -23,6 +23,7 @@
 
 #include "core/app/GameResourceBundle.h"
 #include "core/app/LevelFile.h"
+#include "core/app/ScratchFiles.h"
 #include "core/console/CommandInterpreter.h"
 #include "core/console/Console.h"
 #include "core/console/GameCommand.h"
@@ -61,6 +62,8 @@
 namespace {
 
 const char* const automaticConfigPath = "data/config.txt";
+// After the config's own name, with mkstemp's six letters after it.
+const char* const configScratchSuffix = ".partial-";
 const char* const pausedImage = "data/images/paused.png";
 const char* const crosshairImage = "data/images/crosshair1.png";
 const char* const spawnPointType = "spawnpoint";
@@ -166,8 +169,8 @@ bool replaceConfigFile(const std::string& path, const std::string& text)
     const bool exists = ::stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
     if (exists && (existing.st_mode & 0222) == 0)
         return configNotWritten(path, " (the file is read-only)");
-    std::string partial = target + ".partial-XXXXXX";
-    const int descriptor = ::mkstemp(&partial[0]);
+    std::string partial = target + configScratchSuffix + "XXXXXX";
+    const int descriptor = openScratchFile(partial);
     if (descriptor < 0)
         return configNotWritten(path);
     std::FILE* out = ::fdopen(descriptor, "w");
@@ -265,10 +268,15 @@ Game::~Game()
     bodies.clear();
 }
 
+namespace {
+void clearLeftoverScratchFiles();
+}
+
 bool Game::init()
 {
     startingUp = true;
     std::cout << "======== GAME INIT ========" << std::endl;
+    clearLeftoverScratchFiles();
 
     registerScriptCommands();
     registerGameVarCommands();
@@ -2788,7 +2796,7 @@ namespace {
 const char* const savesDirectory = "saves";
 // Where a save is written before it is moved over its file, with mkstemp's six letters after
 // it; never listed as a save, as it does not end in ".xml".
-const char* const partialSaveName = ".partial-XXXXXX";
+const char* const partialSavePrefix = ".partial-";
 const int thumbnailWidth = 320;
 const int thumbnailHeight = 240;
 
@@ -2849,8 +2857,8 @@ bool ensureSavesDirectory()
 bool writeSaveDocument(TiXmlDocument& document, const std::string& path)
 {
     // Short and fixed: the name of a long save with more after it could be too long.
-    std::string partial = std::string(savesDirectory) + "/" + partialSaveName;
-    const int descriptor = ::mkstemp(&partial[0]);
+    std::string partial = std::string(savesDirectory) + "/" + partialSavePrefix + "XXXXXX";
+    const int descriptor = openScratchFile(partial);
     if (descriptor < 0)
         return false;
     std::FILE* file = ::fdopen(descriptor, "w");
@@ -2871,6 +2879,19 @@ bool writeSaveDocument(TiXmlDocument& document, const std::string& path)
         return true;
     std::remove(partial.c_str());
     return false;
+}
+
+// A crash while a save or the config was written left its scratch file behind; one that
+// another copy of the game is writing now is locked and stays.
+void clearLeftoverScratchFiles()
+{
+    clearStaleScratchFiles(savesDirectory, partialSavePrefix);
+    const std::string config = linkedFile(automaticConfigPath);
+    const std::size_t slash = config.rfind('/');
+    const std::string directory =
+        slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : config.substr(0, slash));
+    const std::string name = slash == std::string::npos ? config : config.substr(slash + 1);
+    clearStaleScratchFiles(directory, name + configScratchSuffix);
 }
 
 // Saved text of a save root attribute, "" when missing.
