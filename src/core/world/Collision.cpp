@@ -1168,7 +1168,9 @@ inline const ShapeCache* shapeOf(const Body* body)
         if (s.count == 4) {
             change = cornerChange(c[0], s.corners[0]) | cornerChange(c[1], s.corners[1]) |
                      cornerChange(c[2], s.corners[2]) | cornerChange(c[3], s.corners[3]);
-            notFinite = depthNotFinite(c[0]) | depthNotFinite(c[1]) | depthNotFinite(c[2]) | depthNotFinite(c[3]);
+            // All four without a branch between them.
+            notFinite = (static_cast<int>(depthNotFinite(c[0])) | static_cast<int>(depthNotFinite(c[1])) |
+                         static_cast<int>(depthNotFinite(c[2])) | static_cast<int>(depthNotFinite(c[3]))) != 0;
         } else {
             for (int i = 0; i < s.count; ++i) {
                 change |= cornerChange(c[i], s.corners[i]);
