@@ -221,6 +221,44 @@ TEST_F(KeyBindsTest, KeysHeldWhenPlayLosesTheKeysAreLetGoThen)
     EXPECT_EQ(takeRan(), (Lines{"+forward", "loadlike", "-forward", "nextweap"}));
 }
 
+// The shipped binds give one action to several keys (W and the up arrow fly, the left button
+// and left Ctrl fire): letting go of one of them stopped the action while the other was still
+// held down. It is let go with the last key that holds it.
+TEST_F(KeyBindsTest, AnActionHeldByTwoKeysIsLetGoWithTheLastOfThem)
+{
+    run("bind w +forward");
+    run("bind up +forward");
+    run("bind mouse1 +attack;+fire 3");
+    run("bind lctrl  +attack");
+    input.keyDown(119, 'w', "w");
+    input.keyDown(273, 0, "up");
+    input.actionsSeen();
+    input.keyUp(119, 119, "w");
+    EXPECT_EQ(takeRan(), (Lines{"+forward", "+forward"})) << "the up arrow still holds it";
+    input.keyUp(273, 273, "up");
+    EXPECT_EQ(takeRan(), (Lines{"-forward"}));
+
+    // A quick tap of the second key is not let go later either; the first key's other action
+    // goes with it.
+    input.mouseDown(0, 0, 1);
+    input.actionsSeen();
+    input.keyDown(306, 0, "lctrl");
+    input.keyUp(306, 306, "lctrl");
+    input.actionsSeen();
+    EXPECT_EQ(takeRan(), (Lines{"+attack", "+fire 3", "+attack"}));
+    input.mouseUp(0, 0, 1);
+    EXPECT_EQ(takeRan(), (Lines{"-attack", "-fire 3"}));
+
+    // Actions of their own are let go with their key as before.
+    run("bind e +fire 1");
+    input.keyDown(119, 'w', "w");
+    input.keyDown(101, 'e', "e");
+    input.actionsSeen();
+    input.keyUp(101, 101, "e");
+    input.keyUp(119, 119, "w");
+    EXPECT_EQ(takeRan(), (Lines{"+forward", "+fire 1", "-fire 1", "-forward"}));
+}
+
 TEST_F(KeyBindsTest, KeysWithoutAnEntryDoNothing)
 {
     input.keyDown(120, 'x', "x");

@@ -184,6 +184,45 @@ TEST_F(ResourceManagerTest, MissingArchiveStaysListedWithoutMembers)
     EXPECT_EQ(read(*manager, "data/both.txt", data, failed, size), "Found on disk: data/both.txt\n");
 }
 
+// An author who zips a level pack again while the game runs finds it as it is now: its
+// directory, read at the start, was kept, so a member made anew read as damaged ("CRC
+// mismatch"), a new member was not there, and an archive made only after the start was never read.
+TEST_F(ResourceManagerTest, AnArchiveMadeAgainWhileTheGameRunsIsReadAsItIsNow)
+{
+    std::string printed;
+    auto levelName = [&printed](const std::string& file) -> std::string {
+        TiXmlDocument document;
+        StdoutCapture capture;
+        const bool read = loadXmlDocument(document, file);
+        printed = capture.text();
+        return read ? document.RootElement()->Attribute("name") : "unreadable";
+    };
+    EXPECT_EQ(levelName("data/level.xml"), "one");
+
+    const std::string staging = dir.file("staging");
+    writeFile(staging + "/data/level.xml", "<level name=\"two\"><body type=\"door\"/></level>\n");
+    writeFile(staging + "/data/added.xml", "<level name=\"added\"/>\n");
+    runZip(staging, "-r ../data.zip data");
+    EXPECT_EQ(levelName("data/level.xml"), "two") << printed;
+    EXPECT_NE(printed.find("data.zip has changed since its directory was read; reading it again\n"), std::string::npos)
+        << printed;
+    EXPECT_EQ(levelName("data/added.xml"), "added") << printed;
+    EXPECT_EQ(printed, "NOT Found on disk: data/added.xml\n");
+
+    std::remove("data.zip");
+    std::string reason;
+    {
+        TiXmlDocument document;
+        StdoutCapture quiet;
+        EXPECT_FALSE(loadXmlDocument(document, "data/added.xml", &reason));
+    }
+    EXPECT_EQ(reason, "there is no such file on disk or in data.zip");
+
+    // Missing at the start and made later.
+    runZip(staging, "-r ../data.zip data");
+    EXPECT_EQ(levelName("data/added.xml"), "added") << printed;
+}
+
 TEST_F(ResourceManagerTest, LoadXmlDocumentFromTheArchive)
 {
     TiXmlDocument document;

@@ -774,6 +774,16 @@ std::string voc16(std::uint32_t rate, std::uint32_t channels, const std::string&
     return voc(9, le(rate, 4) + le(16, 1) + le(channels, 1) + std::string(6, '\0') + samples);
 }
 
+// A short 8-bit sound at 22222 Hz followed by silence blocks of 65535 samples each.
+std::string vocWithSilence(int blocks)
+{
+    std::string file = voc(1, std::string("\xd3\0", 2) + std::string(100, '\x80'));
+    file.pop_back();
+    for (int i = 0; i < blocks; ++i)
+        file += vocBlock(3, le(0xffff, 2) + "\xd3");
+    return file + std::string(1, '\0');
+}
+
 // SDL's loaders take a sound file's header on trust; what the mixer cannot convert, a size past
 // the file or an ADPCM block that cannot hold its samples crashed the game (a wave file at 1 Hz
 // jumped to an address made of the converter's step count, one of no channels ran off the
@@ -845,6 +855,12 @@ TEST_F(SoundTest, SoundFilesThatLieInTheirHeadersAreRefusedBeforeTheMixerReadsTh
          voc(1, std::string("\xd3\0", 2)).substr(0, 32) + vocBlock(2, std::string(4000, '\x80')) + std::string(1, '\0'),
          "the VOC file goes on after a block of no sound before byte 32, which SDL reads into memory it has not set "
          "aside"},
+        // Each silence block of seven bytes made SDL write 65535 bytes and convert them: this
+        // file of 8 kB took 288 MB and a second to load, one of 56 kB two gigabytes.
+        {"pauses.voc", vocWithSilence(20), nullptr},
+        {"silence.voc", vocWithSilence(1100),
+         "its silence blocks come to 72088500 bytes of sound, 288354000 once converted for the mixer, more than the "
+         "268435456 bytes of silence the game takes from a VOC file"},
         {"slow.ogg", slowOgg,
          "converting its 1 channel at 1 Hz to the mixer's 2 channels at 22050 Hz takes more steps than SDL can make"},
         {"test.ogg", readFile("data/sounds/test/test.ogg"), nullptr},

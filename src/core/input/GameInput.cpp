@@ -46,6 +46,25 @@ std::vector<std::string> releasesOf(const std::string& bindText)
     return releases;
 }
 
+// Whether a key still held down has `release` among its releases: one action bound to several
+// keys ("+attack" on the left button and on left Ctrl) is let go with the last of them, or
+// letting go of one stopped it while the other was still held.
+bool releasedByAHeldKey(const std::string& release, const std::map<std::string, std::string>& binds,
+                        const std::set<std::string>& heldKeys)
+{
+    const std::string action = release.substr(release.find_first_not_of(' '));
+    for (const std::string& key : heldKeys) {
+        auto bind = binds.find(key);
+        if (bind == binds.end())
+            continue;
+        for (const std::string& other : releasesOf(bind->second)) {
+            if (other.compare(other.find_first_not_of(' '), std::string::npos, action) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
 // The last sensitivity that was a number above 0; the one a refused setting leaves in place.
 std::string goodSensitivity = "1";
 
@@ -226,7 +245,11 @@ void GameInput::keyUp(int, int, const std::string& keyName)
     auto found = findBind(binds, keyName);
     if (found == binds.end())
         return;
-    const std::vector<std::string> releases = releasesOf(found->second);
+    std::vector<std::string> releases;
+    for (const std::string& release : releasesOf(found->second)) {
+        if (!releasedByAHeldKey(release, binds, heldKeys))
+            releases.push_back(release);
+    }
     auto unseen = unseenPresses.find(toLowerCase(keyName));
     if (unseen != unseenPresses.end()) {
         // Released before the world acted on the press: let go after the next update instead.

@@ -97,9 +97,9 @@ int openRegularFileDescriptor(const std::string& path, std::size_t* length, stru
     return fd;
 }
 
-std::FILE* openRegularFile(const std::string& path, std::size_t* length)
+std::FILE* openRegularFile(const std::string& path, std::size_t* length, struct stat* info)
 {
-    int fd = openRegularFileDescriptor(path, length);
+    int fd = openRegularFileDescriptor(path, length, info);
     if (fd < 0)
         return nullptr;
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);

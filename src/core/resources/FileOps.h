@@ -35,8 +35,9 @@ std::string toNativePath(const std::string& path);
 char* readDiskFile(const std::string& path, std::size_t* size, bool* failed);
 
 // Opens a regular file for binary reading and gives its length; nullptr for anything else
-// (missing, a directory, a FIFO, a device). The caller fcloses it.
-std::FILE* openRegularFile(const std::string& path, std::size_t* length);
+// (missing, a directory, a FIFO, a device). `info`, when given, receives the open file's
+// status. The caller fcloses it.
+std::FILE* openRegularFile(const std::string& path, std::size_t* length, struct stat* info = nullptr);
 // The same as a descriptor; -1 for anything but a regular file. `info`, when given, receives the
 // open file's status. The caller closes it.
 int openRegularFileDescriptor(const std::string& path, std::size_t* length, struct stat* info = nullptr);

@@ -53,6 +53,10 @@ std::string archiveLookupName(const std::string& name, bool slashesFromBackslash
 
 ZipResultsBundle* ResourceManager::findEntry(const std::string& name)
 {
+    // The directories read at the start may be out of date: a pack zipped anew while the game
+    // runs had its new members missed and its changed ones read as damaged.
+    for (const std::unique_ptr<ZipFile>& archive : archives)
+        archive->refresh();
     for (const std::unique_ptr<ZipFile>& archive : archives) {
         for (const std::unique_ptr<ZipEntry>& entry : archive->getEntries()) {
             if (entry->name == name)

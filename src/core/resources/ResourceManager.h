@@ -26,7 +26,8 @@ public:
     // for an empty path.
     bool addArchive(const std::string& path);
     // First member of that exact name, archives in the order added; failing that, the first
-    // whose name means the same path (see archiveLookupName). The caller deletes the result.
+    // whose name means the same path (see archiveLookupName). Archives changed on disk since
+    // their directory was read are read again first. The caller deletes the result.
     ZipResultsBundle* findEntry(const std::string& name);
     void closeArchives();
 

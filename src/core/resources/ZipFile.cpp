@@ -96,12 +96,15 @@ ZipFile::~ZipFile() = default;
 bool ZipFile::open()
 {
     entries.clear();
+    opened = false;
     std::size_t length = 0;
-    FilePtr file(openRegularFile(path, &length));
+    FilePtr file(openRegularFile(path, &length, &openedStatus));
     if (!file) {
         std::cout << "couldn't open file, exiting" << std::endl;
         return false;
     }
+    // Also a file that is no archive: it is read again once it is replaced.
+    opened = true;
     std::vector<unsigned char> bytes(length);
     if (length > 0 && std::fread(bytes.data(), 1, length, file.get()) != length) {
         std::cout << "couldn't open file, exiting" << std::endl;
@@ -115,6 +118,17 @@ bool ZipFile::open()
     }
     std::cout << "valid zip file" << std::endl;
     return readCentralDirectory(bytes.data(), length);
+}
+
+bool ZipFile::refresh()
+{
+    struct stat now;
+    const bool present = ::stat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode);
+    if (present ? opened && sameFile(now, openedStatus) : !opened)
+        return false;
+    std::cout << path << " has changed since its directory was read; reading it again" << std::endl;
+    open();
+    return true;
 }
 
 // Prefers the end-of-directory record, so that member data which happens to hold the record

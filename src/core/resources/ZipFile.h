@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 #include "core/resources/ZipEntry.h"
@@ -21,6 +22,10 @@ public:
     ZipFile& operator=(const ZipFile&) = delete;
 
     bool open();
+    // Reads the directory again when the path no longer names the file that open() read (a
+    // level pack zipped anew while the game runs, or an archive made or removed since): the
+    // entries change with it, so entries taken before are not used after a true answer.
+    bool refresh();
     // Fills the entries from the archive's bytes; false when no central directory is found.
     bool readCentralDirectory(const unsigned char* bytes, std::size_t length);
 
@@ -42,6 +47,9 @@ private:
 
     std::vector<std::unique_ptr<ZipEntry>> entries;
     std::string path;
+    // The file open() last read, when there was one.
+    bool opened = false;
+    struct stat openedStatus;
     // The mapping and the inflate stream, kept between reads; made by the first read.
     mutable std::unique_ptr<Reader> reader;
 };

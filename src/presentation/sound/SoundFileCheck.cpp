@@ -18,6 +18,11 @@ const std::uint16_t kS16MSB = 0x9010;
 // mark: a conversion of more steps writes past the table.
 const int kMaxConversionSteps = 9;
 
+// A VOC silence block of seven bytes stands for up to 65535 bytes of sound, which SDL writes out
+// in full and converts: a file of a few kilobytes of them took gigabytes and seconds to load.
+// Silence counts up to this much once converted for the mixer, some 25 minutes at 44100 Hz.
+const std::uint64_t kMaxVocSilenceBytes = 256u << 20;
+
 std::string n(std::uint64_t v)
 {
     return std::to_string(v);
@@ -274,7 +279,7 @@ std::string vocDamage(const Bytes& b, const MixerFormat& mixer)
     if (!b.has(0, 22))
         return "";
     std::uint64_t at = b.le16(20);
-    std::uint64_t bytes = 0;
+    std::uint64_t bytes = 0, silence = 0;
     std::uint16_t format = kU8;
     std::uint32_t channels = 0, rate = 0;
     bool extended = false;
@@ -337,7 +342,7 @@ std::string vocDamage(const Bytes& b, const MixerFormat& mixer)
             // Silence of a count of samples, at most a 16-bit count once SDL has scaled it to the
             // rate of the sound (which may also scale it to none).
             const std::uint64_t count = b.le16(body);
-            bytes += std::min<std::uint64_t>(65535, count * 255);
+            silence += std::min<std::uint64_t>(65535, count * 255);
             drained = count * (256 - b.byte(body + 2)) < 255;
         } else if (type == 8) {
             const std::uint32_t code = b.le16(body);
@@ -360,13 +365,36 @@ std::string vocDamage(const Bytes& b, const MixerFormat& mixer)
     }
     if (rate == 0)
         return ""; // no sound, refused by SDL
-    return conversionDamage(format, static_cast<int>(channels == 0 ? 1 : channels), rate, bytes, mixer);
+    const int soundChannels = static_cast<int>(channels == 0 ? 1 : channels);
+    std::uint64_t growth = 1;
+    const std::string damage = conversionPlan(format, soundChannels, rate, mixer, &growth);
+    if (!damage.empty())
+        return damage;
+    if (silence * growth > kMaxVocSilenceBytes)
+        return "its silence blocks come to " + n(silence) + " bytes of sound, " + n(silence * growth) +
+               " once converted for the mixer, more than the " + n(kMaxVocSilenceBytes) +
+               " bytes of silence the game takes from a VOC file";
+    return conversionDamage(format, soundChannels, rate, bytes + silence, mixer);
 }
 
 } // namespace
 
 std::string conversionDamage(std::uint16_t format, int channels, std::int64_t rate, std::uint64_t bytes,
                              const MixerFormat& mixer)
+{
+    std::uint64_t growth = 1;
+    const std::string damage = conversionPlan(format, channels, rate, mixer, &growth);
+    if (!damage.empty())
+        return damage;
+    // SDL sizes the converted sound in an int.
+    if (bytes > static_cast<std::uint64_t>(INT_MAX) || bytes * growth > static_cast<std::uint64_t>(INT_MAX))
+        return "its " + std::to_string(bytes) + " bytes of sound at " + std::to_string(rate) + " Hz would take " +
+               std::to_string(bytes * growth) + " bytes once converted for the mixer, more than SDL can hold";
+    return "";
+}
+
+std::string conversionPlan(std::uint16_t format, int channels, std::int64_t rate, const MixerFormat& mixer,
+                           std::uint64_t* growthOut)
 {
     if (channels < 1 || channels > 255)
         return "the sound claims " + channelsText(channels);
@@ -443,10 +471,7 @@ std::string conversionDamage(std::uint16_t format, int channels, std::int64_t ra
     if (steps > kMaxConversionSteps)
         return "converting its " + channelsText(channels) + " at " + std::to_string(rate) + " Hz to the mixer's " +
                channelsText(to) + " at " + std::to_string(mixer.frequency) + " Hz takes more steps than SDL can make";
-    // SDL sizes the converted sound in an int.
-    if (bytes > static_cast<std::uint64_t>(INT_MAX) || bytes * growth > static_cast<std::uint64_t>(INT_MAX))
-        return "its " + std::to_string(bytes) + " bytes of sound at " + std::to_string(rate) + " Hz would take " +
-               std::to_string(bytes * growth) + " bytes once converted for the mixer, more than SDL can hold";
+    *growthOut = growth;
     return "";
 }
 

@@ -21,3 +21,8 @@ std::string soundFileDamage(const std::string& path, const MixerFormat& mixer);
 // bytes before the conversion, to the mixer's; "" when it can.
 std::string conversionDamage(std::uint16_t format, int channels, std::int64_t rate, std::uint64_t bytes,
                              const MixerFormat& mixer);
+
+// Why SDL cannot convert sound of the given format, channel count and rate to the mixer's, or ""
+// with *growth set to how many times its size the converted sound takes.
+std::string conversionPlan(std::uint16_t format, int channels, std::int64_t rate, const MixerFormat& mixer,
+                           std::uint64_t* growth);
