@@ -7,8 +7,10 @@
 
 #include "objects/CashPickup.h"
 #include "objects/enemies/ElectroTower.h"
+#include "objects/enemies/HardDrive.h"
 #include "objects/enemies/SearchLight.h"
 #include "objects/enemies/Turret.h"
+#include "presentation/render/FontRenderer.h"
 #include "support/NullRenderer.h"
 #include "unit/RecordedEnemyWorld.h"
 
@@ -142,6 +144,33 @@ TEST_F(Emplacements, DestroyedEmplacementsExplodeWithoutCash)
         EXPECT_FALSE(alive(body));
         EXPECT_EQ(plays(Emplacement::kExplosionSound), 1);
         EXPECT_TRUE(all<CashPickup>().empty());
+    }
+}
+
+// The font each text is drawn in.
+class FontRecorder : public FontRenderer {
+public:
+    void selectFont(const std::string& name, int size) override { selected = name + " " + std::to_string(size); }
+    void drawShadowText3D(float, float, float, const std::string& text) override { drawn.push_back({text, selected}); }
+    std::string selected = "none";
+    std::vector<std::pair<std::string, std::string>> drawn;
+};
+
+// Whatever the HUD or a text body drew last, the machines' health labels keep their size.
+TEST_F(Emplacements, MachineHealthLabelsKeepOneFont)
+{
+    HardDrive* drive = spawn<HardDrive>("harddrive", 1500, 12);
+    OverlayRecorder r;
+    FontRecorder fonts;
+    r.fontsToHandOut = &fonts;
+    for (const char* before : {"vera 24", "vera 12", "none"}) {
+        SCOPED_TRACE(before);
+        fonts.selected = before;
+        fonts.drawn.clear();
+        drive->drawOverlay(&r);
+        ASSERT_EQ(fonts.drawn.size(), 1u);
+        EXPECT_EQ(fonts.drawn[0].first, "100/100");
+        EXPECT_EQ(fonts.drawn[0].second, "vera 14");
     }
 }
 

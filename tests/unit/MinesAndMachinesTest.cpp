@@ -51,6 +51,24 @@ TEST_F(MinesAndMachines, MineBlowsUpWhenThePlayerComesNearInSight)
     EXPECT_EQ(plays(Emplacement::kExplosionSound), 1);
 }
 
+// A mine with a life to spare comes back armed, as one loaded from a save game in between does:
+// it came back showing its warning and let the player walk over it.
+TEST_F(MinesAndMachines, AMineWithALifeToSpareComesBackArmed)
+{
+    holdPlayerAt(8);
+    ProxyGrenade* mine = place<ProxyGrenade>("proxygrenade", 208, 12, {{"lives", "2"}});
+    holdUntil(120, 300, [&] { return mine->inlimbo; });
+    ASSERT_TRUE(mine->inlimbo) << "the first blast";
+    EXPECT_EQ(player->health, 900);
+    holdUntil(8, 3500, [&] { return !mine->inlimbo; });
+    ASSERT_FALSE(mine->inlimbo) << "back after three seconds";
+    ASSERT_TRUE(alive(mine));
+    holdUntil(120, 300, [&] { return !alive(mine); });
+    EXPECT_FALSE(alive(mine)) << "the second life ends in a blast too";
+    EXPECT_EQ(player->health, 800);
+    EXPECT_EQ(plays(Emplacement::kExplosionSound), 2);
+}
+
 TEST_F(MinesAndMachines, WhatDoesNotSetAMineOff)
 {
     for (const char* what : {"a wall between", "notarget", "a second mine", "a shot at it"}) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,24 @@ TEST_F(OffspringByWalls, AGermAgainstAWallSplitsOnItsOwnSide)
         for (GameBody* g : germs)
             gameInstance.killBody(g);
         germs.clear();
+        play(50);
+    }
+}
+
+// Farther off, the child's centre falls short of the wall but its corners would reach into it.
+TEST_F(OffspringByWalls, AGermNearAWallSplitsClearOfIt)
+{
+    for (int round = 0; round < 24; ++round) {
+        Bacteria* germ = spawn<Bacteria>("bacteria", 503, 60, 1);
+        germ->split();
+        for (Bacteria* g : all<Bacteria>()) {
+            float right = g->pos.x;
+            for (const Vector& corner : g->worldVertices)
+                right = std::max(right, corner.x);
+            EXPECT_LE(right, kWallLeft) << "round " << round << ": a germ set down at " << g->pos.x
+                                        << " reaches into the wall";
+            gameInstance.killBody(g);
+        }
         play(50);
     }
 }

@@ -19,6 +19,7 @@ const BiteLevel kLevels[4] = {{140, 5, "data/images/bacteria1.png"},
 const int kSplitSound = 33;
 const int kPlayerKind = 1;
 const float kGermSize = 16.0f;
+// The child's reach from its centre to a corner: its radius is not known before it is placed.
 const float kGermHalfDiagonal = 11.4f;
 const float kChildMinDistance = 16.0f;
 const float kChildMaxDistance = 20.0f;
@@ -102,7 +103,7 @@ void Bacteria::split()
     float dx = 0.0f, dy = 0.0f;
     randomDirection(&dx, &dy);
     const float away = randomFloat(kChildMinDistance, kChildMaxDistance);
-    placeInWorld(child, spawnSpotTowards(renderpos + Vector(dx, dy, 0.0f) * away, child->radius));
+    placeInWorld(child, spawnSpotTowards(renderpos + Vector(dx, dy, 0.0f) * away, kGermHalfDiagonal));
 }
 
 void Bacteria::readState(TiXmlElement* custom)

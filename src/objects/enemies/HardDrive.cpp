@@ -43,6 +43,9 @@ void HardDrive::drawOverlay(IRenderer* renderer)
     renderer->blendAdditive();
     renderer->enableTexturing(true);
     renderer->colour4ub(255, 255, 255, 255);
+    // The font the renderer starts with: left to the font drawn last, the label grew and shrank
+    // with the HUD's messages, the frame-rate counter and the level's text bodies.
+    fonts->selectFont(kLabelFont, kLabelSize);
     const float x = bounds ? bounds->xmin : pos.x;
     const float y = bounds ? bounds->ymax : pos.y;
     fonts->drawShadowText3D(x, y, zShift + 0.2f, healthText());

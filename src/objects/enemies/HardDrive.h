@@ -19,4 +19,7 @@ public:
 
     // What the health text says.
     std::string healthText() const;
+
+    static constexpr const char* kLabelFont = "vera";
+    static constexpr int kLabelSize = 14;
 };

@@ -47,7 +47,8 @@ Body* ProxyGrenade::newInstance() const
 void ProxyGrenade::think(float dt)
 {
     GameBody::think(dt);
-    if (inlimbo || exploded)
+    // A mine back from limbo is armed again: its blast was its lost life.
+    if (inlimbo)
         return;
     Game* game = gameplayGame();
     if (!game)
