@@ -9,6 +9,7 @@
 #include "gameplay/SwarmMember.h"
 #include "gameplay/weapons/FireableWeapon.h"
 #include "gameplay/weapons/GrappleProjectile.h"
+#include "gameplay/weapons/GrappleWeapon.h"
 #include "gameplay/weapons/LightningWeapon.h"
 #include "gameplay/weapons/Projectile.h"
 #include "objects/enemies/ElectroTower.h"
@@ -486,4 +487,38 @@ TEST_F(WeaponPlayTest, DronesAreFiledInTheWorldWhereTheyAreReleased)
             << "a drone at " << body->pos.toString() << " is not found where it is";
     }
     EXPECT_EQ(drones, 3);
+}
+
+TEST_F(WeaponPlayTest, AHookOutWhenItsLevelGoesIsForgottenWithIt)
+{
+    // What may follow the unload with the hook's weapon still in hand: a switch away from it,
+    // and a death, each of which lets go of the hook.
+    const char* const afterwards[] = {"useitem pistol", "give health 0"};
+    auto* grapple = dynamic_cast<GrappleWeapon*>(weapon(1));
+    ASSERT_NE(grapple, nullptr);
+    for (const char* command : afterwards) {
+        SCOPED_TRACE(command);
+        run("map armoury");
+        play(100);
+        run("useitem grapple");
+        player->aimDirection = Vector(1, 0, 0);
+        run("+attack");
+        play(100);
+        ASSERT_NE(grapple->hook, nullptr) << "no hook was thrown";
+        run("unmap");
+        EXPECT_EQ(grapple->hook, nullptr) << "the weapon holds on to the hook the unload deleted";
+        run("-attack");
+        // Under the sanitizers a hook kept past its deletion is marked for removal here.
+        run(command);
+
+        run("map armoury");
+        play(100);
+        run("useitem grapple");
+        run("+attack");
+        play(100);
+        EXPECT_NE(grapple->hook, nullptr) << "the next level's hook was never thrown";
+        run("-attack");
+        play(50);
+        EXPECT_EQ(grapple->hook, nullptr) << "the release left the hook out";
+    }
 }
