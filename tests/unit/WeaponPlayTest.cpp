@@ -522,3 +522,37 @@ TEST_F(WeaponPlayTest, AHookOutWhenItsLevelGoesIsForgottenWithIt)
         EXPECT_EQ(grapple->hook, nullptr) << "the release left the hook out";
     }
 }
+
+TEST_F(WeaponPlayTest, TheLightningLoopStopsWhenTheGunStopsFiring)
+{
+    // Run dry with the trigger held: the gun clicks until it gives way, and hums no longer.
+    run("useitem lightninggun");
+    player->inventory.ammo[8] = 3;
+    play(50);
+    run("+attack");
+    frame();
+    ASSERT_TRUE(lightningHeard());
+    play(300);
+    ASSERT_EQ(player->inventory.getAmmo(8), 0);
+    ASSERT_EQ(player->inventory.activeSlot, 9) << "the gun gave way before the check";
+    EXPECT_FALSE(lightningHeard()) << "the empty gun hummed on";
+    run("-attack");
+    play(1000);
+
+    // Fired, then let go of while the hook's key is held: the hook flies, the gun is quiet.
+    player->inventory.ammo[8] = 100;
+    run("useitem lightninggun");
+    play(50);
+    run("+attack");
+    play(100);
+    ASSERT_TRUE(lightningHeard());
+    run("+fire 1");
+    run("-attack");
+    play(100);
+    auto* grapple = dynamic_cast<GrappleWeapon*>(weapon(1));
+    EXPECT_NE(grapple->hook, nullptr) << "the hook's key threw no hook";
+    EXPECT_FALSE(lightningHeard()) << "the gun hummed on while only the hook was held";
+    run("-fire 1");
+    play(50);
+    EXPECT_EQ(grapple->hook, nullptr);
+}
