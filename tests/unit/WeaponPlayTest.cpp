@@ -11,8 +11,11 @@
 #include "gameplay/weapons/GrappleProjectile.h"
 #include "gameplay/weapons/GrappleWeapon.h"
 #include "gameplay/weapons/LightningWeapon.h"
+#include "gameplay/weapons/PlasmaPistolWeapon.h"
 #include "gameplay/weapons/Projectile.h"
 #include "objects/enemies/ElectroTower.h"
+#include "presentation/fx/ParticleSystem.h"
+#include "presentation/fx/ParticleSystemParams.h"
 #include "support/DamageRecordingBody.h"
 #include "unit/EnemyWorldFixture.h"
 
@@ -555,4 +558,46 @@ TEST_F(WeaponPlayTest, TheLightningLoopStopsWhenTheGunStopsFiring)
     run("-fire 1");
     play(50);
     EXPECT_EQ(grapple->hook, nullptr);
+}
+
+TEST_F(WeaponPlayTest, ShotsInFlightComeBackFromASaveWithTheirTrails)
+{
+    // The ids of the particle effects each projectile in flight carries, by type.
+    auto trails = [this] {
+        std::map<std::string, std::vector<std::string>> found;
+        for (Body* body : gameInstance.bodies) {
+            if (!dynamic_cast<Projectile*>(body) || body->cancleanup)
+                continue;
+            std::vector<std::string>& ids = found[body->type];
+            for (ParticleSystem* system : body->particleSystems)
+                ids.push_back(system && system->params ? system->params->id : "?");
+            std::sort(ids.begin(), ids.end());
+        }
+        return found;
+    };
+    // Away from everything and from each other; the bolt from an enemy's pistol, the only
+    // sight of which is its particles.
+    player->inventory.fire(player, player->pos + Vector(0, 40, 0), Vector(0, 1, 0), gameTime(), 6);
+    player->inventory.fire(player, player->pos + Vector(-100, 40, 0), Vector(-1, 0, 0), gameTime(), 7);
+    DamageRecordingBody* gunner = target(-300);
+    PlasmaPistolWeapon pistol;
+    pistol.enemyWeapon = true;
+    ASSERT_TRUE(pistol.fire(gunner, gunner->pos + Vector(0, 60, 0), Vector(0, 1, 0), gameTime()));
+    // A test body is nothing a save can hold; the bolt flies on without it.
+    gameInstance.killBody(gunner);
+    frame();
+    const auto launched = trails();
+    ASSERT_EQ(launched.size(), 3u);
+    EXPECT_EQ(launched.at("rocketprojectile"),
+              (std::vector<std::string>{"debugtrail", "rocketflame", "rocketflame", "rocketflame"}));
+    saveAs("trails");
+
+    ASSERT_TRUE(gameInstance.loadGame("trails"));
+    EXPECT_EQ(trails(), launched) << "the save brought the shots back without the trails they flew with";
+    for (Body* body : gameInstance.bodies) {
+        if (body->type != "plasmapistolprojectile" || body->particleSystems.empty())
+            continue;
+        const ParticleSystem* bolt = body->particleSystems.front();
+        EXPECT_TRUE(bolt->params->vel.equals(body->constantvelocity)) << "the bolt's particles drift another way";
+    }
 }
