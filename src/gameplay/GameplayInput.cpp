@@ -140,6 +140,10 @@ void GameplayInput::applyActions(Body* body)
         player->fire();
     } else if (keys.fireHeld) {
         player->isfiring = true;
+        // The weapon in hand is not fired: a lightning gun let go of for the hook's key
+        // hummed on as long as the hook was held.
+        if (keys.fireSlot != player->inventory.activeSlot)
+            player->releaseFire();
         fireWeaponSlot();
     } else {
         // Every frame without a fire key: this is what takes the grappling hook back.

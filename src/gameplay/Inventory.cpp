@@ -391,8 +391,11 @@ void Inventory::fire(Body* shooter, const Vector& origin, const Vector& aim, flo
             best = s;
     }
     pendingSlot = best;
-    if (pendingSwitchTime <= 0.0f)
+    if (pendingSwitchTime <= 0.0f) {
         pendingSwitchTime = now + kEmptySwitchDelayMs;
+        // Run dry, it is let go of at once: a lightning gun hummed on until the switch.
+        weapon->unfire(now);
+    }
     if (nextNoAmmoSound < now) {
         nextNoAmmoSound = now + kSoundRepeatMs;
         playSound(kSoundNoAmmo);

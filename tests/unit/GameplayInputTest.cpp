@@ -487,7 +487,14 @@ TEST_F(GameplayInputTest, FireHeldFiresItsSlotFromTheRenderPosition)
     ASSERT_EQ(weapons[1]->shots.size(), 1u);
     EXPECT_TRUE(weapons[1]->shots[0].origin.equals(Vector(11, 21, 0)));
     EXPECT_TRUE(weapons[2]->shots.empty());
-    EXPECT_EQ(weapons[2]->releases, 0);
+    EXPECT_EQ(weapons[2]->releases, 1) << "the weapon in hand, not fired, is let go of";
+    EXPECT_EQ(weapons[1]->releases, 0);
+
+    // The slot of the weapon in hand fires it and keeps it.
+    player->inventory.activeSlot = 1;
+    input.applyActions(player.get());
+    EXPECT_EQ(weapons[1]->shots.size(), 2u);
+    EXPECT_EQ(weapons[1]->releases, 0);
 }
 
 TEST_F(GameplayInputTest, AttackWinsOverFireHeldAndTheSlotFiresOnceAttackIsLetGo)
@@ -516,7 +523,8 @@ TEST_F(GameplayInputTest, EveryFrameWithoutAFireKeyReleasesBothWeapons)
     input.applyActions(player.get());
     EXPECT_FALSE(player->isfiring);
     EXPECT_EQ(weapons[1]->releases, 2) << "the grappling hook comes back when its key is let go";
-    EXPECT_EQ(weapons[2]->releases, 2);
+    // Once while the hook's key was held, then in each frame without a fire key.
+    EXPECT_EQ(weapons[2]->releases, 3);
 }
 
 TEST_F(GameplayInputTest, SlotsThatCannotFireDoNothing)

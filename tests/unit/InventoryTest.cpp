@@ -254,11 +254,12 @@ TEST_F(InventoryTest, LastShellFiresThenClicksAndTheSwitchComesEightHundredMsLat
     EXPECT_EQ(inventory().nextNoAmmoSound, 1500.0f);
     EXPECT_EQ(inventory().pendingSwitchTime, 0.0f);
 
-    // Fire held on the empty gun: a click at most every 500 ms, the switch scheduled once.
+    // Fire held on the empty gun: it is let go of once, as the switch is scheduled, and clicks
+    // at most every 500 ms.
     log.clear();
     for (float t = 1600; t <= 2800; t += 100)
         fireSlot(4, t);
-    EXPECT_EQ(log, (EventLog{"sound 10", "sound 10", "sound 10"}));
+    EXPECT_EQ(log, (EventLog{"unfire shotgun", "sound 10", "sound 10", "sound 10"}));
     EXPECT_EQ(inventory().pendingSlot, 2);
     EXPECT_EQ(inventory().pendingSwitchTime, 2400.0f);
     EXPECT_EQ(inventory().activeSlot, 4);
@@ -358,7 +359,7 @@ TEST_F(InventoryTest, SlotsThatCannotFireDoNothingAndMakeNoSound)
 
     // Slot 11 with an object and no ammo type is treated as empty: it clicks, nothing fires.
     fireSlot(11, 1000);
-    EXPECT_EQ(log, (EventLog{"sound 10"}));
+    EXPECT_EQ(log, (EventLog{"unfire magnetic", "sound 10"}));
 }
 
 TEST_F(InventoryTest, AWeaponThatIsNotReadyUsesNoAmmoAndLeavesTheClickTimerAlone)
@@ -409,7 +410,7 @@ TEST_F(InventoryTest, WithoutAnOwnerNothingIsHeard)
     inventory().owner = nullptr;
     fireSlot(4, 1000);
     inventory().nextWeapon();
-    EXPECT_EQ(log, (EventLog{"name 10", "unfire shotgun"}));
+    EXPECT_EQ(log, (EventLog{"unfire shotgun", "name 10", "unfire shotgun"}));
     EXPECT_EQ(inventory().pendingSlot, 2);
 }
 

@@ -744,12 +744,46 @@ TEST_F(ProjectilesTest, FlyingHookDoesNotPullAndDeletedHookLeavesThePlayer)
     delete hook;
     EXPECT_EQ(player->hook, nullptr);
 
+    // The weapon forgets a hook it is told to without removing it; the hook, deleted after
+    // the weapon, no longer reaches back to it.
+    GrappleProjectile* kept = projectileAt<GrappleProjectile>(Vector(200, 0, 0));
+    {
+        GrappleWeapon weapon;
+        weapon.hook = kept;
+        kept->launcher = &weapon;
+        weapon.nextFireTime = 99999;
+        weapon.resetDelay();
+        EXPECT_EQ(weapon.hook, nullptr);
+        EXPECT_FLOAT_EQ(weapon.nextFireTime, 0.0f);
+        EXPECT_FALSE(kept->cancleanup) << "forgetting the hook removed it";
+    }
+    EXPECT_EQ(kept->launcher, nullptr);
+    game.removeBodyNow(kept);
+    delete kept;
+}
+
+TEST_F(ProjectilesTest, ADeletedHookLeavesItsWeaponAndAGoneWeaponLeavesItsHook)
+{
     GrappleWeapon weapon;
-    weapon.hook = reinterpret_cast<GrappleProjectile*>(&weapon);
-    weapon.nextFireTime = 99999;
-    weapon.resetDelay();
-    EXPECT_EQ(weapon.hook, nullptr);
-    EXPECT_FLOAT_EQ(weapon.nextFireTime, 0.0f);
+    ASSERT_TRUE(weapon.fire(player, player->pos, Vector(1, 0, 0), now()));
+    GrappleProjectile* hook = weapon.hook;
+    ASSERT_NE(hook, nullptr);
+    EXPECT_EQ(hook->launcher, &weapon);
+    // Deleted as a level's unload deletes it, with no release first.
+    game.removeBodyNow(hook);
+    delete hook;
+    EXPECT_EQ(weapon.hook, nullptr) << "the weapon still points at the deleted hook";
+    weapon.unfire(now());
+    EXPECT_TRUE(weapon.fire(player, player->pos, Vector(1, 0, 0), now() + 100)) << "no new hook after the old one went";
+
+    GrappleProjectile* orphan = nullptr;
+    {
+        GrappleWeapon gone;
+        ASSERT_TRUE(gone.fire(player, player->pos, Vector(-1, 0, 0), now()));
+        orphan = gone.hook;
+        ASSERT_NE(orphan, nullptr);
+    }
+    EXPECT_EQ(orphan->launcher, nullptr) << "the hook still points at the weapon that is gone";
 }
 
 TEST_F(ProjectilesTest, NoPlayerMeansNoHook)

@@ -9,9 +9,13 @@
 #include "gameplay/SwarmMember.h"
 #include "gameplay/weapons/FireableWeapon.h"
 #include "gameplay/weapons/GrappleProjectile.h"
+#include "gameplay/weapons/GrappleWeapon.h"
 #include "gameplay/weapons/LightningWeapon.h"
+#include "gameplay/weapons/PlasmaPistolWeapon.h"
 #include "gameplay/weapons/Projectile.h"
 #include "objects/enemies/ElectroTower.h"
+#include "presentation/fx/ParticleSystem.h"
+#include "presentation/fx/ParticleSystemParams.h"
 #include "support/DamageRecordingBody.h"
 #include "unit/EnemyWorldFixture.h"
 
@@ -486,4 +490,114 @@ TEST_F(WeaponPlayTest, DronesAreFiledInTheWorldWhereTheyAreReleased)
             << "a drone at " << body->pos.toString() << " is not found where it is";
     }
     EXPECT_EQ(drones, 3);
+}
+
+TEST_F(WeaponPlayTest, AHookOutWhenItsLevelGoesIsForgottenWithIt)
+{
+    // What may follow the unload with the hook's weapon still in hand: a switch away from it,
+    // and a death, each of which lets go of the hook.
+    const char* const afterwards[] = {"useitem pistol", "give health 0"};
+    auto* grapple = dynamic_cast<GrappleWeapon*>(weapon(1));
+    ASSERT_NE(grapple, nullptr);
+    for (const char* command : afterwards) {
+        SCOPED_TRACE(command);
+        run("map armoury");
+        play(100);
+        run("useitem grapple");
+        player->aimDirection = Vector(1, 0, 0);
+        run("+attack");
+        play(100);
+        ASSERT_NE(grapple->hook, nullptr) << "no hook was thrown";
+        run("unmap");
+        EXPECT_EQ(grapple->hook, nullptr) << "the weapon holds on to the hook the unload deleted";
+        run("-attack");
+        // Under the sanitizers a hook kept past its deletion is marked for removal here.
+        run(command);
+
+        run("map armoury");
+        play(100);
+        run("useitem grapple");
+        run("+attack");
+        play(100);
+        EXPECT_NE(grapple->hook, nullptr) << "the next level's hook was never thrown";
+        run("-attack");
+        play(50);
+        EXPECT_EQ(grapple->hook, nullptr) << "the release left the hook out";
+    }
+}
+
+TEST_F(WeaponPlayTest, TheLightningLoopStopsWhenTheGunStopsFiring)
+{
+    // Run dry with the trigger held: the gun clicks until it gives way, and hums no longer.
+    run("useitem lightninggun");
+    player->inventory.ammo[8] = 3;
+    play(50);
+    run("+attack");
+    frame();
+    ASSERT_TRUE(lightningHeard());
+    play(300);
+    ASSERT_EQ(player->inventory.getAmmo(8), 0);
+    ASSERT_EQ(player->inventory.activeSlot, 9) << "the gun gave way before the check";
+    EXPECT_FALSE(lightningHeard()) << "the empty gun hummed on";
+    run("-attack");
+    play(1000);
+
+    // Fired, then let go of while the hook's key is held: the hook flies, the gun is quiet.
+    player->inventory.ammo[8] = 100;
+    run("useitem lightninggun");
+    play(50);
+    run("+attack");
+    play(100);
+    ASSERT_TRUE(lightningHeard());
+    run("+fire 1");
+    run("-attack");
+    play(100);
+    auto* grapple = dynamic_cast<GrappleWeapon*>(weapon(1));
+    EXPECT_NE(grapple->hook, nullptr) << "the hook's key threw no hook";
+    EXPECT_FALSE(lightningHeard()) << "the gun hummed on while only the hook was held";
+    run("-fire 1");
+    play(50);
+    EXPECT_EQ(grapple->hook, nullptr);
+}
+
+TEST_F(WeaponPlayTest, ShotsInFlightComeBackFromASaveWithTheirTrails)
+{
+    // The ids of the particle effects each projectile in flight carries, by type.
+    auto trails = [this] {
+        std::map<std::string, std::vector<std::string>> found;
+        for (Body* body : gameInstance.bodies) {
+            if (!dynamic_cast<Projectile*>(body) || body->cancleanup)
+                continue;
+            std::vector<std::string>& ids = found[body->type];
+            for (ParticleSystem* system : body->particleSystems)
+                ids.push_back(system && system->params ? system->params->id : "?");
+            std::sort(ids.begin(), ids.end());
+        }
+        return found;
+    };
+    // Away from everything and from each other; the bolt from an enemy's pistol, the only
+    // sight of which is its particles.
+    player->inventory.fire(player, player->pos + Vector(0, 40, 0), Vector(0, 1, 0), gameTime(), 6);
+    player->inventory.fire(player, player->pos + Vector(-100, 40, 0), Vector(-1, 0, 0), gameTime(), 7);
+    DamageRecordingBody* gunner = target(-300);
+    PlasmaPistolWeapon pistol;
+    pistol.enemyWeapon = true;
+    ASSERT_TRUE(pistol.fire(gunner, gunner->pos + Vector(0, 60, 0), Vector(0, 1, 0), gameTime()));
+    // A test body is nothing a save can hold; the bolt flies on without it.
+    gameInstance.killBody(gunner);
+    frame();
+    const auto launched = trails();
+    ASSERT_EQ(launched.size(), 3u);
+    EXPECT_EQ(launched.at("rocketprojectile"),
+              (std::vector<std::string>{"debugtrail", "rocketflame", "rocketflame", "rocketflame"}));
+    saveAs("trails");
+
+    ASSERT_TRUE(gameInstance.loadGame("trails"));
+    EXPECT_EQ(trails(), launched) << "the save brought the shots back without the trails they flew with";
+    for (Body* body : gameInstance.bodies) {
+        if (body->type != "plasmapistolprojectile" || body->particleSystems.empty())
+            continue;
+        const ParticleSystem* bolt = body->particleSystems.front();
+        EXPECT_TRUE(bolt->params->vel.equals(body->constantvelocity)) << "the bolt's particles drift another way";
+    }
 }

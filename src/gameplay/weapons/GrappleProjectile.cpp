@@ -6,6 +6,7 @@
 #include "gameplay/CombatHelpers.h"
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/Player.h"
+#include "gameplay/weapons/GrappleWeapon.h"
 #include "presentation/sound/ISound.h"
 
 namespace {
@@ -16,7 +17,7 @@ const int kStickSound = 20;
 
 } // namespace
 
-GrappleProjectile::GrappleProjectile() : stuck(false), pullSpeed(400.0f)
+GrappleProjectile::GrappleProjectile() : stuck(false), pullSpeed(400.0f), launcher(nullptr)
 {
     type = "grappleprojectile";
     bodyKind = kBodyKindHook;
@@ -32,6 +33,10 @@ GrappleProjectile::GrappleProjectile() : stuck(false), pullSpeed(400.0f)
 
 GrappleProjectile::~GrappleProjectile()
 {
+    // Left pointing at a deleted hook, the weapon would mark it for removal at its next
+    // release or switch.
+    if (launcher && launcher->hook == this)
+        launcher->hook = nullptr;
     // The player draws its beam to this hook; never leave it pointing at a deleted one.
     if (Player* player = gameplayPlayer()) {
         if (player->hook == this)

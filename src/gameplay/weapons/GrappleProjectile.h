@@ -3,6 +3,7 @@
 
 #include "gameplay/weapons/Projectile.h"
 
+class GrappleWeapon;
 class TouchInfo;
 
 // The grappling hook's head: flies until it meets a solid, visible body other than the
@@ -24,6 +25,9 @@ public:
     bool stuck;
     // Pull speed beyond 40 units from the hook; nearer it is 50.
     float pullSpeed;
+    // The weapon that threw it, or null; its hook pointer is cleared when this goes, whoever
+    // deletes it (a level unloaded with the hook out).
+    GrappleWeapon* launcher;
 
     static constexpr float kNearDistance = 40.0f;
     static constexpr float kNearPullSpeed = 50.0f;

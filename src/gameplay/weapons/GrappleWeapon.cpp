@@ -21,7 +21,17 @@ GrappleWeapon::GrappleWeapon() : hook(nullptr)
     delay = 10.0f;
 }
 
-GrappleWeapon::~GrappleWeapon() = default;
+GrappleWeapon::~GrappleWeapon()
+{
+    forgetHook();
+}
+
+void GrappleWeapon::forgetHook()
+{
+    if (hook && hook->launcher == this)
+        hook->launcher = nullptr;
+    hook = nullptr;
+}
 
 bool GrappleWeapon::fire(Body* owner, const Vector& origin, const Vector& direction, float now)
 {
@@ -52,6 +62,7 @@ bool GrappleWeapon::fire(Body* owner, const Vector& origin, const Vector& direct
     head->sweepBounds(lastTickSeconds());
 
     hook = head;
+    head->launcher = this;
     player->hook = head;
     game->spawnBody(head);
     if (ISound* sound = gameplaySound())
@@ -64,7 +75,7 @@ void GrappleWeapon::unfire(float)
     if (hook) {
         if (Game* game = gameplayGame())
             game->killBody(hook);
-        hook = nullptr;
+        forgetHook();
     }
     Player* player = gameplayPlayer();
     if (!player) {
@@ -77,7 +88,7 @@ void GrappleWeapon::unfire(float)
 
 void GrappleWeapon::resetDelay()
 {
-    hook = nullptr;
+    forgetHook();
     nextFireTime = 0.0f;
 }
 

@@ -19,6 +19,10 @@ public:
     // The hook costs nothing: any count becomes unlimited (-1).
     int ammoAfterShot(int ammo) override;
 
-    // The hook out in the world, or null. Not owned.
+    // The hook out in the world, or null. Not owned; the hook clears it when it is deleted.
     GrappleProjectile* hook;
+
+private:
+    // Lets go of the hook without removing it.
+    void forgetHook();
 };

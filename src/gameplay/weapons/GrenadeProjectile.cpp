@@ -16,6 +16,7 @@ const float kBounceSoundGap = 250.0f;
 const float kBounceSoundSpeed = 8.0f;
 const int kBounceSoundA = 12;
 const int kBounceSoundB = 13;
+const float kTrailStopSeconds = 3.0f;
 
 } // namespace
 
@@ -73,6 +74,18 @@ void GrenadeProjectile::onTouch(TouchInfo* info)
     u.w = 0.0f;
     u.normalise();
     explode(pos + Vector(-u.x, -u.y, u.z), other);
+}
+
+void GrenadeProjectile::syncState()
+{
+    // The load made it from the prototype, without the trail its launch gave it.
+    if (!exploded && particleSystems.empty())
+        attachTrails();
+}
+
+void GrenadeProjectile::attachTrails()
+{
+    attachTrail(this, "debugtrail", kTrailStopSeconds);
 }
 
 void GrenadeProjectile::think(float)

@@ -16,6 +16,9 @@ public:
     ~GrenadeProjectile() override;
     Body* newInstance() const override;
     void onTouch(TouchInfo* info) override;
+    // A grenade brought back by a save game gets its trail again.
+    void syncState() override;
+    void attachTrails();
     // The fuse.
     void think(float dt) override;
     // Passes through the player.

@@ -11,7 +11,6 @@ const int kLaunchChannel = 2;
 const float kGrenadeSize = 8.0f;
 // Starts just inside the thrower's rim.
 const float kStartInset = 8.0f;
-const float kTrailStopSeconds = 3.0f;
 const float kMinMass = 1e-7f;
 
 } // namespace
@@ -48,7 +47,7 @@ bool GrenadeWeapon::fire(Body* owner, const Vector& origin, const Vector& direct
     grenade->vel = direction * grenade->speed;
     grenade->explodeTime = now + grenade->lifetime;
     grenade->sweepBounds(lastTickSeconds());
-    attachTrail(grenade, "debugtrail", kTrailStopSeconds);
+    grenade->attachTrails();
 
     spawnProjectile(grenade, owner);
     playWeaponSound(enemyWeapon, kLaunchSound, kLaunchChannel, start);

@@ -4,12 +4,15 @@
 #include "gameplay/CombatHelpers.h"
 #include "gameplay/GameplaySingleton.h"
 #include "gameplay/weapons/RocketProjectile.h"
+#include "presentation/fx/ParticleSystem.h"
+#include "presentation/fx/ParticleSystemParams.h"
 #include "presentation/sound/ISound.h"
 
 namespace {
 
 const int kBodyKindBolt = 8;
 const int kHitSound = 35;
+const float kTrailStopSeconds = 0.01f;
 
 } // namespace
 
@@ -53,4 +56,22 @@ void PlasmaPistolProjectile::explosionEffects(const Vector& at)
     startParticleSystemAt("plasmahit", hit, hit);
     if (ISound* sound = gameplaySound())
         sound->playKeyAt(kHitSound, at, 0);
+}
+
+void PlasmaPistolProjectile::syncState()
+{
+    // Invisible itself, a bolt loaded without its particles would strike unseen.
+    if (!exploded && particleSystems.empty())
+        attachTrails();
+}
+
+void PlasmaPistolProjectile::attachTrails()
+{
+    attachTrail(this, "plasmabullet", kTrailStopSeconds);
+    // The definition is shared: every plasma bullet from now on drifts this way.
+    if (!particleSystems.empty()) {
+        ParticleSystem* trail = particleSystems.back();
+        if (trail && trail->params)
+            trail->params->vel = constantvelocity;
+    }
 }

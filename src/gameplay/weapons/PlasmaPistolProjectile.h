@@ -18,4 +18,9 @@ public:
     void onTouch(TouchInfo* info) override;
     // A plasma hit and its sound; no screen flash.
     void explosionEffects(const Vector& at) override;
+    // A bolt brought back by a save game is seen again.
+    void syncState() override;
+
+    // Its one look: the particles of "plasmabullet", which from now on drift the bolt's way.
+    void attachTrails();
 };

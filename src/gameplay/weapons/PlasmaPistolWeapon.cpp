@@ -2,8 +2,6 @@
 
 #include "gameplay/CombatHelpers.h"
 #include "gameplay/weapons/PlasmaPistolProjectile.h"
-#include "presentation/fx/ParticleSystem.h"
-#include "presentation/fx/ParticleSystemParams.h"
 
 namespace {
 
@@ -12,7 +10,6 @@ const int kLaunchChannel = 3;
 const float kBoltSize = 8.0f;
 // Starts just outside the shooter's rim.
 const float kStartOffset = 2.0f;
-const float kTrailStopSeconds = 0.01f;
 
 } // namespace
 
@@ -41,13 +38,7 @@ bool PlasmaPistolWeapon::fire(Body* owner, const Vector& origin, const Vector& d
     bolt->gravitymultiplier = 0.0f;
     // Moves outside the physics.
     bolt->constantvelocity = direction * bolt->speed;
-    attachTrail(bolt, "plasmabullet", kTrailStopSeconds);
-    // The definition is shared: every plasma bullet from now on drifts this way.
-    if (!bolt->particleSystems.empty()) {
-        ParticleSystem* trail = bolt->particleSystems.back();
-        if (trail && trail->params)
-            trail->params->vel = bolt->constantvelocity;
-    }
+    bolt->attachTrails();
 
     spawnProjectile(bolt, owner);
     playWeaponSound(enemyWeapon, kLaunchSound, kLaunchChannel, start);

@@ -6,6 +6,9 @@
 namespace {
 
 const int kBodyKindRocket = 8;
+const float kTrailStopSeconds = 3.0f;
+const int kPlayerFlames = 3;
+const int kEnemyFlames = 2;
 
 } // namespace
 
@@ -45,6 +48,22 @@ void RocketProjectile::onTouch(TouchInfo* info)
     u.w = 0.0f;
     u.normalise();
     explode(pos + Vector(-u.x, -u.y, u.z), info->other);
+}
+
+void RocketProjectile::syncState()
+{
+    // The load made it from the prototype, with none of the trails its launch gave it.
+    if (!exploded && particleSystems.empty())
+        attachTrails();
+}
+
+void RocketProjectile::attachTrails()
+{
+    attachTrail(this, "debugtrail", kTrailStopSeconds);
+    const char* flame = noFlash ? "rocketflameenemy" : "rocketflame";
+    const int flames = noFlash ? kEnemyFlames : kPlayerFlames;
+    for (int i = 0; i < flames; ++i)
+        attachTrail(this, flame, kTrailStopSeconds);
 }
 
 bool strikesProjectile(Body* other, const GameBody* owner)

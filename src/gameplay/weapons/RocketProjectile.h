@@ -16,6 +16,11 @@ public:
     ~RocketProjectile() override;
     Body* newInstance() const override;
     void onTouch(TouchInfo* info) override;
+    // A rocket brought back by a save game gets its trails again.
+    void syncState() override;
+
+    // The smoke trail and the flames (the enemies' when it makes no flash).
+    void attachTrails();
 };
 
 // What sets off a rocket or a plasma bolt: a solid body that is visible or a clip volume,

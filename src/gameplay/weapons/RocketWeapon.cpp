@@ -10,9 +10,6 @@ const int kLaunchSound = 1;
 const int kLaunchChannel = 2;
 const float kRocketSize = 8.0f;
 const float kStartInset = 4.0f;
-const float kTrailStopSeconds = 3.0f;
-const int kPlayerFlames = 3;
-const int kEnemyFlames = 2;
 
 } // namespace
 
@@ -43,11 +40,7 @@ bool RocketWeapon::fire(Body* owner, const Vector& origin, const Vector& directi
     rocket->noFlash = enemyWeapon;
     rocket->vel = direction * rocket->speed;
     rocket->sweepBounds(lastTickSeconds());
-    attachTrail(rocket, "debugtrail", kTrailStopSeconds);
-    const char* flame = enemyWeapon ? "rocketflameenemy" : "rocketflame";
-    const int flames = enemyWeapon ? kEnemyFlames : kPlayerFlames;
-    for (int i = 0; i < flames; ++i)
-        attachTrail(rocket, flame, kTrailStopSeconds);
+    rocket->attachTrails();
 
     spawnProjectile(rocket, owner);
     playWeaponSound(enemyWeapon, kLaunchSound, kLaunchChannel, start);
