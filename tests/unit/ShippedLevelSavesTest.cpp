@@ -47,18 +47,26 @@ void flatten(const TiXmlElement* element, const std::string& prefix, Fields& out
 // A body that a think moved after the world step filed it keeps its corners where the step
 // left them until the next step; loaded, they are rebuilt around its saved position. Its
 // shape is what must come back, so the corners are compared relative to the first one.
-void shapeOnly(TiXmlElement* verts)
+// Returns the largest coordinate of the corners as saved: each was written with six significant
+// digits of its own size, so the shape can come back off by about a hundred-thousandth of it.
+double shapeOnly(TiXmlElement* verts)
 {
     if (!verts || !verts->FirstChildElement("v"))
-        return;
+        return 0.0;
     Vector first;
     first.fromString(verts->FirstChildElement("v")->Attribute("origin"));
+    double reach = 0.0;
     for (TiXmlElement* v = verts->FirstChildElement("v"); v; v = v->NextSiblingElement("v")) {
         Vector corner;
         corner.fromString(v->Attribute("origin"));
+        reach = std::max({reach, std::fabs(static_cast<double>(corner.x)), std::fabs(static_cast<double>(corner.y))});
         v->SetAttribute("origin", (corner - first).toString());
     }
+    return reach;
 }
+
+// A field that is not compared: how far from the origin the object's corners lie.
+const char* const shapeReach = "~shape reach";
 
 // The saved clocks are rebased on the tick count of the run that loads them: what must come
 // back is their elapsed and last-step times.
@@ -107,8 +115,9 @@ WorldState captureWorld()
     for (TiXmlElement* p = root.FirstChildElement("Objects")->FirstChildElement("P"); p;
          p = p->NextSiblingElement("P")) {
         Fields fields;
-        shapeOnly(p->FirstChildElement("verts"));
+        const double reach = shapeOnly(p->FirstChildElement("verts"));
         flatten(p, "", fields);
+        fields[shapeReach] = std::to_string(reach);
         std::string key = fields["type"] + " #" + fields["custom.autoid"] + " " + fields["idname"];
         if (count[key]++)
             key += " (" + std::to_string(count[key]) + ")";
@@ -122,8 +131,8 @@ WorldState captureWorld()
 }
 
 // Numbers, and lists of them, equal to what a float written with six significant digits and
-// read again keeps.
-bool sameValue(const std::string& a, const std::string& b)
+// read again keeps; slack adds to what they may differ by.
+bool sameValue(const std::string& a, const std::string& b, double slack = 0.0)
 {
     if (a == b)
         return true;
@@ -138,7 +147,7 @@ bool sameValue(const std::string& a, const std::string& b)
         const double y = std::strtod(pieceB.c_str(), &endB);
         if (pieceA.empty() || pieceB.empty() || *endA || *endB)
             return pieceA == pieceB;
-        if (std::fabs(x - y) > 1e-4 + 2e-5 * std::max(std::fabs(x), std::fabs(y)))
+        if (std::fabs(x - y) > 1e-4 + 2e-5 * std::max(std::fabs(x), std::fabs(y)) + slack)
             return false;
     }
     return !std::getline(inB, pieceB, ',');
@@ -154,11 +163,16 @@ std::vector<std::string> differences(const WorldState& before, const WorldState&
             out.push_back(key + ": gone");
             continue;
         }
+        // Corners taken relative to the first keep the rounding of where they were saved.
+        const auto reach = fields.find(shapeReach);
+        const double shapeSlack = reach == fields.end() ? 0.0 : 1.2e-5 * std::atof(reach->second.c_str());
         for (const auto& [name, value] : fields) {
+            if (name == shapeReach)
+                continue;
             auto other = found->second.find(name);
             if (other == found->second.end())
                 out.push_back(key + " " + name + ": \"" + value + "\" then missing");
-            else if (!sameValue(value, other->second))
+            else if (!sameValue(value, other->second, name.rfind("verts.", 0) == 0 ? shapeSlack : 0.0))
                 out.push_back(key + " " + name + ": \"" + value + "\" then \"" + other->second + "\"");
         }
         for (const auto& [name, value] : found->second) {
