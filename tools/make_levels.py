@@ -976,9 +976,11 @@ def make_bunker():
     placed(L, "turret", 1480, 0, 24)
     placed(L, "turret", 1572, 32, 24)
     placed(L, "turret", 1636, 32, 24)
-    # The hall: the lamp hangs under the ceiling and sweeps the floor.
+    # The hall: the lamp hangs under the ceiling and sweeps the floor. Its cone reaches from the
+    # lamp's centre, 244 above the floor, to the floor below it, so that it finds a player
+    # walking there and not only one flying up into it.
     placed(L, "searchlight", 2050, H - 24, 24,
-           {"startangle": "0", "minangle": "-40", "endangle": "40", "speed": "30", "conelength": "210",
+           {"startangle": "0", "minangle": "-40", "endangle": "40", "speed": "30", "conelength": "250",
             "conewidth": "50", "untriggertimer": "4000", "timepaused": "800"}, targets="hallalarm")
     spawner(L, "hallalarm", 2300, 40, "chaingungrunt", {"maxalive": "2", "maxspawned": "4", "spawndelay": "2500"})
     placed(L, "ballofdeath", 2480, 8, 32, {"openoffset": "0,150,0", "speed": "90", "timeopen": "700"})
