@@ -157,6 +157,13 @@ void reportTargetsThatIgnoreTriggers(const Body* source)
     }
 }
 
+void reportTargetsNeverFired(const Body* source)
+{
+    if (source && !source->targets.empty())
+        reportLevelObjectProblem(source, "has \"targets\" \"" + source->targets + "\", but a \"" + source->type +
+                                             "\" never fires its targets; they are left alone");
+}
+
 bool firedAgainForAStay(const GameBody* activator)
 {
     if (const Trigger* trigger = dynamic_cast<const Trigger*>(activator))

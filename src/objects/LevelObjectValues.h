@@ -49,6 +49,10 @@ bool answersTriggers(const Body* body);
 // file and does nothing in play.
 void reportTargetsThatIgnoreTriggers(const Body* source);
 
+// For kinds that never pass an event on (a checkpoint, a spawner, an exit, the markers...):
+// "targets" given to one is reported against the level file, since they are left alone.
+void reportTargetsNeverFired(const Body* source);
+
 // Whether the activator fires only because the player stays where it found him: a trigger fires
 // again at each disarm while he stands in it, a search light again while he stays in its light.
 // Receivers that act once per arrival (a checkpoint's save, a wave's start) pass over these.

@@ -82,6 +82,7 @@ void WaveController::setParams(const std::map<std::string, std::string>& params)
 void WaveController::init()
 {
     GameBody::init();
+    reportTargetsNeverFired(this);
     loadWaveFile();
     if (!active)
         return;
