@@ -627,7 +627,7 @@ def make_hazards():
           uv=[(0, 0), (1, 0), (1, 1), (0, 1)])
 
     # A pass under a low block, closed by a grid that is on for 2 s and off for 1.5 s.
-    L.add("block", rect(1200, 112, 1296, H), "bricks.png", 128.0, colour=shade)
+    L.add("overhang", rect(1200, 112, 1296, H), "bricks.png", 128.0, colour=shade)
     L.add("lip", rect(1200, 108, 1296, 112), "hazard.png", 32.0, solid=False, z=0.01)
     L.add("grid", rect(1240, 0, 1256, 108), solid=False, z=0.03, type="electrogrid",
           colour=(255, 222, 0, 255),
