@@ -627,7 +627,7 @@ def make_hazards():
           uv=[(0, 0), (1, 0), (1, 1), (0, 1)])
 
     # A pass under a low block, closed by a grid that is on for 2 s and off for 1.5 s.
-    L.add("block", rect(1200, 112, 1296, H), "bricks.png", 128.0, colour=shade)
+    L.add("overhang", rect(1200, 112, 1296, H), "bricks.png", 128.0, colour=shade)
     L.add("lip", rect(1200, 108, 1296, 112), "hazard.png", 32.0, solid=False, z=0.01)
     L.add("grid", rect(1240, 0, 1256, 108), solid=False, z=0.03, type="electrogrid",
           colour=(255, 222, 0, 255),
@@ -976,9 +976,11 @@ def make_bunker():
     placed(L, "turret", 1480, 0, 24)
     placed(L, "turret", 1572, 32, 24)
     placed(L, "turret", 1636, 32, 24)
-    # The hall: the lamp hangs under the ceiling and sweeps the floor.
+    # The hall: the lamp hangs under the ceiling and sweeps the floor. Its cone reaches from the
+    # lamp's centre, 244 above the floor, to the floor below it, so that it finds a player
+    # walking there and not only one flying up into it.
     placed(L, "searchlight", 2050, H - 24, 24,
-           {"startangle": "0", "minangle": "-40", "endangle": "40", "speed": "30", "conelength": "210",
+           {"startangle": "0", "minangle": "-40", "endangle": "40", "speed": "30", "conelength": "250",
             "conewidth": "50", "untriggertimer": "4000", "timepaused": "800"}, targets="hallalarm")
     spawner(L, "hallalarm", 2300, 40, "chaingungrunt", {"maxalive": "2", "maxspawned": "4", "spawndelay": "2500"})
     placed(L, "ballofdeath", 2480, 8, 32, {"openoffset": "0,150,0", "speed": "90", "timeopen": "700"})

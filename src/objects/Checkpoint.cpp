@@ -4,7 +4,7 @@
 #include "core/world/TouchInfo.h"
 #include "gameplay/GameHUD.h"
 #include "gameplay/GameplaySingleton.h"
-#include "objects/enemies/SearchLight.h"
+#include "objects/LevelObjectValues.h"
 
 namespace {
 
@@ -43,14 +43,9 @@ void Checkpoint::onTouch(TouchInfo* info)
 
 void Checkpoint::trigger(GameBody* activator)
 {
-    // A trigger fires again at each disarm while the player stands in it, a search light at
-    // each think while he stays in its light: one save per visit.
-    if (const Trigger* by = dynamic_cast<const Trigger*>(activator))
-        if (by->firedDuringStay())
-            return;
-    if (const SearchLight* by = dynamic_cast<const SearchLight*>(activator))
-        if (by->firedDuringStay())
-            return;
+    // One save per visit: not again for each firing while the player stays.
+    if (firedAgainForAStay(activator))
+        return;
     Game* game = gameplayGame();
     Body* player = game ? game->getPlayer() : nullptr;
     saveCheckpoint(player ? player->pos : pos);

@@ -157,6 +157,7 @@ void LevelChange::setParams(const std::map<std::string, std::string>& params)
 void LevelChange::init()
 {
     GameBody::init();
+    reportTargetsNeverFired(this);
     bodyKind = kLevelChangeBodyKind;
     burstEffectAt("teleporter", pos);
     // The load of "" would fail at every step the player stands here, and "" is no name the

@@ -17,6 +17,8 @@
 #include "core/world/BodyFactory.h"
 #include "gameplay/GameBody.h"
 #include "gameplay/GameplaySingleton.h"
+#include "objects/Trigger.h"
+#include "objects/enemies/SearchLight.h"
 #include "presentation/fx/ParticleManager.h"
 #include "presentation/fx/ParticleSystem.h"
 #include "presentation/sound/ISound.h"
@@ -153,6 +155,21 @@ void reportTargetsThatIgnoreTriggers(const Body* source)
         told.push_back(what);
         reportLevelObjectProblem(source, "targets " + what + ", which does nothing when triggered");
     }
+}
+
+void reportTargetsNeverFired(const Body* source)
+{
+    if (source && !source->targets.empty())
+        reportLevelObjectProblem(source, "has \"targets\" \"" + source->targets + "\", but a \"" + source->type +
+                                             "\" never fires its targets; they are left alone");
+}
+
+bool firedAgainForAStay(const GameBody* activator)
+{
+    if (const Trigger* trigger = dynamic_cast<const Trigger*>(activator))
+        return trigger->firedDuringStay();
+    const SearchLight* light = dynamic_cast<const SearchLight*>(activator);
+    return light && light->firedDuringStay();
 }
 
 bool spawnableType(const Body* spawner, const std::string& type, bool& reported)

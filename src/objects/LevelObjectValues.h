@@ -49,6 +49,15 @@ bool answersTriggers(const Body* body);
 // file and does nothing in play.
 void reportTargetsThatIgnoreTriggers(const Body* source);
 
+// For kinds that never pass an event on (a checkpoint, a spawner, an exit, the markers...):
+// "targets" given to one is reported against the level file, since they are left alone.
+void reportTargetsNeverFired(const Body* source);
+
+// Whether the activator fires only because the player stays where it found him: a trigger fires
+// again at each disarm while he stands in it, a search light again while he stays in its light.
+// Receivers that act once per arrival (a checkpoint's save, a wave's start) pass over these.
+bool firedAgainForAStay(const GameBody* activator);
+
 // Whether the game's factories make a kind of that type name. When they do not, the first
 // call for the spawner (`reported` false) says so against the level file and the spawner.
 bool spawnableType(const Body* spawner, const std::string& type, bool& reported);

@@ -1,5 +1,6 @@
 #include "objects/MessengerBody.h"
 
+#include "objects/LevelObjectValues.h"
 #include "objects/MessageBody.h"
 
 MessengerBody::MessengerBody()
@@ -22,6 +23,12 @@ MessengerBody::~MessengerBody() = default;
 Body* MessengerBody::newInstance() const
 {
     return new MessengerBody();
+}
+
+void MessengerBody::init()
+{
+    GameBody::init();
+    reportTargetsNeverFired(this);
 }
 
 void MessengerBody::think(float)

@@ -17,6 +17,10 @@ public:
     ~MessengerBody() override;
 
     Body* newInstance() const override;
+
+    // Tells the level's author of "targets" given to it: it never fires them.
+
+    void init() override;
     void think(float dt) override;
     // GameBody's names, the arming names and "message".
     void setParams(const std::map<std::string, std::string>& params) override;

@@ -1,5 +1,7 @@
 #include "objects/NamedPoint.h"
 
+#include "objects/LevelObjectValues.h"
+
 NamedPoint::NamedPoint()
 {
     type = "namedpoint";
@@ -21,4 +23,10 @@ NamedPoint::~NamedPoint() = default;
 Body* NamedPoint::newInstance() const
 {
     return new NamedPoint();
+}
+
+void NamedPoint::init()
+{
+    GameBody::init();
+    reportTargetsNeverFired(this);
 }

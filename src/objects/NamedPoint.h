@@ -12,4 +12,8 @@ public:
     ~NamedPoint() override;
 
     Body* newInstance() const override;
+
+    // Tells the level's author of "targets" given to it: it never fires them.
+
+    void init() override;
 };

@@ -10,6 +10,7 @@
 #include "core/world/TouchInfo.h"
 #include "gameplay/DefaultGameplay.h"
 #include "gameplay/GameplaySingleton.h"
+#include "objects/LevelObjectValues.h"
 #include "objects/RaceBlock.h"
 
 RaceEndBlock::RaceEndBlock()
@@ -104,6 +105,28 @@ void RaceEndBlock::resolveLinks()
         }
     }
     savedArrivals.clear();
+}
+
+void RaceEndBlock::init()
+{
+    RaceMarker::init();
+    Game* game = gameplayGame();
+    if (!game)
+        return;
+    const auto isBlock = [](const Body* body) { return body->type == "raceblock" && dynamic_cast<const RaceBlock*>(body); };
+    for (const auto& mark : blockMarks) {
+        const Body* named = nullptr;
+        for (const Body* body : game->bodies) {
+            if (body->idname == mark.first && !(named && isBlock(named)))
+                named = body;
+        }
+        if (named && isBlock(named))
+            continue;
+        const std::string why = named ? "but that idname is a \"" + named->type + "\", not a \"raceblock\""
+                                      : std::string("but no \"raceblock\" of the level has that idname");
+        reportLevelObjectProblem(this, "waits in its \"blocks\" for \"" + mark.first + "\", " + why +
+                                           "; no block race can be won here");
+    }
 }
 
 bool RaceEndBlock::allArrived() const

@@ -32,6 +32,9 @@ public:
     void writeState(TiXmlElement* custom) override;
     // GameBody's links, then the saved arrivals found again among the loaded blocks.
     void resolveLinks() override;
+    // Tells the level's author of each name in "blocks" that no race block of the level has:
+    // the race would never be won.
+    void init() override;
 
     // The block is no longer here: off the list, and unmarked when it went back to its start
     // (a block that left the level keeps its mark, as it can never arrive again).

@@ -2,6 +2,7 @@
 
 #include "core/world/TouchInfo.h"
 #include "gameplay/GameplaySingleton.h"
+#include "objects/LevelObjectValues.h"
 
 const char* const kCheckersImage = "data/images/checkers.png";
 const char* const kCheckersRedImage = "data/images/checkersred.png";
@@ -17,6 +18,12 @@ RaceMarker::RaceMarker()
 }
 
 RaceMarker::~RaceMarker() = default;
+
+void RaceMarker::init()
+{
+    GameBody::init();
+    reportTargetsNeverFired(this);
+}
 
 bool RaceMarker::showArmedAndDisarm()
 {

@@ -21,6 +21,8 @@ public:
     RaceMarker();
     ~RaceMarker() override;
 
+    // Tells the level's author of "targets" given to it: it never fires them.
+    void init() override;
     // Red checkers while armed, plain checkers at the moment it disarms.
     void think(float dt) override;
     // GameBody's names, then "untriggertimer" and "triggeronce".

@@ -1,6 +1,7 @@
 #include "objects/SpawnPoint.h"
 
 #include "core/util/StringUtil.h"
+#include "objects/LevelObjectValues.h"
 #include "presentation/fx/ParticleManager.h"
 #include "presentation/fx/ParticleSystem.h"
 
@@ -26,6 +27,12 @@ SpawnPoint::~SpawnPoint() = default;
 Body* SpawnPoint::newInstance() const
 {
     return new SpawnPoint();
+}
+
+void SpawnPoint::init()
+{
+    GameBody::init();
+    reportTargetsNeverFired(this);
 }
 
 void SpawnPoint::setParams(const std::map<std::string, std::string>& params)

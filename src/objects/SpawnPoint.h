@@ -13,6 +13,10 @@ public:
     ~SpawnPoint() override;
 
     Body* newInstance() const override;
+
+    // Tells the level's author of "targets" given to it: it never fires them.
+
+    void init() override;
     // GameBody's names, then "startpoint" (true only for exactly "true").
     void setParams(const std::map<std::string, std::string>& params) override;
 

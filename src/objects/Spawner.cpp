@@ -49,6 +49,12 @@ Body* Spawner::newInstance() const
     return new Spawner();
 }
 
+void Spawner::init()
+{
+    GameBody::init();
+    reportTargetsNeverFired(this);
+}
+
 void Spawner::think(float)
 {
     const float now = gameTime();

@@ -17,6 +17,8 @@ public:
 
     ~Spawner() override;
     Body* newInstance() const override;
+    // Tells the level's author of "targets" given to it: it never fires them.
+    void init() override;
     void think(float dt) override;
     // "spawnedtype", "spawnlevel", "maxalive", "spawndelay", "maxspawned", "untriggertimer".
     void setParams(const std::map<std::string, std::string>& params) override;

@@ -43,6 +43,8 @@ void Trigger::init()
     GameBody::init();
     if (firesTargets())
         reportTargetsThatIgnoreTriggers(this);
+    else
+        reportTargetsNeverFired(this);
 }
 
 void Trigger::think(float)

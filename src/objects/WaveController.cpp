@@ -82,6 +82,7 @@ void WaveController::setParams(const std::map<std::string, std::string>& params)
 void WaveController::init()
 {
     GameBody::init();
+    reportTargetsNeverFired(this);
     loadWaveFile();
     if (!active)
         return;
@@ -138,8 +139,13 @@ void WaveController::writeState(TiXmlElement* custom)
     setStringAttribute(custom, "pendingevents", pendingText());
 }
 
-void WaveController::trigger(GameBody*)
+void WaveController::trigger(GameBody* activator)
 {
+    // The trigger that started the wave fires again five times a second while the player waits
+    // in it: each firing would start the clock again, and nothing due later than a fifth of a
+    // second would ever come.
+    if (active && firedAgainForAStay(activator))
+        return;
     active = true;
     starttime = gameTime();
     dropPastOnFirstStep = false;

@@ -189,6 +189,36 @@ TEST_F(AuthoredLevelTest, AWellWiredLevelLoadsWithoutAWord)
     EXPECT_EQ(log.find("no object of the level"), std::string::npos) << log;
 }
 
+// Kinds that never pass an event on: targets wired from them look right in the file and do
+// nothing in play.
+TEST_F(AuthoredLevelTest, TargetsOfAKindThatNeverFiresThemAreTold)
+{
+    const FixtureObject quiet[] = {
+        fixture("checkpoint", "save", 100, 0, "door1"),
+        fixture("messengerbody", "speaker", 100, 40, "door1", {{"message", "hi"}}),
+        fixture("spawner", "hatch", 100, 80, "door1", {{"spawnedtype", "meleegrunt"}}),
+        fixture("levelchange", "exit", 100, 120, "door1", {{"leveltarget", "authored"}}),
+        fixture("spawnpoint", "arrival", 100, 160, "door1"),
+        fixture("namedpoint", "mark", 100, 200, "door1"),
+        fixture("racestart", "line", 100, 240, "door1"),
+        fixture("raceendblock", "goal", 100, 280, "door1"),
+    };
+    for (const FixtureObject& o : quiet) {
+        SCOPED_TRACE(o.type);
+        const std::string log = load({o, fixture("recorder", "door1", 300, 0)});
+        ASSERT_EQ(gameInstance.currentLevelName, "authored") << log;
+        EXPECT_EQ(occurrences(log, "maps/authored.xml: object '" + o.idname + "' of type \"" + o.type +
+                                       "\" has \"targets\" \"door1\", but a \"" + o.type +
+                                       "\" never fires its targets"),
+                  1)
+            << log;
+    }
+    // Kinds that do fire them are not told so, and nor is a quiet kind without targets.
+    const std::string log = load({fixture("trigger", "wired", 100, 0, "door1"), fixture("checkpoint", "save", 100, 40),
+                                  fixture("switch", "button", 100, 80, "door1"), fixture("recorder", "door1", 300, 0)});
+    EXPECT_EQ(log.find("never fires its targets"), std::string::npos) << log;
+}
+
 // Float sums of whole coordinates lost a pickup's area far from the origin: the object was
 // refused as having "no usable polygon", or placed away from its own corners.
 TEST_F(AuthoredLevelTest, ObjectsFarFromTheOriginKeepTheirShapeAndCentre)
@@ -335,7 +365,7 @@ TEST_F(AuthoredLevelTest, TargetsThatIgnoreTriggersAreReportedOncePerName)
               fixture("wavecontroller", "waves", 420, 0, "", {{"wavefile", "data/waves/deaf.xml"}}),
               fixture("spawnpoint", "spawn", 460, 0), fixture("default", "wall", 500, 0)});
     const std::string deaf = ", which does nothing when triggered";
-    for (const std::string& expected :
+    for (const std::string expected :
          {"object 'wired' of type \"trigger\" targets 'pad' of type \"trigger\"",
           "object 'wired' of type \"trigger\" targets 'wall' of type \"default\"",
           "object 'button' of type \"switch\" targets 'pad' of type \"trigger\"",

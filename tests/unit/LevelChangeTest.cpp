@@ -90,6 +90,26 @@ TEST_F(LevelChangeTest, WalkingIntoTheExitWritesOneLineAndLoadsTheNextLevel)
     EXPECT_NE(written.find(" : Cash: 42\n"), std::string::npos) << written;
 }
 
+TEST_F(LevelChangeTest, ThePlayerWhoFliesIntoTheExitArrivesStandingStill)
+{
+    LevelChange* exit = find<LevelChange>("exit");
+    ASSERT_NE(exit, nullptr);
+    touchByPlayer(exit);
+    ASSERT_TRUE(gameInstance.pendingLevelChange);
+    // At full thrust into the exit: the next level must not start with him flying on.
+    player->vel.setXYZ(400, 150, 0);
+    player->frozenvel = player->vel;
+    frame();
+    ASSERT_EQ(gameInstance.currentLevelName, "second.xml");
+    EXPECT_FLOAT_EQ(player->vel.x, 0);
+    EXPECT_FLOAT_EQ(player->vel.y, 0);
+    EXPECT_FLOAT_EQ(player->frozenvel.x, 0);
+    EXPECT_FLOAT_EQ(player->frozenvel.y, 0);
+    for (int i = 0; i < 20; ++i)
+        frame();
+    EXPECT_NEAR(player->pos.x, 508, 2) << "he stays on the spawn point";
+}
+
 TEST_F(LevelChangeTest, NoLineUnlessLevelTimesAreRecorded)
 {
     LevelChange* exit = find<LevelChange>("exit");

@@ -292,6 +292,36 @@ TEST_F(RaceObjectsTest, TheGoalFinishesOnceEveryBlockIsInAndSendsThemBack)
     EXPECT_EQ(goal->blockMarks["block2"], 0);
 }
 
+TEST_F(RaceObjectsTest, AGoalWaitingForABlockTheLevelLacksIsTold)
+{
+    // Each of these names keeps the race from ever being won, without a word in play.
+    FixtureObject goal = fixtureObject("raceendblock", "goal", 1100, 300, 60, 60,
+                                       {{"blocks", "block1, block1,crate,ghost"}});
+    FixtureObject block = fixtureObject("raceblock", "block1", 1000, 300);
+    block.solid = true;
+    block.mass = 10;
+    std::vector<FixtureObject> all = fixtureGround();
+    for (const FixtureObject& o : {goal, block, fixtureObject("default", "crate", 800, 300)})
+        all.push_back(o);
+    writeFile("maps/goals.xml", fixtureLevel(all));
+    StdoutCapture out;
+    run("map goals");
+    const std::string log = out.text();
+    ASSERT_TRUE(gameInstance.levelLoaded) << log;
+    const std::string told = "maps/goals.xml: object 'goal' of type \"raceendblock\" waits in its \"blocks\" for ";
+    EXPECT_NE(log.find(told + "\" block1\", but no \"raceblock\" of the level has that idname"), std::string::npos)
+        << log;
+    EXPECT_NE(log.find(told + "\"crate\", but that idname is a \"default\", not a \"raceblock\""), std::string::npos)
+        << log;
+    EXPECT_NE(log.find(told + "\"ghost\", but no \"raceblock\" of the level has that idname"), std::string::npos) << log;
+    EXPECT_EQ(log.find(told + "\"block1\""), std::string::npos) << "a block that is there is no mistake: " << log;
+
+    // The fixture's goal waits only for blocks it has.
+    StdoutCapture again;
+    run("map fixture");
+    EXPECT_EQ(again.text().find("in its \"blocks\""), std::string::npos) << again.text();
+}
+
 TEST_F(RaceObjectsTest, ABlockThatLeavesTheLevelIsNeverTouchedAgain)
 {
     RaceStart* start = find<RaceStart>("startline");

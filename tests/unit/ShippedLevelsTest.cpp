@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -214,6 +215,18 @@ TEST_P(ShippedLevel, TexturedObjectsNameExistingImagesWithSensibleCoordinates)
         }
         // Same turn as the corners: the picture is neither mirrored nor squashed to a line.
         EXPECT_GT(signedArea(uv), 1e-4);
+    }
+}
+
+// Targets, wave events, race goals, spawn names and "warpto" reach every object of a name: a
+// wall named as the race block is would be warped to and linked in its place.
+TEST_P(ShippedLevel, NoTwoObjectsShareAnIdName)
+{
+    std::map<std::string, std::string> seen;
+    for (const LevelObject& o : objects) {
+        const auto placed = seen.emplace(o.idname, o.type);
+        EXPECT_TRUE(placed.second) << "'" << o.idname << "' names a \"" << placed.first->second << "\" and a \""
+                                   << o.type << "\"";
     }
 }
 

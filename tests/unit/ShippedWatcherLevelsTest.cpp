@@ -98,4 +98,30 @@ TEST_F(ShippedWatcherLevels, EachLevelPlacesItsCastAndWiresIt)
     EXPECT_NE(dynamic_cast<Spawner*>(boss->secondAdds), nullptr);
 }
 
+// The bunker's lamp sweeps the hall's floor: a player walking under it sets off the side door's
+// grunts, not only one who flies up into the light.
+TEST_F(ShippedWatcherLevels, TheBunkerLampSeesAPlayerWalkingTheHallFloor)
+{
+    const std::string log = load("bunker");
+    ASSERT_TRUE(gameInstance.levelLoaded) << log;
+    Spawner* alarm = dynamic_cast<Spawner*>(findByIdName("hallalarm"));
+    Body* lamp = findByIdName("searchlight1");
+    Body* player = gameInstance.getPlayer();
+    ASSERT_TRUE(alarm && lamp && player);
+    // On the floor (its top at y 0, the player 16 high) at either end of the sweep and below it.
+    for (float x : {lamp->pos.x - 90.0f, lamp->pos.x, lamp->pos.x + 90.0f}) {
+        SCOPED_TRACE(x);
+        load("bunker");
+        alarm = dynamic_cast<Spawner*>(findByIdName("hallalarm"));
+        ASSERT_NE(alarm, nullptr);
+        // A whole sweep from end to end, with its rests.
+        for (float t = 0; t < 7000 && !alarm->active; t += 25) {
+            player->setPosition(Vector(x, 8, 0));
+            player->vel.setXYZ(0, 0, 0);
+            frame();
+        }
+        EXPECT_TRUE(alarm->active) << "the lamp never saw him";
+    }
+}
+
 } // namespace

@@ -27,7 +27,9 @@ protected:
                 // One name for the controller, a static recorder after it and an entity one.
                 fixture("wavecontroller", "loop", 1000, 160, "", {{"wavefile", "data/waves/loop.xml"}}),
                 staticRecorder("loop", 1100, 240),
-                fixture("recorder", "loop", 1100, 280)};
+                fixture("recorder", "loop", 1100, 280),
+                // A trip wire with the default timer, away from the start.
+                FixtureObject("trigger", "tripwire", 400, 0, 440, 64, {}, "waves")};
     }
 
     static FixtureObject staticRecorder(const std::string& idname, float x, float y)
@@ -117,6 +119,31 @@ TEST_F(WaveControllerTest, EventsFireInTimeOrderAtTheThinksAfterTheirTimes)
 
     play(1000);
     EXPECT_EQ(hits.size(), 6u) << "each event fires once";
+}
+
+TEST_F(WaveControllerTest, APlayerWaitingInTheTriggerThatStartedItDoesNotHoldTheWaveBack)
+{
+    WaveController* controller = waves();
+    Body* tripwire = findByIdName("tripwire");
+    ASSERT_TRUE(controller && tripwire);
+    // He walks in and waits there: the trigger fires again at every disarm, five times a second.
+    placePlayer(tripwire->pos.x, tripwire->pos.y - 20);
+    for (int i = 0; i < 10 && !controller->active; ++i)
+        frame();
+    ASSERT_TRUE(controller->active);
+    const float start = controller->starttime;
+    holdPlayerFor(1400);
+    EXPECT_EQ(hitNames(), (std::vector<std::string>{"first", "text", "second", "twin", "twin", "late"}))
+        << "the wave ran on from his arrival";
+    EXPECT_FLOAT_EQ(controller->starttime, start);
+
+    // Out and in again is a new trigger, which starts the clock again as any other does.
+    placePlayer(tripwire->pos.x - 200, tripwire->pos.y - 20);
+    holdPlayerFor(800);
+    placePlayer(tripwire->pos.x, tripwire->pos.y - 20);
+    for (int i = 0; i < 10 && !(controller->starttime > start + 1400); ++i)
+        frame();
+    EXPECT_GT(controller->starttime, start + 1400);
 }
 
 TEST_F(WaveControllerTest, ASecondTriggerDelaysWhatIsStillPending)

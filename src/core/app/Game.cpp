@@ -2417,6 +2417,10 @@ bool Game::loadLevel(const std::string& name, const std::string& spawnName)
     if (player) {
         player->autoid = 1;
         player->textureId = -1;
+        // He enters the level at rest: kept from the exit he flew into, his speed carried him
+        // off the spawn point and on through the new level before the fade had cleared.
+        player->vel.setXYZ(0, 0, 0);
+        player->frozenvel.setXYZ(0, 0, 0);
         if (!gameplay) {
             // Placing the player is the rules' work; without them it still starts on the spawn point.
             player->setPosition(levelViewPoint);
