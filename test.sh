@@ -31,11 +31,15 @@ export LP_NUM_THREADS=0
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
+# The fuzz targets build meanwhile at a low priority, on the processors the tests leave idle.
+nice -n 10 env BX_FUZZ_BUILD_ONLY=1 tools/fuzz.sh >build/fuzz-build.log 2>&1 &
+fuzz_build=$!
 echo "== tests =="
 ctest --test-dir build --output-on-failure -j"$jobs"
 echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
 ctest --test-dir build-asan --output-on-failure -j"$jobs"
 echo "== fuzz targets, a short run each =="
+wait "$fuzz_build" || { cat build/fuzz-build.log; echo "The fuzz targets did not build."; exit 1; }
 # libFuzzer with clang in build-fuzz/; a longer campaign: tools/fuzz.sh 600 (tests/fuzz/README.md).
 tools/fuzz.sh "${BX_FUZZ_SECONDS:-8}" zip level save console particles weapons sounds variables keynames fonts sky \
     cutscene adventure wave image audio

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs the libFuzzer targets of tests/fuzz/ built in build-fuzz/ (clang, BX_FUZZ=ON).
 #   tools/fuzz.sh [seconds per target] [target ...]     (default 10 s, every target)
+# BX_FUZZ_BUILD_ONLY=1 only builds them (test.sh does so while its tests run).
 # Each target starts from a scratch copy of its committed corpus, so the tree is never
 # changed; inputs that crash land in build-fuzz/fuzz-artifacts/<target>/ and fail the run.
 # New interesting inputs are kept in build-fuzz/fuzz-corpus/<target>/ for a later run (copy
@@ -21,6 +22,7 @@ if [ ! -d "$build" ] || [ "${BX_FUZZ_RECONFIGURE:-0}" = 1 ]; then
         -DBX_FUZZ=ON -DBX_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
 fi
 cmake --build "$build" -j"${BX_FUZZ_JOBS:-$(nproc)}" >/dev/null
+[ "${BX_FUZZ_BUILD_ONLY:-0}" = 1 ] && exit 0
 
 # The level, save, console, weapon and sound targets run the game in a window.
 if [ -z "${DISPLAY:-}" ]; then
