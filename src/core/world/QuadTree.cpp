@@ -27,6 +27,22 @@ unsigned long long candidateQueryCounter = 0;
 // again when it sees the count move.
 unsigned long long shapeCounter = 0;
 
+// Candidate hits in the order of the walk from the root, each node's in filing order. A handful
+// of hits: insertion sort.
+template <typename Hits>
+void sortByWalkAndFiling(Hits& hits)
+{
+    for (std::size_t i = 1; i < hits.size(); ++i) {
+        const auto h = hits[i];
+        std::size_t j = i;
+        while (j > 0 && (hits[j - 1].node > h.node || (hits[j - 1].node == h.node && hits[j - 1].stamp > h.stamp))) {
+            hits[j] = hits[j - 1];
+            --j;
+        }
+        hits[j] = h;
+    }
+}
+
 } // namespace
 
 QuadTree::QuadTree()
@@ -259,10 +275,7 @@ bool QuadTree::reinsert(Body* body)
             if (this == top && extent.xmin < extent.xmax && extent.ymin < extent.ymax) {
                 if (numberedAt != shapeCounter)
                     numberNodes();
-                QuadTree* holder = old;
-                while (holder && !holder->containsExtent(extent))
-                    holder = holder->parent;
-                if (holder && holder->shortcut)
+                if (QuadTree* holder = old->nearestHolder(extent))
                     from = holder;
             }
             old->detach(body);
@@ -295,10 +308,8 @@ bool QuadTree::refilesInPlace(const Body* body, unsigned char* how) const
     const CornerExtent extent = CornerExtent::of(body);
     if (!(extent.xmin < extent.xmax && extent.ymin < extent.ymax))
         return false;
-    const QuadTree* holder = old;
-    while (holder && !holder->containsExtent(extent))
-        holder = holder->parent;
-    if (!holder || !holder->shortcut)
+    const QuadTree* holder = old->nearestHolder(extent);
+    if (!holder)
         return false;
     const QuadTree* at = holder;
     for (;;) {
@@ -438,6 +449,14 @@ QuadTree::CornerExtent QuadTree::CornerExtent::of(const Body* body)
     return e;
 }
 
+QuadTree* QuadTree::nearestHolder(const CornerExtent& extent)
+{
+    QuadTree* holder = this;
+    while (holder && !holder->containsExtent(extent))
+        holder = holder->parent;
+    return holder && holder->shortcut ? holder : nullptr;
+}
+
 bool QuadTree::containsExtent(const CornerExtent& e) const
 {
     if (e.nothing)
@@ -501,16 +520,7 @@ void QuadTree::queryCandidates(QuadTree* root, Body* mover, std::vector<Body*>& 
         byNodes();
         return;
     }
-    // A handful of hits: insertion sort.
-    for (std::size_t i = 1; i < hits.size(); ++i) {
-        const Hit h = hits[i];
-        std::size_t j = i;
-        while (j > 0 && (hits[j - 1].node > h.node || (hits[j - 1].node == h.node && hits[j - 1].stamp > h.stamp))) {
-            hits[j] = hits[j - 1];
-            --j;
-        }
-        hits[j] = h;
-    }
+    sortByWalkAndFiling(hits);
     for (const Hit& h : hits)
         out.push_back(h.body);
 }
@@ -558,15 +568,7 @@ bool QuadTree::queryCandidatesShared(const Body* mover, std::vector<SharedHit>& 
         found.clear();
         return false;
     }
-    for (std::size_t i = 1; i < found.size(); ++i) {
-        const SharedHit h = found[i];
-        std::size_t j = i;
-        while (j > 0 && (found[j - 1].node > h.node || (found[j - 1].node == h.node && found[j - 1].stamp > h.stamp))) {
-            found[j] = found[j - 1];
-            --j;
-        }
-        found[j] = h;
-    }
+    sortByWalkAndFiling(found);
     return true;
 }
 

@@ -170,6 +170,9 @@ private:
     bool insertBody(Body* body);
     bool insertBody(Body* body, const CornerExtent& extent);
     bool containsExtent(const CornerExtent& extent) const;
+    // From this node up, the first that holds the extent, when a walk from the root would come
+    // down to it (see shortcut); null otherwise.
+    QuadTree* nearestHolder(const CornerExtent& extent);
     // The node's own list only; the caller tells the grid.
     void fileHere(Body* body);
     void noteNodeInGrid(const Body* body);
